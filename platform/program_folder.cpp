@@ -1,0 +1,5 @@
+#include "platform/program_folder.h"
+
+#include <QCoreApplication>
+
+std::string ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString(); }

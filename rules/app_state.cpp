@@ -1,0 +1,4 @@
+#include "rules/app_state.h"
+
+std::string AppPath;
+bool AppClosing = false;

@@ -1,0 +1,35 @@
+#pragma once
+#include <vector>
+
+// The rules reach the window event loop only through this seam. The app
+// installs a pacer that lets Qt events run; tests and headless games use the
+// instant pacer, whose clock moves only when a wait asks it to.
+class Pacer {
+public:
+    virtual ~Pacer() = default;
+    // Seconds on a monotonic clock; only differences matter.
+    virtual double Now() = 0;
+    // Lets pending window events run for at most `seconds`, without spinning.
+    // With deliverEvents false it only sleeps.
+    virtual void Slice(double seconds, bool deliverEvents) = 0;
+};
+
+// A pacer that takes no time: every slice moves a virtual clock and is
+// recorded, so a test can see what was asked.
+class InstantPacer : public Pacer {
+public:
+    double Now() override { return Clock; }
+    void Slice(double seconds, bool deliverEvents) override;
+
+    double Clock = 0.0;
+    struct Step {
+        double Seconds;
+        bool DeliverEvents;
+    };
+    std::vector<Step> Steps;
+};
+
+// The pacer in use. Until one is installed, a program-wide instant pacer.
+Pacer& CurrentPacer();
+// Installs `pacer` (not owned); nullptr goes back to the instant pacer.
+void InstallPacer(Pacer* pacer);
