@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "rules/world_records.h"
+
+// The verdict on a world: Ok, or the file at fault (CountryDataFileName or
+// ContinentDataFileName) and what is wrong with it, for a person to read.
+struct WorldCheck {
+    bool Ok = true;
+    std::string FileName;
+    std::string Fault;
+};
+
+// Both files must have exactly their records' size.
+WorldCheck CheckWorldFileSizes(std::uintmax_t countryFileSize, std::uintmax_t continentFileSize);
+
+// Checks a world as read from its files: continents 1..6 with their names
+// and contiguous ranges covering countries 1..205, every country in the
+// continent whose range holds it, every country number (neighbours, overseas
+// neighbour, paths, links) within 0..205, link arrows 1..4, population and
+// gross product numbers, and no negative coordinate.
+WorldCheck ValidateWorld(const WorldData& world);

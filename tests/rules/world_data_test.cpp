@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "fixture_world.h"
+#include "rules/game_state.h"
+#include "rules/world_data.h"
+#include "rules/world_tables.h"
+#include "rules/world_validator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DerivedValues, FollowTheFormulasAndClamp) {
+    struct Case {
+        const char* What;
+        std::function<std::int16_t()> Derive;
+        std::int16_t Expected;
+    };
+    const Case cases[] = {
+        {"population 0", [] { return DerivePopIndex(0.0f); }, 1},
+        {"negative population", [] { return DerivePopIndex(-5.0f); }, 1},
+        {"population just above the divisor", [] { return DerivePopIndex(1273111040.0f); }, 101},
+        // 1273110976 lies halfway between two floats and rounds up to the one
+        // above; the float just below the divisor is 1273110912.
+        {"population just below the divisor", [] { return DerivePopIndex(std::nextafter(1273111040.0f, 0.0f)); },
+         100},
+        {"population too large for 16 bits", [] { return DerivePopIndex(1.0e15f); }, 32767},
+        {"raw air 0", [] { return DeriveAirIndex(0); }, 1},
+        {"raw air 14720", [] { return DeriveAirIndex(14720); }, 101},
+        {"raw air 7360", [] { return DeriveAirIndex(7360); }, 51},
+        // 100 × 3.5e11 / 5e7 / 35831 = 19.53..., so 19 + 1.
+        {"wealth by hand", [] { return DeriveWealth(3.5e11f, 5.0e7f); }, 20},
+        {"wealth of population 0", [] { return DeriveWealth(3.5e11f, 0.0f); }, 1},
+        {"wealth of negative population", [] { return DeriveWealth(3.5e11f, -1.0f); }, 1},
+        {"wealth too large for 16 bits", [] { return DeriveWealth(3.0e38f, 1.0f); }, 32767},
+        {"wealth too small for 16 bits", [] { return DeriveWealth(-3.0e38f, 1.0f); }, -32768},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.Derive(), c.Expected) << c.What;
+}
+
+class WorldDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        World = std::make_unique<WorldData>(MakeFixtureWorld());
+        ASSERT_TRUE(ValidateWorld(*World).Ok) << ValidateWorld(*World).Fault;
+    }
+    void Write() { ASSERT_TRUE(WriteWorldData(Folder.Path().string(), *World).Ok); }
+
+    TemporaryProgramFolder Folder;
+    std::unique_ptr<WorldData> World;
+};
+
+TEST_F(WorldDataTest, LoadsTheWorldAndEmptiesTheLiveTables) {
+    Write();
+    const WorldDataResult result = InitWorldData();
+    ASSERT_TRUE(result.Ok) << result.Message;
+    EXPECT_TRUE(result.Message.empty());
+
+    EXPECT_EQ(CountryCount, 205);
+    EXPECT_EQ(ContinentCount, 6);
+    for (int n = 0; n <= MaxCountries; ++n) {
+        EXPECT_EQ(Countries[n].Owner, 0) << n;
+        EXPECT_EQ(Countries[n].Armies, 0) << n;
+        EXPECT_EQ(Countries[n].Colour, 0) << n;
+    }
+    for (int g = 1; g <= MaxGenerals; ++g) EXPECT_EQ(Players[g], Player{}) << g;
+    EXPECT_EQ(CountryInfos[0], CountryInfo{});
+    EXPECT_EQ(CountryInfos[17].Name.Trimmed(), "Country 17");
+    EXPECT_EQ(CountryInfos[205].Continent, 6);
+    EXPECT_EQ(Continents[3].Name.Trimmed(), "Africa");
+    EXPECT_EQ(Continents[3].Links[1].FarCountry, FixtureFirstCountry[4]);
+
+    EXPECT_EQ(GeneralNames[1].Text(), "Player 1          ");
+    EXPECT_EQ(GeneralNames[2].Text(), "'Revu' Diraziv    ");
+    EXPECT_EQ(GeneralNames[0].Trimmed(), "");
+    EXPECT_EQ(DefaultGeneralNames[8], "Sharey Ware");
+    EXPECT_EQ(IdeologyNames[1], "Populist");
+    EXPECT_EQ(IdeologyNames[8], "Feminist");
+    EXPECT_EQ(IdeologyNames[0], "");
+
+    EXPECT_EQ(IdeologyColour4, IdeologyColours[4]);
+    EXPECT_EQ(ColourRed(IdeologyColour4), 255);
+    EXPECT_EQ(ColourGreen(IdeologyColour4), 255);
+    EXPECT_EQ(ColourBlue(IdeologyColour4), 126);
+    EXPECT_EQ(IdeologyColour1, RgbColour(222, 69, 73));
+    EXPECT_EQ(IdeologyShade8, RgbColour(184, 84, 139));
+    EXPECT_EQ(NeutralColour, RgbColour(120, 120, 120));
+    EXPECT_EQ(BorderColour, RgbColour(0, 0, 0));
+}
+
+TEST_F(WorldDataTest, DerivesTheIndexesOfEveryCountry) {
+    World->CountryInfos[10].Population = 0.0f;
+    World->CountryInfos[11].Population = 1273111040.0f;
+    World->CountryInfos[11].GDP = 0.0f;
+    World->CountryInfos[12].AirIndex = 14720;
+    World->CountryInfos[13].AirIndex = 0;
+    World->CountryInfos[14].Population = 5.0e7f;
+    World->CountryInfos[14].GDP = 3.5e11f;
+    Write();
+    ASSERT_TRUE(InitWorldData().Ok);
+    EXPECT_EQ(Countries[10].PopIndex, 1);
+    EXPECT_EQ(Countries[10].Wealth, 1);
+    EXPECT_EQ(Countries[11].PopIndex, 101);
+    EXPECT_EQ(Countries[11].Wealth, 1);
+    EXPECT_EQ(CountryInfos[12].AirIndex, 101);
+    EXPECT_EQ(CountryInfos[13].AirIndex, 1);
+    EXPECT_EQ(Countries[14].Wealth, 20);
+    for (int n = 1; n <= MaxCountries; ++n) {
+        EXPECT_EQ(CountryInfos[n].AirIndex, DeriveAirIndex(World->CountryInfos[n].AirIndex)) << n;
+    }
+}
+
+TEST_F(WorldDataTest, RunningItTwiceGivesTheSameTables) {
+    Write();
+    ASSERT_TRUE(InitWorldData().Ok);
+    const auto infos = CountryInfos;
+    const auto countries = Countries;
+    const auto continents = Continents;
+    ASSERT_TRUE(InitWorldData().Ok);
+    EXPECT_EQ(CountryInfos, infos);  // the air index is derived from the raw file value again
+    EXPECT_EQ(Countries, countries);
+    EXPECT_EQ(Continents, continents);
+}
+
+TEST_F(WorldDataTest, ResetEmptiesEveryLiveTableAndDerivesAgain) {
+    Write();
+    ASSERT_TRUE(InitWorldData().Ok);
+    const std::int16_t popIndex = Countries[7].PopIndex;
+    const std::int16_t wealth = Countries[7].Wealth;
+
+    Countries[7] = CountryState{3, 4, 5, 6, 7, 99, RgbColour(1, 2, 3), 99};
+    CountryInfos[7].AirIndex = 5000;
+    Players[2].Name = "Someone";
+    Players[2].Status = PlayerOut;
+    GeneralNames[3] = "Changed";
+    RevoltTurns[1] = 4;
+    ComputerStage[2] = 8;
+    ComputerBase[3] = 9;
+    ArmiesEarned[4] = 10;
+    OwnedContinentSnapshot[2][5] = 2;
+    AttackHistory(3, 1) = 11;
+    AttackableList[6] = 12;
+    CurrentPlayer = 3;
+    TurnNumber = 12;
+
+    ASSERT_TRUE(InitWorldData().Ok);
+    EXPECT_EQ(Countries[7].Owner, 0);
+    EXPECT_EQ(Countries[7].Ideology, 0);
+    EXPECT_EQ(Countries[7].SupportedPlayer, 0);
+    EXPECT_EQ(Countries[7].OccupationArmies, 0);
+    EXPECT_EQ(Countries[7].Armies, 0);
+    EXPECT_EQ(Countries[7].Colour, 0);
+    EXPECT_EQ(Countries[7].PopIndex, popIndex);
+    EXPECT_EQ(Countries[7].Wealth, wealth);
+    EXPECT_EQ(CountryInfos[7].AirIndex, DeriveAirIndex(World->CountryInfos[7].AirIndex));
+    EXPECT_EQ(Players[2], Player{});
+    EXPECT_EQ(GeneralNames[3].Trimmed(), "Peril L. Port");
+    EXPECT_EQ(RevoltTurns[1], 0);
+    EXPECT_EQ(ComputerStage[2], 0);
+    EXPECT_EQ(ComputerBase[3], 0);
+    EXPECT_EQ(ArmiesEarned[4], 0);
+    EXPECT_EQ(OwnedContinentSnapshot[2][5], 0);
+    EXPECT_EQ(AttackHistory(3, 1), 0);
+    EXPECT_EQ(AttackableList[6], 0);
+    // The game values are the closing of a game's business, not the reset's.
+    EXPECT_EQ(CurrentPlayer, 3);
+    EXPECT_EQ(TurnNumber, 12);
+    CurrentPlayer = 0;
+    TurnNumber = 0;
+}
+
+// Every file of the folder, with its content.
+std::map<fs::path, std::string> Snapshot(const fs::path& folder) {
+    std::map<fs::path, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path()] = entry.is_regular_file()
+                                  ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())
+                                  : std::string("<folder>");
+    }
+    return files;
+}
+
+void Truncate(const fs::path& file) { fs::resize_file(file, fs::file_size(file) - 1); }
+
+TEST_F(WorldDataTest, RefusesABadWorldNamingTheFileAndTouchingNothing) {
+    const fs::path countryFile = Folder.Path() / "resource" / "scountry.kzd";
+    const fs::path continentFile = Folder.Path() / "resource" / "sworld.kzd";
+    struct Case {
+        const char* What;
+        std::function<void(WorldData&)> Damage;
+        std::function<void()> DamageFiles;
+        fs::path Blamed;
+        const char* Fault;
+    };
+    const Case cases[] = {
+        {"missing country file", nullptr, [&] { fs::remove(countryFile); }, countryFile, "missing"},
+        {"missing continent file", nullptr, [&] { fs::remove(continentFile); }, continentFile, "missing"},
+        {"country file one byte short", nullptr, [&] { Truncate(countryFile); }, countryFile,
+         "89789 bytes long, not 89790"},
+        {"continent file one byte short", nullptr, [&] { Truncate(continentFile); }, continentFile,
+         "4433 bytes long, not 4434"},
+        {"country file a folder", nullptr,
+         [&] {
+             fs::remove(countryFile);
+             fs::create_directory(countryFile);
+         },
+         countryFile, "not a file"},
+        {"continent 7", [](WorldData& w) { w.CountryInfos[12].Continent = 7; }, nullptr, countryFile,
+         "country 12 (\"Country 12\") is on continent 7"},
+        {"continent of another range", [](WorldData& w) { w.CountryInfos[12].Continent = 2; }, nullptr,
+         countryFile, "whose countries are 41..55"},
+        {"neighbour 300", [](WorldData& w) { w.CountryInfos[30].Neighbours[4] = 300; }, nullptr, countryFile,
+         "neighbour 4 is 300"},
+        {"negative neighbour", [](WorldData& w) { w.CountryInfos[30].Neighbours[1] = -1; }, nullptr, countryFile,
+         "neighbour 1 is -1"},
+        {"overseas neighbour 206", [](WorldData& w) { w.CountryInfos[3].OverseasNeighbour = 206; }, nullptr,
+         countryFile, "overseas neighbour is 206"},
+        {"path step 999", [](WorldData& w) { w.CountryInfos[3].GatewayPaths[2].Steps[15] = 999; }, nullptr,
+         countryFile, "step 15 of gateway path 2 is 999"},
+        {"population not a number", [](WorldData& w) { w.CountryInfos[3].Population = std::nanf(""); }, nullptr,
+         countryFile, "not a number"},
+        {"negative pin", [](WorldData& w) { w.CountryInfos[3].PinY = -1; }, nullptr, countryFile, "negative PinY"},
+        {"negative world seed", [](WorldData& w) { w.CountryInfos[3].WorldSeeds.Y[20] = -3; }, nullptr,
+         countryFile, "negative world map seed point 20"},
+        {"overlapping continents", [](WorldData& w) { w.Continents[3].FirstCountry = 50; }, nullptr,
+         continentFile, "continent 3 starts at country 50, not 56"},
+        {"gap between continents", [](WorldData& w) { w.Continents[2].LastCountry = 54; }, nullptr,
+         continentFile, "continent 3 starts at country 56, not 55"},
+        {"continents short of 205", [](WorldData& w) { w.Continents[6].LastCountry = 204; }, nullptr,
+         continentFile, "end at country 204"},
+        {"continent past 205", [](WorldData& w) { w.Continents[6].LastCountry = 206; }, nullptr, continentFile,
+         "ends at country 206"},
+        {"wrong continent name", [](WorldData& w) { w.Continents[5].Name = "Asiaa"; }, nullptr, continentFile,
+         "continent 5 is named \"Asiaa\""},
+        {"link to country 400", [](WorldData& w) { w.Continents[4].Links[2].FarCountry = 400; }, nullptr,
+         continentFile, "link 2 names country 400"},
+        {"link arrow direction 5", [](WorldData& w) { w.Continents[4].Links[1].Direction = 5; }, nullptr,
+         continentFile, "arrow direction 5"},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto world = std::make_unique<WorldData>(*World);
+        if (c.Damage) c.Damage(*world);
+        ASSERT_TRUE(WriteWorldData(Folder.Path().string(), *world).Ok);
+        if (c.DamageFiles) c.DamageFiles();
+
+        // Live state the failed load must leave exactly as it was.
+        CountryCount = -1;
+        Countries[5].Armies = 42;
+        CountryInfos[5].AirIndex = -7;
+        Players[1].Name = "Still here";
+        GeneralNames[1] = "Unchanged";
+        IdeologyColours[2] = 1234;
+        const auto before = Snapshot(Folder.Path());
+
+        const WorldDataResult result = InitWorldData();
+        EXPECT_FALSE(result.Ok);
+        EXPECT_NE(result.Message.find(c.Blamed.string()), std::string::npos) << result.Message;
+        EXPECT_NE(result.Message.find(c.Fault), std::string::npos) << result.Message;
+        EXPECT_EQ(Snapshot(Folder.Path()), before);
+        EXPECT_EQ(CountryCount, -1);
+        EXPECT_EQ(Countries[5].Armies, 42);
+        EXPECT_EQ(CountryInfos[5].AirIndex, -7);
+        EXPECT_EQ(Players[1].Name.Trimmed(), "Still here");
+        EXPECT_EQ(GeneralNames[1].Trimmed(), "Unchanged");
+        EXPECT_EQ(IdeologyColours[2], 1234);
+
+        if (fs::is_directory(countryFile)) fs::remove(countryFile);
+    }
+}
+
+TEST_F(WorldDataTest, AMissingResourceFolderIsNotCreated) {
+    const WorldDataResult result = InitWorldData();
+    EXPECT_FALSE(result.Ok);
+    EXPECT_NE(result.Message.find("scountry.kzd"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Folder.Path() / "resource"));
+}
+
+}  // namespace
