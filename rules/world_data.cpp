@@ -64,8 +64,12 @@ std::string FilePath(const std::string& programFolder, const char* name) {
 bool ReadExactly(const std::string& path, std::size_t size, std::vector<std::uint8_t>& bytes, std::string& fault) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status)) {
+    if (status.type() == fs::file_type::not_found) {
         fault = "it is missing";
+        return false;
+    }
+    if (error) {
+        fault = "it cannot be examined (" + error.message() + ")";
         return false;
     }
     if (!fs::is_regular_file(status)) {
