@@ -2,8 +2,10 @@
 
 #include "platform/program_folder.h"
 #include "platform/qt_pacer.h"
+#include "platform/sdl_sound.h"
 #include "rules/app_state.h"
 #include "rules/pacer.h"
+#include "rules/sound.h"
 #include "worldmap/cont_map.h"
 
 int main(int argc, char** argv) {
@@ -13,10 +15,14 @@ int main(int argc, char** argv) {
 
     QtPacer pacer;
     InstallPacer(&pacer);
+    SdlSound sound;
+    InstallSoundPlayer(&sound);
 
     ContMap window;
     window.show();
     const int result = QApplication::exec();
+    StopMidi();
+    InstallSoundPlayer(nullptr);
     InstallPacer(nullptr);
     return result;
 }
