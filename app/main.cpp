@@ -3,9 +3,13 @@
 #include <QString>
 
 #include "platform/program_folder.h"
+#include "platform/qt_link_opener.h"
 #include "platform/qt_pacer.h"
+#include "platform/sdl_sound.h"
 #include "rules/app_state.h"
 #include "rules/pacer.h"
+#include "rules/shell_open.h"
+#include "rules/sound.h"
 #include "rules/world_data.h"
 #include "worldmap/cont_map.h"
 
@@ -16,6 +20,10 @@ int main(int argc, char** argv) {
 
     QtPacer pacer;
     InstallPacer(&pacer);
+    SdlSound sound;
+    InstallSoundPlayer(&sound);
+    QtLinkOpener linkOpener;
+    InstallLinkOpener(&linkOpener);
 
     ContMap window;
     window.show();
@@ -30,6 +38,9 @@ int main(int argc, char** argv) {
     }
 
     const int result = QApplication::exec();
+    StopMidi();
+    InstallLinkOpener(nullptr);
+    InstallSoundPlayer(nullptr);
     InstallPacer(nullptr);
     return result;
 }

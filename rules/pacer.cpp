@@ -1,13 +1,18 @@
 #include "rules/pacer.h"
 
 namespace {
-InstantPacer DefaultPacer;
+InstantPacer MakeDefaultPacer() {
+    InstantPacer pacer;
+    pacer.Records = false;
+    return pacer;
+}
+InstantPacer DefaultPacer = MakeDefaultPacer();
 Pacer* Installed = nullptr;
 }  // namespace
 
 void InstantPacer::Slice(double seconds, bool deliverEvents) {
     if (seconds > 0.0) Clock += seconds;
-    Steps.push_back({seconds, deliverEvents});
+    if (Records) Steps.push_back({seconds, deliverEvents});
 }
 
 Pacer& CurrentPacer() { return Installed ? *Installed : DefaultPacer; }

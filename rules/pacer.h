@@ -27,6 +27,9 @@ public:
         bool DeliverEvents;
     };
     std::vector<Step> Steps;
+    // The program-wide default pacer of headless games keeps no record, so a
+    // long game does not grow in memory.
+    bool Records = true;
 };
 
 // The pacer in use. Until one is installed, a program-wide instant pacer.

@@ -1,5 +1,28 @@
 #pragma once
+#include <functional>
 
-// Waits `seconds` while letting window events run in short slices; ends
-// early once AppClosing is set.
+// Every wait runs on the pacer's monotonic clock in short slices, so it lasts
+// its time whatever the time of day does (midnight included). A wait asked
+// for more than 20000 seconds lets events run once and returns.
+
+// Waits `seconds` while letting window events run; ends early once
+// AppClosing is set.
 void WaitSeconds(double seconds);
+
+// The same wait with the window blocked: no events run.
+void WaitNoEvents(double seconds);
+
+// The splash's wait: lets events run and does not look at AppClosing.
+void InitGameDelay(double seconds);
+
+// What a wait-until does when the program starts closing.
+enum class WhileClosing {
+    Stop,         // give up at once, like the other waits
+    KeepWaiting,  // the few waits that must finish, e.g. a link closing down
+};
+
+// Lets window events run until `done` holds or `seconds` have passed (the
+// confirmation waits of internet play). True when `done` held at the end.
+// `done` is checked before the first slice and after every slice.
+bool WaitUntil(const std::function<bool()>& done, double seconds,
+               WhileClosing closing = WhileClosing::Stop);

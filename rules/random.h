@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+
+// One program-wide generator for every draw of the game. It is seeded once
+// from the system; Reseed mixes fresh clock bits into it and never restarts
+// it, so draws made within one tick of the clock still differ.
+
+// A uniform draw from [0, 1).
+double RandomFraction();
+
+// Mixes fresh clock bits into the generator.
+void Reseed();
+
+// Reseeds, then returns a whole number from lo to hi inclusive, each with
+// the same chance (floor of (hi - lo + 1) x draw + lo). With lo > hi the two
+// bounds are swapped.
+std::int16_t RandomBetween(std::int16_t lo, std::int16_t hi);
+
+// For tests: restarts the generator from `seed` and freezes the clock that
+// Reseed reads, so the same calls give the same numbers.
+void SeedRandomForTest(std::uint64_t seed);
+
+// Back to normal play: a fresh seed from the system and a running clock.
+void SeedRandomFromSystem();

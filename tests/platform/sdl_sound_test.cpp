@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QtEndian>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "platform/sdl_sound.h"
+
+namespace {
+
+void PutLittle32(QByteArray& bytes, quint32 value) {
+    char raw[4];
+    qToLittleEndian(value, raw);
+    bytes.append(raw, 4);
+}
+
+void PutLittle16(QByteArray& bytes, quint16 value) {
+    char raw[2];
+    qToLittleEndian(value, raw);
+    bytes.append(raw, 2);
+}
+
+// A short tone as a RIFF WAVE, 16-bit mono PCM.
+QByteArray ToneWave(double seconds) {
+    const quint32 rate = 22050;
+    const auto samples = static_cast<quint32>(rate * seconds);
+    QByteArray bytes("RIFF");
+    PutLittle32(bytes, 36 + samples * 2);
+    bytes.append("WAVEfmt ");
+    PutLittle32(bytes, 16);
+    PutLittle16(bytes, 1);  // PCM
+    PutLittle16(bytes, 1);  // mono
+    PutLittle32(bytes, rate);
+    PutLittle32(bytes, rate * 2);
+    PutLittle16(bytes, 2);
+    PutLittle16(bytes, 16);
+    bytes.append("data");
+    PutLittle32(bytes, samples * 2);
+    for (quint32 i = 0; i < samples; ++i)
+        PutLittle16(bytes, static_cast<quint16>(static_cast<qint16>(8000 * std::sin(i * 0.06))));
+    return bytes;
+}
+
+// A standard MIDI file holding one note of about two seconds.
+QByteArray OneNoteMidi(int note) {
+    const char header[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96};
+    const char track[] = {'M', 'T', 'r', 'k', 0, 0, 0, 13,
+                          0, char(0x90), char(note), 100,         // note on
+                          char(0x83), 0, char(0x80), char(note), 0,  // 384 ticks later off
+                          0, char(0xFF), 0x2F, 0};                 // end of track
+    return QByteArray(header, sizeof header) + QByteArray(track, sizeof track);
+}
+
+QByteArray TestSounds(int number) {
+    if (number >= 101 && number <= 105) return ToneWave(0.5);
+    if (number >= 106 && number <= 123) return OneNoteMidi(48 + number - 106);
+    if (number == 124) return QByteArray("not a sound at all");
+    return {};
+}
+
+TEST(SdlSound, EffectStartsFromMemoryAndAnUnknownNumberPlaysNothing) {
+    SdlSound sound(TestSounds);
+    ASSERT_TRUE(sound.AudioOpen());
+    sound.PlayWave(101);
+    EXPECT_EQ(sound.CurrentWave(), 101);
+    sound.PlayWave(103);
+    EXPECT_EQ(sound.CurrentWave(), 103);
+    for (int unknown : {0, 999, 124}) {
+        sound.PlayWave(unknown);
+        EXPECT_EQ(sound.CurrentWave(), 0) << unknown;
+    }
+}
+
+TEST(SdlSound, ASecondTuneReplacesTheFirstAndStopSaysWhetherOneWasThere) {
+    SdlSound sound(TestSounds);
+    ASSERT_TRUE(sound.AudioOpen());
+    ASSERT_FALSE(sound.SoundFont().empty()) << "no General MIDI soundfont installed";
+    EXPECT_FALSE(sound.StopMidi());
+    EXPECT_TRUE(sound.PlayMidi(106));
+    EXPECT_EQ(sound.CurrentTune(), 106);
+    EXPECT_TRUE(sound.PlayMidi(110));
+    EXPECT_EQ(sound.CurrentTune(), 110);
+    EXPECT_TRUE(sound.StopMidi());
+    EXPECT_EQ(sound.CurrentTune(), 0);
+    EXPECT_FALSE(sound.StopMidi());
+    // A missing tune or bytes that are no MIDI file: silence.
+    EXPECT_FALSE(sound.PlayMidi(999));
+    EXPECT_FALSE(sound.PlayMidi(124));
+    EXPECT_FALSE(sound.PlayMidi(101));
+    EXPECT_EQ(sound.CurrentTune(), 0);
+}
+
+TEST(SdlSound, WithoutASoundfontTunesFailQuietly) {
+    testing::internal::CaptureStderr();
+    {
+        SdlSound sound(TestSounds, {"/nonexistent/GM.sf2", ""});
+        EXPECT_TRUE(sound.SoundFont().empty());
+        EXPECT_FALSE(sound.PlayMidi(106));
+        EXPECT_FALSE(sound.StopMidi());
+        sound.PlayWave(101);
+        EXPECT_EQ(sound.CurrentWave(), 101);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Sets SDL_AUDIODRIVER for one test and puts it back after.
+class AudioDriver {
+public:
+    explicit AudioDriver(const char* name) {
+        const char* before = std::getenv("SDL_AUDIODRIVER");
+        HadOne = before != nullptr;
+        if (before) Saved = before;
+        setenv("SDL_AUDIODRIVER", name, 1);
+    }
+    ~AudioDriver() {
+        if (HadOne)
+            setenv("SDL_AUDIODRIVER", Saved.c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+    }
+
+private:
+    bool HadOne = false;
+    std::string Saved;
+};
+
+TEST(SdlSound, WithoutAnAudioDeviceEverythingIsSilentAndHarmless) {
+    AudioDriver driver("no-such-driver");
+    SdlSound sound(TestSounds);
+    EXPECT_FALSE(sound.AudioOpen());
+    sound.PlayWave(101);
+    EXPECT_EQ(sound.CurrentWave(), 0);
+    EXPECT_FALSE(sound.PlayMidi(106));
+    EXPECT_FALSE(sound.StopMidi());
+}
+
+TEST(SdlSound, TheSoundSystemPrintsNothingWhereverItRuns) {
+    // On a machine without a sound card ALSA would complain at length.
+    AudioDriver driver("alsa");
+    testing::internal::CaptureStderr();
+    { SdlSound sound(TestSounds); }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
