@@ -1,0 +1,59 @@
+#pragma once
+#include <QImage>
+#include <QPushButton>
+
+// What a push button is: a plain button, a check button (value 0 clear, 1
+// ticked) or an option button of a numbered group (value −1 selected, 0 not).
+enum class ButtonKind { Push, Check, Option };
+
+// Our stand-in for the bought push-button control the windows are built
+// with: caption (an "&" marks the accelerator, "&Okay" answers Alt+O),
+// picture, value, enabled and visible, and the click, mouse press, mouse
+// release, mouse-over and got-focus events. The caption is never markup.
+class PushButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit PushButton(QWidget* parent = nullptr);
+    PushButton(const QString& caption, QWidget* parent = nullptr);
+
+    void SetCaption(const QString& caption) { setText(caption); }
+    QString Caption() const { return text(); }
+    // Shown beside the caption at its own size; a null picture removes it.
+    void SetPicture(const QImage& picture);
+    const QImage& Picture() const { return PictureImage; }
+
+    void SetKind(ButtonKind kind);
+    ButtonKind Kind() const { return ButtonKindValue; }
+    // Option buttons of the same group under the same parent exclude each
+    // other.
+    void SetOptionGroup(int group) { Group = group; }
+    int OptionGroup() const { return Group; }
+    // Setting the value raises no click; a selected option clears the other
+    // options of its group.
+    void SetValue(int value);
+    int Value() const;
+
+signals:
+    // The click that acts: mouse, space key or accelerator.
+    void Click();
+    void MousePressed(Qt::MouseButton button);
+    void MouseReleased(Qt::MouseButton button);
+    // The mouse came over the button.
+    void MouseOver();
+    void GotFocus();
+
+protected:
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void nextCheckState() override;
+
+private:
+    void SelectOption();
+
+    QImage PictureImage;
+    ButtonKind ButtonKindValue = ButtonKind::Push;
+    int Group = 0;
+};

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "mapdraw/flood_fill.h"
+#include "platform/picture_box.h"
+
+namespace {
+const QRgb kBlack = qRgb(0, 0, 0);
+const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kFill = qRgb(200, 30, 40);
+const QRgb kOther = qRgb(10, 120, 10);
+
+// A picture drawn as rows of characters: '#' border (black), '.' white,
+// 'o' another colour, 'f' already the fill colour.
+QImage FromRows(const std::vector<const char*>& rows) {
+    QImage image(static_cast<int>(strlen(rows[0])), static_cast<int>(rows.size()), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const char c = rows[y][x];
+            image.setPixel(x, y, c == '#' ? kBlack : c == 'o' ? kOther : c == 'f' ? kFill : kWhite);
+        }
+    }
+    return image;
+}
+
+std::vector<std::string> ToRows(const QImage& image) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y) | 0xFF000000u;
+            row += p == kBlack ? '#' : p == kFill ? 'f' : p == kOther ? 'o' : p == kWhite ? '.' : '?';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+}  // namespace
+
+TEST(FloodFill, FillsTheBorderedRegionExactly) {
+    struct Case {
+        const char* Name;
+        std::vector<const char*> Before;
+        QPoint Seed;
+        std::vector<std::string> After;
+        int Count;
+    };
+    const std::vector<Case> cases = {
+        {"region with another colour inside is filled whole",
+         {"#######.",
+          "#..o..#.",
+          "#.###.#.",
+          "#.#.#.#.",
+          "#######."},
+         {1, 1},
+         {"#######.",
+          "#fffff#.",
+          "#f###f#.",
+          "#f#.#f#.",
+          "#######."},
+         9},
+        {"a diagonal gap in the border does not leak",
+         {"....#",
+          "...#.",
+          "..#..",
+          ".#...",
+          "#...."},
+         {0, 0},
+         {"ffff#",
+          "fff#.",
+          "ff#..",
+          "f#...",
+          "#...."},
+         10},
+        {"a U-shaped region is reached round its bends",
+         {"#########",
+          "#.#...#.#",
+          "#.#.#.#.#",
+          "#...#...#",
+          "#########"},
+         {1, 1},
+         {"#########",
+          "#f#fff#f#",
+          "#f#f#f#f#",
+          "#fff#fff#",
+          "#########"},
+         15},
+        {"a region partly of the fill colour is filled beyond it",
+         {"#####",
+          "#.f.#",
+          "#.f.#",
+          "#####"},
+         {1, 1},
+         {"#####",
+          "#fff#",
+          "#fff#",
+          "#####"},
+         6},
+        {"a seed on a border pixel fills nothing",
+         {"###",
+          "#.#",
+          "###"},
+         {0, 1},
+         {"###",
+          "#.#",
+          "###"},
+         0},
+        {"the fill runs to the image edge",
+         {"..",
+          ".."},
+         {1, 1},
+         {"ff",
+          "ff"},
+         4},
+    };
+    for (const Case& c : cases) {
+        QImage image = FromRows(c.Before);
+        EXPECT_EQ(FloodFill(image, c.Seed, kFill, kBlack), c.Count) << c.Name;
+        EXPECT_EQ(ToRows(image), c.After) << c.Name;
+    }
+}
+
+TEST(FloodFill, SeedsOffTheImageAndNullImagesFillNothing) {
+    QImage image = FromRows({"...", "..."});
+    const QImage before = image;
+    for (QPoint seed : {QPoint(-1, 0), QPoint(3, 0), QPoint(0, 2), QPoint(0, -5)}) {
+        EXPECT_EQ(FloodFill(image, seed, kFill, kBlack), 0);
+    }
+    EXPECT_EQ(image, before);
+    QImage none;
+    EXPECT_EQ(FloodFill(none, QPoint(0, 0), kFill, kBlack), 0);
+}
+
+TEST(FloodFill, ARegionThatAlreadyHasTheColourEndsUnchanged) {
+    QImage image = FromRows({"#####", "#fff#", "#fff#", "#####"});
+    const QImage before = image;
+    EXPECT_EQ(FloodFill(image, QPoint(2, 1), kFill, kBlack), 6);
+    EXPECT_EQ(image, before);
+}
+
+TEST(FloodFill, ComparesColoursWithoutAlphaAndConvertsOtherFormats) {
+    QImage image(4, 1, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    image.setPixel(2, 0, qRgb(0, 0, 0));
+    // A border given with a transparent alpha still stops the fill.
+    EXPECT_EQ(FloodFill(image, QPoint(0, 0), kFill, qRgba(0, 0, 0, 0)), 2);
+    EXPECT_EQ(image.pixel(1, 0) | 0xFF000000u, kFill);
+    EXPECT_EQ(image.pixel(3, 0) | 0xFF000000u, kWhite);
+}
+
+TEST(FloodFill, AWholeWorldMapFillsInAFewMilliseconds) {
+    // A 784 × 416 map crossed by a border grid, with one gap in every wall:
+    // one seed reaches all of it through many narrow passages.
+    QImage map(784, 416, QImage::Format_RGB32);
+    map.fill(kWhite);
+    for (int x = 16; x < 784; x += 16) {
+        for (int y = 0; y < 416; ++y) {
+            if (y % 64 != 8) map.setPixel(x, y, kBlack);
+        }
+    }
+    for (int y = 16; y < 416; y += 16) {
+        for (int x = 0; x < 784; ++x) {
+            if (x % 16 != 8) map.setPixel(x, y, kBlack);
+        }
+    }
+    std::vector<qint64> times;
+    for (int round = 0; round < 5; ++round) {
+        QImage copy = map.copy();
+        QElapsedTimer timer;
+        timer.start();
+        const int count = FloodFill(copy, QPoint(1, 1), round % 2 ? kOther : kFill, kBlack);
+        times.push_back(timer.nsecsElapsed());
+        EXPECT_GT(count, 784 * 416 * 8 / 10);
+        EXPECT_EQ(copy.pixel(783, 415), round % 2 ? kOther : kFill);
+    }
+    std::sort(times.begin(), times.end());
+    // A few milliseconds in a release build; the bound leaves room for the
+    // sanitizers and a busy machine.
+    EXPECT_LT(times[2], 100'000'000);
+}
+
+TEST(FloodFill, OnAPictureBoxUsesItsScaleAndFillColour) {
+    PictureBox box;
+    box.resize(30, 20);
+    box.SetBackColor(Qt::white);
+    box.SetScaleMode(ScaleMode::Pixels);
+    box.DrawBox(10, 0, 10, 19, Qt::black, BoxKind::Filled);
+    box.SetFillColor(QColor(kFill));
+
+    // The default fill style is transparent: nothing is filled.
+    EXPECT_EQ(FloodFillPicture(box, 2, 2, Qt::black), 0);
+    EXPECT_EQ(box.Image().pixel(2, 2), kWhite);
+
+    box.SetFillStyle(FillStyle::Solid);
+    box.SetScaleMode(ScaleMode::Twips);
+    // 300 twips is pixel 20: the right-hand side of the border.
+    EXPECT_EQ(FloodFillPicture(box, 300, 150, Qt::black), 19 * 20);
+    EXPECT_EQ(box.Image().pixel(29, 19), kFill);
+    EXPECT_EQ(box.Image().pixel(2, 2), kWhite);
+}
