@@ -1,7 +1,10 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "rules/world_tables.h"
 
 // What the rules show on the world map window, and nothing more. The window
 // implements it; tests and headless games use the recording view, which
@@ -18,6 +21,46 @@ public:
     virtual void SetBusyPointer(bool busy) = 0;
     // Repaints the window at once.
     virtual void Refresh() = 0;
+
+    // Turn start, revolts and the local-turn panel.
+    // The frame FrameLocalTurn, its caption emptied.
+    virtual void ShowLocalTurnFrame(bool visible) = 0;
+    // Empties the 23 labels of the panel and shows or hides them; the frame,
+    // ComLocalTurn and the revolt notice keep their state.
+    virtual void ShowLocalTurnPanel(bool visible) = 0;
+    virtual void SetLocalTurnTop(const std::string& caption) = 0;  // LabelLocalTurnTop
+    virtual void SetLocalArmiesHeading(const std::string& caption) = 0;  // LabelLocalArmiesHeading
+    // LabelLocalCountries, LabelLocalCountriesNum, LabelLocalCountryArmies.
+    virtual void SetLocalCountriesRow(const std::string& label, const std::string& count,
+                                      const std::string& armies) = 0;
+    // Element `row` (0..8) of LabelLocalContList and LabelLocalContNum; any
+    // other row is skipped.
+    virtual void SetLocalContinentRow(int row, const std::string& name,
+                                      const std::string& number) = 0;
+    // ComLocalTurn shown and focused: a human general starts his turn with it.
+    virtual void ShowLocalTurnButton() = 0;
+    // Shows FrameLocalTurn with Label_Revolt saying `text` and ImageRevolt
+    // holding bitmap `picture`, centred across the frame.
+    virtual void ShowRevoltNotice(const std::string& text, int picture) = 0;
+    // Hides the frame, empties and hides ImageRevolt, hides Label_Revolt.
+    virtual void CloseRevoltNotice() = 0;
+    // ComMenuFile, ComMenuInternet and ComMenuHelp.
+    virtual void EnableMainMenus(bool enable) = 0;
+    // Marks one country on the world map in `colour`, in the chosen map style.
+    virtual void PaintWorldCountry(int country, std::int32_t colour) = 0;
+    // Repaints the map picture Picture1 at once.
+    virtual void RefreshMap() = 0;
+    // ImageWhoseTurn gets the portrait bitmap 738 + index.
+    virtual void SetPhotoPicture(int index) = 0;
+    // PicFlag gets the flag bitmap 312 + index.
+    virtual void LoadFlagPicture(int index) = 0;
+    // The army pointer: LabelPoints, LabelPoint, Line1 and Line2.
+    virtual void ShowArmiesPointer(bool visible) = 0;
+    // LabelStatusTop and LabelStatusBottom.
+    virtual void ShowStatusLabels(bool visible) = 0;
+    // The six continent hot spots; the hover marks LabelSpot and LabelSpotS
+    // are hidden either way and the window is repainted.
+    virtual void EnableContinents(bool enable) = 0;
 };
 
 // Keeps what the window would show, for tests and headless games.
@@ -40,6 +83,57 @@ public:
     int Refreshes = 0;
     // A headless game keeps no history; tests switch this on.
     bool KeepsHistory = true;
+
+    void ShowLocalTurnFrame(bool visible) override { FrameLocalTurnVisible = visible; }
+    void ShowLocalTurnPanel(bool visible) override;
+    void SetLocalTurnTop(const std::string& caption) override { LabelLocalTurnTop = caption; }
+    void SetLocalArmiesHeading(const std::string& caption) override {
+        LabelLocalArmiesHeading = caption;
+    }
+    void SetLocalCountriesRow(const std::string& label, const std::string& count,
+                              const std::string& armies) override;
+    void SetLocalContinentRow(int row, const std::string& name, const std::string& number) override;
+    void ShowLocalTurnButton() override { ComLocalTurnVisible = ComLocalTurnFocused = true; }
+    void ShowRevoltNotice(const std::string& text, int picture) override;
+    void CloseRevoltNotice() override;
+    void EnableMainMenus(bool enable) override { MainMenusEnabled = enable; }
+    void PaintWorldCountry(int country, std::int32_t colour) override;
+    void RefreshMap() override { ++MapRefreshes; }
+    void SetPhotoPicture(int index) override { ImageWhoseTurn = 738 + index; }
+    void LoadFlagPicture(int index) override { PicFlag = 312 + index; }
+    void ShowArmiesPointer(bool visible) override { ArmiesPointerVisible = visible; }
+    void ShowStatusLabels(bool visible) override {
+        LabelStatusTopVisible = LabelStatusBottomVisible = visible;
+    }
+    void EnableContinents(bool enable) override;
+
+    // The local-turn panel. Its 23 labels are shown and hidden together.
+    bool FrameLocalTurnVisible = false;
+    bool LocalTurnLabelsVisible = false;
+    std::string LabelLocalTurnTop, LabelLocalArmiesHeading, LabelLocalCountries,
+        LabelLocalCountriesNum, LabelLocalCountryArmies;
+    static constexpr int LocalTurnRows = 9;
+    std::array<std::string, LocalTurnRows> LabelLocalContList, LabelLocalContNum;
+    bool ComLocalTurnVisible = false;
+    bool ComLocalTurnFocused = false;
+    // The revolt notice; ImageRevolt is the bitmap number shown, 0 for none.
+    std::string Label_Revolt;
+    bool Label_RevoltVisible = false;
+    int ImageRevolt = 0;
+    bool ImageRevoltVisible = false;
+    std::vector<std::string> RevoltNotices;  // every notice text, with KeepsHistory
+    bool MainMenusEnabled = true;
+    // The colour each country was last painted in, 0 while never painted.
+    std::array<std::int32_t, MaxCountries + 1> PaintedColours{};
+    int CountryPaints = 0;
+    int MapRefreshes = 0;
+    int ImageWhoseTurn = 0;  // bitmap numbers, 0 for none
+    int PicFlag = 0;
+    bool ArmiesPointerVisible = false;
+    bool LabelStatusTopVisible = true;
+    bool LabelStatusBottomVisible = false;
+    bool ContinentsEnabled = true;
+    bool LabelSpotVisible = false;
 };
 
 // The view in use. Until one is installed, a program-wide recording view
