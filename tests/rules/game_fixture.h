@@ -13,6 +13,7 @@
 #include "rules/random.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
+#include "rules/turn_cycle.h"
 #include "rules/window_state.h"
 #include "rules/world_data.h"
 #include "rules/world_map_view.h"
@@ -55,6 +56,7 @@ protected:
         BlitzOn = 0;
         SoundOff = 0;
         MusicEffectsOff = 0;
+        RevoltCountry = 0;
         AppClosing = false;
         for (int s = 1; s <= MaxGenerals; ++s) Players[s].Status = PlayerOut;
     }
