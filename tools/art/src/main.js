@@ -10,6 +10,10 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { makeSounds } from './sounds.js';
 import { makeTunes } from './tunes.js';
+import { makeSkin } from './skin.js';
+import { winnerScene, checkScene } from './scene.js';
+import { makeImages } from './images.js';
+import { savePng } from './draw.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const toolDir = path.resolve(here, '..');
@@ -36,9 +40,20 @@ function writeAll(dir, entries, ext) {
   for (const [name, bytes] of entries) fs.writeFileSync(path.join(dir, `${name}.${ext}`), bytes);
 }
 
+async function writePictures(dir, pictures) {
+  for (const [name, cv] of pictures) savePng(cv, path.join(dir, `${name}.png`));
+}
+
 const steps = {
   sounds: async (o) => writeAll(path.join(o.out, 'resources/sounds'), makeSounds(), 'wav'),
   music: async (o) => writeAll(path.join(o.out, 'resources/music'), makeTunes(), 'mid'),
+  skin: async (o) => {
+    checkScene();
+    const pictures = await makeSkin();
+    pictures.set(142, winnerScene());
+    await writePictures(path.join(o.out, 'resources/bitmaps'), pictures);
+  },
+  images: async (o) => writePictures(path.join(o.out, 'resources/images'), await makeImages()),
 };
 
 async function main() {
