@@ -13,6 +13,7 @@ import { makeTunes } from './tunes.js';
 import { makeSkin } from './skin.js';
 import { winnerScene, checkScene } from './scene.js';
 import { makeImages } from './images.js';
+import { makePortraits } from './portraits.js';
 import { savePng } from './draw.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -53,6 +54,7 @@ const steps = {
     pictures.set(142, winnerScene());
     await writePictures(path.join(o.out, 'resources/bitmaps'), pictures);
   },
+  portraits: async (o) => writePictures(path.join(o.out, 'resources/bitmaps'), await makePortraits()),
   images: async (o) => writePictures(path.join(o.out, 'resources/images'), await makeImages()),
 };
 
