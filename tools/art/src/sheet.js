@@ -1,4 +1,5 @@
-// contact sheet: node sheet.mjs out.png scale files...
+// Contact sheet for looking at many pictures side by side (not part of the
+// generated output): node src/sheet.js preview/out.png SCALE FILE...
 import { createCanvas, loadImage } from '@napi-rs/canvas';
 import fs from 'node:fs';
 const [out, scaleS, ...files] = process.argv.slice(2);
