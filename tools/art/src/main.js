@@ -14,6 +14,7 @@ import { makeSkin } from './skin.js';
 import { winnerScene, checkScene } from './scene.js';
 import { makeImages } from './images.js';
 import { makePortraits } from './portraits.js';
+import { makeIdeologyFlags, makeCountryFlags, readCountries } from './flags.js';
 import { savePng } from './draw.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -55,6 +56,8 @@ const steps = {
     await writePictures(path.join(o.out, 'resources/bitmaps'), pictures);
   },
   portraits: async (o) => writePictures(path.join(o.out, 'resources/bitmaps'), await makePortraits()),
+  ideologies: async (o) => writePictures(path.join(o.out, 'resources/bitmaps'), makeIdeologyFlags()),
+  flags: async (o) => writePictures(path.join(o.out, 'resources/bitmaps'), await makeCountryFlags(readCountries(o.countries))),
   images: async (o) => writePictures(path.join(o.out, 'resources/images'), await makeImages()),
 };
 
