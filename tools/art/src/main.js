@@ -15,6 +15,7 @@ import { winnerScene, checkScene } from './scene.js';
 import { makeImages } from './images.js';
 import { makePortraits } from './portraits.js';
 import { makeIdeologyFlags, makeCountryFlags, readCountries } from './flags.js';
+import { checkOutputs } from './check.js';
 import { savePng } from './draw.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -57,8 +58,9 @@ const steps = {
   },
   portraits: async (o) => writePictures(path.join(o.out, 'resources/bitmaps'), await makePortraits()),
   ideologies: async (o) => writePictures(path.join(o.out, 'resources/bitmaps'), makeIdeologyFlags()),
-  flags: async (o) => writePictures(path.join(o.out, 'resources/bitmaps'), await makeCountryFlags(readCountries(o.countries))),
   images: async (o) => writePictures(path.join(o.out, 'resources/images'), await makeImages()),
+  // Last, since it needs the world generator's country list.
+  flags: async (o) => writePictures(path.join(o.out, 'resources/bitmaps'), await makeCountryFlags(readCountries(o.countries))),
 };
 
 async function main() {
@@ -68,6 +70,7 @@ async function main() {
     process.stdout.write(`${name}...\n`);
     await step(opts);
   }
+  if (!opts.only) checkOutputs(opts.out);
 }
 
 main().catch((e) => {
