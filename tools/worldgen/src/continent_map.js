@@ -45,6 +45,12 @@ export function continentProjection(list, mc) {
   p.rotate(mc.rotate).precision(0.1);
   const fc = { type: 'FeatureCollection', features: list.map((c) => ({ type: 'Feature', geometry: { type: 'MultiPolygon', coordinates: c.polygons.map((q) => q.coords) } })) };
   p.fitExtent(mc.extent, fc);
+  if (mc.zoom) {
+    // Enlarge about a picture point, letting empty corners fall off the picture.
+    const [tx, ty] = p.translate();
+    const [zx, zy] = mc.zoomAt;
+    p.scale(p.scale() * mc.zoom).translate([zx + (tx - zx) * mc.zoom, zy + (ty - zy) * mc.zoom]);
+  }
   return p;
 }
 
@@ -61,7 +67,9 @@ export function buildContinentMap(k, countries, world, cfg) {
   m.layout = new Map();
   m.covered = new Map();
   // Large countries first, each on its own land; the small ones then find the gaps near them.
-  const order = [...own].sort((a, b) => (m.area.get(b.number) ?? 0) - (m.area.get(a.number) ?? 0) || a.number - b.number);
+  // (Crowded maps may do the small ones first instead.)
+  const sign = mc.smallFirst ? -1 : 1;
+  const order = [...own].sort((a, b) => sign * ((m.area.get(b.number) ?? 0) - (m.area.get(a.number) ?? 0)) || a.number - b.number);
   for (const c of order) placePlate(m, c, mc);
   m.blackenSpecks(mc.minPiece);
   placeMarkersAndSeedsAgain(m, own);
