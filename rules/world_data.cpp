@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <span>
@@ -11,6 +10,7 @@
 
 #include "rules/app_state.h"
 #include "rules/world_tables.h"
+#include "rules/whole_file.h"
 #include "rules/world_validator.h"
 
 namespace {
@@ -60,65 +60,8 @@ std::string FilePath(const std::string& programFolder, const char* name) {
     return programFolder + "/resource/" + name;
 }
 
-// Reads a whole file of exactly `size` bytes; never creates it.
-bool ReadExactly(const std::string& path, std::size_t size, std::vector<std::uint8_t>& bytes, std::string& fault) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found) {
-        fault = "it is missing";
-        return false;
-    }
-    if (error) {
-        fault = "it cannot be examined (" + error.message() + ")";
-        return false;
-    }
-    if (!fs::is_regular_file(status)) {
-        fault = "it is not a file";
-        return false;
-    }
-    const std::uintmax_t actual = fs::file_size(path, error);
-    if (error) {
-        fault = "its size cannot be read (" + error.message() + ")";
-        return false;
-    }
-    if (actual != size) {
-        fault = "it is " + std::to_string(actual) + " bytes long, not " + std::to_string(size);
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(size, 0);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)) ||
-        in.peek() != std::ifstream::traits_type::eof()) {
-        fault = "it cannot be read whole";
-        return false;
-    }
-    return true;
-}
-
 WorldDataResult Failure(const std::string& path, const std::string& fault) {
     return {false, "The world data file " + path + " cannot be used: " + fault + "."};
-}
-
-bool WriteReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& fault) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())) ||
-            !out.flush()) {
-            fault = "it cannot be written";
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) {
-        fault = "it cannot be replaced (" + error.message() + ")";
-        fs::remove(temporary, error);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -137,8 +80,8 @@ WorldDataResult ReadWorldData(const std::string& programFolder, WorldData& world
     std::vector<std::uint8_t> countryBytes;
     std::vector<std::uint8_t> continentBytes;
     std::string fault;
-    if (!ReadExactly(countryPath, CountryDataFileSize, countryBytes, fault)) return Failure(countryPath, fault);
-    if (!ReadExactly(continentPath, ContinentDataFileSize, continentBytes, fault))
+    if (!ReadFileExactly(countryPath, CountryDataFileSize, countryBytes, fault)) return Failure(countryPath, fault);
+    if (!ReadFileExactly(continentPath, ContinentDataFileSize, continentBytes, fault))
         return Failure(continentPath, fault);
 
     UnpackCountryDataFile(std::span(countryBytes).first<CountryDataFileSize>(), world);
@@ -156,10 +99,10 @@ WorldDataResult WriteWorldData(const std::string& programFolder, const WorldData
     if (error) return {false, "The folder " + programFolder + "/resource cannot be made: " + error.message() + "."};
     std::string fault;
     const std::string countryPath = CountryDataFilePath(programFolder);
-    if (!WriteReplacing(countryPath, PackCountryDataFile(world), fault))
+    if (!WriteFileReplacing(countryPath, PackCountryDataFile(world), fault))
         return {false, "The world data file " + countryPath + " cannot be written: " + fault + "."};
     const std::string continentPath = ContinentDataFilePath(programFolder);
-    if (!WriteReplacing(continentPath, PackContinentDataFile(world), fault))
+    if (!WriteFileReplacing(continentPath, PackContinentDataFile(world), fault))
         return {false, "The world data file " + continentPath + " cannot be written: " + fault + "."};
     return {true, {}};
 }

@@ -1,0 +1,205 @@
+#include "rules/saved_game.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "rules/app_state.h"
+#include "rules/game_state.h"
+#include "rules/saved_game_records.h"
+#include "rules/saved_game_view.h"
+#include "rules/whole_file.h"
+#include "rules/world_tables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int16_t True = -1;
+
+bool IsSaveSlot(std::int16_t slot) { return slot >= FirstSaveSlot && slot <= LastSaveSlot; }
+
+bool InInternetPlay() { return InternetMode == 1; }
+
+std::string SlotPath(const char* prefix, std::int16_t slot) { return AppPath + "/" + prefix + std::to_string(slot); }
+
+SavedGameResult NoSuchSlot(std::int16_t slot) {
+    return {false, "There is no saved game slot " + std::to_string(slot) + "."};
+}
+
+SavedGameResult Failure(const char* what, const std::string& path, const char* doing, const std::string& fault) {
+    return {false, std::string(what) + " " + path + " cannot be " + doing + ": " + fault + "."};
+}
+
+void RemoveIfPresent(const std::string& path) {
+    std::error_code ignored;
+    if (fs::is_regular_file(path, ignored)) fs::remove(path, ignored);
+}
+
+void CaptureGame(SavedGame& game) {
+    for (int n = 1; n <= MaxCountries; ++n) {
+        CountryState& saved = game.Countries[n];
+        const CountryState& live = Countries[n];
+        saved.Owner = live.Owner;
+        saved.Ideology = live.Ideology;
+        saved.SupportedPlayer = live.SupportedPlayer;
+        saved.OccupationArmies = live.OccupationArmies;
+        saved.Armies = live.Armies;
+        saved.Colour = live.Colour;
+    }
+    game.PlayerCount = PlayerCount;
+    game.RevolutionMode = RevolutionMode;
+    game.RealWorldMode = RealWorldMode;
+    game.AllConquered = AllConquered;
+    game.ReservedOption = ReservedOption;
+    game.CurrentPlayer = CurrentPlayer;
+    game.NewArmies = NewArmies;
+    game.TurnNumber = TurnNumber;
+    game.ComputerStage = ComputerStage;
+    game.ComputerBase = ComputerBase;
+    game.ReservedWord1 = ReservedWord1;
+    game.Players = Players;
+    game.GeneralNames = GeneralNames;
+    game.RevoltTurns = RevoltTurns;
+    game.AllowAirSea = AllowAirSea;
+    game.AllowSurrenders = AllowSurrenders;
+    game.AllowLongTransfers = AllowLongTransfers;
+    game.PlayerTurns = PlayerTurns;
+    game.Difficulty = Difficulty;
+    game.ReservedWord2 = ReservedWord2;
+    game.ReservedWord3 = ReservedWord3;
+}
+
+// Element 0 of the tables stays as it is; PopIndex and Wealth keep the
+// values the world load derived.
+void ApplyGame(const SavedGame& game) {
+    for (int n = 1; n <= MaxCountries; ++n) {
+        const CountryState& saved = game.Countries[n];
+        CountryState& live = Countries[n];
+        live.Owner = saved.Owner;
+        live.Ideology = saved.Ideology;
+        live.SupportedPlayer = saved.SupportedPlayer;
+        live.OccupationArmies = saved.OccupationArmies;
+        live.Armies = saved.Armies;
+        live.Colour = saved.Colour;
+    }
+    PlayerCount = game.PlayerCount;
+    RevolutionMode = game.RevolutionMode;
+    RealWorldMode = game.RealWorldMode;
+    AllConquered = game.AllConquered;
+    ReservedOption = game.ReservedOption;
+    CurrentPlayer = game.CurrentPlayer;
+    NewArmies = game.NewArmies;
+    TurnNumber = game.TurnNumber;
+    ReservedWord1 = game.ReservedWord1;
+    for (int g = 1; g <= MaxGenerals; ++g) {
+        ComputerStage[g] = game.ComputerStage[g];
+        ComputerBase[g] = game.ComputerBase[g];
+        Players[g] = game.Players[g];
+        GeneralNames[g] = game.GeneralNames[g];
+        RevoltTurns[g] = game.RevoltTurns[g];
+    }
+    AllowAirSea = game.AllowAirSea;
+    AllowSurrenders = game.AllowSurrenders;
+    AllowLongTransfers = game.AllowLongTransfers;
+    PlayerTurns = game.PlayerTurns;
+    Difficulty = game.Difficulty;
+    ReservedWord2 = game.ReservedWord2;
+    ReservedWord3 = game.ReservedWord3;
+}
+
+// A general's colour is his ideology's; a slot without one keeps what it had.
+// The countries keep their saved colours, so a neutral one stays neutral.
+void RebuildGeneralColours() {
+    for (int g = 1; g <= PlayerCount && g <= MaxGenerals; ++g) {
+        const std::int16_t ideology = Players[g].Ideology;
+        if (ideology >= 1 && ideology <= MaxGenerals) Players[g].Colour = IdeologyColours[ideology];
+    }
+}
+
+}  // namespace
+
+std::string SavedGameFilePath(std::int16_t slot) {
+    if (slot == TransferredGameSlot) return TransferredGameFilePath();
+    return SlotPath(InInternetPlay() ? InternetSavedGamePrefix : LocalSavedGamePrefix, slot);
+}
+
+std::string RankInfoFilePath(std::int16_t slot) { return SlotPath(RankInfoFilePrefix, slot); }
+
+std::string TransferredGameFilePath() { return AppPath + "/" + TransferredGameFileName; }
+
+SavedGameResult SaveGame(std::int16_t slot) {
+    if (!IsSaveSlot(slot)) return NoSuchSlot(slot);
+    const std::string path = SavedGameFilePath(slot);
+    if (TurnNumber == 0) TurnNumber = 1;
+
+    // A game the load would refuse is not written: the slot keeps its last
+    // good save instead.
+    auto game = std::make_unique<SavedGame>();
+    CaptureGame(*game);
+    const std::vector<std::uint8_t> bytes = PackSavedGame(*game);
+    auto check = std::make_unique<SavedGame>();
+    std::string fault;
+    if (!UnpackSavedGame(bytes, *check, fault)) return Failure("The game", path, "saved", fault);
+
+    const bool internet = InInternetPlay();
+    if (internet && SendRankings != 0) {
+        RankRecords[0].GameId = GameId;
+        RankRecords[0].TurnsPlayed = FinishCounter;
+        const std::string rankPath = RankInfoFilePath(slot);
+        const std::vector<std::uint8_t> rankBytes = PackRankInfoFile(RankRecords);
+        auto ranks = std::make_unique<std::array<RankInfo, MaxGenerals + 1>>();
+        if (!UnpackRankInfoFile(rankBytes, *ranks, fault)) return Failure("The rank file", rankPath, "saved", fault);
+        if (!WriteFileReplacing(rankPath, rankBytes, fault))
+            return Failure("The rank file", rankPath, "saved", fault);
+    }
+    if (!WriteFileReplacing(path, bytes, fault)) return Failure("The saved game", path, "saved", fault);
+    // A rank file belongs only beside a save made with the rankings on; an
+    // older one would credit this game with another game's rankings.
+    if (internet && SendRankings == 0) RemoveIfPresent(RankInfoFilePath(slot));
+    return {true, {}};
+}
+
+SavedGameResult LoadGame(std::int16_t slot) {
+    if (!IsSaveSlot(slot) && slot != TransferredGameSlot) return NoSuchSlot(slot);
+    const std::string path = SavedGameFilePath(slot);
+
+    // Read and check everything before any table changes. The transferred
+    // game came from a peer: it gets no less checking than our own files.
+    std::vector<std::uint8_t> bytes;
+    std::string fault;
+    auto game = std::make_unique<SavedGame>();
+    if (!ReadFileExactly(path, SavedGameFileSize, bytes, fault) || !UnpackSavedGame(bytes, *game, fault))
+        return Failure("The saved game", path, "loaded", fault);
+
+    const bool internetSlot = InInternetPlay() && slot != TransferredGameSlot;
+    const std::string rankPath = RankInfoFilePath(slot);
+    std::unique_ptr<std::array<RankInfo, MaxGenerals + 1>> ranks;
+    std::error_code error;
+    if (internetSlot && IsHosting != 0 && fs::exists(rankPath, error)) {
+        std::vector<std::uint8_t> rankBytes;
+        ranks = std::make_unique<std::array<RankInfo, MaxGenerals + 1>>();
+        if (!ReadFileExactly(rankPath, RankInfoFileSize, rankBytes, fault) ||
+            !UnpackRankInfoFile(rankBytes, *ranks, fault))
+            return Failure("The rank file", rankPath, "loaded", fault);
+    }
+
+    ApplyGame(*game);
+    RebuildGeneralColours();
+    if (ranks) {
+        RankRecords = *ranks;
+        GameId = RankRecords[0].GameId.Text();
+        FinishCounter = RankRecords[0].TurnsPlayed;
+        SendRankings = True;
+    }
+    // Only now that the game is loaded: a failed load keeps the rank file.
+    if (internetSlot) RemoveIfPresent(rankPath);
+
+    if (InternetMode != 0) {
+        GameUnderway = True;
+    } else {
+        CurrentSavedGameView().RedrawWorldMap();
+        GameUnderway = 0;
+    }
+    return {true, {}};
+}
