@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -235,6 +236,51 @@ TEST_F(NewWorldDeal, FinishesWhenChosenBasesUseUpTheOnlyEligibleCountries) {
         ASSERT_EQ(bases[7], 3) << seed;
         ASSERT_EQ(bases[8], 70) << seed;
         ASSERT_GT(*distinct.begin(), 0) << seed;
+    }
+}
+
+TEST_F(NewWorldDeal, RealWorldDealsOfTheGeneratedWorldAlwaysFinish) {
+    namespace fs = std::filesystem;
+    const fs::path world = fs::path(ZARVANIA_SOURCE_DIR) / "resources" / "world";
+    for (const char* file : {"scountry.kzd", "sworld.kzd"})
+        fs::copy_file(world / file, Folder.Path() / "resource" / file, fs::copy_options::overwrite_existing);
+    NewGame();
+    RealWorldMode = -1;
+    const auto wealthy = [](int k) { return Countries[k].Wealth >= 20 && Countries[k].Wealth <= 40; };
+    int china = 0;
+    std::vector<int> oceania;
+    for (int k = 1; k <= MaxCountries; ++k) {
+        if (CountryInfos[k].Name.Trimmed() == "China") china = k;
+        if (CountryInfos[k].Continent == 6 && wealthy(k)) oceania.push_back(k);
+    }
+    ASSERT_GT(china, 0);
+    ASSERT_FALSE(oceania.empty());
+    ASSERT_LE(oceania.size(), 2u);
+
+    for (int seed = 1; seed <= 1000; ++seed) {
+        SeedRandomForTest(static_cast<std::uint64_t>(seed));
+        ClearOwners();
+        EnterAll();
+        // The last generals choose Oceania's wealthy countries, so the sixth
+        // drawn base finds no free continent left.
+        Players[8].BaseCountry = static_cast<std::int16_t>(oceania.front());
+        Players[7].BaseCountry = static_cast<std::int16_t>(oceania.back());
+        SetUpNewWorld();
+        const std::vector<int> bases = Bases();
+        std::set<int> distinct(bases.begin() + 1, bases.end()), continents;
+        ASSERT_EQ(distinct.size(), 8u) << seed;
+        ASSERT_GT(*distinct.begin(), 0) << seed;
+        for (int s = 1; s <= 6; ++s) {
+            ASSERT_TRUE(wealthy(bases[s])) << seed << " " << s;
+            if (s <= 5) continents.insert(CountryInfos[bases[s]].Continent);
+        }
+        ASSERT_EQ(continents.size(), 5u) << seed;
+        ASSERT_EQ(continents.count(6), 0u) << seed;
+        if (!IsBase(china)) {
+            ASSERT_EQ(Countries[china].Armies, 99) << seed;
+            ASSERT_EQ(Countries[china].OccupationArmies, 24) << seed;
+        }
+        for (int k = 1; k <= MaxCountries; ++k) ASSERT_LE(Countries[k].Armies, 99) << seed << " " << k;
     }
 }
 
