@@ -7,7 +7,7 @@
 #include "rules/app_state.h"
 #include "rules/game_state.h"
 #include "rules/saved_game_records.h"
-#include "rules/saved_game_view.h"
+#include "rules/world_map_view.h"
 #include "rules/whole_file.h"
 #include "rules/world_tables.h"
 
@@ -198,7 +198,7 @@ SavedGameResult LoadGame(std::int16_t slot) {
     if (InternetMode != 0) {
         GameUnderway = True;
     } else {
-        CurrentSavedGameView().RedrawWorldMap();
+        CurrentWorldMapView().RedrawWorldMap();
         GameUnderway = 0;
     }
     return {true, {}};

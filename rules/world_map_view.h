@@ -61,6 +61,8 @@ public:
     // The six continent hot spots; the hover marks LabelSpot and LabelSpotS
     // are hidden either way and the window is repainted.
     virtual void EnableContinents(bool enable) = 0;
+    // Repaints the whole world map from the tables (after a game is loaded).
+    virtual void RedrawWorldMap() = 0;
 };
 
 // Keeps what the window would show, for tests and headless games.
@@ -106,6 +108,7 @@ public:
         LabelStatusTopVisible = LabelStatusBottomVisible = visible;
     }
     void EnableContinents(bool enable) override;
+    void RedrawWorldMap() override { ++WorldMapRedraws; }
 
     // The local-turn panel. Its 23 labels are shown and hidden together.
     bool FrameLocalTurnVisible = false;
@@ -134,6 +137,7 @@ public:
     bool LabelStatusBottomVisible = false;
     bool ContinentsEnabled = true;
     bool LabelSpotVisible = false;
+    int WorldMapRedraws = 0;
 };
 
 // The view in use. Until one is installed, a program-wide recording view

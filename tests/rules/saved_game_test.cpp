@@ -12,7 +12,7 @@
 #include "rules/game_state.h"
 #include "rules/saved_game.h"
 #include "rules/saved_game_records.h"
-#include "rules/saved_game_view.h"
+#include "rules/world_map_view.h"
 #include "rules/world_data.h"
 #include "rules/world_tables.h"
 
@@ -74,7 +74,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(WriteWorldData(Folder.Path().string(), MakeFixtureWorld()).Ok);
         ASSERT_TRUE(InitWorldData().Ok);
-        InstallSavedGameView(&View);
+        InstallWorldMapView(&View);
         InternetMode = 0;
         IsHosting = 0;
         SendRankings = 0;
@@ -85,7 +85,7 @@ protected:
         DealFixtureGame();
     }
     void TearDown() override {
-        InstallSavedGameView(nullptr);
+        InstallWorldMapView(nullptr);
         InternetMode = 0;
         IsHosting = 0;
         SendRankings = 0;
@@ -163,7 +163,7 @@ protected:
     }
 
     TemporaryProgramFolder Folder;
-    RecordingSavedGameView View;
+    RecordingWorldMapView View;
 };
 
 TEST_F(SavedGameTest, LocalSaveWritesEveryFieldAtItsOffset) {
@@ -271,7 +271,7 @@ TEST_F(SavedGameTest, SaveThenLoadGivesBackEverySavedField) {
 
     const SavedGameResult result = LoadGame(3);
     ASSERT_TRUE(result.Ok) << result.Message;
-    EXPECT_EQ(View.Redraws, 1);
+    EXPECT_EQ(View.WorldMapRedraws, 1);
     EXPECT_EQ(GameUnderway, 0);
 
     LiveState loaded;
@@ -342,7 +342,7 @@ TEST_F(SavedGameTest, InternetSaveWritesTheRankFileWithTheGameIdFittedToTwenty) 
         EXPECT_EQ(FinishCounter, 6);
         EXPECT_EQ(SendRankings, -1);
         EXPECT_EQ(GameUnderway, -1);
-        EXPECT_EQ(View.Redraws, 0);
+        EXPECT_EQ(View.WorldMapRedraws, 0);
         EXPECT_FALSE(fs::exists(File("savedrankinfo.003")));
     }
 }
@@ -469,7 +469,7 @@ TEST_F(SavedGameTest, ADamagedGameIsRefusedAndTouchesNothing) {
         EXPECT_NE(result.Message.find(file.string()), std::string::npos) << result.Message;
         EXPECT_NE(result.Message.find(c.Fault), std::string::npos) << result.Message;
         EXPECT_TRUE(LiveState{} == before);
-        EXPECT_EQ(View.Redraws, 0);
+        EXPECT_EQ(View.WorldMapRedraws, 0);
     }
 }
 
