@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -558,21 +560,39 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheSlotsLastSave) {
     EXPECT_NE(ReadBytes(file), last);
 }
 
+// Saves slot 3 as the unprivileged user "nobody" in a forked child, for a
+// root test run, where folder permissions would not bite. The child's exit
+// code is 0 when the save failed, 1 when it succeeded, 2 when it could not
+// drop its rights.
+int SaveAsNobody() {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        _exit(SaveGame(3).Ok ? 1 : 0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
 TEST_F(SavedGameTest, ASaveIntoAReadOnlyFolderFailsAndKeepsTheLastSave) {
     Save(3);
     const fs::path file = File("savednormalgame.003");
     const std::vector<std::uint8_t> last = ReadBytes(file);
     Countries[1].Armies = 50;
 
-    fs::permissions(Folder.Path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
+    fs::permissions(Folder.Path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     const bool ignoresPermissions = std::ofstream(File("probe")).good();
-    const SavedGameResult result = SaveGame(3);
+    if (ignoresPermissions) {
+        fs::remove(File("probe"));
+        EXPECT_EQ(SaveAsNobody(), 0);
+    } else {
+        const SavedGameResult result = SaveGame(3);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_NE(result.Message.find("cannot be written"), std::string::npos) << result.Message;
+    }
     fs::permissions(Folder.Path(), fs::perms::owner_write, fs::perm_options::add);
-    if (ignoresPermissions) GTEST_SKIP() << "this user may write into read-only folders";
-
-    EXPECT_FALSE(result.Ok);
-    EXPECT_NE(result.Message.find("cannot be written"), std::string::npos) << result.Message;
     EXPECT_EQ(ReadBytes(file), last);
 }
 
