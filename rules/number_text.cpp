@@ -1,6 +1,5 @@
 #include "rules/number_text.h"
 
 std::string NumberText(std::int64_t value) {
-    const std::string digits = std::to_string(value);
-    return value < 0 ? digits : " " + digits;
+    return (value < 0 ? "" : " ") + std::to_string(value);
 }

@@ -1,5 +1,8 @@
 #include "rules/pacer.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 InstantPacer MakeDefaultPacer() {
     InstantPacer pacer;
@@ -11,7 +14,12 @@ Pacer* Installed = nullptr;
 }  // namespace
 
 void InstantPacer::Slice(double seconds, bool deliverEvents) {
-    if (seconds > 0.0) Clock += seconds;
+    if (seconds > 0.0) {
+        // A sliver below the clock's resolution would leave it standing still,
+        // and the wait that asked for it would never end.
+        const double next = Clock + seconds;
+        Clock = next > Clock ? next : std::nextafter(Clock, std::numeric_limits<double>::infinity());
+    }
     if (Records) Steps.push_back({seconds, deliverEvents});
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <random>
 
 namespace {
@@ -56,6 +57,7 @@ std::uint64_t SystemSeed() {
 }
 
 bool ClockFrozen = false;
+std::deque<double> QueuedFractions;
 
 Generator& TheGenerator() {
     static Generator generator = [] {
@@ -75,6 +77,11 @@ std::uint64_t ClockBits() {
 }  // namespace
 
 double RandomFraction() {
+    if (!QueuedFractions.empty()) {
+        const double forced = QueuedFractions.front();
+        QueuedFractions.pop_front();
+        return forced;
+    }
     // The top 53 bits give every double in [0, 1) on a 2^-53 grid.
     return static_cast<double>(TheGenerator().Next() >> 11) * 0x1.0p-53;
 }
@@ -91,10 +98,21 @@ std::int16_t RandomBetween(std::int16_t lo, std::int16_t hi) {
 
 void SeedRandomForTest(std::uint64_t seed) {
     ClockFrozen = true;
+    QueuedFractions.clear();
     TheGenerator().Seed(seed);
 }
 
+void QueueRandomFractionsForTest(const std::vector<double>& fractions) {
+    for (const double f : fractions) {
+        const double inRange = std::isnan(f) ? 0.0 : std::clamp(f, 0.0, std::nextafter(1.0, 0.0));
+        QueuedFractions.push_back(inRange);
+    }
+}
+
+std::size_t QueuedRandomFractionsLeft() { return QueuedFractions.size(); }
+
 void SeedRandomFromSystem() {
     ClockFrozen = false;
+    QueuedFractions.clear();
     TheGenerator().Seed(SystemSeed());
 }

@@ -6,5 +6,7 @@ std::int16_t Tater = 0;
 std::int16_t Tatee = 0;
 float ContArrowX = 0.0f;
 float ContArrowY = 0.0f;
+std::int16_t ShownContinentFirst = 0;
+std::int16_t ShownContinentCountries = 0;
 std::int16_t VideoOption = 0;
 std::int16_t CountMapOpen = 0;

@@ -10,5 +10,7 @@ extern std::int16_t Tater;  // source country of the action under way on the con
 extern std::int16_t Tatee;  // target country of that action
 extern float ContArrowX;  // centre of the link arrow toward another continent, twips
 extern float ContArrowY;
+extern std::int16_t ShownContinentFirst;  // first country of the continent on the continent map
+extern std::int16_t ShownContinentCountries;  // how many countries that continent has
 extern std::int16_t VideoOption;  // map style: 0 Paint, 1 Paint 2, 2 Pins 1, 3 Pins 2
 extern std::int16_t CountMapOpen;  // flag: the continent map window is shown

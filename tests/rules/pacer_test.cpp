@@ -29,6 +29,14 @@ TEST_F(WaitsOnInstantPacer, WaitMovesOnlyTheVirtualClockInShortSlices) {
     }
 }
 
+TEST_F(WaitsOnInstantPacer, WaitsInARowEndEvenWhenTheLastSliceIsBelowTheClocksResolution) {
+    // The third wait of 0.08 seconds ends 1.4e-17 short of 0.24, half the
+    // clock's resolution there.
+    for (int i = 0; i < 4; ++i) WaitSeconds(0.08);
+    EXPECT_NEAR(Pacer.Clock, 0.32, 1e-9);
+    EXPECT_LT(Pacer.Steps.size(), 40u);
+}
+
 TEST_F(WaitsOnInstantPacer, ZeroWaitStillLetsEventsRunOnce) {
     WaitSeconds(0.0);
     ASSERT_EQ(Pacer.Steps.size(), 1u);

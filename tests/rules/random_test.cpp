@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -69,6 +70,28 @@ TEST_F(Random, FractionsLieInTheHalfOpenUnitInterval) {
     }
     EXPECT_LT(lowest, 0.01);
     EXPECT_GT(highest, 0.99);
+}
+
+TEST_F(Random, QueuedFractionsComeFirstInOrderAndSurviveReseeding) {
+    QueueRandomFractionsForTest({0.25, 0.0, 0.999, -0.5, 1.0, std::nan("")});
+    EXPECT_EQ(QueuedRandomFractionsLeft(), 6u);
+    EXPECT_EQ(RandomFraction(), 0.25);
+    Reseed();
+    EXPECT_EQ(RandomFraction(), 0.0);
+    // floor(8 × 0.999 + 1) = 8.
+    EXPECT_EQ(RandomBetween(1, 8), 8);
+    // Values outside [0, 1) are pulled to its ends.
+    EXPECT_EQ(RandomFraction(), 0.0);
+    EXPECT_LT(RandomFraction(), 1.0);
+    EXPECT_EQ(RandomFraction(), 0.0);
+    EXPECT_EQ(QueuedRandomFractionsLeft(), 0u);
+    const double own = RandomFraction();
+    EXPECT_GE(own, 0.0);
+    EXPECT_LT(own, 1.0);
+
+    QueueRandomFractionsForTest({0.5});
+    SeedRandomFromSystem();
+    EXPECT_EQ(QueuedRandomFractionsLeft(), 0u);
 }
 
 }  // namespace

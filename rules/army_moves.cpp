@@ -1,0 +1,117 @@
+#include "rules/army_moves.h"
+
+#include <algorithm>
+#include <string>
+
+#include "rules/app_state.h"
+#include "rules/game_link.h"
+#include "rules/game_state.h"
+#include "rules/number_text.h"
+#include "rules/status_log.h"
+#include "rules/waits.h"
+#include "rules/window_state.h"
+#include "rules/world_map_view.h"
+#include "rules/world_tables.h"
+
+namespace {
+
+constexpr int kMostArmies = 99;
+constexpr char kNotTransferred[] = "Message Did Not Transfer Properly.  Disconnecting.";
+
+bool IsCountry(int n) { return n >= 1 && n <= std::clamp<int>(CountryCount, 0, MaxCountries); }
+
+std::string CountryName(int n) { return CountryInfos[n].Name.Trimmed(); }
+
+const char* NoticeTag(std::int16_t kind) {
+    switch (kind) {
+        case MoveKindOccupy: return "XJ4_OCCU";
+        case MoveKindAssign: return "XJ4_ASSI";
+        default: return "XJ4_TRAN";
+    }
+}
+
+void MoveLocally(std::int16_t from, std::int16_t to, std::int16_t kind, int count) {
+    const bool assign = kind == MoveKindAssign;
+    CountryState& receiver = Countries[assign ? from : to];
+    CountryState& giver = Countries[from];
+    if (BlitzOn == 0) {
+        const std::string heading =
+            assign ? "Re-enforcing " + CountryName(from) + " From New Recruit Bank"
+                   : "Transferring To " + CountryName(to) + " From " + CountryName(from);
+        SetStatusLabels(heading, "", "", "", "");
+    }
+    for (int step = 0; step < count; ++step) {
+        // Checked before every step: the events of the last one may have
+        // changed the tables.
+        if (receiver.Armies >= kMostArmies) break;
+        std::int16_t& pool = assign ? NewArmies : giver.Armies;
+        if (pool <= 0) break;
+        --pool;
+        ++receiver.Armies;
+        if (BlitzOn == 0) {
+            SetStatusLabels("XX", "XX", "XX", NumberText(receiver.Armies), NumberText(pool));
+        }
+        WaitSeconds(0.0);  // lets the status lines repaint
+    }
+    if (BlitzOn == 0) {
+        WaitSeconds(1.5);
+        SetStatusLabels("Thinking...", "", "", "", "");
+    }
+}
+
+void MoveOnline(std::int16_t from, std::int16_t to, std::int16_t kind, int count) {
+    const bool assign = kind == MoveKindAssign;
+    CountryState& receiver = Countries[assign ? from : to];
+    std::int16_t& pool = assign ? NewArmies : Countries[from].Armies;
+    // The same limits as a local move, so no table holds more than 99 or
+    // less than 0; the notice reports what really moved.
+    const int room = kMostArmies - std::max<int>(receiver.Armies, 0);
+    const int moved = std::clamp(std::min(count, room), 0, std::max<int>(pool, 0));
+    pool = static_cast<std::int16_t>(pool - moved);
+    receiver.Armies = static_cast<std::int16_t>(receiver.Armies + moved);
+    if (assign) {
+        Tatee = from;
+    } else {
+        Tater = from;
+        Tatee = to;
+    }
+    NetMoveAmount = static_cast<std::int16_t>(moved);
+    CurrentWorldMapView().SetBusyPointer(true);
+    if (!GameLinkConnected()) return;
+
+    const auto armiesOf = [](int n) { return IsCountry(n) ? Countries[n].Armies : 0; };
+    std::string notice = std::string(ProtocolHeader) + NoticeTag(kind) + "~!";
+    for (const int field : {int{Tatee}, int{Tater}, armiesOf(Tatee), armiesOf(Tater), int{NetMoveAmount}}) {
+        notice += NumberText(field) + "~!";
+    }
+    notice += "~@~@";
+
+    LogStatus("Sending Notice Of Transfer...", "Revu:");
+    AckReceived = 0;
+    ClientSend(notice);
+    if (WaitUntil([] { return AckReceived != 0; }, NetTimeout)) {
+        LogStatus("Okay.", "Host:");
+        WaitSeconds(NetBlitzOn != 0 ? 0.4 : 1.5);
+        return;
+    }
+    // A program that is closing ends the link itself; no prompt for it.
+    if (AppClosing) return;
+    LogStatus(kNotTransferred, "Revu:");
+    DisconnectSession(kNotTransferred);
+}
+
+}  // namespace
+
+void ComputerMoveArmies(std::int16_t from, std::int16_t to, std::int16_t kind, std::int16_t count) {
+    if (kind != MoveKindOccupy && kind != MoveKindAssign && kind != MoveKindTransfer) return;
+    const int receiver = kind == MoveKindAssign ? from : to;
+    if (!IsCountry(receiver)) return;
+    if (kind != MoveKindAssign && (!IsCountry(from) || from == to)) return;
+    if (Countries[receiver].Armies >= kMostArmies) return;
+    const int armies = std::max<int>(count, 0);
+    if (InternetMode == 0) {
+        MoveLocally(from, to, kind, armies);
+    } else {
+        MoveOnline(from, to, kind, armies);
+    }
+}

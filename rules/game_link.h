@@ -1,0 +1,50 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The rules reach the game host only through this seam: the player's client
+// link of internet play. The internet side installs the real link; until
+// then, and in tests, a fake stands in.
+
+// Every message on a game link starts with this header.
+inline constexpr char ProtocolHeader[] = "XZARVAN50.0:";
+
+class GameLink {
+public:
+    virtual ~GameLink() = default;
+    // True while the link to the game host is up.
+    virtual bool Connected() = 0;
+    // Sends the whole text; success shows only in the host's confirmation,
+    // which sets AckReceived.
+    virtual void ClientSend(const std::string& text) = 0;
+    // Ends the internet game after a failure: tells the user `prompt`, saves
+    // the game, closes the link and the game.
+    virtual void DisconnectSession(const std::string& prompt) = 0;
+};
+
+// A link that talks to nobody. It keeps what is sent, and the host's
+// confirmation can be scripted: given as soon as a text is sent, or never.
+class FakeGameLink : public GameLink {
+public:
+    enum class Confirm { OnSend, Never };
+
+    bool Connected() override { return IsConnected; }
+    void ClientSend(const std::string& text) override;
+    void DisconnectSession(const std::string& prompt) override;
+
+    bool IsConnected = true;
+    Confirm Confirms = Confirm::OnSend;
+    std::vector<std::string> Sent;  // texts sent while connected, in order
+    std::vector<std::string> Disconnects;  // prompts of DisconnectSession, in order
+};
+
+// The link in use. Until one is installed, a program-wide fake that is not
+// connected.
+GameLink& CurrentGameLink();
+// Installs `link` (not owned); nullptr goes back to the unconnected fake.
+void InstallGameLink(GameLink* link);
+
+// The calls of the rules, on the installed link.
+bool GameLinkConnected();
+void ClientSend(const std::string& text);
+void DisconnectSession(const std::string& prompt);
