@@ -1,6 +1,9 @@
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "rules/rounding.h"
 
 // Positions in the world tables and the window layouts are twips (1/1440
 // inch); drawing works in pixels. Tx and Ty, the twips per pixel, are 15
@@ -18,13 +21,7 @@ inline int RoundToEven(double value) {
     if (std::isnan(value)) return 0;
     constexpr double kLow = std::numeric_limits<int>::min();
     constexpr double kHigh = std::numeric_limits<int>::max();
-    if (value <= kLow) return std::numeric_limits<int>::min();
-    if (value >= kHigh) return std::numeric_limits<int>::max();
-    const double floor = std::floor(value);
-    const double fraction = value - floor;
-    long long whole = static_cast<long long>(floor);
-    if (fraction > 0.5 || (fraction == 0.5 && whole % 2 != 0)) ++whole;
-    return static_cast<int>(whole);
+    return static_cast<int>(std::clamp(RoundHalfEven(value), kLow, kHigh));
 }
 
 // Exact: X / Tx, floating and not rounded.
