@@ -19,5 +19,10 @@ WorldCheck CheckWorldFileSizes(std::uintmax_t countryFileSize, std::uintmax_t co
 // and contiguous ranges covering countries 1..205, every country in the
 // continent whose range holds it, every country number (neighbours, overseas
 // neighbour, paths, links) within 0..205, link arrows 1..4, population and
-// gross product numbers, and no negative coordinate.
+// gross product numbers, and no negative coordinate. Then its shape:
+// neighbours in the used slots first, each listed once and both ways, on the
+// same continent unless it is the overseas neighbour; every continent
+// connected by land; each link from a gateway of its continent to that
+// gateway's overseas neighbour, the fourth link on Africa and Asia only; and
+// every gateway path a walk of neighbours that ends at its gateway.
 WorldCheck ValidateWorld(const WorldData& world);
