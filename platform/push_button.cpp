@@ -45,7 +45,7 @@ int PushButton::Value() const {
 }
 
 bool PushButton::event(QEvent* event) {
-    // The original control acts on its accelerator at once, without the
+    // A push button acts on its accelerator at once, without the
     // animated press Qt gives a shortcut. An accelerator that several
     // buttons share only moves the focus among them.
     if (event->type() == QEvent::Shortcut) {
