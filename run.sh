@@ -5,4 +5,5 @@ cd "$(dirname "$0")"
 tools/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release
-exec build/release/bin/zarvania "$@"
+cd build/release/bin
+exec ./zarvania "$@"
