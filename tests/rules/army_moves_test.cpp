@@ -166,18 +166,19 @@ struct OnlineCase {
     std::int16_t NetBlitz;
     std::string Notice;
     double Pause;
+    int BankAfter;
 };
 
 // Country 20 gives (or receives an assignment), country 21 receives;
 // Tater starts at 30, which holds 8.
 TEST_F(OnlineArmyMoves, TheWholeCountMovesAtOnceWithinTheLimitsAndTheNoticeSaysWhatMoved) {
     const OnlineCase cases[] = {
-        {"occupation", MoveKindOccupy, 10, 0, 0, 6, 0, "XZARVAN50.0:XJ4_OCCU~! 21~! 20~! 6~! 4~! 6~!~@~@", 1.5},
-        {"transfer, internet blitz", MoveKindTransfer, 10, 2, 0, 3, -1, "XZARVAN50.0:XJ4_TRAN~! 21~! 20~! 5~! 7~! 3~!~@~@", 0.4},
-        {"transfer capped at 99", MoveKindTransfer, 20, 95, 0, 10, 0, "XZARVAN50.0:XJ4_TRAN~! 21~! 20~! 99~! 16~! 4~!~@~@", 1.5},
-        {"transfer of more than the giver holds", MoveKindTransfer, 3, 50, 0, 10, 0, "XZARVAN50.0:XJ4_TRAN~! 21~! 20~! 53~! 0~! 3~!~@~@", 1.5},
-        {"assignment of more than the bank holds", MoveKindAssign, 0, 5, 6, 10, 0, "XZARVAN50.0:XJ4_ASSI~! 20~! 30~! 11~! 8~! 6~!~@~@", 1.5},
-        {"assignment capped at 99", MoveKindAssign, 0, 97, 10, 5, -1, "XZARVAN50.0:XJ4_ASSI~! 20~! 30~! 99~! 8~! 2~!~@~@", 0.4},
+        {"occupation", MoveKindOccupy, 10, 0, 0, 6, 0, "XZARVAN50.0:XJ4_OCCU~! 21~! 20~! 6~! 4~! 6~!~@~@", 1.5, 0},
+        {"transfer, internet blitz", MoveKindTransfer, 10, 2, 0, 3, -1, "XZARVAN50.0:XJ4_TRAN~! 21~! 20~! 5~! 7~! 3~!~@~@", 0.4, 0},
+        {"transfer capped at 99", MoveKindTransfer, 20, 95, 0, 10, 0, "XZARVAN50.0:XJ4_TRAN~! 21~! 20~! 99~! 16~! 4~!~@~@", 1.5, 0},
+        {"transfer of more than the giver holds", MoveKindTransfer, 3, 50, 0, 10, 0, "XZARVAN50.0:XJ4_TRAN~! 21~! 20~! 53~! 0~! 3~!~@~@", 1.5, 0},
+        {"assignment of more than the bank holds", MoveKindAssign, 0, 5, 6, 10, 0, "XZARVAN50.0:XJ4_ASSI~! 20~! 30~! 11~! 8~! 6~!~@~@", 1.5, 0},
+        {"assignment capped at 99", MoveKindAssign, 0, 97, 10, 5, -1, "XZARVAN50.0:XJ4_ASSI~! 20~! 30~! 99~! 8~! 2~!~@~@", 0.4, 8},
     };
     for (const OnlineCase& c : cases) {
         const bool assign = c.Kind == MoveKindAssign;
@@ -195,7 +196,7 @@ TEST_F(OnlineArmyMoves, TheWholeCountMovesAtOnceWithinTheLimitsAndTheNoticeSaysW
         EXPECT_NEAR(Waited(), c.Pause, 1e-9) << c.Name;
         EXPECT_EQ(Tatee, assign ? 20 : 21) << c.Name;
         EXPECT_EQ(Tater, assign ? 30 : 20) << c.Name;
-        EXPECT_GE(NewArmies, 0) << c.Name;
+        EXPECT_EQ(NewArmies, c.BankAfter) << c.Name;
     }
     EXPECT_TRUE(Link.Disconnects.empty());
 }

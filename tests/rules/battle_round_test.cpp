@@ -287,22 +287,38 @@ TEST_F(ShownBattleRound, FastBlastShowsTheThirdFrameAloneAndSoundOffIsSilent) {
 TEST_F(ShownBattleRound, ArmyLinesShowTheGarrisonWhenRevolutionsShowIt) {
     struct Case {
         std::string Name;
+        bool AttackerLoses;  // the line of the side that lost the round
         std::int16_t Revolutions;
         int Supported;
         std::string Line;
     };
     const Case cases[] = {
-        {"people back the attacker", 1, 1, "Armies      : 4  (1)"},
-        {"people back another", 1, 3, "Armies      : 4  (6)"},
-        {"revolutions without occupation armies shown", 0, 1, "Armies      : 4"},
+        {"defender's people back the attacker", false, 1, 1, "Armies      : 4  (1)"},
+        {"defender's people back another", false, 1, 3, "Armies      : 4  (6)"},
+        {"revolutions without occupation armies shown", false, 0, 1, "Armies      : 4"},
+        {"attacker's people back him", true, 1, 1, "Armies      : 4  (1)"},
+        {"attacker's people back another", true, 1, 3, "Armies      : 4  (2)"},
     };
     for (const Case& c : cases) {
+        Hold(Attacker, 1, 5);
         Hold(Defender, 2, 5);
         RevolutionMode = c.Revolutions;
-        Countries[Defender].SupportedPlayer = static_cast<std::int16_t>(c.Supported);
-        Countries[Defender].OccupationArmies = 6;
-        Fight(Draw(5, 7), Draw(1, 7));
-        EXPECT_EQ(ContinentView.Label_Attackee_Armies, c.Line) << c.Name;
+        // Each side's own people and garrison, so a line read from the wrong
+        // country shows.
+        const std::int16_t side = c.AttackerLoses ? Attacker : Defender;
+        const std::int16_t other = c.AttackerLoses ? Defender : Attacker;
+        Countries[side].SupportedPlayer = static_cast<std::int16_t>(c.Supported);
+        Countries[side].OccupationArmies = c.AttackerLoses ? 2 : 6;
+        Countries[other].SupportedPlayer = c.Supported == 1 ? 3 : 1;
+        Countries[other].OccupationArmies = 9;
+        if (c.AttackerLoses) {
+            Fight(Draw(1, 7), Draw(5, 7));
+        } else {
+            Fight(Draw(5, 7), Draw(1, 7));
+        }
+        EXPECT_EQ(c.AttackerLoses ? ContinentView.Label_Attacker_Armies : ContinentView.Label_Attackee_Armies,
+                  c.Line)
+            << c.Name;
     }
     EXPECT_EQ(BattleArmiesCaption(12, 3, 1), "Armies      : 12  (3)");
     EXPECT_EQ(BattleArmiesCaption(-1, 3, 0), "Armies      :-1");
