@@ -291,17 +291,6 @@ WorldCheck CheckConnected(int c, const WorldData& world) {
 
 }  // namespace
 
-WorldCheck CheckWorldFileSizes(std::uintmax_t countryFileSize, std::uintmax_t continentFileSize) {
-    auto sizeFault = [](const char* fileName, std::uintmax_t size, std::size_t expected) {
-        return Fault(fileName, "it is " + std::to_string(size) + " bytes long, not " + std::to_string(expected));
-    };
-    if (countryFileSize != CountryDataFileSize)
-        return sizeFault(CountryDataFileName, countryFileSize, CountryDataFileSize);
-    if (continentFileSize != ContinentDataFileSize)
-        return sizeFault(ContinentDataFileName, continentFileSize, ContinentDataFileSize);
-    return {};
-}
-
 WorldCheck ValidateWorld(const WorldData& world) {
     // Continents first: a country is checked against their ranges.
     if (WorldCheck check = CheckContinents(world); !check.Ok) return check;

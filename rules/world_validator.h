@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <string>
 
 #include "rules/world_records.h"
@@ -11,9 +10,6 @@ struct WorldCheck {
     std::string FileName;
     std::string Fault;
 };
-
-// Both files must have exactly their records' size.
-WorldCheck CheckWorldFileSizes(std::uintmax_t countryFileSize, std::uintmax_t continentFileSize);
 
 // Checks a world as read from its files: continents 1..6 with their names
 // and contiguous ranges covering countries 1..205, every country in the

@@ -60,18 +60,30 @@ protected:
 
 TEST_F(WorldDataTest, LoadsTheWorldAndEmptiesTheLiveTables) {
     Write();
+    // Leftovers of a game in every element, so that emptying one is not
+    // mistaken for a table that was never written.
+    Countries.fill(CountryState{3, 4, 5, 6, 7, 99, RgbColour(1, 2, 3), 99});
+    for (Player& player : Players) player.Name = "Left over";
+    GeneralNames.fill(FixedText<18>("Left over"));
+    DefaultGeneralNames.fill("Left over");
+    IdeologyNames.fill("Left over");
+    IdeologyColours.fill(RgbColour(1, 2, 3));
+    NeutralColour = BorderColour = IdeologyColour4 = IdeologyShade4 = RgbColour(1, 2, 3);
+    CountryCount = ContinentCount = 0;
+
     const WorldDataResult result = InitWorldData();
     ASSERT_TRUE(result.Ok) << result.Message;
     EXPECT_TRUE(result.Message.empty());
 
     EXPECT_EQ(CountryCount, 205);
     EXPECT_EQ(ContinentCount, 6);
-    for (int n = 0; n <= MaxCountries; ++n) {
+    EXPECT_EQ(Countries[0], CountryState{});
+    for (int n = 1; n <= MaxCountries; ++n) {
         EXPECT_EQ(Countries[n].Owner, 0) << n;
         EXPECT_EQ(Countries[n].Armies, 0) << n;
         EXPECT_EQ(Countries[n].Colour, 0) << n;
     }
-    for (int g = 1; g <= MaxGenerals; ++g) EXPECT_EQ(Players[g], Player{}) << g;
+    for (int g = 0; g <= MaxGenerals; ++g) EXPECT_EQ(Players[g], Player{}) << g;
     EXPECT_EQ(CountryInfos[0], CountryInfo{});
     EXPECT_EQ(CountryInfos[17].Name.Trimmed(), "Country 17");
     EXPECT_EQ(CountryInfos[205].Continent, 6);
@@ -81,17 +93,47 @@ TEST_F(WorldDataTest, LoadsTheWorldAndEmptiesTheLiveTables) {
     EXPECT_EQ(GeneralNames[1].Text(), "Player 1          ");
     EXPECT_EQ(GeneralNames[2].Text(), "'Revu' Diraziv    ");
     EXPECT_EQ(GeneralNames[0].Trimmed(), "");
-    EXPECT_EQ(DefaultGeneralNames[8], "Sharey Ware");
-    EXPECT_EQ(IdeologyNames[1], "Populist");
-    EXPECT_EQ(IdeologyNames[8], "Feminist");
+    EXPECT_EQ(DefaultGeneralNames[0], "");
     EXPECT_EQ(IdeologyNames[0], "");
+    EXPECT_EQ(IdeologyColours[0], 0);
 
-    EXPECT_EQ(IdeologyColour4, IdeologyColours[4]);
+    // The names and the palette, as the eight ideologies and new-game slots
+    // have them, and the scalar copies of the colours and shades.
+    struct General {
+        const char* DefaultName;
+        const char* Ideology;
+        std::int32_t Colour;
+        std::int32_t Shade;
+    };
+    const General expected[MaxGenerals + 1] = {
+        {},
+        {"Player 1", "Populist", RgbColour(222, 69, 73), RgbColour(213, 36, 40)},
+        {"'Revu' Diraziv", "Militarist", RgbColour(127, 198, 66), RgbColour(96, 155, 47)},
+        {"Peril L. Port", "Socialist", RgbColour(98, 151, 164), RgbColour(75, 120, 131)},
+        {"Data Buss", "Realist", RgbColour(255, 255, 126), RgbColour(206, 206, 0)},
+        {"Floppy Dreiv", "Pacifist", RgbColour(153, 214, 172), RgbColour(102, 193, 130)},
+        {"Baad Sektor", "Optimist", RgbColour(255, 203, 47), RgbColour(230, 172, 0)},
+        {"Cap Slocke", "Pessimist", RgbColour(178, 133, 102), RgbColour(140, 98, 70)},
+        {"Sharey Ware", "Feminist", RgbColour(202, 128, 169), RgbColour(184, 84, 139)},
+    };
+    const std::int32_t colourScalars[MaxGenerals + 1] = {0, IdeologyColour1, IdeologyColour2, IdeologyColour3,
+                                                         IdeologyColour4, IdeologyColour5, IdeologyColour6,
+                                                         IdeologyColour7, IdeologyColour8};
+    const std::int32_t shadeScalars[MaxGenerals + 1] = {0, IdeologyShade1, IdeologyShade2, IdeologyShade3,
+                                                        IdeologyShade4, IdeologyShade5, IdeologyShade6,
+                                                        IdeologyShade7, IdeologyShade8};
+    for (int g = 1; g <= MaxGenerals; ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(DefaultGeneralNames[g], expected[g].DefaultName);
+        EXPECT_EQ(GeneralNames[g].Trimmed(), expected[g].DefaultName);
+        EXPECT_EQ(IdeologyNames[g], expected[g].Ideology);
+        EXPECT_EQ(IdeologyColours[g], expected[g].Colour);
+        EXPECT_EQ(colourScalars[g], expected[g].Colour);
+        EXPECT_EQ(shadeScalars[g], expected[g].Shade);
+    }
     EXPECT_EQ(ColourRed(IdeologyColour4), 255);
     EXPECT_EQ(ColourGreen(IdeologyColour4), 255);
     EXPECT_EQ(ColourBlue(IdeologyColour4), 126);
-    EXPECT_EQ(IdeologyColour1, RgbColour(222, 69, 73));
-    EXPECT_EQ(IdeologyShade8, RgbColour(184, 84, 139));
     EXPECT_EQ(NeutralColour, RgbColour(120, 120, 120));
     EXPECT_EQ(BorderColour, RgbColour(0, 0, 0));
 }

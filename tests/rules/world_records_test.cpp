@@ -87,6 +87,10 @@ TEST(CountryRecord, FieldsStandAtTheirOffsets) {
         {"Continent", 35, info.Continent},
         {"Reserved1", 37, info.Reserved1},
         {"ButtonX", 60, info.ButtonX},
+        {"ButtonY", 62, info.ButtonY},
+        {"LabelLeft", 64, info.LabelLeft},
+        {"LabelTop", 66, info.LabelTop},
+        {"LabelRight", 68, info.LabelRight},
         {"LabelBottom", 70, info.LabelBottom},
         {"AirIndex", 80, info.AirIndex},
         {"OverseasNeighbour", 82, info.OverseasNeighbour},
@@ -107,9 +111,13 @@ TEST(CountryRecord, FieldsStandAtTheirOffsets) {
         {"Reserved3", 412, info.Reserved3},
     };
     for (const auto& field : fields) EXPECT_EQ(Int16At(b, field.Offset), field.Value) << field.Name;
+    // The test host is little-endian, as the file.
     float population = 0;
-    std::memcpy(&population, &bytes[72], 4);  // the test host is little-endian, as the file
+    float gdp = 0;
+    std::memcpy(&population, &bytes[72], 4);
+    std::memcpy(&gdp, &bytes[76], 4);
     EXPECT_EQ(population, info.Population);
+    EXPECT_EQ(gdp, info.GDP);
 }
 
 TEST(ContinentRecord, RoundTripsEveryFieldAtItsOffset) {
@@ -148,7 +156,11 @@ TEST(ContinentRecord, RoundTripsEveryFieldAtItsOffset) {
         const ContinentLink& link = info.Links[k];
         EXPECT_EQ(Int16At(b, start), link.GatewayCountry) << k;
         EXPECT_EQ(Int16At(b, start + 2), link.ArrowX) << k;
+        EXPECT_EQ(Int16At(b, start + 4), link.ArrowY) << k;
+        EXPECT_EQ(Int16At(b, start + 6), link.Reserved1) << k;
+        EXPECT_EQ(Int16At(b, start + 8), link.Reserved2) << k;
         EXPECT_EQ(Int16At(b, start + 10), link.FarCountry) << k;
+        EXPECT_EQ(Int16At(b, start + 12), link.Reserved3) << k;
         EXPECT_EQ(Int16At(b, start + 14), link.Direction) << k;
         EXPECT_EQ(TextAt(b, start + 16, 9), "caption " + std::to_string(k));
     }
@@ -185,6 +197,8 @@ TEST(PlayerRecord, RoundTripsEveryFieldAtItsOffset) {
     EXPECT_EQ(Int16At(b, 23), 17);
     EXPECT_EQ(Int16At(b, 25), 123);
     EXPECT_EQ(Int32At(b, 27), RgbColour(1, 2, 3));
+    EXPECT_EQ(Int16At(b, 31), 11);
+    EXPECT_EQ(Int16At(b, 33), 12);
     EXPECT_EQ(Int16At(b, 35), 13);
     EXPECT_EQ(Int32At(b, 37), 100000);
     EXPECT_EQ(Int32At(b, 41), 200000);
