@@ -80,7 +80,9 @@ void SdlSound::PlayWave(int number) {
     Wave = nullptr;
     WaveNumber = 0;
     const QByteArray bytes = Lookup ? Lookup(number) : QByteArray();
-    if (bytes.isEmpty()) return;
+    // Effects are RIFF WAVE data only. The mixer would also decode a whole
+    // tune into an effect, rendering it all before PlayWave returns.
+    if (!bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE") return;
     // The mixer decodes into its own buffer, so the bytes may go afterwards.
     Wave = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size())), 1);
     if (!Wave) return;

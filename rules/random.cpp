@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <exception>
 #include <random>
 
 namespace {
@@ -48,12 +49,18 @@ struct Generator {
 };
 
 std::uint64_t SystemSeed() {
-    std::random_device device;
-    const std::uint64_t high = device();
-    const std::uint64_t low = device();
-    return (high << 32) ^ low ^
-           static_cast<std::uint64_t>(
-               std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    std::uint64_t seed = static_cast<std::uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    // A system without an entropy source throws here; the clock alone still
+    // gives a game its dice.
+    try {
+        std::random_device device;
+        const std::uint64_t high = device();
+        const std::uint64_t low = device();
+        seed ^= (high << 32) ^ low;
+    } catch (const std::exception&) {
+    }
+    return seed;
 }
 
 bool ClockFrozen = false;

@@ -38,6 +38,18 @@ TEST(QtPacer, ClosingSetByATimerEndsTheWaitEarly) {
     EXPECT_LT(clock.elapsed(), 1000);
 }
 
+TEST(QtPacer, ASliceBelowAMillisecondStillTakesItsTime) {
+    // Otherwise the last fraction of every wait is a busy spin.
+    QtPacer pacer;
+    for (const bool deliverEvents : {true, false}) {
+        for (const double seconds : {0.0003, 0.0004999}) {
+            const double before = pacer.Now();
+            pacer.Slice(seconds, deliverEvents);
+            EXPECT_GE(pacer.Now() - before, seconds) << seconds << " events " << deliverEvents;
+        }
+    }
+}
+
 TEST(ProgramFolder, IsTheExecutablesFolderWhateverTheWorkingFolder) {
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));

@@ -67,7 +67,8 @@ TEST(SdlSound, EffectStartsFromMemoryAndAnUnknownNumberPlaysNothing) {
     EXPECT_EQ(sound.CurrentWave(), 101);
     sound.PlayWave(103);
     EXPECT_EQ(sound.CurrentWave(), 103);
-    for (int unknown : {0, 999, 124}) {
+    // A tune is no effect: the mixer would render all of it first.
+    for (int unknown : {0, 999, 124, 106}) {
         sound.PlayWave(unknown);
         EXPECT_EQ(sound.CurrentWave(), 0) << unknown;
     }
