@@ -64,7 +64,9 @@ void CheckPlayer(Checker& check, const Player& player, int g) {
     if (!taken && !(kind == ' ' && player.Status == PlayerOut))
         check.Fail(Of("kind", "general", g) + " is \"" + player.Kind.Text() + "\", not \"h\" or \"c\"");
     const int lowest = taken ? 1 : 0;
-    check.Range(player.Ideology, lowest, MaxGenerals, Of("ideology", "general", g));
+    // A general who surrendered with nobody to receive him took ideology 0.
+    const int lowestIdeology = taken && player.Status == PlayerInPlay ? 1 : 0;
+    check.Range(player.Ideology, lowestIdeology, MaxGenerals, Of("ideology", "general", g));
     check.Range(player.Photo, lowest, MaxPhotos, Of("photo", "general", g));
     check.Range(player.Flag, lowest, MaxFlags, Of("flag", "general", g));
     check.Range(player.BaseCountry, 0, MaxCountries, Of("base country", "general", g));

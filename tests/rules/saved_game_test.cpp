@@ -99,7 +99,8 @@ protected:
 
     // A game of seven generals and one empty slot, with values that differ
     // from field to field wherever their ranges allow. No general's colour
-    // is his ideology's, so a load can show that it rebuilds them.
+    // is his ideology's, so a load can show that it rebuilds them. General 6
+    // surrendered with nobody to receive him, which leaves him no ideology.
     static void DealFixtureGame() {
         PlayerCount = 8;
         for (int g = 1; g <= 7; ++g) {
@@ -107,7 +108,7 @@ protected:
             p.Name = "General " + std::to_string(g);
             p.Kind = g % 2 ? PlayerKindHuman : PlayerKindComputer;
             p.Status = g == 6 ? PlayerOut : PlayerInPlay;
-            p.Ideology = static_cast<std::int16_t>(9 - g);
+            p.Ideology = static_cast<std::int16_t>(g == 6 ? 0 : 9 - g);
             p.Photo = static_cast<std::int16_t>(g + 10);
             p.BaseCountry = static_cast<std::int16_t>(20 * g);
             p.Colour = RgbColour(g, g, g);
@@ -169,6 +170,8 @@ protected:
 };
 
 TEST_F(SavedGameTest, LocalSaveWritesEveryFieldAtItsOffset) {
+    // What an older, longer file of the slot held does not survive the save.
+    WriteBytes(File("savednormalgame.003"), std::vector<std::uint8_t>(4000, 0xAA));
     Save(3);
     EXPECT_FALSE(fs::exists(File("savedorbalgame.003")));
     EXPECT_FALSE(fs::exists(File("savedrankinfo.003")));
@@ -277,12 +280,14 @@ TEST_F(SavedGameTest, SaveThenLoadGivesBackEverySavedField) {
     EXPECT_EQ(GameUnderway, 0);
 
     LiveState loaded;
-    // Colours follow the ideologies, whatever the file held; the empty slot
-    // has no ideology and keeps its colour.
+    // Colours follow the ideologies, whatever the file held; general 6 and
+    // the empty slot have no ideology and keep their colours.
     for (int g = 1; g <= 7; ++g) {
+        if (g == 6) continue;
         EXPECT_EQ(loaded.Players[g].Colour, IdeologyColours[9 - g]) << g;
         loaded.Players[g].Colour = saved.Players[g].Colour;
     }
+    EXPECT_EQ(loaded.Players[6].Colour, RgbColour(6, 6, 6));
     EXPECT_EQ(loaded.Players[8].Colour, RgbColour(1, 2, 3));
     EXPECT_EQ(loaded.Countries[8].Colour, NeutralColour);
     EXPECT_EQ(loaded.Countries[1].Colour, RgbColour(1, 2, 3));
@@ -431,6 +436,10 @@ TEST_F(SavedGameTest, ADamagedGameIsRefusedAndTouchesNothing) {
         {"supporter 9", 3, [](Bytes& b) { PutInt16At(b, 4, 9); }, "the supported general of country 1 is 9"},
         {"colour past white", 3, [](Bytes& b) { b[13] = 1; }, "the colour of country 1 is 16974337"},
         {"photo 0", 3, [=](Bytes& b) { PutInt16At(b, general1 + 23, 0); }, "the photo of general 1 is 0, not 1 to 24"},
+        {"ideology 0 in play", 3, [=](Bytes& b) { PutInt16At(b, general1 + 21, 0); },
+         "the ideology of general 1 is 0, not 1 to 8"},
+        {"ideology 9 when out", 3, [=](Bytes& b) { PutInt16At(b, general1 + 5 * 61 + 21, 9); },
+         "the ideology of general 6 is 9, not 0 to 8"},
         {"flag 214", 3, [=](Bytes& b) { PutInt16At(b, general1 + 49, 214); }, "the flag of general 1 is 214"},
         {"kind x", 3, [=](Bytes& b) { b[general1 + 18] = 'x'; }, "the kind of general 1 is \"x\""},
         {"blank kind in play", 3, [=](Bytes& b) { b[general1 + 18] = ' '; }, "the kind of general 1 is \" \""},
