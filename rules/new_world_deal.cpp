@@ -25,20 +25,6 @@ int DrawInt(int range, int lowest) {
     return static_cast<int>(std::floor(range * RandomFraction() + lowest));
 }
 
-std::int32_t IdeologyColour(std::int16_t ideology) {
-    switch (ideology) {
-        case 1: return IdeologyColour1;
-        case 2: return IdeologyColour2;
-        case 3: return IdeologyColour3;
-        case 4: return IdeologyColour4;
-        case 5: return IdeologyColour5;
-        case 6: return IdeologyColour6;
-        case 7: return IdeologyColour7;
-        case 8: return IdeologyColour8;
-        default: return -1;  // no colour for it
-    }
-}
-
 void DealCountry(int b) {
     CountryState& country = Countries[static_cast<std::size_t>(b)];
     int r;
@@ -144,10 +130,10 @@ void PlaceBase(int s, int base) {
     const std::int16_t armies = Difficulty == 2 ? 30 : 56;
     country.Armies = armies;
     general.Recruited = armies;
-    const std::int32_t colour = IdeologyColour(general.Ideology);
-    if (colour != -1) {
-        country.Colour = colour;
-        general.Colour = colour;
+    // Another ideology has no colour: both colours stay as they were.
+    if (general.Ideology >= 1 && general.Ideology <= MaxGenerals) {
+        country.Colour = IdeologyColours[static_cast<std::size_t>(general.Ideology)];
+        general.Colour = country.Colour;
     }
 }
 

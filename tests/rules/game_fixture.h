@@ -3,6 +3,7 @@
 // view, the pacer and the sound player, and a fixed seed. Header only.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -25,10 +26,25 @@ inline constexpr const char* FixtureGeneralNames[MaxGenerals + 1] = {
 class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(WriteWorldData(Folder.Path().string(), *std::make_unique<WorldData>(MakeFixtureWorld())).Ok);
         InstallWorldMapView(&View);
         InstallPacer(&Pacer);
         InstallSoundPlayer(&Sound);
+        LoadWorld(false);
+    }
+
+    // The committed generated world (or the fixture world again) in the
+    // program folder, then NewGame on it.
+    void LoadWorld(bool generated) {
+        namespace fs = std::filesystem;
+        if (generated) {
+            const fs::path world = fs::path(ZARVANIA_SOURCE_DIR) / "resources" / "world";
+            for (const char* file : {"scountry.kzd", "sworld.kzd"})
+                fs::copy_file(world / file, Folder.Path() / "resource" / file,
+                              fs::copy_options::overwrite_existing);
+        } else {
+            const auto fixture = std::make_unique<WorldData>(MakeFixtureWorld());
+            ASSERT_TRUE(WriteWorldData(Folder.Path().string(), *fixture).Ok);
+        }
         NewGame();
     }
 

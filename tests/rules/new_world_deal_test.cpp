@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,74 +40,83 @@ TEST_F(NewWorldDeal, NeutralDealsByDifficulty) {
         std::int16_t Difficulty;
         int BaseArmies, MinArmies, MaxArmies, MinThreshold, MaxThreshold;
     };
-    for (const Case& c : {Case{1, 56, 1, 4, 2, 3}, Case{2, 30, 1, 8, 2, 5}}) {
-        SCOPED_TRACE(c.Difficulty);
-        ClearOwners();
-        Difficulty = c.Difficulty;
-        Enter(2);
-        Enter(3, PlayerKindComputer);
-        Enter(6, PlayerKindComputer, 0, 1);
-        Players[3].Recruited = 999;
-        CurrentPlayer = 7;
-        TurnNumber = 12;
-        NewArmies = 4;
-        View.ArmiesPointerVisible = true;
-        SetUpNewWorld();
+    for (const bool generated : {false, true}) {
+        for (const Case& c : {Case{1, 56, 1, 4, 2, 3}, Case{2, 30, 1, 8, 2, 5}}) {
+            SCOPED_TRACE(std::string(generated ? "generated world" : "fixture world") +
+                         ", difficulty " + std::to_string(c.Difficulty));
+            LoadWorld(generated);
+            Difficulty = c.Difficulty;
+            Enter(2);
+            Enter(3, PlayerKindComputer);
+            Enter(6, PlayerKindComputer, 0, 1);
+            Players[3].Recruited = 999;
+            Players[6].Colour = 0;  // the deal colours him
+            CurrentPlayer = 7;
+            TurnNumber = 12;
+            NewArmies = 4;
+            View.ArmiesPointerVisible = true;
+            SetUpNewWorld();
 
-        std::set<int> armies, thresholds, supporters;
-        for (int k = 1; k <= MaxCountries; ++k) {
-            const CountryState& country = Countries[k];
-            supporters.insert(country.SupportedPlayer);
-            EXPECT_EQ(country.Ideology, Players[country.SupportedPlayer].Ideology) << k;
-            if (IsBase(k)) continue;
-            EXPECT_EQ(country.Owner, 0) << k;
-            EXPECT_EQ(country.Colour, NeutralColour) << k;
-            armies.insert(country.Armies);
-            thresholds.insert(country.OccupationArmies);
-        }
-        EXPECT_EQ(*armies.begin(), c.MinArmies);
-        EXPECT_EQ(*armies.rbegin(), c.MaxArmies);
-        EXPECT_EQ(*thresholds.begin(), c.MinThreshold);
-        EXPECT_EQ(*thresholds.rbegin(), c.MaxThreshold);
-        EXPECT_EQ(supporters, (std::set<int>{2, 3, 6}));
+            std::set<int> armies, thresholds, supporters;
+            for (int k = 1; k <= MaxCountries; ++k) {
+                const CountryState& country = Countries[k];
+                supporters.insert(country.SupportedPlayer);
+                EXPECT_EQ(country.Ideology, Players[country.SupportedPlayer].Ideology) << k;
+                if (IsBase(k)) continue;
+                EXPECT_EQ(country.Owner, 0) << k;
+                EXPECT_EQ(country.Colour, NeutralColour) << k;
+                armies.insert(country.Armies);
+                thresholds.insert(country.OccupationArmies);
+            }
+            EXPECT_EQ(*armies.begin(), c.MinArmies);
+            EXPECT_EQ(*armies.rbegin(), c.MaxArmies);
+            EXPECT_EQ(*thresholds.begin(), c.MinThreshold);
+            EXPECT_EQ(*thresholds.rbegin(), c.MaxThreshold);
+            EXPECT_EQ(supporters, (std::set<int>{2, 3, 6}));
 
-        const std::vector<int> bases = Bases();
-        for (int s : {2, 3, 6}) {
-            ASSERT_GT(bases[s], 0) << s;
-            const CountryState& base = Countries[bases[s]];
-            EXPECT_EQ(base.Armies, c.BaseArmies);
-            EXPECT_EQ(base.SupportedPlayer, s);
-            EXPECT_EQ(base.Ideology, Players[s].Ideology);
-            EXPECT_EQ(base.Colour, IdeologyColours[Players[s].Ideology]);
-            EXPECT_EQ(Players[s].Colour, base.Colour);
-            EXPECT_EQ(Players[s].Recruited, c.BaseArmies);
+            const std::vector<int> bases = Bases();
+            for (int s : {2, 3, 6}) {
+                ASSERT_GT(bases[s], 0) << s;
+                const CountryState& base = Countries[bases[s]];
+                EXPECT_EQ(base.Armies, c.BaseArmies);
+                EXPECT_EQ(base.SupportedPlayer, s);
+                EXPECT_EQ(base.Ideology, Players[s].Ideology);
+                EXPECT_EQ(base.Colour, IdeologyColours[Players[s].Ideology]);
+                EXPECT_EQ(Players[s].Colour, base.Colour);
+                EXPECT_EQ(Players[s].Recruited, c.BaseArmies);
+            }
+            EXPECT_EQ(ComputerStage[2], 0);
+            EXPECT_EQ(ComputerStage[3], bases[3]);
+            EXPECT_EQ(ComputerStage[6], bases[6]);
+            for (int s = 0; s <= MaxGenerals; ++s) EXPECT_EQ(ComputerBase[s], 0);
+            EXPECT_EQ(CurrentPlayer, 2);
+            EXPECT_EQ(PlayerCount, 8);
+            EXPECT_EQ(TurnNumber, 0);
+            EXPECT_EQ(NewArmies, 0);
+            EXPECT_FALSE(View.ArmiesPointerVisible);
         }
-        EXPECT_EQ(ComputerStage[2], 0);
-        EXPECT_EQ(ComputerStage[3], bases[3]);
-        EXPECT_EQ(ComputerStage[6], bases[6]);
-        for (int s = 0; s <= MaxGenerals; ++s) EXPECT_EQ(ComputerBase[s], 0);
-        EXPECT_EQ(CurrentPlayer, 2);
-        EXPECT_EQ(PlayerCount, 8);
-        EXPECT_EQ(TurnNumber, 0);
-        EXPECT_EQ(NewArmies, 0);
-        EXPECT_FALSE(View.ArmiesPointerVisible);
     }
 }
 
 TEST_F(NewWorldDeal, AllConqueredGivesEveryCountryToAGeneralInPlay) {
-    AllConquered = -1;
-    for (int s : {1, 4, 8}) Enter(s, PlayerKindComputer);
-    SetUpNewWorld();
-    std::set<int> owners;
-    for (int k = 1; k <= MaxCountries; ++k) {
-        const CountryState& country = Countries[k];
-        owners.insert(country.Owner);
-        EXPECT_EQ(country.Colour, Players[country.Owner].Colour) << k;
-        const bool base = k == ComputerStage[1] || k == ComputerStage[4] || k == ComputerStage[8];
-        EXPECT_EQ(country.Armies, base ? 56 : 1) << k;
+    for (const bool generated : {false, true}) {
+        SCOPED_TRACE(generated ? "generated world" : "fixture world");
+        LoadWorld(generated);
+        AllConquered = -1;
+        for (int s : {1, 4, 8}) Enter(s, PlayerKindComputer);
+        SetUpNewWorld();
+        std::set<int> owners;
+        for (int k = 1; k <= MaxCountries; ++k) {
+            const CountryState& country = Countries[k];
+            owners.insert(country.Owner);
+            EXPECT_EQ(country.Colour, Players[country.Owner].Colour) << k;
+            const bool base =
+                k == ComputerStage[1] || k == ComputerStage[4] || k == ComputerStage[8];
+            EXPECT_EQ(country.Armies, base ? 56 : 1) << k;
+        }
+        EXPECT_EQ(owners, (std::set<int>{1, 4, 8}));
+        for (int s : {1, 4, 8}) EXPECT_EQ(Countries[ComputerStage[s]].Owner, s);
     }
-    EXPECT_EQ(owners, (std::set<int>{1, 4, 8}));
-    for (int s : {1, 4, 8}) EXPECT_EQ(Countries[ComputerStage[s]].Owner, s);
 }
 
 TEST_F(NewWorldDeal, RealWorldArmiesFollowThePeopleAndNeverPass99) {
@@ -143,21 +151,32 @@ TEST_F(NewWorldDeal, RealWorldArmiesFollowThePeopleAndNeverPass99) {
 }
 
 TEST_F(NewWorldDeal, DrawnBasesAreDistinctAndTheFirstSixOnSixContinents) {
-    for (int seed = 1; seed <= 40; ++seed) {
-        SCOPED_TRACE(seed);
-        SeedRandomForTest(static_cast<std::uint64_t>(seed));
-        ClearOwners();
-        EnterAll();
-        SetUpNewWorld();
-        const std::vector<int> bases = Bases();
-        std::set<int> distinct, continents;
-        for (int s = 1; s <= MaxGenerals; ++s) {
-            ASSERT_GT(bases[s], 0) << s;
-            distinct.insert(bases[s]);
-            if (s <= 6) continents.insert(CountryInfos[bases[s]].Continent);
+    for (const bool generated : {false, true}) {
+        LoadWorld(generated);
+        for (const std::int16_t realWorld : {0, -1}) {
+            RealWorldMode = realWorld;
+            for (int seed = 1; seed <= 40; ++seed) {
+                SCOPED_TRACE(std::string(generated ? "generated world" : "fixture world") +
+                             (realWorld ? ", real world" : "") + ", seed " + std::to_string(seed));
+                SeedRandomForTest(static_cast<std::uint64_t>(seed));
+                ClearOwners();
+                EnterAll();
+                SetUpNewWorld();
+                const std::vector<int> bases = Bases();
+                std::set<int> distinct, continents;
+                for (int s = 1; s <= MaxGenerals; ++s) {
+                    ASSERT_GT(bases[s], 0) << s;
+                    distinct.insert(bases[s]);
+                    if (s <= 6) continents.insert(CountryInfos[bases[s]].Continent);
+                    if (realWorld) {
+                        EXPECT_GE(Countries[bases[s]].Wealth, 20) << s;
+                        EXPECT_LE(Countries[bases[s]].Wealth, 40) << s;
+                    }
+                }
+                EXPECT_EQ(distinct.size(), 8u);
+                EXPECT_EQ(continents.size(), 6u);
+            }
         }
-        EXPECT_EQ(distinct.size(), 8u);
-        EXPECT_EQ(continents.size(), 6u);
     }
 }
 
@@ -240,11 +259,7 @@ TEST_F(NewWorldDeal, FinishesWhenChosenBasesUseUpTheOnlyEligibleCountries) {
 }
 
 TEST_F(NewWorldDeal, RealWorldDealsOfTheGeneratedWorldAlwaysFinish) {
-    namespace fs = std::filesystem;
-    const fs::path world = fs::path(ZARVANIA_SOURCE_DIR) / "resources" / "world";
-    for (const char* file : {"scountry.kzd", "sworld.kzd"})
-        fs::copy_file(world / file, Folder.Path() / "resource" / file, fs::copy_options::overwrite_existing);
-    NewGame();
+    LoadWorld(true);
     RealWorldMode = -1;
     const auto wealthy = [](int k) { return Countries[k].Wealth >= 20 && Countries[k].Wealth <= 40; };
     int china = 0;
@@ -280,7 +295,12 @@ TEST_F(NewWorldDeal, RealWorldDealsOfTheGeneratedWorldAlwaysFinish) {
             ASSERT_EQ(Countries[china].Armies, 99) << seed;
             ASSERT_EQ(Countries[china].OccupationArmies, 24) << seed;
         }
-        for (int k = 1; k <= MaxCountries; ++k) ASSERT_LE(Countries[k].Armies, 99) << seed << " " << k;
+        for (int k = 1; k <= MaxCountries; ++k) {
+            if (std::find(bases.begin() + 1, bases.end(), k) != bases.end()) continue;
+            const int people = Countries[k].PopIndex;
+            ASSERT_EQ(Countries[k].Armies, std::min(people, 99)) << seed << " " << k;
+            ASSERT_EQ(Countries[k].OccupationArmies, std::max(people / 4, 2)) << seed << " " << k;
+        }
     }
 }
 

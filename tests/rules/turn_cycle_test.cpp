@@ -21,6 +21,27 @@ protected:
                 rows.emplace_back(View.LabelLocalContList[i], View.LabelLocalContNum[i]);
         return rows;
     }
+    // Every country of the smallest continent, made up to 13 countries with
+    // some of the largest: one whole continent and no other. Returns the
+    // whole one.
+    int HoldThirteenWithOneWholeContinent(int s) {
+        int smallest = 1, largest = 1;
+        const auto size = [](int c) {
+            return Continents[c].LastCountry - Continents[c].FirstCountry + 1;
+        };
+        for (int c = 2; c <= MaxContinents; ++c) {
+            if (size(c) < size(smallest)) smallest = c;
+            if (size(c) > size(largest)) largest = c;
+        }
+        EXPECT_LE(size(smallest), 13);
+        EXPECT_GT(size(largest), 13);
+        for (int k = Continents[smallest].FirstCountry; k <= Continents[smallest].LastCountry; ++k)
+            Hold(k, s, 9, 2, s);
+        const int last = Continents[largest].LastCountry;
+        for (int k = Continents[largest].FirstCountry; k < last && CountriesOf(s) < 13; ++k)
+            Hold(k, s, 9, 2, s);
+        return smallest;
+    }
     // The zero-length slices that let window events run between steps.
     int EventSlices() const {
         int slices = 0;
@@ -74,18 +95,22 @@ TEST_F(TurnCycle, WithNobodyInPlayTheHandOverChangesNothing) {
 }
 
 TEST_F(TurnCycle, ANewGameStartsWithoutRevolts) {
-    for (int s : {2, 5, 7}) Enter(s, s == 2 ? PlayerKindHuman : PlayerKindComputer);
-    SetUpNewWorld();
-    CurrentPlayer = 0;
-    TurnNumber = 0;
-    for (int turn = 1; turn <= 3; ++turn) {
-        NextPlayer();
-        EXPECT_EQ(TurnNumber, turn);
-        EXPECT_GE(RevoltTurns[CurrentPlayer], turn + 1);
-        EXPECT_LE(RevoltTurns[CurrentPlayer], turn + 9);
+    for (const bool generated : {false, true}) {
+        SCOPED_TRACE(generated ? "generated world" : "fixture world");
+        LoadWorld(generated);
+        for (int s : {2, 5, 7}) Enter(s, s == 2 ? PlayerKindHuman : PlayerKindComputer);
+        SetUpNewWorld();
+        CurrentPlayer = 0;
+        TurnNumber = 0;
+        for (int turn = 1; turn <= 3; ++turn) {
+            NextPlayer();
+            EXPECT_EQ(TurnNumber, turn);
+            EXPECT_GE(RevoltTurns[CurrentPlayer], turn + 1);
+            EXPECT_LE(RevoltTurns[CurrentPlayer], turn + 9);
+        }
+        EXPECT_TRUE(View.RevoltNotices.empty());
+        EXPECT_EQ(CurrentPlayer, 7);
     }
-    EXPECT_TRUE(View.RevoltNotices.empty());
-    EXPECT_EQ(CurrentPlayer, 7);
 }
 
 TEST_F(TurnCycle, ACountryRevoltsOnlyWithTooFewArmiesAndAnotherSupporter) {
@@ -186,6 +211,9 @@ TEST_F(TurnCycle, TwoRevoltsThenOneMorePassAndOneNewCheckDate) {
     Hold(12, 1, 1, 3, 2);  // the one he keeps
     CurrentPlayer = 1;
     TurnNumber = 7;
+    // The first draw sets the next check 1 + floor(3 x 3 x 0.5) turns ahead;
+    // a second draw would be left unused only if the date is drawn once.
+    QueueRandomFractionsForTest({0.5, 0.99});
     BeginTurn(0);
     EXPECT_EQ(View.RevoltNotices.size(), 2u);
     EXPECT_NEAR(Pacer.Clock, 9.0, 1e-9);
@@ -195,8 +223,8 @@ TEST_F(TurnCycle, TwoRevoltsThenOneMorePassAndOneNewCheckDate) {
     EXPECT_TRUE(Sound.Waves.empty());
     // Two passes of every country, then the holdings scan of every country.
     EXPECT_EQ(EventSlices(), 3 * MaxCountries);
-    EXPECT_GE(RevoltTurns[1], 8);
-    EXPECT_LE(RevoltTurns[1], 7 + 9);
+    EXPECT_EQ(RevoltTurns[1], 7 + 5);
+    EXPECT_EQ(QueuedRandomFractionsLeft(), 1u);
 }
 
 TEST_F(TurnCycle, TheRepeatedPassCatchesACountryWeakenedDuringANotice) {
@@ -285,7 +313,7 @@ TEST_F(TurnCycle, EarningsAndThePanel) {
         std::vector<std::pair<std::string, std::string>> Rows;
     };
     const std::string hyphens(25, '-');
-    std::vector<int> oceaniaAndFour = {60, 61, 62, 63};
+    std::vector<int> oceaniaAndFour = {60, 61, 62, 63};  // Oceania is whole, yet pays no bonus
     for (int k = 197; k <= 205; ++k) oceaniaAndFour.push_back(k);
     std::vector<int> fortyOne;
     for (int k = 111; k <= 151; ++k) fortyOne.push_back(k);
@@ -295,8 +323,6 @@ TEST_F(TurnCycle, EarningsAndThePanel) {
         {"three countries earn one", {7, 8, 9}, 0, 1, " 3", " 1", {{hyphens, "------"}, {"Total Armies Raised", " 1"}}},
         {"forty-one countries earn twenty", fortyOne, 0, 20, " 41", " 20",
          {{hyphens, "------"}, {"Total Armies Raised", " 20"}}},
-        {"a whole continent adds its bonus", oceaniaAndFour, 0, 13, " 13", " 6",
-         {{"Oceania", " 7"}, {hyphens, "------"}, {"Total Armies Raised", " 13"}}},
         {"the real world counts people, not continents", oceaniaAndFour, -1, 0, " 13", "", {}},
     };
     for (const Case& c : cases) {
@@ -342,30 +368,59 @@ TEST_F(TurnCycle, EarningsAndThePanel) {
     }
 }
 
-TEST_F(TurnCycle, AKeptBankIsShownAsSavedAndNotEarnedAgain) {
-    for (int bank : {9, 0}) {
-        SCOPED_TRACE(bank);
-        NewGame();
+TEST_F(TurnCycle, ThirteenCountriesWithOneWholeContinent) {
+    for (const bool generated : {false, true}) {
+        SCOPED_TRACE(generated ? "generated world" : "fixture world");
+        LoadWorld(generated);
         Enter(1);
-        for (int k = 197; k <= 205; ++k) Hold(k, 1, 9, 2, 1);  // a whole continent
+        const int whole = HoldThirteenWithOneWholeContinent(1);
+        const std::string name = Continents[whole].Name.Trimmed();
+        const int bonus = Continents[whole].Bonus;
         Players[1].Recruited = 100;
-        ArmiesEarned[1] = 4;
-        TurnStartArmies = 3;
-        NewArmies = static_cast<std::int16_t>(bank);
         CurrentPlayer = 1;
-        TurnNumber = 30;
-        BeginTurn(1);
-        EXPECT_EQ(NewArmies, bank);
-        EXPECT_EQ(Players[1].Recruited, 100);
-        EXPECT_EQ(ArmiesEarned[1], 4);
-        EXPECT_EQ(TurnStartArmies, 3);
-        EXPECT_EQ(View.LabelLocalTurnTop, "Your turn, General Alpha.");
-        EXPECT_EQ(View.LabelLocalArmiesHeading, bank ? "New Armies" : "");
-        EXPECT_EQ(View.LabelLocalCountries, "");
-        if (bank)
-            EXPECT_EQ(Rows(), (std::vector<std::pair<std::string, std::string>>{{"Saved New Armies", " 9"}}));
-        else
-            EXPECT_TRUE(Rows().empty());
+        TurnNumber = 3;
+        BeginTurn(0);
+        EXPECT_EQ(NewArmies, 6 + bonus);
+        EXPECT_EQ(ArmiesEarned[1], 6 + bonus);
+        EXPECT_EQ(TurnStartArmies, 6 + bonus);
+        EXPECT_EQ(Players[1].Recruited, 100 + 6 + bonus);
+        EXPECT_EQ(View.LabelLocalArmiesHeading, "New Armies");
+        EXPECT_EQ(View.LabelLocalCountries, "Countries");
+        EXPECT_EQ(View.LabelLocalCountriesNum, " 13");
+        EXPECT_EQ(View.LabelLocalCountryArmies, " 6");
+        EXPECT_EQ(Rows(), (std::vector<std::pair<std::string, std::string>>{
+                              {name, " " + std::to_string(bonus)},
+                              {std::string(25, '-'), "------"},
+                              {"Total Armies Raised", " " + std::to_string(6 + bonus)}}));
+    }
+}
+
+TEST_F(TurnCycle, AKeptBankIsShownAsSavedAndNotEarnedAgain) {
+    for (const bool generated : {false, true}) {
+        for (int bank : {9, 0}) {
+            SCOPED_TRACE(std::string(generated ? "generated world" : "fixture world") + ", bank " +
+                         std::to_string(bank));
+            LoadWorld(generated);
+            Enter(1);
+            HoldThirteenWithOneWholeContinent(1);
+            Players[1].Recruited = 100;
+            ArmiesEarned[1] = 4;
+            TurnStartArmies = 3;
+            NewArmies = static_cast<std::int16_t>(bank);
+            CurrentPlayer = 1;
+            TurnNumber = 30;
+            BeginTurn(1);
+            EXPECT_EQ(NewArmies, bank);
+            EXPECT_EQ(Players[1].Recruited, 100);
+            EXPECT_EQ(ArmiesEarned[1], 4);
+            EXPECT_EQ(TurnStartArmies, 3);
+            EXPECT_EQ(View.LabelLocalTurnTop, "Your turn, General Alpha.");
+            EXPECT_EQ(View.LabelLocalArmiesHeading, bank ? "New Armies" : "");
+            EXPECT_EQ(View.LabelLocalCountries, "");
+            using RowList = std::vector<std::pair<std::string, std::string>>;
+            const RowList saved = bank ? RowList{{"Saved New Armies", " 9"}} : RowList{};
+            EXPECT_EQ(Rows(), saved);
+        }
     }
 }
 
