@@ -10,6 +10,10 @@ namespace {
 // 96 dots per inch, so that a point is 4/3 pixel on every screen, as Tx = 15
 // assumes.
 constexpr int kDotsPerMeter = 3780;
+// Pixel coordinates stay this far from 0 at most, well beyond any picture, so
+// that rectangle arithmetic on them cannot overflow however far off the
+// image a drawing lies.
+constexpr int kFarOff = 1 << 20;
 }  // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent), DrawFont(font()) {
@@ -210,4 +214,6 @@ void PictureBox::Drawn() {
     if (!Persistent) update();
 }
 
-int PictureBox::ToPixel(double value) const { return RoundToEven(ScaleToPixels(value)); }
+int PictureBox::ToPixel(double value) const {
+    return std::clamp(RoundToEven(ScaleToPixels(value)), -kFarOff, kFarOff);
+}

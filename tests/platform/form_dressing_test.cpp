@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 
 #include "platform/colour_value.h"
 #include "platform/form_dressing.h"
@@ -18,6 +19,29 @@ QImage TwoColours() {
     picture.setPixelColor(0, 0, kRed);
     picture.setPixelColor(1, 0, kBlue);
     return picture;
+}
+
+// A committed bitmap, which must be there at its size for the checks to mean
+// anything.
+QImage Bitmap(int number, QSize size) {
+    const QImage picture = ResourcePicture(number);
+    EXPECT_EQ(picture.size(), size) << "bitmap " << number;
+    return picture;
+}
+
+// The pixels of `area` of `expected` that `shown` does not show at `offset`
+// from where they are in `expected`.
+int Differences(const QImage& shown, QPoint offset, const QImage& expected, const QRect& area) {
+    int differences = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if ((shown.pixel(x + offset.x(), y + offset.y()) | 0xFF000000u) !=
+                (expected.pixel(x, y) | 0xFF000000u)) {
+                ++differences;
+            }
+        }
+    }
+    return differences;
 }
 }  // namespace
 
@@ -120,6 +144,24 @@ TEST_F(LoadPictureFitTest, LargeScreenStretchesIntoThePersistentImage) {
     EXPECT_EQ(Box.grab().toImage().pixelColor(39, 29), kBlue);
 }
 
+TEST_F(LoadPictureFitTest, TheNumberedBitmapIsAssignedOrStretched) {
+    const QImage strip = Bitmap(107, {1024, 57});
+    ASSERT_FALSE(strip.isNull());
+    const QRect box(0, 0, 40, 30);
+
+    LargeScreen = 0;
+    LoadResPictureFit(107, Box);
+    EXPECT_EQ(Box.Picture(), strip);
+    EXPECT_EQ(Differences(Box.Image(), {}, strip, box), 0);
+
+    LargeScreen = -1;
+    LoadResPictureFit(107, Box);
+    EXPECT_EQ(Box.Picture(), strip);
+    const QImage stretched = strip.scaled(box.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    EXPECT_EQ(Differences(Box.Image(), {}, stretched, box), 0);
+    EXPECT_NE(Differences(Box.Image(), {}, strip, box), 0);
+}
+
 TEST_F(LoadPictureFitTest, AMissingBitmapLeavesThePictureAsItWas) {
     for (int16_t large : {int16_t{0}, int16_t{-1}}) {
         LargeScreen = large;
@@ -168,34 +210,62 @@ struct SkinAndPlaceFormTest : ::testing::Test {
 }  // namespace
 
 TEST_F(SkinAndPlaceFormTest, DressesAndPlacesADialogOverTheWorldMap) {
-    PictureBox form;
-    MakeDialog(form, "SetupForm", {400, 300});
-    SkinAndPlaceForm(form, 1);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // Wider than strip 789, so that its end shows, and narrower than 105.
+    const QSize size(760, 300);
+    const QImage bottomStrip = Bitmap(107, {1024, 57});
+    ASSERT_FALSE(bottomStrip.isNull());
+    struct Case {
+        const char* Name;
+        int Strip;
+        QSize StripSize;
+        QPoint Expected;
+    };
+    const Case cases[] = {
+        // Centred over the map picture, three pixels to the right.
+        {"SetupForm", 789, {700, 65}, {100 + 7 + 12 + 3, 50 + 57 + 58}},
+        // A large window takes the wide strip; it is centred on the window.
+        {"NewGameForm", 105, {1024, 65}, {100 + 7 + 12 + 3, 50 + 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QImage top = Bitmap(c.Strip, c.StripSize);
+        ASSERT_FALSE(top.isNull());
+        Status->setText("Welcome");
+        PictureBox form;
+        MakeDialog(form, c.Name, size);
+        SkinAndPlaceForm(form, 1);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
-    // Centred over the map picture, three pixels to the right.
-    EXPECT_EQ(form.geometry().topLeft(), QPoint(100 + 7 + 192 + 3, 50 + 57 + 58));
-    EXPECT_EQ(Status->text(), "");
+        EXPECT_EQ(form.geometry().topLeft(), c.Expected);
+        EXPECT_EQ(Status->text(), "");
+        EXPECT_EQ(form.Picture(), top);
+        auto* bottom = form.findChild<PictureBox*>("ImageBots");
+        EXPECT_EQ(bottom->Picture(), bottomStrip);
+        EXPECT_EQ(bottom->geometry(), QRect(QPoint(0, size.height() - 57), bottomStrip.size()));
+        EXPECT_EQ(form.findChild<QWidget*>("PicBots")->width(), 797 - 3);
 
-    auto* bottom = form.findChild<PictureBox*>("ImageBots");
-    const QImage strip107 = ResourcePicture(107);
-    if (!strip107.isNull()) {
-        EXPECT_EQ(bottom->Picture(), strip107);
-        EXPECT_EQ(bottom->size(), strip107.size());
+        // On screen: the top strip unstretched at the top left inside the
+        // bevel, the back colour beside and below it, the bottom strip along
+        // the bottom edge.
+        const QImage shown = form.grab().toImage();
+        const int topWidth = std::min(top.width(), size.width() - 1);
+        EXPECT_EQ(Differences(shown, {}, top, QRect(2, 2, topWidth - 2, 63)), 0);
+        EXPECT_EQ(shown.pixelColor(300, 65), kDialogBack);
+        if (top.width() < size.width() - 1) {
+            EXPECT_EQ(shown.pixelColor(top.width(), 30), kDialogBack);
+        }
+        EXPECT_EQ(Differences(shown, {0, size.height() - 57}, bottomStrip, QRect(0, 0, size.width(), 57)), 0);
+
+        // The bevel is in the form's own image, beneath the strips' controls.
+        const QImage image = form.Image();
+        EXPECT_EQ(image.pixelColor(200, 1), QColor(140, 189, 119));
+        EXPECT_EQ(image.pixelColor(1, 150), QColor(140, 189, 119));
+        EXPECT_EQ(image.pixelColor(759, 150), QColor(0, 19, 0));
+        EXPECT_EQ(image.pixelColor(200, 299), QColor(0, 19, 0));
+        EXPECT_EQ(shown.pixelColor(759, 150), QColor(0, 19, 0));
+        EXPECT_EQ(shown.pixelColor(1, 150), QColor(140, 189, 119));
     }
-    EXPECT_EQ(bottom->geometry().bottom(), 299);
-    EXPECT_EQ(bottom->x(), 0);
-    const QImage strip789 = ResourcePicture(789);
-    EXPECT_EQ(form.Picture(), strip789);
-
-    EXPECT_EQ(form.findChild<QWidget*>("PicBots")->width(), 797 - 3);
-
-    const QImage image = form.Image();
-    EXPECT_EQ(image.pixelColor(200, 1), QColor(140, 189, 119));
-    EXPECT_EQ(image.pixelColor(1, 150), QColor(140, 189, 119));
-    EXPECT_EQ(image.pixelColor(399, 150), QColor(0, 19, 0));
-    EXPECT_EQ(image.pixelColor(200, 299), QColor(0, 19, 0));
 }
 
 TEST_F(SkinAndPlaceFormTest, TopDependsOnTheFormAndWideFormsOverhangEqually) {

@@ -201,3 +201,19 @@ TEST_F(PictureBoxTest, DrawIntoImageWorksInPixelsOnTheKeptImage) {
     Box.DrawIntoImage([](QImage& image) { image.setPixelColor(39, 29, kRed); });
     EXPECT_EQ(At(Box, 39, 29), kRed);
 }
+
+TEST_F(PictureBoxTest, DrawingFarOffTheImageIsClippedWithoutOverflow) {
+    // Coordinates no int holds: what falls on the image is drawn, the rest
+    // is clipped, and nothing overflows on the way.
+    Box.DrawBox(-1e300, 2, 1e300, 3, kRed, BoxKind::Filled);
+    Box.DrawBox(-1e300, -1e300, 1e300, 1e300, kBlue, BoxKind::Outline);
+    Box.DrawLine(-1e300, 10, 1e300, 10, kWhite);
+    Box.DrawCircle(1e300, 1e300, 1e300, kWhite);
+    Box.PaintPicture(Filled({2, 2}, kWhite), 1e300, 1e300, 1e300, 1e300);
+    Box.CopyPicture(Filled({2, 2}, kWhite), -1e300, -1e300);
+    EXPECT_EQ(At(Box, 0, 2), kRed);
+    EXPECT_EQ(At(Box, 39, 3), kRed);
+    EXPECT_EQ(At(Box, 20, 10), kWhite);
+    EXPECT_EQ(At(Box, 20, 20), kBack);
+    EXPECT_EQ(At(Box, 0, 0), kBack);
+}
