@@ -18,16 +18,17 @@ const FAR = 250;
 // Default weights; a continent's config "cost" overrides any of them.
 const WEIGHTS = {
   own: -1, // per pixel of the plate on its own country
-  hide: 1000, // times the square of the share of its country that a plate hides
+  hide: 2500, // times the square of the share of its country that a plate hides
   sea: 0.3, // per pixel on sea
   foreign: 0.5, // per pixel on land of other continents or unclaimed land
   other: 2, // per pixel on another country of this continent ...
   small: 3000, // ... plus this much divided by that country's area
   amb: 1.2, // per pixel that lies on or nearer to another country
+  majority: 2, majorityShare: 0.35, // per pixel on one other country beyond this share of the plate
   claim: 300, // when the button lies on or nearer to another country
   gap: 10, // per pixel between the plate and its country
   far: 150, // and this much more per pixel beyond two
-  lead: 3, // per pixel from the button to the country (the leader line)
+  lead: 8, // per pixel from the button to the country (the leader line)
   centre: 0.4, // per pixel from the plate's middle to the country's label point
   onLand: 40, // bonus when the button stands on the country
   offLand: 300, // cost when it does not although the country has room for it
@@ -37,7 +38,7 @@ const WEIGHTS = {
   keep: 500, // spots kept per plate for the search over all plates
   spacing: 3, // pixels between kept spots
   maxGap: 12, // farthest a plate may stand from its country while there is room nearer
-  mirror: 30, // cost of a plate with its button at the right end
+  mirror: 60, // cost of a plate with its button at the right end
   pairX: 20, pairY: 30, // how near two plates must be to try trading places
   anneal: 6000, // annealing steps per plate
   t0: 3000, // starting temperature
@@ -64,12 +65,18 @@ function distanceFrom(W, H, seed) {
   return d;
 }
 
-// For every pixel, the country of this map nearest to it (4-neighbour growth in pixel order).
+// For every pixel, the country of this map nearest to it (4-neighbour growth in pixel order); a
+// country shown by a marker is where its marker is.
 function nearestCountry(m) {
   const { W, H, lab } = m;
   const owner = new Int32Array(W * H);
   let frontier = [];
-  for (let p = 0; p < W * H; p++) if (m.own.has(lab[p])) { owner[p] = lab[p]; frontier.push(p); }
+  for (let p = 0; p < W * H; p++) if (m.own.has(lab[p]) && !m.markers.has(lab[p])) { owner[p] = lab[p]; frontier.push(p); }
+  for (const [n, [x, y]] of m.markers) for (let yy = y - 2; yy <= y + 2; yy++) for (let xx = x - 2; xx <= x + 2; xx++) {
+    const p = yy * W + xx;
+    if (!owner[p]) { owner[p] = n; frontier.push(p); }
+  }
+  frontier.sort((a, b) => a - b);
   while (frontier.length) {
     const next = [];
     for (const p of frontier) {
@@ -187,7 +194,14 @@ export function planPlates(m, own, mc, textWidth) {
     info.set(n, I);
   }
 
-  // Pixels of each country, summed, for counting what a plate covers.
+  // Pixels of each country, summed, for counting what a plate covers, and their bounds.
+  const bbox = new Map([...owned].map((l) => [l, [W, H, -1, -1]]));
+  for (let p = 0; p < W * H; p++) {
+    const b = bbox.get(lab[p]);
+    if (!b) continue;
+    const x = p % W, y = (p - x) / W;
+    b[0] = Math.min(b[0], x); b[1] = Math.min(b[1], y); b[2] = Math.max(b[2], x); b[3] = Math.max(b[3], y);
+  }
   const labelSum = new Map();
   for (const l of owned) labelSum.set(l, prefix(W, H, (p) => (lab[p] === l ? 1 : 0), Int32Array));
   for (const I of info.values()) {
@@ -216,8 +230,17 @@ export function planPlates(m, own, mc, textWidth) {
     const px0 = onLand && !mirror ? gx0 + BUTTON_ZONE : gx0;
     const px1 = onLand && mirror ? x1 - BUTTON_ZONE : x1;
     const hidden = boxSum(labelSum.get(n), W, px0, y0, px1, y1) / Math.max(1, area(n));
+    // A plate lying mostly on one other country reads as that country's.
+    let most = 0;
+    for (const l of I.around) {
+      const b = bbox.get(l);
+      if (l === n || b[0] > px1 || b[2] < px0 || b[1] > y1 || b[3] < y0) continue;
+      most = Math.max(most, boxSum(labelSum.get(l), W, px0, y0, px1, y1));
+    }
+    const size = (px1 - px0 + 1) * PLATE_H;
     return boxSum(cost, W, px0, y0, px1, y1)
       + cw.hide * hidden * hidden
+      + cw.majority * Math.max(0, most - cw.majorityShare * size)
       + gapCost(gap)
       + (onLand ? -cw.onLand : cw.lead * dist[by * W + bx] + (I.roomy ? cw.offLand : 0))
       + cw.centre * Math.hypot((px0 + px1) / 2 - tx, y0 + 7 - ty)
@@ -435,6 +458,7 @@ export function planPlates(m, own, mc, textWidth) {
     if (!moved) break;
   }
   for (const n of order) if (bad(n)) throw new Error(`no room for the name of ${info.get(n).c.name}`);
+  m.planCost = [...cur.values()].reduce((t, q) => t + q.cost, 0);
   // What a person would notice: plates apart from their country, long leader lines, plates lying
   // mostly on another country.
   m.report = [];
