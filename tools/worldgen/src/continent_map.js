@@ -2,7 +2,7 @@
 // flag spot and button, and fill seeds.
 import * as d3 from 'd3-geo';
 import { createCanvas, GlobalFonts } from '@napi-rs/canvas';
-import { MapModel, MAX_SEEDS, SEA, DECOR, UNCLAIMED } from './mapmodel.js';
+import { MapModel, MAX_SEEDS, DECOR } from './mapmodel.js';
 import { placeMarkersAndSeeds } from './world_map.js';
 import { withLenses } from './lens.js';
 import { planPlates, PLATE_H } from './plates.js';
@@ -45,19 +45,12 @@ export function continentProjection(list, mc) {
   const conic = mc.projection === 'conic';
   const p = conic ? d3.geoConicEqualArea().parallels(mc.parallels) : d3.geoAzimuthalEqualArea();
   p.rotate(mc.rotate).precision(0.1);
-  // The countries to fit (huge ones may be left to run off the picture, with a few points of
-  // theirs to keep in view), or a longitude/latitude box.
+  // The countries to fit: huge ones may be left to run off the picture, with a few points of
+  // theirs to keep in view.
   const fitted = list.filter((c) => !mc.fitSkip?.includes(c.iso2));
   const features = fitted.map((c) => ({ type: 'Feature', geometry: { type: 'MultiPolygon', coordinates: c.polygons.map((q) => q.coords) } }));
   if (mc.fitAdd) features.push({ type: 'Feature', geometry: { type: 'MultiPoint', coordinates: mc.fitAdd } });
-  let area = { type: 'FeatureCollection', features };
-  if (mc.fit) {
-    // Fit a longitude/latitude box instead of the whole continent (far corners may fall off).
-    const [w, s, e, n] = mc.fit;
-    const pts = [];
-    for (let lon = w; lon <= e; lon += 1) for (let lat = s; lat <= n; lat += 1) pts.push([lon, lat]);
-    area = { type: 'MultiPoint', coordinates: pts };
-  }
+  const area = { type: 'FeatureCollection', features };
   p.fitExtent(mc.extent, area);
   let out = p;
   if (mc.lenses?.length) {

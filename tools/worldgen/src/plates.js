@@ -30,6 +30,7 @@ const WEIGHTS = {
   far: 150, // and this much more per pixel beyond two
   lead: 8, // per pixel from the button to the country (the leader line)
   centre: 0.4, // per pixel from the plate's middle to the country's label point
+  nudged: 6, // the same for a country whose point is nudged by hand
   onLand: 40, // bonus when the button stands on the country
   offLand: 300, // cost when it does not although the country has room for it
   ownShare: 0.6, // most of a country that plates may cover
@@ -174,7 +175,8 @@ export function planPlates(m, own, mc, textWidth) {
     const big = m.components(n)[0] ?? [];
     const anchor = mk ?? (() => { const p = m.innermost(big); return [p % W, Math.floor(p / W)]; })();
     const nudge = mc.nudge?.[c.iso2] ?? [0, 0];
-    const I = { c, n, w, target: [anchor[0] + nudge[0], anchor[1] + nudge[1]] };
+    // A hand nudge moves the point the plate is drawn to, and draws it harder.
+    const I = { c, n, w, target: [anchor[0] + nudge[0], anchor[1] + nudge[1]], pull: mc.nudge?.[c.iso2] ? cw.nudged : cw.centre };
     // A country shown by a marker is found at its marker, not at its specks of coast.
     I.dist = mk ? distanceFrom(W, H, (p) => Math.abs(p % W - mk[0]) <= 2 && Math.abs(Math.floor(p / W) - mk[1]) <= 2) : distanceFrom(W, H, (p) => lab[p] === n);
     I.land = prefix(W, H, (p) => (lab[p] === n && !black[p] ? 1 : 0), Int32Array);
@@ -243,7 +245,7 @@ export function planPlates(m, own, mc, textWidth) {
       + cw.majority * Math.max(0, most - cw.majorityShare * size)
       + gapCost(gap)
       + (onLand ? -cw.onLand : cw.lead * dist[by * W + bx] + (I.roomy ? cw.offLand : 0))
-      + cw.centre * Math.hypot((px0 + px1) / 2 - tx, y0 + 7 - ty)
+      + I.pull * Math.hypot((px0 + px1) / 2 - tx, y0 + 7 - ty)
       + (mirror ? cw.mirror : 0)
       + (near[by * W + bx] !== n ? cw.claim : 0);
   }
