@@ -57,4 +57,15 @@ export function writePreviews(dir, wm, cms, worldPic, contPics, recs, countries,
     }
     fs.writeFileSync(path.join(dir, `continent_${k}.png`), rgbPng(m.W * S, m.H * S, scaled(m.W, m.H, rgb, S)));
   }
+  // The plates worth a second look: apart from their country, with long leader lines, or lying
+  // mostly on another country.
+  const lines = [];
+  for (let k = 1; k <= 6; k++) {
+    lines.push(`continent ${k}`);
+    for (const r of cms[k].report) {
+      if (r.gap <= 2 && r.lead <= 15 && !r.on) continue;
+      lines.push(`  ${r.name}: ${r.gap} px off, leader ${r.lead} px, ${r.others} px on others${r.on ? `, mostly on ${r.on}` : ''}`);
+    }
+  }
+  fs.writeFileSync(path.join(dir, 'plates.txt'), lines.join('\n') + '\n');
 }
