@@ -18,8 +18,6 @@ namespace {
 constexpr int kMostArmies = 99;
 constexpr char kNotTransferred[] = "Message Did Not Transfer Properly.  Disconnecting.";
 
-bool IsCountry(int n) { return n >= 1 && n <= std::clamp<int>(CountryCount, 0, MaxCountries); }
-
 std::string CountryName(int n) { return CountryInfos[n].Name.Trimmed(); }
 
 const char* NoticeTag(std::int16_t kind) {
@@ -79,7 +77,7 @@ void MoveOnline(std::int16_t from, std::int16_t to, std::int16_t kind, int count
     CurrentWorldMapView().SetBusyPointer(true);
     if (!GameLinkConnected()) return;
 
-    const auto armiesOf = [](int n) { return IsCountry(n) ? Countries[n].Armies : 0; };
+    const auto armiesOf = [](int n) { return IsLoadedCountry(n) ? Countries[n].Armies : 0; };
     std::string notice = std::string(ProtocolHeader) + NoticeTag(kind) + "~!";
     for (const int field : {int{Tatee}, int{Tater}, armiesOf(Tatee), armiesOf(Tater), int{NetMoveAmount}}) {
         notice += NumberText(field) + "~!";
@@ -105,8 +103,8 @@ void MoveOnline(std::int16_t from, std::int16_t to, std::int16_t kind, int count
 void ComputerMoveArmies(std::int16_t from, std::int16_t to, std::int16_t kind, std::int16_t count) {
     if (kind != MoveKindOccupy && kind != MoveKindAssign && kind != MoveKindTransfer) return;
     const int receiver = kind == MoveKindAssign ? from : to;
-    if (!IsCountry(receiver)) return;
-    if (kind != MoveKindAssign && (!IsCountry(from) || from == to)) return;
+    if (!IsLoadedCountry(receiver)) return;
+    if (kind != MoveKindAssign && (!IsLoadedCountry(from) || from == to)) return;
     if (Countries[receiver].Armies >= kMostArmies) return;
     const int armies = std::max<int>(count, 0);
     if (InternetMode == 0) {

@@ -22,12 +22,10 @@ namespace {
 
 constexpr int kBlastSound = 102;
 
-bool IsCountry(int n) { return n >= 1 && n <= std::clamp<int>(CountryCount, 0, MaxCountries); }
-bool IsGeneral(int g) { return g >= 1 && g <= MaxGenerals; }
 
 // Element 0 of Players is empty, so "nobody" reads as ideology and colour 0.
-std::int16_t IdeologyOf(int general) { return IsGeneral(general) ? Players[general].Ideology : 0; }
-std::int32_t ColourOf(int general) { return IsGeneral(general) ? Players[general].Colour : 0; }
+std::int16_t IdeologyOf(int general) { return IsGeneralSlot(general) ? Players[general].Ideology : 0; }
+std::int32_t ColourOf(int general) { return IsGeneralSlot(general) ? Players[general].Colour : 0; }
 
 // A counter loaded from a hostile file must not overflow.
 void CountUp(std::int32_t& counter) {
@@ -108,11 +106,11 @@ void ShowBlast(std::int32_t top, std::int32_t left) {
 
 void FightRound(std::int16_t defender, std::int16_t attacker, std::int16_t& outcome,
                 std::int16_t& eliminated) {
-    if (!IsCountry(defender) || !IsCountry(attacker) || defender == attacker) return;
+    if (!IsLoadedCountry(defender) || !IsLoadedCountry(attacker) || defender == attacker) return;
     // The round belongs to the general who started it, whatever the waits of
     // the explosion let happen meanwhile.
     const std::int16_t conqueror = CurrentPlayer;
-    if (!IsGeneral(conqueror)) return;
+    if (!IsGeneralSlot(conqueror)) return;
 
     Reseed();
     std::int64_t rollA = 0, rollD = 0;
@@ -147,7 +145,7 @@ void FightRound(std::int16_t defender, std::int16_t attacker, std::int16_t& outc
         }
         if (armyFell) {
             CountUp(Players[conqueror].Liquidated);
-            if (IsGeneral(owner)) CountUp(Players[owner].Casualties);
+            if (IsGeneralSlot(owner)) CountUp(Players[owner].Casualties);
         }
         if (human) {
             const GarrisonLine line = GarrisonOf(defender, conqueror);
@@ -168,7 +166,7 @@ void FightRound(std::int16_t defender, std::int16_t attacker, std::int16_t& outc
         if (armyFell && country.Armies == 1) outcome = 2;
         if (armyFell) {
             CountUp(Players[conqueror].Casualties);
-            if (IsGeneral(owner)) CountUp(Players[owner].Liquidated);
+            if (IsGeneralSlot(owner)) CountUp(Players[owner].Liquidated);
         }
         if (human) {
             const GarrisonLine line = GarrisonOf(attacker, conqueror);
@@ -180,8 +178,8 @@ void FightRound(std::int16_t defender, std::int16_t attacker, std::int16_t& outc
 
     // Was that the loser's last country? Asked before the country changes hands.
     const std::int16_t loser = Countries[defender].Owner;
-    eliminated = IsGeneral(loser) ? -1 : 0;
-    const int last = std::clamp<int>(CountryCount, 0, MaxCountries);
+    eliminated = IsGeneralSlot(loser) ? -1 : 0;
+    const int last = LoadedCountries();
     for (int i = 1; i <= last && eliminated != 0; ++i) {
         if (i != defender && Countries[i].Owner == loser) eliminated = 0;
     }

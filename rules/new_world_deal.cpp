@@ -144,7 +144,7 @@ void SetUpNewWorld() {
     for (int s = 1; s <= MaxGenerals; ++s) anyInPlay = anyInPlay || InPlay(s);
     // No supporter could ever be drawn; the dialog never deals such a game.
     if (!anyInPlay) return;
-    const int countries = std::clamp<int>(CountryCount, 0, MaxCountries);
+    const int countries = LoadedCountries();
 
     TurnNumber = 0;
     NewArmies = 0;

@@ -10,7 +10,7 @@ void ComputeOwnerBars(std::int16_t country, std::int32_t& mech, std::int32_t& in
                       std::int32_t& air, std::int16_t& total) {
     const bool known = country >= 1 && country <= MaxCountries;
     const std::int16_t owner = known ? Countries[country].Owner : 0;
-    const int last = std::clamp<int>(CountryCount, 0, MaxCountries);
+    const int last = LoadedCountries();
 
     // Wide sums: a large world could pass 16 bits.
     std::int64_t n = 0, wealth = 0, airIndex = 0;

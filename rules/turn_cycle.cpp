@@ -31,7 +31,6 @@ Player& General(int slot) { return Players[static_cast<std::size_t>(slot)]; }
 CountryState& Country(int k) { return Countries[static_cast<std::size_t>(k)]; }
 
 int Slots() { return std::clamp<int>(PlayerCount, 0, MaxGenerals); }
-int CountryTotal() { return std::clamp<int>(CountryCount, 0, MaxCountries); }
 
 bool IsComputer(const Player& general) { return general.Kind.Text() == PlayerKindComputer; }
 
@@ -71,7 +70,7 @@ void RevoltPass(int cur) {
     if (RevoltTurns[static_cast<std::size_t>(cur)] > TurnNumber) return;
     RevoltTurns[static_cast<std::size_t>(cur)] = 0;
     WorldMapView& view = CurrentWorldMapView();
-    const int countries = CountryTotal();
+    const int countries = LoadedCountries();
     for (int k = 1; k <= countries; ++k) {
         LetEventsRun();
         // Counted afresh: a revolt earlier in this pass may leave him one country.
@@ -121,7 +120,7 @@ Holdings CountHoldings(int cur) {
     for (int c = 1; c <= MaxContinents; ++c) {
         const ContinentInfo& continent = Continents[static_cast<std::size_t>(c)];
         const int first = std::max<int>(continent.FirstCountry, 1);
-        const int last = std::min<int>(continent.LastCountry, CountryTotal());
+        const int last = std::min<int>(continent.LastCountry, LoadedCountries());
         bool whole = first <= last;
         for (int k = first; k <= last; ++k) {
             LetEventsRun();

@@ -12,7 +12,7 @@ void EnableContinents(std::int16_t enable) { CurrentWorldMapView().EnableContine
 std::int16_t FindStrongestCountry(std::int16_t player) {
     std::int16_t best = 0;
     std::int16_t result = 0;
-    const int last = std::clamp<int>(CountryCount, 0, MaxCountries);
+    const int last = LoadedCountries();
     for (int k = 1; k <= last; ++k) {
         const CountryState& country = Countries[static_cast<std::size_t>(k)];
         if (country.Owner == player && country.Armies > best) {

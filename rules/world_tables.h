@@ -175,6 +175,12 @@ extern std::array<std::int16_t, MaxAttackableRows + 1> AttackableList;
 extern std::int16_t CountryCount;  // 205 once the world is loaded
 extern std::int16_t ContinentCount;  // 6 once the world is loaded
 inline constexpr char NewLine[] = "\r\n";
+
+// The countries a loop may visit: CountryCount kept inside the table, so a
+// table that was never loaded (0) or a bad count cannot index past its end.
+inline int LoadedCountries() { return CountryCount < 0 ? 0 : CountryCount > MaxCountries ? MaxCountries : CountryCount; }
+inline bool IsLoadedCountry(int n) { return n >= 1 && n <= LoadedCountries(); }
+inline bool IsGeneralSlot(int g) { return g >= 1 && g <= MaxGenerals; }
 extern std::int32_t NeutralColour;
 extern std::int32_t BorderColour;
 extern std::int32_t IdeologyColour1, IdeologyColour2, IdeologyColour3, IdeologyColour4;
