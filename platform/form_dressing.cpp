@@ -83,10 +83,9 @@ void LoadPictureFit(const QImage& picture, PictureBox& target) {
 }
 
 void SplitColor(int32_t colour, int16_t& red, int16_t& green, int16_t& blue) {
-    const auto bits = static_cast<uint32_t>(colour);
-    red = static_cast<int16_t>(bits & 0xFF);
-    green = static_cast<int16_t>((bits >> 8) & 0xFF);
-    blue = static_cast<int16_t>((bits >> 16) & 0xFF);
+    red = static_cast<int16_t>(ColourRed(colour));
+    green = static_cast<int16_t>(ColourGreen(colour));
+    blue = static_cast<int16_t>(ColourBlue(colour));
 }
 
 void DrawFormBevel(PictureBox& form, int16_t depth) {
