@@ -12,21 +12,30 @@ constexpr double kSliceSeconds = 0.01;
 // Longer waits are treated as a mistake and end after one pass.
 constexpr double kLongestWait = 20000.0;
 
-void Wait(double seconds, bool deliverEvents, bool honourClosing) {
+// Lets events run (or only sleeps) in short slices until `seconds` have
+// passed or `done` holds; true when `done` held.
+bool SliceUntil(double seconds, bool deliverEvents, bool honourClosing,
+                const std::function<bool()>& done) {
     Pacer& pacer = CurrentPacer();
+    const double start = pacer.Now();
+    do {
+        if (honourClosing && AppClosing) return false;
+        const double left = seconds - (pacer.Now() - start);
+        pacer.Slice(std::clamp(left, 0.0, kSliceSeconds), deliverEvents);
+        if (done && done()) return true;
+    } while (pacer.Now() - start < seconds);
+    return false;
+}
+
+void Wait(double seconds, bool deliverEvents, bool honourClosing) {
     if (honourClosing && AppClosing) return;
     // Not a number, or too long: let events run once and go.
     if (!(seconds <= kLongestWait)) {
-        pacer.Slice(0.0, deliverEvents);
+        CurrentPacer().Slice(0.0, deliverEvents);
         return;
     }
-    const double start = pacer.Now();
     // Events run at least once, even for a zero or negative wait.
-    do {
-        const double left = seconds - (pacer.Now() - start);
-        pacer.Slice(std::clamp(left, 0.0, kSliceSeconds), deliverEvents);
-        if (honourClosing && AppClosing) return;
-    } while (pacer.Now() - start < seconds);
+    SliceUntil(seconds, deliverEvents, honourClosing, nullptr);
 }
 }  // namespace
 
@@ -39,13 +48,5 @@ void InitGameDelay(double seconds) { Wait(seconds, true, false); }
 bool WaitUntil(const std::function<bool()>& done, double seconds, WhileClosing closing) {
     if (done()) return true;
     if (!std::isfinite(seconds) || seconds < 0.0) seconds = 0.0;
-    Pacer& pacer = CurrentPacer();
-    const double start = pacer.Now();
-    do {
-        if (closing == WhileClosing::Stop && AppClosing) return false;
-        const double left = seconds - (pacer.Now() - start);
-        pacer.Slice(std::clamp(left, 0.0, kSliceSeconds), true);
-        if (done()) return true;
-    } while (pacer.Now() - start < seconds);
-    return false;
+    return SliceUntil(seconds, true, closing == WhileClosing::Stop, done);
 }
