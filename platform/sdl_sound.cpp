@@ -73,8 +73,8 @@ SdlSound::~SdlSound() {
 
 void SdlSound::PlayWave(int number) {
     if (!Open) return;
-    // Like the old call, a new effect ends the one still playing, even when
-    // the new one turns out to be silence.
+    // A new effect ends the one still playing, even when the new one turns
+    // out to be silence.
     Mix_HaltChannel(kWaveChannel);
     if (Wave) Mix_FreeChunk(Wave);
     Wave = nullptr;
