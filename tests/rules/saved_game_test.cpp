@@ -43,6 +43,11 @@ void PutInt16At(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int16
     bytes.at(offset + 1) = static_cast<std::uint8_t>((value >> 8) & 0xFF);
 }
 
+void PutInt32At(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) bytes.at(offset + i) = static_cast<std::uint8_t>((bits >> (8 * i)) & 0xFF);
+}
+
 std::string Padded(std::string text, std::size_t length) {
     text.resize(length, ' ');
     return text;
@@ -445,6 +450,12 @@ TEST_F(SavedGameTest, ADamagedGameIsRefusedAndTouchesNothing) {
         {"blank kind in play", 3, [=](Bytes& b) { b[general1 + 18] = ' '; }, "the kind of general 1 is \" \""},
         {"status 3", 3, [=](Bytes& b) { PutInt16At(b, general1 + 19, 3); }, "the status of general 1 is 3"},
         {"base 206", 3, [=](Bytes& b) { PutInt16At(b, general1 + 25, 206); }, "the base country of general 1 is 206"},
+        {"recruited at the 32-bit maximum", 3, [=](Bytes& b) { PutInt32At(b, general1 + 41, 2147483647); },
+         "the recruited armies of general 1 is 2147483647, not 0 to 1000000000"},
+        {"casualties past the bound", 3, [=](Bytes& b) { PutInt32At(b, general1 + 37, 1000000001); },
+         "the casualties of general 1 is 1000000001"},
+        {"negative liquidated", 3, [=](Bytes& b) { PutInt32At(b, general1 + 45, -1); },
+         "the liquidated armies of general 1 is -1"},
         {"stage 206", 3, [](Bytes& b) { PutInt16At(b, 2886, 206); }, "the stage country of general 1 is 206"},
         {"current general 9", 3, [](Bytes& b) { PutInt16At(b, 2880, 9); }, "the current general is 9"},
         {"turn 0", 3, [](Bytes& b) { PutInt16At(b, 2884, 0); }, "the turn number is 0"},
