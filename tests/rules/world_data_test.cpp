@@ -233,7 +233,7 @@ std::map<fs::path, std::string> Snapshot(const fs::path& folder) {
 
 void Truncate(const fs::path& file) { fs::resize_file(file, fs::file_size(file) - 1); }
 
-TEST_F(WorldDataTest, RefusesABadWorldNamingTheFileAndTouchingNothing) {
+TEST_F(WorldDataTest, ABadWorldIsRefusedKeepingTheLoadedWorldButTheGameIsStillReset) {
     const fs::path countryFile = Folder.Path() / "resource" / "scountry.kzd";
     const fs::path continentFile = Folder.Path() / "resource" / "sworld.kzd";
     struct Case {
@@ -296,13 +296,19 @@ TEST_F(WorldDataTest, RefusesABadWorldNamingTheFileAndTouchingNothing) {
         ASSERT_TRUE(WriteWorldData(Folder.Path().string(), *world).Ok);
         if (c.DamageFiles) c.DamageFiles();
 
-        // Live state the failed load must leave exactly as it was.
+        // The static world the failed load must leave as it was, and the
+        // live tables of a game it must empty all the same.
         CountryCount = -1;
-        Countries[5].Armies = 42;
         CountryInfos[5].AirIndex = -7;
-        Players[1].Name = "Still here";
-        GeneralNames[1] = "Unchanged";
+        CountryInfos[5].Population = 1273111040.0f;
         IdeologyColours[2] = 1234;
+        Countries[5] = CountryState{3, 4, 5, 6, 42, 99, RgbColour(1, 2, 3), 99};
+        Players[1].Name = "Still here";
+        Players[1].Status = PlayerInPlay;
+        GeneralNames[1] = "Left over";
+        RevoltTurns[1] = 9;
+        ComputerStage[2] = 17;
+        AttackHistory(-1, 2) = 4;
         const auto before = Snapshot(Folder.Path());
 
         const WorldDataResult result = InitWorldData();
@@ -311,11 +317,17 @@ TEST_F(WorldDataTest, RefusesABadWorldNamingTheFileAndTouchingNothing) {
         EXPECT_NE(result.Message.find(c.Fault), std::string::npos) << result.Message;
         EXPECT_EQ(Snapshot(Folder.Path()), before);
         EXPECT_EQ(CountryCount, -1);
-        EXPECT_EQ(Countries[5].Armies, 42);
         EXPECT_EQ(CountryInfos[5].AirIndex, -7);
-        EXPECT_EQ(Players[1].Name.Trimmed(), "Still here");
-        EXPECT_EQ(GeneralNames[1].Trimmed(), "Unchanged");
         EXPECT_EQ(IdeologyColours[2], 1234);
+        EXPECT_EQ(Countries[5].Owner, 0);
+        EXPECT_EQ(Countries[5].Armies, 0);
+        EXPECT_EQ(Countries[5].Colour, 0);
+        EXPECT_EQ(Countries[5].PopIndex, 101);  // derived again from the world still loaded
+        EXPECT_EQ(Players[1], Player{});
+        EXPECT_EQ(GeneralNames[1].Trimmed(), "Player 1");
+        EXPECT_EQ(RevoltTurns[1], 0);
+        EXPECT_EQ(ComputerStage[2], 0);
+        EXPECT_EQ(AttackHistory(-1, 2), 0);
 
         if (fs::is_directory(countryFile)) fs::remove(countryFile);
     }
