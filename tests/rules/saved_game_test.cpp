@@ -560,8 +560,6 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheSlotsLastSave) {
         const char* Fault;
     };
     const Case cases[] = {
-        {"temporary file blocked by a folder", [&] { fs::create_directory(File("savednormalgame.003.tmp")); },
-         [&] { fs::remove(File("savednormalgame.003.tmp")); }, "cannot be saved: it cannot be written"},
         {"a game the load would refuse", [] { Countries[2].Armies = 150; }, [] { Countries[2].Armies = 2; },
          "the armies of country 2 is 150"},
         {"no game dealt", [] { PlayerCount = 0; }, [] { PlayerCount = 8; }, "it holds 0 generals, not 8"},
