@@ -2,6 +2,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/tcp_control.h"
@@ -11,6 +12,9 @@
 
 // What the control does with the next piece handed to it.
 struct FakeTake {
+    FakeTake() = default;
+    FakeTake(std::size_t count, int error, std::string description = {})
+        : Count(count), Error(error), Description(std::move(description)) {}
     std::size_t Count = static_cast<std::size_t>(-1);  // characters taken; -1 all
     int Error = 0;  // 0, TcpWouldBlock or another error
     std::string Description;

@@ -31,6 +31,14 @@ std::optional<int> Whole(const std::string& field, long lo, long hi) {
 
 constexpr long kAnyCount = 32767;
 
+// The fields of a payload whose every field ends with "~!": what follows the
+// last "~!" is no field.
+std::vector<std::string> EndedFields(std::string_view payload) {
+    std::vector<std::string> fields = SplitFields(payload);
+    fields.pop_back();
+    return fields;
+}
+
 }  // namespace
 
 std::string FrameMessage(std::string_view tag, std::string_view payload) {
@@ -186,7 +194,7 @@ std::string TurnStartNotice(const TurnStart& start) {
 }
 
 std::optional<TurnStart> ReadTurnStart(std::string_view payload) {
-    const std::vector<std::string> fields = SplitFields(payload);
+    const std::vector<std::string> fields = EndedFields(payload);
     std::size_t next = 0;
     const auto field = [&]() -> const std::string* { return next < fields.size() ? &fields[next++] : nullptr; };
     const auto number = [&](long lo, long hi) -> std::optional<int> {
@@ -250,7 +258,7 @@ std::string RankingReport(const RankingReportFields& r) {
 // ---- readers ----
 
 std::optional<MoveNoticeFields> ReadMoveNotice(std::string_view payload) {
-    const std::vector<std::string> f = SplitFields(payload);
+    const std::vector<std::string> f = EndedFields(payload);
     if (f.size() < 5) return std::nullopt;
     std::array<int, 5> v{};
     for (std::size_t i = 0; i < 5; ++i) {
@@ -262,7 +270,7 @@ std::optional<MoveNoticeFields> ReadMoveNotice(std::string_view payload) {
 }
 
 std::optional<std::pair<int, int>> ReadAttackNotice(std::string_view payload) {
-    const std::vector<std::string> f = SplitFields(payload);
+    const std::vector<std::string> f = EndedFields(payload);
     if (f.size() < 2) return std::nullopt;
     const auto target = Whole(f[0], -32768, 32767);
     const auto attacker = Whole(f[1], -32768, 32767);
@@ -271,7 +279,7 @@ std::optional<std::pair<int, int>> ReadAttackNotice(std::string_view payload) {
 }
 
 std::optional<std::pair<int, int>> ReadSurrenderNotice(std::string_view payload) {
-    const std::vector<std::string> f = SplitFields(payload);
+    const std::vector<std::string> f = EndedFields(payload);
     if (f.size() < 2) return std::nullopt;
     const auto from = Whole(f[0], 1, 8);
     const auto to = Whole(f[1], 0, 9);
@@ -280,7 +288,7 @@ std::optional<std::pair<int, int>> ReadSurrenderNotice(std::string_view payload)
 }
 
 std::optional<GeneralChoiceFields> ReadGeneralChoice(std::string_view payload) {
-    const std::vector<std::string> f = SplitFields(payload);
+    const std::vector<std::string> f = EndedFields(payload);
     if (f.size() < 4) return std::nullopt;
     const auto general = Whole(f[0], 1, 9);
     if (!general) return std::nullopt;
