@@ -75,11 +75,7 @@ void ContMapView::CloseRevoltNotice() {
     Window.Label_Revolt->hide();
 }
 
-void ContMapView::EnableMainMenus(bool enable) {
-    Window.ComMenuFile->setEnabled(enable);
-    Window.ComMenuInternet->setEnabled(enable);
-    Window.ComMenuHelp->setEnabled(enable);
-}
+void ContMapView::EnableMainMenus(bool enable) { ::EnableMainMenus(Window, enable ? -1 : 0); }
 
 void ContMapView::PaintWorldCountry(int country, std::int32_t colour) {
     ::PaintWorldCountry(Window.MapControls(), country, colour, 0);
