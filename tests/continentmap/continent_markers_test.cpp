@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "continent_fixture.h"
@@ -190,24 +191,24 @@ std::vector<bool> LayerZeroPixels(int continent, int width, int height) {
     return marked;
 }
 
-// How many 4-connected pieces country c has in the mask.
-int Pieces(const std::vector<int>& mask, int width, int c) {
+// How many 4-connected pieces each country has in the mask.
+std::map<int, int> PiecesByCountry(const std::vector<int>& mask, int width) {
+    std::map<int, int> pieces;
     std::vector<bool> seen(mask.size(), false);
-    int pieces = 0;
     for (size_t start = 0; start < mask.size(); ++start) {
-        if (mask[start] != c || seen[start]) continue;
-        ++pieces;
+        const int c = mask[start];
+        if (c == 0 || seen[start]) continue;
+        ++pieces[c];
         std::vector<size_t> open{start};
         seen[start] = true;
         while (!open.empty()) {
             const size_t at = open.back();
             open.pop_back();
             const size_t x = at % width;
-            for (const size_t next : {at - 1, at + 1, at - width, at + width}) {
-                if (next >= mask.size() || (next == at - 1 && x == 0) ||
-                    (next == at + 1 && x + 1 == static_cast<size_t>(width)))
-                    continue;
-                if (mask[next] == c && !seen[next]) {
+            const size_t steps[] = {x > 0 ? at - 1 : at, x + 1 < static_cast<size_t>(width) ? at + 1 : at,
+                                    at >= static_cast<size_t>(width) ? at - width : at, at + width};
+            for (const size_t next : steps) {
+                if (next < mask.size() && mask[next] == c && !seen[next]) {
                     seen[next] = true;
                     open.push_back(next);
                 }
@@ -284,37 +285,50 @@ TEST_F(ContinentMarkersTest, EveryCountryOfEveryContinentFillsExactlyItsOwnPixel
         Window->Picture1->SetPicture(ResourcePicture(148 + continent));
         Window->RedrawContinent(1);
         const QImage marks = Window->Picture1->Image();
+        const int width = marks.width();
         const std::vector<int> mask = ContinentMask(continent);
-        ASSERT_EQ(mask.size(), static_cast<size_t>(marks.width()) * marks.height());
-        const std::vector<bool> marked = LayerZeroPixels(continent, marks.width(), marks.height());
+        ASSERT_EQ(mask.size(), static_cast<size_t>(width) * marks.height());
+        const std::vector<bool> marked = LayerZeroPixels(continent, width, marks.height());
+        const std::map<int, int> pieces = PiecesByCountry(mask, width);
+
+        // Each country in a shade of its own that the picture does not use:
+        // general 1's shade is changed before each fill.
+        std::vector<bool> used(1 << 24, false);
+        for (int y = 0; y < marks.height(); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(marks.constScanLine(y));
+            for (int x = 0; x < width; ++x) used[line[x] & 0xFFFFFF] = true;
+        }
+        std::map<QRgb, int> filledBy;
+        std::int32_t next = 1;
         for (int c = First(continent); c <= Last(continent); ++c) {
-            Window->Picture1->SetPicture(marks);
-            Own(c, 2, 1);
+            while (used[Rgb(next)]) ++next;
+            IdeologyShade1 = next;
+            filledBy[Rgb(next++)] = c;
+            Own(c, 1, 1);
             Window->FloodFillCountry(static_cast<std::int16_t>(c));
-            Countries[c].Owner = 0;
-            const QImage& filled = Map();
-            const QRgb shade = Rgb(ShadeOf(Players[2].Colour));
-            int leaked = 0, missed = 0, own = 0;
-            for (int y = 0; y < filled.height(); ++y) {
-                const QRgb* now = reinterpret_cast<const QRgb*>(filled.constScanLine(y));
-                const QRgb* before = reinterpret_cast<const QRgb*>(marks.constScanLine(y));
-                for (int x = 0; x < filled.width(); ++x) {
-                    const size_t at = static_cast<size_t>(y) * filled.width() + x;
-                    const bool changed = (now[x] & 0xFFFFFF) != (before[x] & 0xFFFFFF);
-                    if (mask[at] != c) {
-                        leaked += changed;
-                    } else if (!marked[at]) {
-                        ++own;
-                        missed += (now[x] & 0xFFFFFF) != shade;
-                    }
-                }
+        }
+        const QImage& filled = Map();
+        const std::unordered_map<QRgb, int> fillerOf(filledBy.begin(), filledBy.end());
+        std::map<int, int> leaked, missed, own;
+        for (size_t at = 0; at < mask.size(); ++at) {
+            const int x = static_cast<int>(at % width);
+            const int y = static_cast<int>(at / width);
+            const auto by = fillerOf.find(reinterpret_cast<const QRgb*>(filled.constScanLine(y))[x] & 0xFFFFFF);
+            const int filler = by == fillerOf.end() ? 0 : by->second;
+            if (filler != 0 && filler != mask[at]) ++leaked[filler];
+            if (mask[at] != 0 && !marked[at]) {
+                ++own[mask[at]];
+                missed[mask[at]] += filler != mask[at];
             }
-            EXPECT_EQ(leaked, 0) << CountryInfos[c].Name.Trimmed() << " fills pixels of others";
+        }
+        for (int c = First(continent); c <= Last(continent); ++c) {
+            const std::string name = CountryInfos[c].Name.Trimmed();
+            EXPECT_EQ(leaked[c], 0) << name << " fills pixels of others";
             // Islands beyond the seeds may stay unfilled, a few at most.
-            if (Pieces(mask, filled.width(), c) > SeedCount(c)) {
-                EXPECT_LE(missed * 100, own * 3) << CountryInfos[c].Name.Trimmed() << " leaves pixels of its own";
+            if (pieces.count(c) && pieces.at(c) > SeedCount(c)) {
+                EXPECT_LE(missed[c] * 100, own[c] * 3) << name << " leaves pixels of its own";
             } else {
-                EXPECT_EQ(missed, 0) << CountryInfos[c].Name.Trimmed() << " leaves pixels of its own";
+                EXPECT_EQ(missed[c], 0) << name << " leaves pixels of its own";
             }
         }
     }
