@@ -13,8 +13,10 @@
 // never hangs. Lives around the call that shows the window.
 class WhileModal {
 public:
-    WhileModal(const QString& name, std::function<void(QWidget&)> act, std::function<void(QWidget&)> forceClose)
-        : Name(name), Act(std::move(act)), ForceClose(std::move(forceClose)) {
+    // With `mustShow` false the window may close itself before `act` runs.
+    WhileModal(const QString& name, std::function<void(QWidget&)> act, std::function<void(QWidget&)> forceClose,
+               bool mustShow = true)
+        : Name(name), Act(std::move(act)), ForceClose(std::move(forceClose)), MustShow(mustShow) {
         Poll->setInterval(1);
         QObject::connect(Poll.get(), &QTimer::timeout, [this]() {
             QWidget* window = Find();
@@ -32,7 +34,11 @@ public:
         Poll->start();
         Guard->start(5000);
     }
-    ~WhileModal() { EXPECT_FALSE(Poll->isActive()) << Name.toStdString() << " never showed"; }
+    ~WhileModal() {
+        if (MustShow) {
+            EXPECT_FALSE(Poll->isActive()) << Name.toStdString() << " never showed";
+        }
+    }
 
 private:
     QWidget* Find() const {
@@ -45,6 +51,7 @@ private:
 
     QString Name;
     std::function<void(QWidget&)> Act, ForceClose;
+    bool MustShow = true;
     std::unique_ptr<QTimer> Poll = std::make_unique<QTimer>();
     std::unique_ptr<QTimer> Guard = std::make_unique<QTimer>();
 };
