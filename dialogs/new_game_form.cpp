@@ -347,7 +347,12 @@ void NewGameForm::BuildChoosers() {
         cell->setGeometry(8 + (c % 8) * CellStep, 40 + (c / 8) * 62, PhotoSize, PhotoSize);
         cell->setScaledContents(true);
         connect(cell, &SlotItem::MouseUp, this, [this, c] { PhotoCellClicked(c); });
-        connect(cell, &SlotItem::DoubleClicked, this, &NewGameForm::PhotoOkay);
+        // The first click of a double click chose the cell already, unless
+        // the press arrived without its release.
+        connect(cell, &SlotItem::DoubleClicked, this, [this, c] {
+            if (ChosenPhoto != c && !PhotoInUse(State, c)) PhotoCellClicked(c);
+            PhotoOkay();
+        });
         ImageChoosePhoto[c] = cell;
     }
     ComPhotoOkay = MakeButton(FrameChoosePhoto, "ComPhotoOkay", "Okay", QRect(8, 204, 100, 26));
