@@ -286,6 +286,19 @@ bool CountMap::eventFilter(QObject* watched, QEvent* event) {
     return PictureBox::eventFilter(watched, event);
 }
 
+bool CountMap::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        CurrentWorldMapView().SetBusyPointer(false);
+        if (PreselectButton > 0) {
+            const int button = PreselectButton;
+            PreselectButton = 0;
+            if (CountryButton(button)) emit CountryButtonPressed(button, Qt::LeftButton);
+        }
+        Com_To_World_Map->setFocus();
+    }
+    return PictureBox::event(event);
+}
+
 void CountMap::EnableContinentNav(std::int16_t flag) {
     const bool on = flag != 0;
     Com_To_World_Map->setEnabled(on);

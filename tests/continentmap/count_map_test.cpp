@@ -91,6 +91,38 @@ TEST_F(CountMapTest, OpeningAfricaShowsItRollsItDownAndPreselectsTheStrongestCou
     InstallPacer(&Pacer);
 }
 
+TEST_F(CountMapTest, BecomingActivePressesThePreselectedButtonOnce) {
+    Own(First(2) + 3, 1, 6);
+    Open(2);
+    std::vector<int> pressed;
+    QObject::connect(Window.get(), &CountMap::CountryButtonPressed,
+                     [&](int button, Qt::MouseButton mouse) { pressed.push_back(mouse == Qt::LeftButton ? button : -1); });
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(Window.get(), &activate);
+    QCoreApplication::sendEvent(Window.get(), &activate);
+    EXPECT_EQ(pressed, std::vector<int>{4});
+    EXPECT_EQ(PreselectButton, 0);
+    EXPECT_FALSE(WorldView.Busy);
+}
+
+TEST_F(CountMapTest, TheLastContinentRecordOfATrimmedNameWins) {
+    Continents[6].Name = "  Africa";
+    ChooseContinent(3);
+    Window->ShowContinent("Africa", 151, 0);
+    EXPECT_EQ(Window->ShownContinent(), 6);
+    EXPECT_TRUE(SamePicture(Window->ImageTitleBar->Picture(), ResourcePicture(132)));
+    // The exits are the later record's.
+    EXPECT_EQ(Window->Image1->pos(), QPoint(RoundToEven(Continents[6].Links[1].ArrowX / 15.0),
+                                            RoundToEven(Continents[6].Links[1].ArrowY / 15.0)));
+    Window->CloseContinentMap(0);
+    // A name no record has: the empty record, no title strip change.
+    ChooseContinent(1);
+    Window->ShowContinent("Atlantis", 149, 0);
+    EXPECT_EQ(Window->ShownContinent(), 0);
+    EXPECT_TRUE(SamePicture(Window->ImageTitleBar->Picture(), ResourcePicture(132)));
+    EXPECT_TRUE(Window->Image1->isHidden());
+}
+
 TEST_F(CountMapTest, PreselectKeepsItsValueWhenTheGeneralHasNoArmiesThere) {
     PreselectButton = 7;
     Own(First(4), 1, 0);
