@@ -11,7 +11,6 @@
 
 #include "continentmap/continent_map_state.h"
 #include "continentmap/control_layout.h"
-#include "continentmap/host_notice.h"
 #include "platform/form_dressing.h"
 #include "platform/push_button.h"
 #include "platform/resource_store.h"
@@ -37,6 +36,8 @@ int Pixels(int twips) { return RoundToEven(twips / Tx); }
 
 }  // namespace
 
+namespace countmap {
+
 void PlaceTwips(QWidget* control, int left, int top, int width, int height) {
     control->setGeometry(Pixels(left), Pixels(top), Pixels(width), Pixels(height));
 }
@@ -55,6 +56,10 @@ QLabel* MakeImage(QWidget* parent, const char* name, int left, int top, int widt
     PlaceTwips(image, left, top, width, height);
     return image;
 }
+
+}  // namespace countmap
+
+using namespace countmap;
 
 namespace {
 std::string TrimBoth(const std::string& text) {
