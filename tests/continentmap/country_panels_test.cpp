@@ -160,6 +160,40 @@ TEST_F(CountryPanelsTest, BothHalvesDescribeTheCountryAndTheDominicanRepublicIsC
     EXPECT_TRUE(Window->Box_Attacker_Flag2->pixmap().isNull());
 }
 
+TEST_F(CountryPanelsTest, TheNeighbourListPrintsTheDominicanRepublicWhole) {
+    const int dominican = CountryNamed("Dominican Republic");
+    const int haiti = CountryNamed("Haiti");
+    ASSERT_NE(dominican, 0);
+    int slot = 0;
+    for (int i = 1; i <= MaxNeighbours; ++i)
+        if (CountryInfos[haiti].Neighbours[i] == dominican) slot = i;
+    ASSERT_NE(slot, 0);
+    Own(dominican, 2, 7);
+    Countries[dominican].SupportedPlayer = 3;
+    Window->SelectCountry(static_cast<std::int16_t>(haiti));
+    const PictureBox* row = Window->Box_Attackables(slot - 1);
+    ASSERT_NE(row, nullptr);
+
+    // The row as it should read: the whole name, the armies at column 28,
+    // the two squares.
+    const auto printed = [&](const std::string& name) {
+        PictureBox reference;
+        reference.resize(row->size());
+        reference.SetBackColor(Qt::black);
+        reference.SetFontSize(row->PrintFont().pointSizeF());
+        reference.SetFontName(row->PrintFont().family());
+        reference.SetForeColor(Qt::white);
+        reference.PrintText(QString::fromStdString(name));
+        reference.Tab(28);
+        reference.PrintText(" 7 ");
+        reference.DrawBox(2410, 0, 2570, 140, ColourToQt(Players[2].Colour), BoxKind::Filled);
+        reference.DrawBox(2610, 0, 2770, 140, ColourToQt(Players[3].Colour), BoxKind::Filled);
+        return reference.Image();
+    };
+    EXPECT_EQ(row->Image(), printed("Dominican Republic"));
+    EXPECT_NE(row->Image(), printed("Dominican Repub."));
+}
+
 TEST_F(CountryPanelsTest, ANeutralCountryShowsItsOwnFlagAndNoPerCapitaWithoutPeople) {
     const int c = First(4) + 2;
     Countries[c].Owner = 0;
