@@ -16,6 +16,7 @@
 #include "platform/resource_store.h"
 #include "platform/twips.h"
 #include "rules/game_link.h"
+#include "rules/fixed_text.h"
 #include "rules/game_state.h"
 #include "rules/waits.h"
 #include "rules/window_state.h"
@@ -63,9 +64,9 @@ using namespace countmap;
 
 namespace {
 std::string TrimBoth(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    const std::string right = TrimRight(text);
+    const auto first = right.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : right.substr(first);
 }
 }  // namespace
 
