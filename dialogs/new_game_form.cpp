@@ -90,6 +90,13 @@ void SetLabelColour(QWidget* label, const QColor& colour, QPalette::ColorRole ro
     label->setPalette(palette);
 }
 
+// The long captions of the options area fit its width.
+void SetSmallFont(QWidget* control) {
+    QFont font = control->font();
+    font.setPointSizeF(7.0);
+    control->setFont(font);
+}
+
 QImage PhotoCellPicture(int cell) {
     return cell >= 0 && cell < PicturedCells ? ResourcePicture(PhotoCellBase + cell) : QImage();
 }
@@ -251,6 +258,7 @@ void NewGameForm::BuildOptions() {
     };
     auto option = [this](const char* name, const char* caption, int y, int group) {
         auto* button = MakeButton(this, name, caption, QRect(498, y, 200, 18), ButtonKind::Option, group);
+        SetSmallFont(button);
         connect(button, &PushButton::Click, this, [this, button] { ChooseOption(button); });
         return button;
     };
@@ -270,6 +278,7 @@ void NewGameForm::BuildOptions() {
     Label11 = heading("Label11", "Advanced Features:", 410);
     auto check = [this](const char* name, const char* caption, int y, bool GameSetup::*value) {
         auto* button = MakeButton(this, name, caption, QRect(498, y, 200, 18), ButtonKind::Check);
+        SetSmallFont(button);
         connect(button, &PushButton::Click, this, [this, button, value] { State.*value = button->Value() != 0; });
         return button;
     };
