@@ -38,8 +38,6 @@ extern std::int16_t ReservedWord2;
 extern std::int16_t ReservedWord3;
 
 extern std::int16_t InternetMode;  // 1 internet play, 0 local play
-// Flag: the internet player dialog or the new-game dialog was activated once.
-extern std::int16_t ActivatedOnce;
 
 // Internet play.
 
