@@ -13,16 +13,17 @@ std::filesystem::path NativePath(const QString& path) {
 
 QString CleanAbsolute(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
 
-// The folders from the root down to `folder`, the root first.
+// The folders from the root down to `folder` (clean and absolute), the root
+// first.
 QStringList FolderChain(const QString& folder) {
     QStringList chain;
     QString walk = folder;
-    while (true) {
+    while (walk.size() > 1) {
         chain.prepend(walk);
-        const QString parent = QDir::cleanPath(walk + "/..");
-        if (parent == walk) break;
-        walk = parent;
+        const qsizetype cut = walk.lastIndexOf('/');
+        walk = cut > 0 ? walk.left(cut) : QString("/");
     }
+    chain.prepend("/");
     return chain;
 }
 }  // namespace
