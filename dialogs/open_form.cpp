@@ -111,7 +111,9 @@ OpenForm::OpenForm(int setupFileMode, SetupFileActions actions, QWidget* parent)
     File1->setObjectName("File1");
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
     PlaceTwips(*File1, 3420, 1080, 4260, 2580);
+    // A click, or the arrow keys moving the selection.
     connect(File1, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { File1Click(); });
+    connect(File1, &QListWidget::itemSelectionChanged, this, &OpenForm::File1Click);
     connect(File1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { ComOpenClick(); });
 
     Label2 = MakeLabel(this, "Label2", "File Name:");

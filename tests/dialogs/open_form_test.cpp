@@ -374,6 +374,17 @@ TEST_F(OpenFormTest, DeleteRemovesExactlyTheChosenFileAndStaysOpen) {
     EXPECT_FALSE(form->ComDelete->isEnabled());
     EXPECT_EQ(Listed(*form->File1), QStringList{"Old.qzd"});
     EXPECT_FALSE(form->Closed());
+
+    // The arrow keys choose as a click does; a file gone meanwhile is
+    // reported and the list read again.
+    form->File1->setFocus();
+    QTest::keyClick(form->File1, Qt::Key_Down);
+    EXPECT_EQ(form->TextFileName->text(), "Old.qzd");
+    fs::remove(Program() / "Old.qzd");
+    QTest::mouseClick(form->ComDelete, Qt::LeftButton);
+    ASSERT_EQ(Driver.Messages.size(), 1u);
+    EXPECT_NE(Driver.Messages[0].Text.find("Can't Delete"), std::string::npos) << Driver.Messages[0].Text;
+    EXPECT_TRUE(Listed(*form->File1).isEmpty());
 }
 
 TEST_F(OpenFormTest, TheFileListFollowsTheFolderAndSavesGoThere) {
