@@ -91,6 +91,13 @@ void SetLabelColour(QWidget* label, const QColor& colour, QPalette::ColorRole ro
     label->setPalette(palette);
 }
 
+// The long captions of the options area fit its width.
+void SetSmallFont(QWidget* control) {
+    QFont font = control->font();
+    font.setPointSizeF(7.0);
+    control->setFont(font);
+}
+
 QImage PhotoCellPicture(int cell) {
     return cell >= 0 && cell < PicturedCells ? ResourcePicture(PhotoCellBase + cell) : QImage();
 }
@@ -252,6 +259,7 @@ void NewGameForm::BuildOptions() {
     };
     auto option = [this](const char* name, const char* caption, int y, int group) {
         auto* button = MakeButton(this, name, caption, QRect(498, y, 200, 18), ButtonKind::Option, group);
+        SetSmallFont(button);
         connect(button, &PushButton::Click, this, [this, button] { ChooseOption(button); });
         return button;
     };
@@ -271,6 +279,7 @@ void NewGameForm::BuildOptions() {
     Label11 = heading("Label11", "Advanced Features:", 410);
     auto check = [this](const char* name, const char* caption, int y, bool GameSetup::*value) {
         auto* button = MakeButton(this, name, caption, QRect(498, y, 200, 18), ButtonKind::Check);
+        SetSmallFont(button);
         connect(button, &PushButton::Click, this, [this, button, value] { State.*value = button->Value() != 0; });
         return button;
     };
@@ -300,6 +309,7 @@ void NewGameForm::BuildChoosers() {
     TextPlayerName = new SelectingLineEdit(FrameChooseName);
     TextPlayerName->setObjectName("TextPlayerName");
     TextPlayerName->setGeometry(6, 24, 208, 22);
+    TextPlayerName->setMaxLength(static_cast<int>(MaxSetupText));
     ComNameOkay = MakeButton(FrameChooseName, "ComNameOkay", "&Okay", QRect(6, 52, 100, 26));
     ComNameCancel = MakeButton(FrameChooseName, "ComNameCancel", "Cancel", QRect(114, 52, 100, 26));
     connect(ComNameOkay, &PushButton::Click, this, &NewGameForm::NameOkay);
@@ -348,7 +358,12 @@ void NewGameForm::BuildChoosers() {
         cell->setGeometry(8 + (c % 8) * CellStep, 40 + (c / 8) * 62, PhotoSize, PhotoSize);
         cell->setScaledContents(true);
         connect(cell, &SlotItem::MouseUp, this, [this, c] { PhotoCellClicked(c); });
-        connect(cell, &SlotItem::DoubleClicked, this, &NewGameForm::PhotoOkay);
+        // The first click of a double click chose the cell already, unless
+        // the press arrived without its release.
+        connect(cell, &SlotItem::DoubleClicked, this, [this, c] {
+            if (ChosenPhoto != c && !PhotoInUse(State, c)) PhotoCellClicked(c);
+            PhotoOkay();
+        });
         ImageChoosePhoto[c] = cell;
     }
     ComPhotoOkay = MakeButton(FrameChoosePhoto, "ComPhotoOkay", "Okay", QRect(8, 204, 100, 26));
