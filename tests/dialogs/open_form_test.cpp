@@ -498,6 +498,8 @@ private:
 };
 
 TEST_F(OpenFormTest, TheNewGameDialogsSaveAndLoadButtonsOpenTheChooser) {
+    // Other tests put their own chooser in its place.
+    NewGameForm::SetSetupFileChooser(ShowSetupFileChooserFor);
     NewGameForm dialog;
     dialog.show();
     QTest::mouseClick(dialog.OptionDifficultyExpert, Qt::LeftButton);
