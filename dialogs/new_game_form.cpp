@@ -22,6 +22,7 @@
 #include "platform/resource_store.h"
 #include "rules/app_state.h"
 #include "rules/game_state.h"
+#include "rules/internet_state.h"
 #include "rules/modal_driver.h"
 #include "rules/shell_open.h"
 #include "rules/sound.h"

@@ -17,6 +17,7 @@
 #include "platform/colour_value.h"
 #include "platform/push_button.h"
 #include "rules/game_fixture.h"
+#include "rules/internet_state.h"
 #include "rules/modal_driver.h"
 #include "rules/shell_open.h"
 
