@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "dialogs/game_setup_edits.h"
+#include "dialogs/open_form.h"
 #include "dialogs/start_game.h"
 #include "platform/colour_value.h"
 #include "platform/form_dressing.h"
@@ -104,7 +105,7 @@ QImage PhotoCellPicture(int cell) {
 }
 
 std::function<void(NewGameForm&)>& SetupFileChooser() {
-    static std::function<void(NewGameForm&)> chooser;
+    static std::function<void(NewGameForm&)> chooser = ShowSetupFileChooserFor;
     return chooser;
 }
 
