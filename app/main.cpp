@@ -6,19 +6,19 @@
 #include "platform/qt_link_opener.h"
 #include "platform/qt_pacer.h"
 #include "platform/sdl_sound.h"
-#include "rules/app_state.h"
 #include "rules/pacer.h"
 #include "rules/shell_open.h"
 #include "rules/sound.h"
 #include "rules/world_data.h"
 #include "rules/world_map_view.h"
 #include "worldmap/cont_map.h"
+#include "worldmap/cont_map_shadow.h"
 #include "worldmap/cont_map_view.h"
+#include "worldmap/start_up.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Zarvania");
-    AppPath = ProgramFolder();
 
     QtPacer pacer;
     InstallPacer(&pacer);
@@ -30,11 +30,14 @@ int main(int argc, char** argv) {
     ContMap window;
     ContMapView view(window);
     InstallWorldMapView(&view);
-    // Without its world the program can show its window but start no game.
-    const WorldDataResult world = InitWorldData();
-    window.LayOutFromBitmaps();
-    window.move(0, 0);
+    ContMapShadow shadow(window);
+
+    StartUpHooks hooks;
+    hooks.ProgramFolder = ProgramFolder();
+    const WorldDataResult world = RunStartUp(window, shadow, hooks);
     window.show();
+    window.activateWindow();
+    // Without its world the program can show its window but start no game.
     if (!world.Ok) {
         QMessageBox box(QMessageBox::Critical, "Zarvania", QString::fromStdString(world.Message), QMessageBox::Ok,
                         &window);

@@ -10,3 +10,5 @@ std::int16_t ShownContinentFirst = 0;
 std::int16_t ShownContinentCountries = 0;
 std::int16_t VideoOption = 0;
 std::int16_t CountMapOpen = 0;
+std::int16_t IntroMusicStopped = 0;
+std::int16_t MapActivated = 0;

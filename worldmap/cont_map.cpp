@@ -1,5 +1,6 @@
 #include "worldmap/cont_map.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPen>
@@ -8,6 +9,11 @@
 #include "platform/resource_store.h"
 #include "platform/twips.h"
 #include "rules/app_state.h"
+#include "rules/sound.h"
+#include "rules/sound_options.h"
+#include "rules/window_state.h"
+#include "rules/world_map_view.h"
+#include "worldmap/command_bar.h"
 
 namespace {
 // Window colour of the world map's skin.
@@ -333,6 +339,22 @@ WorldMapControls ContMap::MapControls() {
     map.ImageAttackLeft2 = ImageAttackLeft2;
     map.ImageAttackRight2 = ImageAttackRight2;
     return map;
+}
+
+bool ContMap::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) Activated();
+    return PictureBox::event(event);
+}
+
+void ContMap::Activated() {
+    repaint();
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    if (MapActivated != 0 || IntroMusicStopped != 0) return;
+    SetStatusLabels("To Start A New Game, Click The NEW GAME Button.", "", "", "", "");
+    MapActivated = 1;
+    if (MusicEffectsOff == 0) PlayMidi(106);
+    ComHelp->show();
+    SetMainButtons(*this, ButtonsNoGame);
 }
 
 void ContMap::closeEvent(QCloseEvent* event) {

@@ -42,6 +42,11 @@ public:
     // The controls the painters write.
     WorldMapControls MapControls();
 
+    // The activation: a repaint and the default pointer; the first time the
+    // hint to start a new game, jingle 106, the Help button and the no-game
+    // command bar.
+    void Activated();
+
     // Title strip and window chrome.
     PictureBox* Picture3;  // title strip, bitmap 104
     QLabel* LabelTitleBar;  // hidden mode caption inside Picture3
@@ -111,5 +116,6 @@ public:
     QPushButton* ComFocus;  // focus sink beyond the visible width
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 };
