@@ -2,6 +2,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "dialogs/qt_modal_driver.h"
 #include "platform/program_folder.h"
 #include "platform/qt_link_opener.h"
 #include "platform/qt_pacer.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
     InstallSoundPlayer(&sound);
     QtLinkOpener linkOpener;
     InstallLinkOpener(&linkOpener);
+    QtModalDriver modalDriver;
+    InstallModalDriver(&modalDriver);
 
     ContMap window;
     ContMapView view(window);
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
     const int result = QApplication::exec();
     StopMidi();
     InstallWorldMapView(nullptr);
+    InstallModalDriver(nullptr);
     InstallLinkOpener(nullptr);
     InstallSoundPlayer(nullptr);
     InstallPacer(nullptr);
