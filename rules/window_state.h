@@ -16,3 +16,4 @@ extern std::int16_t VideoOption;  // map style: 0 Paint, 1 Paint 2, 2 Pins 1, 3 
 extern std::int16_t CountMapOpen;  // flag: the continent map window is shown
 extern std::int16_t IntroMusicStopped;  // 1 once the opening tune is stopped for good: no start hint
 extern std::int16_t MapActivated;  // 1 after the world map window's first activation
+extern std::int16_t CountMapForceUnload;  // 1 lets the continent map window really unload

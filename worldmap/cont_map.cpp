@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QPen>
 
+#include "dialogs/dialog_chrome.h"
 #include "platform/form_dressing.h"
+#include "platform/qt_tcp.h"
 #include "platform/resource_store.h"
 #include "platform/twips.h"
 #include "rules/app_state.h"
@@ -272,6 +274,19 @@ ContMap::ContMap(QWidget* parent) : PictureBox(parent) {
     ComFocus->setObjectName("ComFocus");
     Place(*ComFocus, 12390, 5280, 210, 210);
 
+    IPD1 = new QtTcpServer(this);
+    IPPort1 = new QtTcpClient(this);
+    IPPort2 = new QtTcpClient(this);
+    EndProgram = [](int code) { QCoreApplication::exit(code); };
+
+    // Window chrome.
+    DragWindowByStrip(*Picture3);
+    DragWindowByStrip(*LabelTitleBar);
+    connect(ComControlExit, &PushButton::Click, this, &ContMap::Unload);
+    connect(ComControlMin, &PushButton::Click, this, [] {
+        if (QWidget* shadow = TopLevelWindowNamed("ContMapShadow")) shadow->showMinimized();
+    });
+
     RegisterWorldMapWindow(this, Picture1);
 }
 
@@ -357,7 +372,3 @@ void ContMap::Activated() {
     SetMainButtons(*this, ButtonsNoGame);
 }
 
-void ContMap::closeEvent(QCloseEvent* event) {
-    AppClosing = true;
-    event->accept();
-}
