@@ -11,7 +11,7 @@
 
 #include "continentmap/continent_map_state.h"
 #include "continentmap/control_layout.h"
-#include "continentmap/host_notice.h"
+#include "rules/game_link.h"
 #include "platform/form_dressing.h"
 #include "platform/push_button.h"
 #include "platform/resource_store.h"

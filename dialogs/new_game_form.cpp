@@ -19,6 +19,7 @@
 #include "platform/form_dressing.h"
 #include "platform/push_button.h"
 #include "platform/resource_store.h"
+#include "rules/internet_state.h"
 #include "rules/app_state.h"
 #include "rules/game_state.h"
 #include "rules/modal_driver.h"

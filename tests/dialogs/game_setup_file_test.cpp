@@ -339,10 +339,13 @@ TEST(GameSetupFile, SavingReplacesTheFileAndAFailedWriteKeepsTheOldOne) {
     EXPECT_EQ(ReadBytes(path), FormatGameSetup(UnusualSetup()));
     EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
 
-    // The temporary file cannot be made: the old file stays whole.
-    fs::create_directory(path.string() + ".tmp");
-    EXPECT_FALSE(SaveGameSetupFile(path.string(), DefaultGameSetup(false), fault));
+    // A set-up that cannot take the file's place is reported, and what
+    // stands there is left alone.
+    const fs::path blocked = folder.Path() / "blocked.qzd";
+    fs::create_directories(blocked / "inside");
+    EXPECT_FALSE(SaveGameSetupFile(blocked.string(), DefaultGameSetup(false), fault));
     EXPECT_FALSE(fault.empty());
+    EXPECT_TRUE(fs::is_directory(blocked / "inside"));
     EXPECT_EQ(ReadBytes(path), FormatGameSetup(UnusualSetup()));
 }
 

@@ -16,6 +16,7 @@
 #include "dialogs/start_game.h"
 #include "platform/colour_value.h"
 #include "platform/push_button.h"
+#include "rules/internet_state.h"
 #include "rules/game_fixture.h"
 #include "rules/modal_driver.h"
 #include "rules/shell_open.h"
