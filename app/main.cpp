@@ -2,11 +2,17 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <memory>
+
+#include "continentmap/count_map.h"
+#include "continentmap/count_map_view.h"
 #include "dialogs/qt_modal_driver.h"
 #include "platform/program_folder.h"
 #include "platform/qt_link_opener.h"
 #include "platform/qt_pacer.h"
 #include "platform/sdl_sound.h"
+#include "rules/continent_map_view.h"
+#include "rules/modal_driver.h"
 #include "rules/pacer.h"
 #include "rules/shell_open.h"
 #include "rules/sound.h"
@@ -34,9 +40,18 @@ int main(int argc, char** argv) {
     ContMapView view(window);
     InstallWorldMapView(&view);
     ContMapShadow shadow(window);
+    std::unique_ptr<CountMap> countMap;
+    std::unique_ptr<CountMapView> countMapView;
 
     StartUpHooks hooks;
     hooks.ProgramFolder = ProgramFolder();
+    // The continent map window is loaded hidden and stays for the whole run.
+    hooks.LoadContinentMap = [&] {
+        countMap = std::make_unique<CountMap>();
+        countMap->SetWorldMapWindow(&window);
+        countMapView = std::make_unique<CountMapView>(*countMap);
+        InstallContinentMapView(countMapView.get());
+    };
     const WorldDataResult world = RunStartUp(window, shadow, hooks);
     window.show();
     window.activateWindow();
@@ -50,6 +65,7 @@ int main(int argc, char** argv) {
 
     const int result = QApplication::exec();
     StopMidi();
+    InstallContinentMapView(nullptr);
     InstallWorldMapView(nullptr);
     InstallModalDriver(nullptr);
     InstallLinkOpener(nullptr);

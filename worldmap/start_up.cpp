@@ -7,8 +7,11 @@
 #include <fstream>
 
 #include "dialogs/initial_form.h"
+#include "netplay/host_setup.h"
 #include "platform/program_folder.h"
 #include "rules/app_state.h"
+#include "rules/game_state.h"
+#include "rules/internet_state.h"
 #include "rules/pacer.h"
 #include "rules/turn_panel.h"
 #include "rules/waits.h"
@@ -113,7 +116,12 @@ WorldDataResult RunStartUp(ContMap& window, ContMapShadow& shadow, const StartUp
     window.ComBlitz->SetCaption("Blitz On");
     BlitzOn = -1;
 
-    if (hooks.SetInternetDefaults) hooks.SetInternetDefaults();
+    DefaultGamePort = 2084;
+    NetTimeout = 60;
+    ConnectionSlots.fill(ConnectionSlot{});
+    HostReceiveBuffers.fill(std::string());
+    ClubDomainList.assign(1, std::string());
+    VersionText = "XJV 5.00";
     std::error_code ignored;
     std::filesystem::create_directories(AppPath + "/qzdfiles", ignored);
 
@@ -128,11 +136,10 @@ WorldDataResult RunStartUp(ContMap& window, ContMapShadow& shadow, const StartUp
 
     window.LabelTitleBar->setText("(Local Game Mode)");
 
-    std::vector<std::string> access = ReadAccessRestrictions(AppPath + "/qzdfiles/accessrestrictions.kzd");
-    if (hooks.SetAccessRestrictions) hooks.SetAccessRestrictions(std::move(access));
+    AccessRestrictions = ReadAccessRestrictions(AppPath + "/qzdfiles/accessrestrictions.kzd");
+    AccessRestrictionCount = static_cast<std::int32_t>(AccessRestrictions.size()) - 1;
     EnableContinents(0);
-    if (hooks.LoadHostSetup) hooks.LoadHostSetup();
-    std::string user = ReadUserName(AppPath + "/qzdfiles/orbalplayer.kzd");
-    if (hooks.SetUserName) hooks.SetUserName(std::move(user));
+    LoadHostSetup();
+    UserName = ReadUserName(AppPath + "/qzdfiles/orbalplayer.kzd");
     return world;
 }

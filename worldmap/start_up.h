@@ -18,15 +18,6 @@ struct StartUpHooks {
     std::string ProgramFolder;
     // Loads the continent map window hidden.
     std::function<void()> LoadContinentMap;
-    // Internet play's defaults: game port 2084, time-out 60, connection
-    // tables 0..32, VersionText, before the host set-up file is read.
-    std::function<void()> SetInternetDefaults;
-    // Reads the host set-up file (its defaults when it is empty).
-    std::function<void()> LoadHostSetup;
-    // Hands over the access-restrictions list (entries 1..count, entry 0
-    // empty) and the user name read from the player profile.
-    std::function<void(std::vector<std::string>)> SetAccessRestrictions;
-    std::function<void(std::string)> SetUserName;
     // Whether the platform offers a font family; Qt's font database unless
     // a test gives a list.
     std::function<bool(const QString&)> FontAccepted;
@@ -34,9 +25,11 @@ struct StartUpHooks {
 
 // The load of the world map window: the splash until the user dismisses it,
 // "Loading...", the world data, the window laid out at the screen's top
-// left, two seconds, the taskbar shadow, the defaults of play, the settings
-// folder "qzdfiles", the chat fonts, the access list, the host set-up file
-// and the user name. Returns with the window ready to be shown.
+// left, two seconds, the taskbar shadow, the defaults of play (Blitz on,
+// game port 2084, time-out 60, empty connection tables, VersionText), the
+// settings folder "qzdfiles", the chat fonts, the access list
+// (AccessRestrictions), the host set-up file and the user name (UserName).
+// Returns with the window ready to be shown.
 // The result is the world data load's, for the app to report.
 struct WorldDataResult;
 WorldDataResult RunStartUp(ContMap& window, ContMapShadow& shadow, const StartUpHooks& hooks);

@@ -13,6 +13,8 @@
 #include "platform/form_dressing.h"
 #include "platform/program_folder.h"
 #include "rules/app_state.h"
+#include "rules/game_state.h"
+#include "rules/internet_state.h"
 #include "rules/fixture_world.h"
 #include "rules/pacer.h"
 #include "rules/sound.h"
@@ -73,10 +75,14 @@ protected:
         LargeScreen = 0;
         Hooks.ProgramFolder = Folder.Path().string() + "/";
         Hooks.LoadContinentMap = [this] { Calls.push_back("continent map"); };
-        Hooks.SetInternetDefaults = [this] { Calls.push_back("internet defaults"); };
-        Hooks.LoadHostSetup = [this] { Calls.push_back("host set-up"); };
-        Hooks.SetAccessRestrictions = [this](std::vector<std::string> list) { Access = std::move(list); };
-        Hooks.SetUserName = [this](std::string name) { User = std::move(name); };
+        ResetInternetState();
+        DefaultGamePort = 0;
+        NetTimeout = 0;
+        UserName = "untouched";
+        AccessRestrictions.assign(3, "untouched");
+        AccessRestrictionCount = 2;
+        ConnectionSlots[5].State = SlotLoggedOn;
+        HostReceiveBuffers[32] = "left over";
         Hooks.FontAccepted = [](const QString& name) { return name == "FixedSys" || name == "Times Roman"; };
     }
     void TearDown() override {
@@ -88,6 +94,7 @@ protected:
         LargeScreen = 0;
         MusicEffectsOff = SoundOff = VideoOption = MusicScoreOff = 0;
         ToolTipsOn = -1;
+        ResetInternetState();
     }
 
     TemporaryProgramFolder Folder;
@@ -98,8 +105,6 @@ protected:
     ContMapShadow Shadow{Window};
     StartUpHooks Hooks;
     std::vector<std::string> Calls;
-    std::vector<std::string> Access{"untouched"};
-    std::string User = "untouched";
 };
 
 TEST_F(StartUp, WaitsForTheSplashThenLaysTheProgramOut) {
@@ -144,8 +149,18 @@ TEST_F(StartUp, WaitsForTheSplashThenLaysTheProgramOut) {
         EXPECT_TRUE(fs::exists(folder / "qzdfiles" / file)) << file;
         EXPECT_EQ(fs::file_size(folder / "qzdfiles" / file), 0u) << file;
     }
-    EXPECT_EQ(Access, std::vector<std::string>(1));
-    EXPECT_EQ(User, "");
+    EXPECT_EQ(AccessRestrictions, std::vector<std::string>(1));
+    EXPECT_EQ(AccessRestrictionCount, 0);
+    EXPECT_EQ(UserName, "");
+    // Internet play's defaults, then the host set-up file written with them.
+    EXPECT_EQ(DefaultGamePort, 2084);
+    EXPECT_EQ(GamePort, 2084);
+    EXPECT_EQ(ClubPort, 77);
+    EXPECT_EQ(NetTimeout, 60);
+    EXPECT_EQ(VersionText, "XJV 5.00");
+    EXPECT_EQ(ConnectionSlots[5].State, SlotFree);
+    EXPECT_EQ(HostReceiveBuffers[32], "");
+    EXPECT_TRUE(fs::exists(folder / "qzdfiles" / "hostsetup.cfg"));
 
     // The window.
     EXPECT_EQ(Window.pos(), QPoint(0, 0));
@@ -158,8 +173,7 @@ TEST_F(StartUp, WaitsForTheSplashThenLaysTheProgramOut) {
     EXPECT_EQ(CountMapOpen, 0);
     EXPECT_EQ(Window.LabelTitleBar->text(), "(Local Game Mode)");
     EXPECT_TRUE(Shadow.isVisible());
-    const std::vector<std::string> order{"continent map", "internet defaults", "host set-up"};
-    EXPECT_EQ(Calls, order);
+    EXPECT_EQ(Calls, std::vector<std::string>{"continent map"});
     EXPECT_EQ(FixedFontName, "FixedSys");
     EXPECT_EQ(TextFontName, "Times Roman");
     EXPECT_EQ(Window.Picture1->PrintFont().family(), "Times Roman");
@@ -167,6 +181,28 @@ TEST_F(StartUp, WaitsForTheSplashThenLaysTheProgramOut) {
     EXPECT_EQ(Sound.Waves, std::vector<int>{101});
     EXPECT_EQ(Sound.Tunes, std::vector<int>{109});
     EXPECT_EQ(Sound.PlayingTune, 0);
+}
+
+TEST_F(StartUp, SettingsFilesOfAnEarlierRunAreRead) {
+    const fs::path settings = Folder.Path() / "qzdfiles";
+    fs::create_directories(settings);
+    std::ofstream(settings / "hostsetup.cfg", std::ios::binary) << " 3000\r\n 80\r\n 30\r\nclub.example.org\r\n\r\n";
+    std::ofstream(settings / "orbalplayer.kzd", std::ios::binary) << "Zed\r\nzed@example.org\r\n";
+    std::ofstream(settings / "accessrestrictions.kzd", std::ios::binary) << "10.0.0.9\r\nbadguy\r\n";
+    std::ofstream(Folder.Path() / "gameconfig.kzd", std::ios::binary) << " 1\r\n 1\r\n/x\r\n 2\r\n 1\r\n 0\r\n";
+    Pacer.OnSlice = [](int) {
+        InitialForm* splash = Splash();
+        if (splash && splash->Timer1->isActive()) QTest::mouseClick(splash->Label1, Qt::LeftButton);
+    };
+    ASSERT_TRUE(RunStartUp(Window, Shadow, Hooks).Ok);
+    EXPECT_EQ(NetTimeout, 30);
+    EXPECT_EQ(GamePort, 3000);
+    EXPECT_EQ(UserName, "Zed");
+    EXPECT_EQ(AccessRestrictionCount, 2);
+    EXPECT_EQ(AccessRestrictions[2], "badguy");
+    EXPECT_EQ(VideoOption, 2);
+    EXPECT_TRUE(Sound.Waves.empty());  // sound off
+    EXPECT_TRUE(Sound.Tunes.empty());  // music effects off
 }
 
 TEST_F(StartUp, FirstActivationGreetsOnceAndLaterOnesOnlyRepaint) {
