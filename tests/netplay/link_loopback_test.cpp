@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "netplay/game_links.h"
+#include "netplay/internet_links.h"
 #include "netplay/link_receivers.h"
 #include "platform/qt_pacer.h"
 #include "platform/qt_tcp.h"
@@ -321,6 +322,19 @@ TEST_F(ConfirmedLoopback, SendingOnADroppedLinkSaysSo) {
     ResetClientLink(Peer);
     CurrentGameLink().ClientSend(PassRequest());
     EXPECT_EQ(Log.Lines, std::vector<std::string>{"Revu: XJV: Can't Send, Not Connected."});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InternetLinksSetUp, InstallsTheGameLinkWhileItLives) {
+    {
+        InternetLinks links;
+        EXPECT_EQ(&CurrentGameLink(), &links.Game);
+        EXPECT_FALSE(GameLinkConnected());
+    }
+    EXPECT_NE(dynamic_cast<FakeGameLink*>(&CurrentGameLink()), nullptr);
 }
 
 }  // namespace
