@@ -79,6 +79,8 @@ std::string TypedText(std::string_view text) {
     return safe;
 }
 
+bool FieldTextAllowed(std::string_view text) { return text.find('~') == std::string_view::npos; }
+
 // ---- game link, player to host ----
 
 std::string LogOnRequest(const std::string& userName) { return Message("XJ4LOGON", {Trim(userName), ""}); }

@@ -33,6 +33,10 @@ std::vector<std::string> SplitFields(std::string_view payload);
 // Typed text made safe to travel as a field: a trailing CR LF removed and
 // every "~@" written "~ @", so it can never end a message early.
 std::string TypedText(std::string_view text);
+// False for a text that may not stand in a field other than typed text
+// (names, e-mail, password, description, host): one holding "~" could end
+// its field or its message. Dialogs refuse such texts.
+bool FieldTextAllowed(std::string_view text);
 
 // ---- game link, player to host ----
 std::string LogOnRequest(const std::string& userName);

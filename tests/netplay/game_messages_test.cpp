@@ -127,4 +127,11 @@ TEST(Catalogue, NoticeReadersTakeBothNumberFormsAndRefuseRubbish) {
     EXPECT_EQ(SplitFields("~!text"), (std::vector<std::string>{"", "text"}));
 }
 
+TEST(Catalogue, FieldsOtherThanTypedTextMayNotHoldATilde) {
+    EXPECT_TRUE(FieldTextAllowed("Ann Smith"));
+    EXPECT_TRUE(FieldTextAllowed(""));
+    EXPECT_FALSE(FieldTextAllowed("Ann~!"));
+    EXPECT_FALSE(FieldTextAllowed("~"));
+}
+
 }  // namespace
