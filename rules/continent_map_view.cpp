@@ -49,6 +49,11 @@ void RecordingContinentMapView::HideBlast() {
     if (KeepsHistory) BlastSteps.push_back({-1, 0, 0, CurrentPacer().Now()});
 }
 
+void RecordingContinentMapView::CloseContinentMap(int mode) {
+    ++Calls;
+    if (KeepsHistory) Closes.push_back(mode);
+}
+
 ContinentMapView& CurrentContinentMapView() { return Installed ? *Installed : DefaultView; }
 
 void InstallContinentMapView(ContinentMapView* view) { Installed = view; }

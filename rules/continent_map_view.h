@@ -41,6 +41,9 @@ public:
     // Box_Blast at that top-left corner, showing ImageBlast(frame), visible.
     virtual void ShowBlastFrame(std::int32_t top, std::int32_t left, int frame) = 0;
     virtual void HideBlast() = 0;
+    // Hides the continent map window and gives the world map back (mode 0),
+    // or clears it for a rebuild of the view (mode 1). Nothing when it is not open.
+    virtual void CloseContinentMap(int mode) = 0;
 };
 
 // Keeps what the window would show, for tests and headless games.
@@ -53,6 +56,7 @@ public:
     TwipsSize BlastFrameSize() override;
     void ShowBlastFrame(std::int32_t top, std::int32_t left, int frame) override;
     void HideBlast() override;
+    void CloseContinentMap(int mode) override;
 
     // What the test sets up: the loaded country buttons by element, and the
     // size of the explosion frames (480 × 480 twips as laid out).
@@ -76,6 +80,8 @@ public:
         double At;
     };
     std::vector<BlastStep> BlastSteps;
+    // Every CloseContinentMap mode, in order.
+    std::vector<int> Closes;
     int Calls = 0;  // every call, reads included
     // A headless game keeps no history; tests switch this on.
     bool KeepsHistory = true;

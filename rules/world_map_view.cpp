@@ -78,6 +78,19 @@ void RecordingWorldMapView::EnableContinents(bool enable) {
     ++Refreshes;
 }
 
+void RecordingWorldMapView::ShowAttackArrows(int from, int to) {
+    ArrowFrom = from;
+    ArrowTo = to;
+    AttackArrowsVisible = true;
+    if (KeepsHistory) ArrowCalls.push_back({from, to});
+}
+
+void RecordingWorldMapView::HideAttackArrows() {
+    ArrowFrom = ArrowTo = 0;
+    AttackArrowsVisible = false;
+    ++MapRefreshes;
+}
+
 WorldMapView& CurrentWorldMapView() { return Installed ? *Installed : DefaultView; }
 
 void InstallWorldMapView(WorldMapView* view) { Installed = view; }

@@ -63,6 +63,20 @@ public:
     virtual void EnableContinents(bool enable) = 0;
     // Repaints the whole world map from the tables (after a game is loaded).
     virtual void RedrawWorldMap() = 0;
+
+    // The bottom button bar in screen state 1..7 (ButtonsLocalWaiting is 3).
+    virtual void SetMainButtons(int state) = 0;
+    // ComPass enabled or disabled.
+    virtual void EnablePass(bool enable) = 0;
+    // Places and shows one pair of attack arrows between two countries; they
+    // stay until HideAttackArrows.
+    virtual void ShowAttackArrows(int from, int to) = 0;
+    // Hides the four arrow images and refreshes the map picture.
+    virtual void HideAttackArrows() = 0;
+    // The blank world map picture (bitmap 148) back in Picture1.
+    virtual void LoadBlankWorldMap() = 0;
+    // The blank portrait 147 in ImageWhoseTurn and the blank flag 119 in PicFlag.
+    virtual void ShowBlankGeneral() = 0;
 };
 
 // Keeps what the window would show, for tests and headless games.
@@ -109,6 +123,15 @@ public:
     }
     void EnableContinents(bool enable) override;
     void RedrawWorldMap() override { ++WorldMapRedraws; }
+    void SetMainButtons(int state) override { MainButtonState = state; }
+    void EnablePass(bool enable) override { ComPassEnabled = enable; }
+    void ShowAttackArrows(int from, int to) override;
+    void HideAttackArrows() override;
+    void LoadBlankWorldMap() override { ++BlankMapLoads; }
+    void ShowBlankGeneral() override {
+        ImageWhoseTurn = 147;
+        PicFlag = 119;
+    }
 
     // The local-turn panel. Its 23 labels are shown and hidden together.
     bool FrameLocalTurnVisible = false;
@@ -138,6 +161,16 @@ public:
     bool ContinentsEnabled = true;
     bool LabelSpotVisible = false;
     int WorldMapRedraws = 0;
+    int MainButtonState = 0;  // 0 until a state is set
+    bool ComPassEnabled = true;
+    // The arrow pair shown, 0 and 0 while hidden; every showing with KeepsHistory.
+    int ArrowFrom = 0, ArrowTo = 0;
+    bool AttackArrowsVisible = false;
+    struct ArrowCall {
+        int From, To;
+    };
+    std::vector<ArrowCall> ArrowCalls;
+    int BlankMapLoads = 0;
 };
 
 // The view in use. Until one is installed, a program-wide recording view
