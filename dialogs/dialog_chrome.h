@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <string>
+
+class QWidget;
+
+// Small pieces every borderless dialog of ours shares.
+
+// Pressing any mouse button on `strip` drags its window: a system move where
+// the window system offers one, else the window follows the mouse until the
+// button is released.
+void DragWindowByStrip(QWidget& strip);
+
+// The hourglass over the whole program while a slow step runs, and the
+// normal pointer again (which also ends any hourglass set elsewhere).
+void SetScreenPointerBusy();
+void SetScreenPointerNormal();
+
+// The program's text is one byte a character (Latin-1).
+QString TextFromGame(const std::string& text);
+std::string TextToGame(const QString& text);
+
+// A top-level window found by its established name (ContMap, ContMapShadow),
+// or nullptr while it is not there.
+QWidget* TopLevelWindowNamed(const QString& name);
+
+// A question asked while the game is minimised brings it back first: the
+// taskbar window ContMapShadow goes back to normal, the world map gets the
+// focus on ComFocus when enabled and is repainted.
+void RestoreMinimisedGame();

@@ -1,0 +1,32 @@
+#include "dialogs/qt_modal_driver.h"
+
+#include <QMessageBox>
+#include <QPointer>
+
+#include "dialogs/dialog_chrome.h"
+#include "dialogs/zarvan_query.h"
+
+std::int16_t QtModalDriver::ShowQuery(const QueryRequest& request) {
+    // A fresh box for every use, so a one-button notice or a move aside never
+    // carries over to the next question.
+    QPointer<Zarvan_Query> box = new Zarvan_Query(TopLevelWindowNamed("ContMap"));
+    if (request.MovedAside) box->MoveAside();
+    box->SetMessage(TextFromGame(request.Message));
+    if (request.FalseCaption.empty()) {
+        box->SetSingleButton(TextFromGame(request.TrueCaption));
+    } else {
+        box->SetButtons(TextFromGame(request.TrueCaption), TextFromGame(request.FalseCaption));
+    }
+    box->ShowModal();
+    delete box.data();
+    return QueryAnswer;
+}
+
+void QtModalDriver::ShowMessage(const std::string& text, const std::string& title) {
+    QString shown = TextFromGame(text);
+    shown.replace("\r\n", "\n");
+    QMessageBox box(QMessageBox::NoIcon, TextFromGame(title), shown, QMessageBox::Ok,
+                    TopLevelWindowNamed("ContMap"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include "rules/modal_driver.h"
+
+// Shows the real boxes: the query box Zarvan_Query, and a plain message box
+// whose text is never markup.
+class QtModalDriver : public ModalDriver {
+public:
+    std::int16_t ShowQuery(const QueryRequest& request) override;
+    void ShowMessage(const std::string& text, const std::string& title) override;
+};

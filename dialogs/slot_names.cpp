@@ -1,0 +1,75 @@
+#include "dialogs/slot_names.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "rules/app_state.h"
+
+namespace {
+constexpr int kSlots = 8;
+// The reader gives up after this many lines, as the file only ever needs 8.
+constexpr int kMostLines = 501;
+
+std::string TrimRight(const std::string& text) {
+    const auto end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+std::string Trim(const std::string& text) {
+    const auto begin = text.find_first_not_of(' ');
+    if (begin == std::string::npos) return {};
+    return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+}
+}  // namespace
+
+std::string SlotNamesPath(const char* fileName) { return AppPath + "/" + fileName; }
+
+SlotNameList ReadSlotNames(const std::string& path) {
+    SlotNameList names;
+    { std::ofstream create(path, std::ios::binary | std::ios::app); }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return names;
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::size_t at = 0;
+    for (int line = 1; line <= kMostLines && at < text.size(); ++line) {
+        const std::size_t end = text.find_first_of("\r\n", at);
+        const std::size_t stop = end == std::string::npos ? text.size() : end;
+        if (line <= kSlots) names[line] = text.substr(at, stop - at);
+        if (end == std::string::npos) break;
+        at = end + 1;
+        if (text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
+    }
+    return names;
+}
+
+bool WriteSlotNames(const std::string& path, const SlotNameList& names) {
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        for (int slot = 1; slot <= kSlots; ++slot) file << names[slot] << "\r\n";
+        file.flush();
+        if (!file) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code fault;
+    std::filesystem::rename(temporary, path, fault);
+    if (fault) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return false;
+    }
+    return true;
+}
+
+std::string SlotCaption(const std::string& name) { return TrimRight(name).empty() ? "Blank" : name; }
+
+bool SlotHoldsGame(const std::string& name) { return !TrimRight(name).empty() && Trim(name) != "Blank"; }
+
+bool ValidSlotName(const std::string& name) {
+    const std::string trimmed = TrimRight(name);
+    return !trimmed.empty() && trimmed != "Blank";
+}

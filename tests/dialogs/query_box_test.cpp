@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include "dialogs/qt_modal_driver.h"
+#include "dialogs/zarvan_query.h"
+#include "modal_box_fixture.h"
+#include "platform/form_dressing.h"
+#include "platform/push_button.h"
+#include "platform/resource_store.h"
+#include "platform/twips.h"
+#include "rules/modal_driver.h"
+#include "rules/sound.h"
+#include "rules/sound_options.h"
+
+namespace {
+int Px(int twips) { return TwipsToPixelsRounded(twips); }
+
+void ForceCloseQuery(QWidget& window) {
+    QueryCloseAllowed = -1;
+    window.close();
+}
+
+struct QueryBoxTest : ::testing::Test {
+    void SetUp() override {
+        InstallModalDriver(&Driver);
+        InstallSoundPlayer(&Sound);
+        SoundOff = 0;
+        QueryAnswer = 7;
+        QueryLeftSaved = 0;
+    }
+    void TearDown() override {
+        InstallModalDriver(nullptr);
+        InstallSoundPlayer(nullptr);
+        RegisterWorldMapWindow(nullptr, nullptr);
+        SoundOff = 0;
+    }
+
+    // Asks through the calling protocol; `act` runs on the shown box.
+    std::int16_t Ask(const std::string& message, const std::string& yes, const std::string& no,
+                     std::function<void(Zarvan_Query&)> act, bool aside = false) {
+        WhileModal actor(
+            "Zarvan_Query",
+            [act](QWidget& window) {
+                auto& box = static_cast<Zarvan_Query&>(window);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+                act(box);
+            },
+            ForceCloseQuery);
+        return AskQuery(message, yes, no, aside);
+    }
+
+    // A stand-in world map window: its position decides the skin.
+    void ShowWorldMap(QPoint at) {
+        Map.setObjectName("ContMap");
+        Map.resize(400, 300);
+        MapPicture = new QWidget(&Map);
+        MapPicture->setGeometry(10, 20, 360, 240);
+        Map.move(at);
+        Map.show();
+        RegisterWorldMapWindow(&Map, MapPicture);
+    }
+
+    QtModalDriver Driver;
+    RecordingSoundPlayer Sound;
+    QWidget Map;
+    QWidget* MapPicture = nullptr;
+};
+}  // namespace
+
+TEST_F(QueryBoxTest, TwoButtonQuestionAnswersByItsButtons) {
+    struct Case {
+        bool First;
+        std::int16_t Answer;
+    };
+    for (const Case c : {Case{true, -1}, Case{false, 0}}) {
+        QString shownMessage;
+        const std::int16_t answer = Ask("Abandon Current Game?", "Yes", "Cancel", [&](Zarvan_Query& box) {
+            shownMessage = box.Label1->text();
+            EXPECT_EQ(QueryCloseAllowed, 0);
+            EXPECT_EQ(box.Label1->textFormat(), Qt::PlainText);
+            EXPECT_EQ(box.Com_True->Caption(), "Yes");
+            EXPECT_EQ(box.Com_False->Caption(), "Cancel");
+            EXPECT_TRUE(box.Com_False->isVisible());
+            EXPECT_EQ(box.Com_True->geometry(), QRect(Px(480), Px(4020), Px(1350), Px(495)));
+            EXPECT_EQ(box.Com_False->geometry(), QRect(Px(1920), Px(4020), Px(1350), Px(495)));
+            QTest::mouseClick(c.First ? box.Com_True : box.Com_False, Qt::LeftButton);
+        });
+        EXPECT_EQ(answer, c.Answer);
+        EXPECT_EQ(QueryAnswer, c.Answer);
+        EXPECT_EQ(QueryCloseAllowed, -1);
+        EXPECT_EQ(shownMessage, "Abandon Current Game?");
+    }
+    // Every box is gone once it has answered.
+    for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_NE(widget->objectName(), "Zarvan_Query");
+}
+
+TEST_F(QueryBoxTest, OneButtonNoticeStandsNearTheMiddleAndTheNextQuestionStartsAfresh) {
+    const std::int16_t notice = Ask("Thanks For Playing\r\nZarvania!", "Okay", "", [](Zarvan_Query& box) {
+        EXPECT_EQ(box.Com_True->x(), Px(1180));
+        EXPECT_EQ(box.Com_True->Caption(), "Okay");
+        EXPECT_FALSE(box.Com_False->isVisible());
+        EXPECT_EQ(box.Label1->text(), "Thanks For Playing\nZarvania!");
+        QTest::mouseClick(box.Com_True, Qt::LeftButton);
+    });
+    EXPECT_EQ(notice, -1);
+    EXPECT_EQ(QueryAnswer, -1);
+
+    Ask("\r\n\r\nExit the game?", "Yes", "Cancel", [](Zarvan_Query& box) {
+        EXPECT_EQ(box.Com_True->x(), Px(480));
+        EXPECT_TRUE(box.Com_False->isVisible());
+        QTest::mouseClick(box.Com_False, Qt::LeftButton);
+    });
+    EXPECT_EQ(QueryAnswer, 0);
+}
+
+TEST_F(QueryBoxTest, CloseFromOutsideIsRefusedUntilAButtonAnswers) {
+    const std::int16_t answer = Ask("Exit the game?", "Yes", "Cancel", [](Zarvan_Query& box) {
+        EXPECT_FALSE(box.close());
+        QTest::keyClick(&box, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(box.isVisible());
+        EXPECT_EQ(QueryAnswer, 7);
+        QTest::mouseClick(box.Com_False, Qt::LeftButton);
+    });
+    EXPECT_EQ(answer, 0);
+}
+
+TEST_F(QueryBoxTest, ContinentNoticeStandsAsideAndTheNextUseIsBackInPlace) {
+    int normalLeft = 0;
+    Ask("Question", "Yes", "Cancel", [&](Zarvan_Query& box) {
+        normalLeft = box.LeftTwips();
+        QTest::mouseClick(box.Com_True, Qt::LeftButton);
+    });
+    Ask("You can't attack from there.", "Okay", "",
+        [&](Zarvan_Query& box) {
+            EXPECT_EQ(QueryLeftSaved, normalLeft);
+            EXPECT_EQ(box.x(), Px(normalLeft - 2000));
+            EXPECT_EQ(box.Com_True->x(), Px(1180));
+            QTest::mouseClick(box.Com_True, Qt::LeftButton);
+        },
+        true);
+    EXPECT_EQ(QueryLeftSaved, 0);
+    Ask("Again", "Okay", "", [&](Zarvan_Query& box) {
+        EXPECT_EQ(box.LeftTwips(), normalLeft);
+        QTest::mouseClick(box.Com_True, Qt::LeftButton);
+    });
+}
+
+TEST_F(QueryBoxTest, OpeningSoundOnlyWithSoundOn) {
+    for (const std::int16_t off : {0, 1}) {
+        Sound.Waves.clear();
+        SoundOff = off;
+        Ask("Hey", "Okay", "", [](Zarvan_Query& box) { QTest::mouseClick(box.Com_True, Qt::LeftButton); });
+        EXPECT_EQ(Sound.Waves, off ? std::vector<int>{} : std::vector<int>{103}) << off;
+    }
+}
+
+TEST_F(QueryBoxTest, SkinnedOverTheMapOnlyWithRoomBelowAndRight) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // Room runs out when top + 1050 + 4770 twips reaches the screen's height,
+    // or left + 2500 + 3795 twips its width.
+    const int lastTop = static_cast<int>(std::ceil((PixelsToTwips(screen.height()) - 5820) / Tx)) - 1;
+    const int lastLeft = static_cast<int>(std::ceil((PixelsToTwips(screen.width()) - 6295) / Tx)) - 1;
+    struct Case {
+        QPoint MapAt;
+        bool Skinned;
+    };
+    const Case cases[] = {{{lastLeft, lastTop}, true},
+                          {{lastLeft, lastTop + 1}, false},
+                          {{lastLeft + 1, lastTop}, false}};
+    for (const Case& c : cases) {
+        ShowWorldMap(c.MapAt);
+        ASSERT_EQ(Map.pos(), c.MapAt);
+        Ask("Skin?", "Okay", "", [&](Zarvan_Query& box) {
+            EXPECT_EQ(box.Skinned(), c.Skinned) << c.MapAt.x() << "," << c.MapAt.y();
+            if (c.Skinned) {
+                EXPECT_EQ(box.Picture(), ResourcePicture(789));
+                EXPECT_EQ(box.ImageBots->y() + box.ImageBots->height(), box.height());
+                EXPECT_EQ(box.x(), RoundToEven(Map.frameGeometry().x() + 10 + (360 - box.width()) / 2.0 + 3));
+                EXPECT_EQ(box.y(), RoundToEven(Map.frameGeometry().y() + 20 + (240 - box.height()) / 2.0));
+            } else {
+                EXPECT_TRUE(box.Picture().isNull());
+                EXPECT_EQ(box.pos(), QPoint(Px(4455), Px(2895)));
+            }
+            // The logo is centred either way.
+            EXPECT_EQ(box.Picture1->x(), Px((3795 - 2370) / 2));
+            EXPECT_EQ(box.Picture1->pixmap().size(), QSize(158, 120));
+            QTest::mouseClick(box.Com_True, Qt::LeftButton);
+        });
+        Map.hide();
+    }
+}
+
+TEST_F(QueryBoxTest, QuestionWhileMinimisedRestoresTheGameFirst) {
+    QWidget shadow;
+    shadow.setObjectName("ContMapShadow");
+    shadow.showMinimized();
+    ASSERT_TRUE(shadow.isMinimized());
+    Ask("Exit the game?", "Yes", "Cancel", [&](Zarvan_Query& box) {
+        EXPECT_FALSE(shadow.isMinimized());
+        QTest::mouseClick(box.Com_True, Qt::LeftButton);
+    });
+    EXPECT_EQ(QueryAnswer, -1);
+}
+
+TEST_F(QueryBoxTest, TitleStripDragsTheBox) {
+    Ask("Drag me", "Okay", "", [](Zarvan_Query& box) {
+        const QPoint before = box.pos();
+        QTest::mousePress(box.Label2, Qt::RightButton, {}, QPoint(5, 5));
+        QMouseEvent move(QEvent::MouseMove, QPointF(25, 15), box.Label2->mapToGlobal(QPointF(25, 15)),
+                         Qt::NoButton, Qt::RightButton, {});
+        QApplication::sendEvent(box.Label2, &move);
+        QTest::mouseRelease(box.Label2, Qt::RightButton, {}, QPoint(25, 15));
+        EXPECT_EQ(box.pos(), before + QPoint(20, 10));
+        QTest::mouseClick(box.Com_True, Qt::LeftButton);
+    });
+}
+
+TEST_F(QueryBoxTest, MessageBoxShowsPlainText) {
+    WhileModal actor(
+        "QMessageBox",
+        [](QWidget& window) {
+            auto& box = static_cast<QMessageBox&>(window);
+            EXPECT_EQ(box.textFormat(), Qt::PlainText);
+            EXPECT_EQ(box.text(), "<b>General</b>\nGone");
+            EXPECT_EQ(box.windowTitle(), "Zarvania");
+            QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+        },
+        [](QWidget& window) { static_cast<QMessageBox&>(window).done(0); });
+    ShowMessageBox("<b>General</b>\r\nGone");
+}
