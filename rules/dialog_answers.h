@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "rules/internet_state.h"  // InternetDialogMode
+
 // Faces and answers of the modal choosers. A caller sets the face, shows the
 // window modally and reads the answer once it has closed.
 
@@ -26,10 +28,6 @@ enum TurnFormFace : std::int16_t {
 };
 extern std::int16_t TurnFormMode;
 extern std::int16_t TurnFormOpen;  // -1 while the winner screen is loaded
-
-// The internet player dialog's face and answer: 1 host, 2 connect, 3 set-up,
-// 0 cancelled. The choosers it opens set 0 when they are cancelled.
-extern std::int16_t InternetDialogMode;
 
 // The surrender under way in internet play: the chooser leaves 2 after a
 // chosen surrender and 1 after a cancel; 0 while none is asked.
