@@ -15,6 +15,7 @@ protected:
         CurrentPlayer = 1;
         PlayerCount = MaxGenerals;
         BlitzOn = -1;
+        AllConquered = 0;
         ComputerStage.fill(0);
         ComputerBase.fill(0);
         ArmiesEarned.fill(0);

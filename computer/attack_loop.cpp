@@ -1,0 +1,291 @@
+#include "computer/attack_loop.h"
+
+#include <array>
+#include <initializer_list>
+#include <string>
+
+#include "computer/board_queries.h"
+#include "computer/occupation.h"
+#include "computer/rebasing.h"
+#include "computer/targets_and_routes.h"
+#include "rules/app_state.h"
+#include "rules/army_moves.h"
+#include "rules/battle_round.h"
+#include "rules/elimination.h"
+#include "rules/game_link.h"
+#include "rules/game_state.h"
+#include "rules/number_text.h"
+#include "rules/status_log.h"
+#include "rules/waits.h"
+#include "rules/window_state.h"
+#include "rules/world_map_view.h"
+
+namespace {
+
+constexpr char kNotTransferred[] = "Message Did Not Transfer Properly.  Disconnecting.";
+constexpr int kMostArmies = 99;
+
+std::string Notice(const char* tag, std::initializer_list<std::string> fields) {
+    std::string text = std::string(ProtocolHeader) + tag + "~!";
+    for (const std::string& field : fields) text += field + "~!";
+    return text + "~@~@";
+}
+
+// Sends a notice to the game host and waits for its confirmation; an
+// unconfirmed one ends the session. `afterSend` runs right after the send.
+bool SendAndConfirm(const std::string& notice, const char* logLine, bool logFailure,
+                    void (*afterSend)() = nullptr) {
+    LogStatus(logLine, "Revu:");
+    AckReceived = 0;
+    ClientSend(notice);
+    if (afterSend) afterSend();
+    if (WaitUntil([] { return AckReceived != 0; }, NetTimeout)) {
+        LogStatus("Okay.", "Host:");
+        return true;
+    }
+    // A program that is closing ends the link itself; no prompt for it.
+    if (AppClosing) return false;
+    if (logFailure) LogStatus(kNotTransferred, "Revu:");
+    DisconnectSession(kNotTransferred);
+    return false;
+}
+
+std::string NameOf(int country) { return CountryInfos[country].Name.Trimmed(); }
+
+// The stage given up becomes the base.
+void GiveUpStage() {
+    std::int16_t& stage = StageCountry();
+    if (stage > 0) BaseCountry() = stage;
+    stage = 0;
+}
+
+std::int16_t StagingEntry(const ComputerTurn& turn, int index) {
+    return index >= 1 && index <= MaxStagingEntries ? turn.StagingList[index] : std::int16_t{0};
+}
+
+}  // namespace
+
+void RecordAttack(std::int16_t target, std::int16_t stage) {
+    const int r = AttackRepeatCount + 1;
+    AttackRepeatCount = static_cast<std::int16_t>(r);
+    if (r > AttackHistoryTable::LastRow) {
+        AttackRepeatCount = 0;
+        return;
+    }
+    AttackHistory(r, 1) = target;
+    AttackHistory(r, 2) = stage;
+    if (r > 1 && (AttackHistory(r, 1) != AttackHistory(r - 1, 1) || AttackHistory(r, 2) != AttackHistory(r - 1, 2))) {
+        AttackRepeatCount = 0;
+    }
+}
+
+namespace {
+
+enum class Pass { Next, End };
+
+// A battle took a general's last country. False when the loop must end.
+bool HandleDeposition() {
+    if (InternetMode == 0) {
+        if (AppClosing) return false;
+        WorldMapView& view = CurrentWorldMapView();
+        view.EnableMainMenus(false);
+        DeposeGeneral(SurrenderFrom, SurrenderTo, 1);
+        view.EnableMainMenus(true);
+        if (IsGeneralSlot(SurrenderFrom)) Players[SurrenderFrom].Status = PlayerOut;
+        SurrenderFrom = 0;
+        SurrenderTo = 0;
+        SurrenderPending = 0;
+        return true;
+    }
+    const std::string notice =
+        Notice("XJ4_SURR", {std::to_string(SurrenderFrom), std::to_string(SurrenderTo)});
+    if (!SendAndConfirm(notice, "Surrendering...", false)) return false;
+    CurrentWorldMapView().SetBusyPointer(false);
+    SurrenderPending = 0;
+    return true;
+}
+
+// TargetCountry has just fallen to the stage. False when the loop must end.
+bool HandleConquest(ComputerTurn& turn) {
+    AttackRepeatCount = 0;
+    const std::int16_t target = turn.TargetCountry;
+    if (InternetMode == 0) {
+        if (AppClosing) return false;
+        WorldMapView& view = CurrentWorldMapView();
+        view.PaintWorldCountry(target, Players[CurrentPlayer].Colour);
+        view.RefreshMap();
+    } else {
+        const std::int16_t stage = StageCountry();
+        NetMoveAmount = static_cast<std::int16_t>(NetMoveAmount - Countries[stage].Armies);
+        const std::string notice =
+            Notice("XJ4_SUCC", {NumberText(target), NumberText(stage), NumberText(Countries[target].Armies),
+                                NumberText(Countries[stage].Armies), NumberText(NetMoveAmount)});
+        if (!SendAndConfirm(notice, "Sending Notice Of Success...", true, [] { NetMoveAmount = 0; })) return false;
+        WaitSeconds(NetBlitzOn != 0 ? 0.4 : 1.5);
+    }
+    const std::int16_t next = DecideOccupation(turn);
+    if (AppClosing) return false;
+    ComputerMoveArmies(StageCountry(), target, MoveKindOccupy, turn.MoveCount);
+    if (LinkCheckFails() || AppClosing) return false;
+    if (next > 0) {
+        StageCountry() = next;
+        BaseCountry() = next;
+    }
+    OwnsBaseContinent(turn);
+    if (turn.BaseContinentHeld != 0 && NewArmies > 0) ExpandFromOwnedContinents(turn);
+    return true;
+}
+
+Pass OnePass(ComputerTurn& turn) {
+    std::int16_t& stage = StageCountry();
+    // 1. A stage from the list: entry after entry up to the first 0.
+    if (stage == 0) {
+        ++turn.StagingIndex;
+        stage = StagingEntry(turn, turn.StagingIndex);
+        if (stage == 0 && turn.ListRebuilt == 0) {
+            BuildStageList(turn);
+            turn.ListRebuilt = 1;
+            ++turn.StagingIndex;
+            stage = StagingEntry(turn, turn.StagingIndex);
+        }
+        // Past the third re-basing the stage just taken is kept for next turn.
+        if (stage == 0 || turn.RebaseCount > 2) return Pass::End;
+    }
+
+    // 2. and 3. A target, else a route to a front, else a re-basing.
+    ChooseTarget(turn);
+    if (turn.TargetCountry == 0) {
+        const std::int16_t saved = stage;
+        MarchAlongRoute(stage, turn.TargetCountry);
+        if (LinkCheckFails()) return Pass::End;
+        bool rebased = false;
+        if (stage > 0 && turn.TargetCountry == 0) {
+            if (BaseCountry() == 0) BaseCountry() = stage;
+            RebaseToBestGateway(turn);
+            ++turn.RebaseCount;
+            if (turn.TargetCountry > 0 && turn.RebaseCount < 3) {
+                stage = BaseCountry();
+                turn.RebaseFlag = -1;
+                rebased = true;
+            } else {
+                stage = saved;
+            }
+            if (LinkCheckFails()) return Pass::End;
+        }
+        // A stage that went nowhere is dropped. A re-basing that chose the
+        // stage itself as the best gateway found a target all the same: the
+        // attack goes ahead, or a general holding a continent could sit on
+        // its gateway for ever.
+        if (stage == saved && !rebased) stage = 0;
+    }
+
+    // 5. Nothing to attack.
+    if (stage <= 0 || turn.TargetCountry <= 0) {
+        GiveUpStage();
+        return Pass::Next;
+    }
+
+    // 4. The attack.
+    if (!ShouldAttack(turn)) {
+        GiveUpStage();
+        return Pass::Next;
+    }
+    std::int16_t outcome = 0;
+    if (InternetMode == 1) NetMoveAmount = Countries[stage].Armies;
+    DoAttack(turn, outcome);
+    if (AppClosing || LinkCheckFails()) return Pass::End;
+    RecordAttack(turn.TargetCountry, StageCountry());
+    if (SurrenderPending != 0 && !HandleDeposition()) return Pass::End;
+    if (outcome == 1) return HandleConquest(turn) ? Pass::Next : Pass::End;
+    GiveUpStage();
+    return Pass::Next;
+}
+
+}  // namespace
+
+bool ShouldAttack(const ComputerTurn& turn) {
+    const std::int16_t stage = StageCountry();
+    const int armies = Countries[stage].Armies;
+    return armies > Need(stage) + Need(turn.TargetCountry) + 1 && armies > 0;
+}
+
+void ChooseTarget(ComputerTurn& turn) {
+    turn.TargetCountry = 0;
+    const std::int16_t stage = StageCountry();
+    BoardList neighbours{};
+    std::int16_t count = 0;
+    ListNeighbours(neighbours, stage, count);
+    std::array<std::int16_t, MaxNeighbours + 1> armies{};
+    bool found = false;
+    bool baseHeldKnown = false;
+    for (int i = 1; i <= count; ++i) {
+        const std::int16_t m = neighbours[i];
+        if (m < 1 || !IsOtherGenerals(m)) continue;
+        // The tables do not change while the neighbours are weighed, so one
+        // look at the base continent serves them all.
+        if (!baseHeldKnown) {
+            OwnsBaseContinent(turn);
+            baseHeldKnown = true;
+        }
+        if (CountryInfos[m].Continent == CountryInfos[stage].Continent || CurrentPlayer == 4 ||
+            turn.BaseContinentHeld != 0 || RealWorldMode != 0) {
+            armies[i] = Countries[m].Armies;
+            found = true;
+        }
+    }
+    if (found) {
+        int best = kMostArmies, slot = 0;
+        for (int i = 1; i <= count; ++i) {
+            if (armies[i] < best && armies[i] > 0) {
+                best = armies[i];
+                slot = i;
+            }
+        }
+        if (slot > 0) turn.TargetCountry = neighbours[slot];
+    }
+    if (turn.TargetCountry == 0) ChooseTargetAmong(neighbours, count, turn.TargetCountry);
+}
+
+void DoAttack(ComputerTurn& turn, std::int16_t& outcome) {
+    const std::int16_t target = turn.TargetCountry;
+    const std::int16_t stage = StageCountry();
+    WorldMapView& view = CurrentWorldMapView();
+    if (BlitzOn == 0) {
+        if (InternetMode == 0) {
+            SetStatusLabels("Attacking " + NameOf(target) + " From " + NameOf(stage), "", "", "", "");
+        } else {
+            NetMoveAmount = Countries[stage].Armies;
+            const std::string notice = Notice("XJ4_ATAC", {NumberText(target), NumberText(stage)});
+            if (!SendAndConfirm(notice, "Sending Notice Of Attack...", true)) return;
+        }
+    }
+    if (InternetMode == 0) view.ShowAttackArrows(stage, target);
+    bool goOn = true;
+    do {
+        FightRound(target, stage, outcome, SurrenderPending);
+        RunPendingEvents();
+        if (BlitzOn == 0 && InternetMode == 0) {
+            SetStatusLabels("XX", "XX", "XX", NumberText(Countries[target].Armies), NumberText(Countries[stage].Armies));
+        }
+        RunPendingEvents();
+        if (AppClosing) break;
+        view.Refresh();
+        goOn = ShouldAttack(turn);
+        RunPendingEvents();
+    } while (goOn && outcome == 0);
+    if (AppClosing) return;
+    if (InternetMode == 1) {
+        WaitSeconds(NetBlitzOn != 0 ? 0.5 : 1.5);
+    } else if (BlitzOn == 0) {
+        WaitSeconds(1.3);
+        SetStatusLabels("", "", "", "", "");
+    } else {
+        WaitSeconds(0.9);
+    }
+    view.HideAttackArrows();
+}
+
+void AttackLoop(ComputerTurn& turn) {
+    while (OnePass(turn) == Pass::Next) {
+    }
+}

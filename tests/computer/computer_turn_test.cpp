@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "computer/computer_turn.h"
+#include "computer/pass_loop.h"
+#include "computer_fixture.h"
+#include "rules/random.h"
+
+namespace {
+
+// General 1 holds continent 2 (41..55) but 46, which general 2 holds with
+// 1 army; general 2 also holds 150. Revolutions off.
+class ComputerTurnTest : public ComputerTest {
+protected:
+    void SetUp() override {
+        ComputerTest::SetUp();
+        RevolutionMode = 2;
+        Players[1].Name = "Alpha";
+        for (int g = 1; g <= MaxGenerals; ++g) Players[g].Status = g <= 2 ? PlayerInPlay : PlayerOut;
+        for (int n = 41; n <= 55; ++n) Set(n, 1, 1, 0, 1);
+        Set(46, 2, 1, 0, 2);
+        Set(150, 2, 5);
+    }
+
+    std::vector<std::string> Bottoms() const {
+        std::vector<std::string> out;
+        for (const auto& call : WorldView.StatusCalls) out.push_back(call.Bottom);
+        return out;
+    }
+};
+
+TEST_F(ComputerTurnTest, ACarriedStageSkipsRebasingAndPlacementAndLeavesTheBankUnspent) {
+    Set(45, 1, 10, 0, 1);
+    ComputerStage[1] = 45;
+    ComputerBase[1] = 201;  // not his: a lost base, yet no re-basing
+    AttackRepeatCount = 5;
+    NewArmies = 20;
+    QueueRandomFractionsForTest({0.9, 0.0});
+    PlayComputerTurn(0, 0);
+    EXPECT_EQ(NewArmies, 20);
+    EXPECT_EQ(Countries[46].Owner, 1);
+    ASSERT_FALSE(WorldView.ArrowCalls.empty());
+    EXPECT_EQ(WorldView.ArrowCalls[0].From, 45);
+    EXPECT_EQ(WorldView.ArrowCalls[0].To, 46);
+}
+
+TEST_F(ComputerTurnTest, ARepeatCountOf5WithACarriedStageDrawsNoRandomBase) {
+    Set(45, 1, 3, 0, 1);  // too weak to attack
+    Set(46, 2, 1, 2, 2);
+    ComputerStage[1] = 45;
+    ComputerBase[1] = 44;
+    AttackRepeatCount = 5;
+    QueueRandomFractionsForTest({0.5});
+    PlayComputerTurn(0, 0);
+    EXPECT_EQ(QueuedRandomFractionsLeft(), 1u);
+    EXPECT_EQ(AttackRepeatCount, 5);
+    EXPECT_EQ(ComputerBase[1], 45);  // the stage given up
+}
+
+TEST_F(ComputerTurnTest, ALostBaseWithoutAStageMovesToAnOwnNeighbourOrARandomBase) {
+    // Base 46 was lost; its neighbour 45 on the same continent is his.
+    ComputerBase[1] = 46;
+    NewArmies = 4;
+    Set(45, 1, 1, 0, 1);
+    PlayComputerTurn(0, 0);
+    EXPECT_EQ(Armies(45) + Armies(46), 5);  // the bank went to 45, which attacked 46 or not
+    // The repeat count past 4 moves him to a random base drawn afresh.
+    Countries.fill({});
+    for (int n = 41; n <= 55; ++n) Set(n, 1, 1, 0, 1);
+    Set(47, 2, 1);
+    Set(150, 2, 5);
+    ComputerStage[1] = 0;
+    ComputerBase[1] = 45;
+    AttackRepeatCount = 5;
+    NewArmies = 0;
+    QueueRandomFractionsForTest({(47 - 0.5) / MaxCountries});
+    PlayComputerTurn(0, 0);
+    EXPECT_EQ(QueuedRandomFractionsLeft(), 0u);
+    EXPECT_EQ(ComputerBase[1], 46);  // 47's first own neighbour
+}
+
+TEST_F(ComputerTurnTest, AnEmptyStagingListEndsALocalTurnBeforeTheAttacksAndTheClosingStep) {
+    // Nothing borders a foreign country of its continent: placement lists
+    // nothing. Continent 2 held whole would be recorded by the closing step.
+    Set(46, 1, 1, 0, 1);
+    Set(56, 2, 3);
+    BlitzOn = 0;
+    ComputerBase[1] = 45;
+    Set(201, 1, 1);
+    ComputerBase[1] = 201;
+    PlayComputerTurn(0, 0);
+    EXPECT_EQ(OwnedContinentSnapshot[2][1], 0);
+    EXPECT_EQ(Bottoms().front(), "Thinking...");
+    EXPECT_EQ(Bottoms().back(), "");
+    EXPECT_TRUE(WorldView.ArrowCalls.empty());
+
+    // Online the same turn reaches the closing step.
+    InternetMode = 1;
+    WorldView = {};
+    PlayComputerTurn(0, 0);
+    EXPECT_EQ(OwnedContinentSnapshot[2][1], 2);
+    EXPECT_TRUE(WorldView.StatusCalls.empty());
+}
+
+TEST_F(ComputerTurnTest, SkipFlagsLeaveOutTheClosingStep) {
+    Set(46, 1, 1, 0, 1);
+    Set(45, 1, 9, 0, 1);
+    ComputerStage[1] = 45;
+    ComputerBase[1] = 45;
+    PlayComputerTurn(1, 0);
+    EXPECT_EQ(OwnedContinentSnapshot[2][1], 0);
+    PlayComputerTurn(0, 0);
+    EXPECT_EQ(OwnedContinentSnapshot[2][1], 2);
+}
+
+TEST_F(ComputerTurnTest, ClosingDuringTheAttacksEndsTheTurnWithoutTheClosingStepOrStatusReset) {
+    class ClosingView : public RecordingWorldMapView {
+    public:
+        void ShowAttackArrows(int from, int to) override {
+            RecordingWorldMapView::ShowAttackArrows(from, to);
+            AppClosing = true;
+        }
+    } view;
+    InstallWorldMapView(&view);
+    BlitzOn = 0;
+    HoldContinent(6, 1, 1);  // the closing step would record it
+    Set(45, 1, 10, 0, 1);
+    Set(46, 2, 9, 0, 2);
+    ComputerStage[1] = 45;
+    PlayComputerTurn(0, 0);
+    EXPECT_EQ(OwnedContinentSnapshot[6][1], 0);
+    EXPECT_EQ(view.LabelStatusBottom, "Attacking Country 46 From Country 45");
+    EXPECT_EQ(Armies(45) + Armies(46), 18);  // one round, then nothing
+}
+
+TEST_F(ComputerTurnTest, WithBlitzTheGeneralsTurnCaptionStandsForTheWholeTurn) {
+    Set(45, 1, 10, 0, 1);
+    ComputerStage[1] = 45;
+    NewArmies = 5;
+    QueueRandomFractionsForTest({0.9, 0.0});
+    PlayComputerTurn(0, 0);
+    EXPECT_EQ(Countries[46].Owner, 1);
+    EXPECT_EQ(Bottoms(), (std::vector<std::string>{"General Alpha's turn", ""}));
+    EXPECT_EQ(WorldView.StatusCalls[0].Attackee, "");
+}
+
+TEST_F(ComputerTurnTest, AllConqueredPutsTheBankOnAStageStillHeldAndDropsALostOne) {
+    AllConquered = -1;
+    Set(45, 1, 10, 0, 1);
+    Set(47, 2, 50);
+    Set(46, 1, 50, 0, 1);
+    ComputerStage[1] = 45;
+    NewArmies = 95;
+    PlayComputerTurn(0, 0);
+    EXPECT_EQ(NewArmies, 6);  // 89 taken up to 99, the rest left for no one
+    Set(45, 2, 99, 5);  // lost, and too strong to be taken back
+    ComputerStage[1] = 45;
+    NewArmies = 5;
+    PlayComputerTurn(0, 0);
+    EXPECT_NE(ComputerStage[1], 45);
+    EXPECT_EQ(Armies(45), 99);
+}
+
+// Generals 1 (computer) and 3 (human) in play besides general 2.
+class PassLoopTest : public ComputerTurnTest {
+protected:
+    void SetUp() override {
+        ComputerTurnTest::SetUp();
+        Players[2].Kind = PlayerKindComputer;
+        Players[3].Status = PlayerInPlay;
+        Players[3].Kind = PlayerKindHuman;
+        Set(160, 3, 5);
+    }
+};
+
+TEST_F(PassLoopTest, ComputerGeneralsPlayUntilAHumansTurn) {
+    std::vector<int> reached;
+    CurrentPlayer = 0;
+    EXPECT_EQ(RunLocalPass([&] { reached.push_back(CurrentPlayer); }), PassResult::HumanTurn);
+    EXPECT_EQ(CurrentPlayer, 3);
+    EXPECT_EQ(reached, (std::vector<int>{1}));  // only the first computer general
+    EXPECT_EQ(TurnNumber, 3);
+    EXPECT_FALSE(WorldView.MainMenusEnabled);
+    EXPECT_FALSE(WorldView.LabelStatusBottomVisible);
+}
+
+TEST_F(PassLoopTest, TheComputerTurnWaits35SecondsFirstUnlessBlitzIsOn) {
+    class PauseView : public RecordingWorldMapView {
+    public:
+        explicit PauseView(InstantPacer& pacer) : Pacer(pacer) {}
+        // From the turn start (panel or caption) to the last showing of
+        // the status lines, where the computer turn begins.
+        void ShowStatusLabels(bool visible) override {
+            if (visible && ReadyAt < 0) ReadyAt = Pacer.Clock;
+            if (visible) ShownAt = Pacer.Clock;
+            RecordingWorldMapView::ShowStatusLabels(visible);
+        }
+        void SetLocalTurnTop(const std::string& caption) override {
+            if (ReadyAt < 0) ReadyAt = Pacer.Clock;
+            RecordingWorldMapView::SetLocalTurnTop(caption);
+        }
+        InstantPacer& Pacer;
+        double ShownAt = -1.0, ReadyAt = -1.0;
+    };
+    for (const std::int16_t blitz : {std::int16_t{0}, std::int16_t{-1}}) {
+        PauseView view(Pacer);
+        InstallWorldMapView(&view);
+        BlitzOn = blitz;
+        CurrentPlayer = 0;
+        EXPECT_EQ(PlayNextTurn(), PassResult::ComputerTurnPlayed);
+        EXPECT_NEAR(view.ShownAt - view.ReadyAt, blitz ? 0.0 : 3.5, 0.02) << blitz;
+    }
+}
+
+TEST_F(PassLoopTest, AfterTurn8AComputerGeneralWithOneCountrySurrendersToAnotherInPlay) {
+    // General 2 is left with 150, whose neighbours are too strong for him.
+    Set(46, 1, 1, 0, 1);
+    Set(149, 0, 60, 45);
+    Set(151, 0, 60, 45);
+    for (const int turn : {7, 8}) {
+        Players[2].Status = PlayerInPlay;
+        Set(150, 2, 5);
+        CurrentPlayer = 1;
+        TurnNumber = static_cast<std::int16_t>(turn);
+        EXPECT_EQ(PlayNextTurn(), PassResult::ComputerTurnPlayed);
+        EXPECT_EQ(CurrentPlayer, 2);
+        if (turn == 7) {
+            EXPECT_EQ(Players[2].Status, PlayerInPlay);
+            EXPECT_EQ(Countries[150].Owner, 2);
+        } else {
+            EXPECT_EQ(Players[2].Status, PlayerOut);
+            EXPECT_EQ(SurrenderFrom, 2);
+            EXPECT_TRUE(SurrenderTo == 1 || SurrenderTo == 3) << SurrenderTo;
+            EXPECT_EQ(Countries[150].Owner, SurrenderTo);
+        }
+    }
+}
+
+TEST_F(PassLoopTest, TheLastGeneralInPlayWins) {
+    Players[2].Status = PlayerOut;
+    Players[3].Status = PlayerOut;
+    CurrentPlayer = 1;
+    EXPECT_EQ(RunLocalPass(), PassResult::GameWon);
+    EXPECT_EQ(Winner, 1);
+    for (int g = 1; g <= MaxGenerals; ++g) Players[g].Status = PlayerOut;
+    EXPECT_EQ(PlayNextTurn(), PassResult::NobodyInPlay);
+}
+
+}  // namespace

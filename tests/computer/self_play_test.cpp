@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "computer/self_play.h"
+#include "rules/fixture_world.h"
+#include "rules/game_state.h"
+#include "rules/world_tables.h"
+
+namespace {
+
+// The committed generated world in a program folder of its own.
+class SelfPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        const fs::path world = fs::path(ZARVANIA_SOURCE_DIR) / "resources" / "world";
+        fs::create_directories(Folder.Path() / "resource");
+        for (const char* file : {"scountry.kzd", "sworld.kzd"})
+            fs::copy_file(world / file, Folder.Path() / "resource" / file, fs::copy_options::overwrite_existing);
+    }
+    void TearDown() override {
+        CountryCount = 0;
+        ContinentCount = 0;
+        RealWorldMode = 0;
+        AllConquered = 0;
+    }
+
+    static int Run(const std::vector<const char*>& arguments, std::string& out, std::string& err) {
+        std::vector<const char*> argv{"zarvania-selfplay"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::ostringstream o, e;
+        const int status = RunSelfPlay(static_cast<int>(argv.size()), argv.data(), o, e);
+        out = o.str();
+        err = e.str();
+        return status;
+    }
+
+    TemporaryProgramFolder Folder;
+};
+
+TEST_F(SelfPlay, GamesOfEachRuleSetAndSizeEndWithAWinnerAndSoundTables) {
+    const struct {
+        SelfPlayRules Rules;
+        int Generals;
+        std::uint64_t Seed;
+    } games[] = {
+        {SelfPlayRules::Normal, 8, 1},    {SelfPlayRules::Conquered, 8, 1}, {SelfPlayRules::RealWorld, 8, 2},
+        {SelfPlayRules::Normal, 2, 1},    {SelfPlayRules::Normal, 5, 1},
+    };
+    for (const auto& g : games) {
+        const SelfPlayGame game = PlaySelfPlayGame(g.Rules, g.Generals, g.Seed, 5000);
+        EXPECT_EQ(game.Fault, "") << g.Generals << "/" << g.Seed;
+        EXPECT_GE(game.Winner, 1);
+        EXPECT_LE(game.Winner, g.Generals);
+        EXPECT_GT(game.Turns, 0);
+        // The winner holds every country that anybody holds.
+        for (int c = 1; c <= CountryCount; ++c) {
+            if (Countries[c].Owner != 0) {
+                EXPECT_EQ(Countries[c].Owner, game.Winner) << c;
+            }
+        }
+    }
+}
+
+TEST_F(SelfPlay, TheSameSeedPlaysTheSameGame) {
+    const SelfPlayGame first = PlaySelfPlayGame(SelfPlayRules::Normal, 4, 7, 5000);
+    const auto countries = Countries;
+    const auto players = Players;
+    const SelfPlayGame second = PlaySelfPlayGame(SelfPlayRules::Normal, 4, 7, 5000);
+    EXPECT_EQ(first.Winner, second.Winner);
+    EXPECT_EQ(first.Turns, second.Turns);
+    EXPECT_EQ(countries, Countries);
+    EXPECT_EQ(players, Players);
+}
+
+TEST_F(SelfPlay, TheCommandLinePrintsAGameLineAndASummary) {
+    std::string out, err;
+    EXPECT_EQ(Run({"--games", "2", "--seed", "3", "--rules", "normal", "--generals", "3"}, out, err), 0);
+    EXPECT_EQ(err, "");
+    std::istringstream lines(out);
+    std::string line;
+    std::vector<std::string> words;
+    for (int i = 1; i <= 2; ++i) {
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(line.rfind("game " + std::to_string(i) + " seed " + std::to_string(2 + i) + " winner ", 0), 0u) << line;
+        EXPECT_NE(line.find(" turns "), std::string::npos);
+        EXPECT_NE(line.find(" ms "), std::string::npos);
+    }
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line.rfind("games 2 won 2 median_ms ", 0), 0u) << line;
+    EXPECT_NE(line.find(" max_turns "), std::string::npos);
+}
+
+TEST_F(SelfPlay, AGameCutOffByTheCapFailsNamingTheGameAndTurn) {
+    std::string out, err;
+    EXPECT_EQ(Run({"--games", "1", "--seed", "1", "--rules", "conquered", "--turn-cap", "5"}, out, err), 1);
+    EXPECT_EQ(err, "game 1 turn 5: the turn cap was reached without a winner\n");
+    EXPECT_NE(out.find("games 1 won 0 "), std::string::npos);
+}
+
+TEST_F(SelfPlay, ABadArgumentGivesTheUsageAndStatus2) {
+    const std::vector<std::vector<const char*>> bad = {
+        {},
+        {"--games", "1", "--seed", "1"},
+        {"--games", "0", "--seed", "1", "--rules", "normal"},
+        {"--games", "x", "--seed", "1", "--rules", "normal"},
+        {"--games", "1", "--seed", "1", "--rules", "hard"},
+        {"--games", "1", "--seed", "1", "--rules", "normal", "--generals", "9"},
+        {"--games", "1", "--seed", "1", "--rules", "normal", "--generals", "1"},
+        {"--games", "1", "--seed", "1", "--rules", "normal", "--turn-cap", "-3"},
+        {"--games", "1", "--seed", "1", "--rules", "normal", "--fast", "1"},
+        {"--games", "1", "--seed"},
+    };
+    for (const auto& arguments : bad) {
+        std::string out, err;
+        EXPECT_EQ(Run(arguments, out, err), 2) << arguments.size();
+        EXPECT_NE(err.find("usage: zarvania-selfplay --games N --seed S --rules normal|real|conquered"), std::string::npos);
+        EXPECT_EQ(out, "");
+    }
+}
+
+TEST(SelfPlayInvariants, EachBrokenInvariantIsNamed) {
+    CountryCount = MaxCountries;
+    Countries.fill({});
+    Players.fill({});
+    ComputerStage.fill(0);
+    ComputerBase.fill(0);
+    EXPECT_EQ(CheckGameInvariants(), "");
+    Countries[7].Armies = 100;
+    EXPECT_EQ(CheckGameInvariants(), "armies of country 7 are 100");
+    Countries[7].Armies = 5;
+    Countries[7].Owner = 9;
+    EXPECT_EQ(CheckGameInvariants(), "owner of country 7 is 9");
+    Countries[7].Owner = 3;
+    Players[3].Status = PlayerOut;
+    EXPECT_EQ(CheckGameInvariants(), "country 7 is held by general 3, who is out");
+    Players[3].Status = PlayerInPlay;
+    ComputerBase[2] = 206;
+    EXPECT_EQ(CheckGameInvariants(), "base of general 2 is 206");
+    ComputerBase[2] = 0;
+    ComputerStage[4] = -1;
+    EXPECT_EQ(CheckGameInvariants(), "stage of general 4 is -1");
+    ComputerStage[4] = 0;
+    Countries.fill({});
+    CountryCount = 0;
+}
+
+}  // namespace
