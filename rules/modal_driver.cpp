@@ -28,6 +28,15 @@ void ScriptedModalDriver::ShowMessage(const std::string& text, const std::string
     if (WhileOpen) WhileOpen();
 }
 
+bool ScriptedModalDriver::AskOkCancel(const std::string& text, const std::string& title) {
+    Messages.push_back({text, title});
+    if (WhileOpen) WhileOpen();
+    if (OkCancelAnswers.empty()) return false;
+    const bool answer = OkCancelAnswers.front();
+    OkCancelAnswers.pop_front();
+    return answer;
+}
+
 ModalDriver& CurrentModalDriver() { return Installed ? *Installed : DefaultDriver; }
 
 void InstallModalDriver(ModalDriver* driver) { Installed = driver; }
@@ -42,4 +51,8 @@ std::int16_t AskQuery(const std::string& message, const std::string& trueCaption
 
 void ShowMessageBox(const std::string& text, const std::string& title) {
     CurrentModalDriver().ShowMessage(text, title);
+}
+
+bool AskOkCancel(const std::string& text, const std::string& title) {
+    return CurrentModalDriver().AskOkCancel(text, title);
 }

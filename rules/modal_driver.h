@@ -28,6 +28,11 @@ public:
     virtual std::int16_t ShowQuery(const QueryRequest& request) = 0;
     // A plain message box with an OK button.
     virtual void ShowMessage(const std::string& text, const std::string& title) = 0;
+    // A plain question box with OK and Cancel, Cancel the default; true for OK.
+    virtual bool AskOkCancel(const std::string& text, const std::string& title) {
+        ShowMessage(text, title);
+        return false;
+    }
 };
 
 // Answers from a script and keeps every box it was asked to show.
@@ -35,6 +40,9 @@ class ScriptedModalDriver : public ModalDriver {
 public:
     std::int16_t ShowQuery(const QueryRequest& request) override;
     void ShowMessage(const std::string& text, const std::string& title) override;
+    // Answers from OkCancelAnswers (false once empty); the question is kept in Messages.
+    bool AskOkCancel(const std::string& text, const std::string& title) override;
+    std::deque<bool> OkCancelAnswers;
 
     // Answers for the coming two-button queries, first first; -1 once empty.
     std::deque<std::int16_t> Answers;
@@ -61,3 +69,5 @@ std::int16_t AskQuery(const std::string& message, const std::string& trueCaption
                       const std::string& falseCaption = "", bool movedAside = false);
 // A plain message box.
 void ShowMessageBox(const std::string& text, const std::string& title = "Zarvania");
+// A plain OK/Cancel question; true for OK.
+bool AskOkCancel(const std::string& text, const std::string& title);

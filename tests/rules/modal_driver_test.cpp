@@ -36,4 +36,11 @@ TEST_F(ModalDriverTest, TheBoxIsGuardedWhileOpen) {
     ASSERT_EQ(driver.Messages.size(), 1u);
     EXPECT_EQ(driver.Messages[0].Text, "Invalid Saved Game Name.");
 }
+TEST_F(ModalDriverTest, OkCancelQuestionsAnswerFromTheirOwnScriptAndDefaultToCancel) {
+    driver.OkCancelAnswers = {true};
+    EXPECT_TRUE(AskOkCancel("Overwrite it?", "File Exists"));
+    EXPECT_FALSE(AskOkCancel("Overwrite it?", "File Exists"));
+    EXPECT_EQ(driver.Messages.size(), 2u);
+    EXPECT_EQ(driver.Messages[0].Title, "File Exists");
+}
 }  // namespace
