@@ -234,3 +234,19 @@ TEST_F(QueryBoxTest, MessageBoxShowsPlainText) {
         [](QWidget& window) { static_cast<QMessageBox&>(window).done(0); });
     ShowMessageBox("<b>General</b>\r\nGone");
 }
+
+TEST_F(QueryBoxTest, OkCancelBoxAnswersTrueOnlyForOkAndDefaultsToCancel) {
+    for (const bool ok : {true, false}) {
+        WhileModal actor(
+            "QMessageBox",
+            [ok](QWidget& window) {
+                auto& box = static_cast<QMessageBox&>(window);
+                EXPECT_EQ(box.textFormat(), Qt::PlainText);
+                EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Cancel));
+                EXPECT_EQ(box.windowTitle(), "Host");
+                QTest::mouseClick(box.button(ok ? QMessageBox::Ok : QMessageBox::Cancel), Qt::LeftButton);
+            },
+            [](QWidget& window) { static_cast<QMessageBox&>(window).done(0); });
+        EXPECT_EQ(AskOkCancel("Drop the link?", "Host"), ok);
+    }
+}
