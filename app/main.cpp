@@ -12,7 +12,9 @@
 #include "rules/shell_open.h"
 #include "rules/sound.h"
 #include "rules/world_data.h"
+#include "rules/world_map_view.h"
 #include "worldmap/cont_map.h"
+#include "worldmap/cont_map_view.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -29,10 +31,13 @@ int main(int argc, char** argv) {
     InstallModalDriver(&modalDriver);
 
     ContMap window;
-    window.show();
-
+    ContMapView view(window);
+    InstallWorldMapView(&view);
     // Without its world the program can show its window but start no game.
     const WorldDataResult world = InitWorldData();
+    window.LayOutFromBitmaps();
+    window.move(0, 0);
+    window.show();
     if (!world.Ok) {
         QMessageBox box(QMessageBox::Critical, "Zarvania", QString::fromStdString(world.Message), QMessageBox::Ok,
                         &window);
@@ -42,6 +47,7 @@ int main(int argc, char** argv) {
 
     const int result = QApplication::exec();
     StopMidi();
+    InstallWorldMapView(nullptr);
     InstallModalDriver(nullptr);
     InstallLinkOpener(nullptr);
     InstallSoundPlayer(nullptr);

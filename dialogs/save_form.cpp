@@ -13,6 +13,7 @@
 #include "platform/twips.h"
 #include "rules/dialog_answers.h"
 #include "rules/game_state.h"
+#include "rules/internet_state.h"
 #include "rules/modal_driver.h"
 #include "rules/saved_game.h"
 #include "rules/sound.h"

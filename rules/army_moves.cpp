@@ -5,6 +5,7 @@
 
 #include "rules/app_state.h"
 #include "rules/game_link.h"
+#include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/number_text.h"
 #include "rules/status_log.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int kMostArmies = 99;
-constexpr char kNotTransferred[] = "Message Did Not Transfer Properly.  Disconnecting.";
 
 std::string CountryName(int n) { return CountryInfos[n].Name.Trimmed(); }
 
@@ -78,24 +78,8 @@ void MoveOnline(std::int16_t from, std::int16_t to, std::int16_t kind, int count
     if (!GameLinkConnected()) return;
 
     const auto armiesOf = [](int n) { return IsLoadedCountry(n) ? Countries[n].Armies : 0; };
-    std::string notice = std::string(ProtocolHeader) + NoticeTag(kind) + "~!";
-    for (const int field : {int{Tatee}, int{Tater}, armiesOf(Tatee), armiesOf(Tater), int{NetMoveAmount}}) {
-        notice += NumberText(field) + "~!";
-    }
-    notice += "~@~@";
-
-    LogStatus("Sending Notice Of Transfer...", "Revu:");
-    AckReceived = 0;
-    ClientSend(notice);
-    if (WaitUntil([] { return AckReceived != 0; }, NetTimeout)) {
-        LogStatus("Okay.", "Host:");
-        WaitSeconds(NetBlitzOn != 0 ? 0.4 : 1.5);
-        return;
-    }
-    // A program that is closing ends the link itself; no prompt for it.
-    if (AppClosing) return;
-    LogStatus(kNotTransferred, "Revu:");
-    DisconnectSession(kNotTransferred);
+    const std::string notice = MoveNotice(NoticeTag(kind), Tatee, Tater, armiesOf(Tatee), armiesOf(Tater), NetMoveAmount);
+    if (SendConfirmed(notice, "Sending Notice Of Transfer...")) WaitSeconds(NetBlitzOn != 0 ? 0.4 : 1.5);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "rules/continent_map_view.h"
 #include "rules/game_state.h"
+#include "rules/general_counters.h"
 #include "rules/number_text.h"
 #include "rules/owner_strength.h"
 #include "rules/random.h"
@@ -26,11 +27,6 @@ constexpr int kBlastSound = 102;
 // Element 0 of Players is empty, so "nobody" reads as ideology and colour 0.
 std::int16_t IdeologyOf(int general) { return IsGeneralSlot(general) ? Players[general].Ideology : 0; }
 std::int32_t ColourOf(int general) { return IsGeneralSlot(general) ? Players[general].Colour : 0; }
-
-// A counter loaded from a hostile file must not overflow.
-void CountUp(std::int32_t& counter) {
-    if (counter < std::numeric_limits<std::int32_t>::max()) ++counter;
-}
 
 // floor(range × draw): 0 .. range - 1.
 std::int64_t Roll(std::int64_t range) {

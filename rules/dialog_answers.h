@@ -28,10 +28,6 @@ extern std::int16_t TurnFormMode;
 extern std::int16_t TurnFormOpen;  // -1 while the winner screen is loaded
 extern std::int16_t RevoltStep;  // the winner scene's revolt 1..6, 0 before the first
 
-// The internet player dialog's face and answer: 1 host, 2 connect, 3 set-up,
-// 0 cancelled. The choosers it opens set 0 when they are cancelled.
-extern std::int16_t InternetDialogMode;
-
 // The surrender under way in internet play: the chooser leaves 2 after a
 // chosen surrender and 1 after a cancel; 0 while none is asked.
 extern std::int16_t SurrenderConfirm;

@@ -1,7 +1,11 @@
 #include "rules/game_link.h"
 
+#include "rules/app_state.h"
+#include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/status_log.h"
+#include "rules/waits.h"
+#include "rules/world_map_view.h"
 
 namespace {
 FakeGameLink MakeDefaultLink() {
@@ -37,3 +41,35 @@ bool GameLinkConnected() { return CurrentGameLink().Connected(); }
 void ClientSend(const std::string& text) { CurrentGameLink().ClientSend(text); }
 
 void DisconnectSession(const std::string& prompt) { CurrentGameLink().DisconnectSession(prompt); }
+
+namespace {
+constexpr char kNotTransferred[] = "Message Did Not Transfer Properly.  Disconnecting.";
+
+bool WaitForConfirmation() { return WaitUntil([] { return AckReceived != 0; }, NetTimeout); }
+}  // namespace
+
+bool SendConfirmed(const std::string& notice, const std::string& announcement, bool logFailure) {
+    LogStatus(announcement, "Revu:");
+    AckReceived = 0;
+    ClientSend(notice);
+    if (WaitForConfirmation()) {
+        LogStatus("Okay.", "Host:");
+        return true;
+    }
+    // A program that is closing ends the link itself; no prompt for it.
+    if (AppClosing) return false;
+    if (logFailure) LogStatus(kNotTransferred, "Revu:");
+    DisconnectSession(kNotTransferred);
+    return false;
+}
+
+void SendAndWaitConfirm(const std::string& text) {
+    ClientSend(text);
+    WaitForConfirmation();
+}
+
+void NotifyHostThinking(const std::string& where) {
+    if (InternetMode != 1) return;
+    CurrentWorldMapView().SetBusyPointer(true);
+    if (SendConfirmed(ThinkingNotice(where), "Notifying Host...")) CurrentWorldMapView().SetBusyPointer(false);
+}

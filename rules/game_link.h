@@ -48,3 +48,21 @@ void InstallGameLink(GameLink* link);
 bool GameLinkConnected();
 void ClientSend(const std::string& text);
 void DisconnectSession(const std::string& prompt);
+
+// The confirmed send of a game notice: logs `announcement` ("Revu:"), clears
+// AckReceived, sends, and lets events run until the host's "XJ4_CONF" sets
+// AckReceived or NetTimeout seconds have passed. Confirmed: logs "Host: Okay."
+// and returns true. Otherwise the online session ends once, with "Message Did
+// Not Transfer Properly.  Disconnecting." logged first unless `logFailure` is
+// false (the surrender notices of the computer generals and the continent
+// map skip the line); a program that is closing ends nothing.
+bool SendConfirmed(const std::string& notice, const std::string& announcement, bool logFailure = true);
+
+// Sends and waits for the confirmation as above, without logging or ending
+// anything: the caller clears AckReceived before and reads it after.
+void SendAndWaitConfirm(const std::string& text);
+
+// Tells the host this player is busy ("In " + a continent's name) or no longer
+// ("") as a confirmed notice, with the busy pointer meanwhile. Nothing
+// outside internet mode.
+void NotifyHostThinking(const std::string& where);

@@ -7,6 +7,7 @@
 #include "rules/app_state.h"
 #include "rules/game_state.h"
 #include "rules/saved_game_records.h"
+#include "rules/status_log.h"
 #include "rules/world_map_view.h"
 #include "rules/whole_file.h"
 #include "rules/world_tables.h"
@@ -142,21 +143,34 @@ SavedGameResult SaveGame(std::int16_t slot) {
     std::string fault;
     if (!UnpackSavedGame(bytes, *check, fault)) return Failure("The game", path, "saved", fault);
 
+    // The rank file goes with the game: both are replaced, or neither is,
+    // so a failed save never pairs the old game with the new rankings. A
+    // ranking the load would refuse costs the rankings, never the game.
     const bool internet = InInternetPlay();
+    const std::string rankPath = RankInfoFilePath(slot);
+    std::vector<FileContent> files;
+    bool ranksWritten = false;
     if (internet && SendRankings != 0) {
         RankRecords[0].GameId = GameId;
         RankRecords[0].TurnsPlayed = FinishCounter;
-        const std::string rankPath = RankInfoFilePath(slot);
-        const std::vector<std::uint8_t> rankBytes = PackRankInfoFile(RankRecords);
+        std::vector<std::uint8_t> rankBytes = PackRankInfoFile(RankRecords);
         auto ranks = std::make_unique<std::array<RankInfo, MaxGenerals + 1>>();
-        if (!UnpackRankInfoFile(rankBytes, *ranks, fault)) return Failure("The rank file", rankPath, "saved", fault);
-        if (!WriteFileReplacing(rankPath, rankBytes, fault))
-            return Failure("The rank file", rankPath, "saved", fault);
+        if (UnpackRankInfoFile(rankBytes, *ranks, fault)) {
+            files.push_back({rankPath, std::move(rankBytes)});
+            ranksWritten = true;
+        } else {
+            LogStatus("The rankings were not saved with the game: " + fault + ".", "Revu:");
+        }
     }
-    if (!WriteFileReplacing(path, bytes, fault)) return Failure("The saved game", path, "saved", fault);
-    // A rank file belongs only beside a save made with the rankings on; an
+    files.push_back({path, bytes});
+    std::size_t failed = 0;
+    if (!WriteFilesReplacing(files, failed, fault)) {
+        const bool rankAtFault = files[failed].Path == rankPath;
+        return Failure(rankAtFault ? "The rank file" : "The saved game", files[failed].Path, "saved", fault);
+    }
+    // A rank file belongs only beside a save made with its rankings; an
     // older one would credit this game with another game's rankings.
-    if (internet && SendRankings == 0) RemoveIfPresent(RankInfoFilePath(slot));
+    if (internet && !ranksWritten) RemoveIfPresent(rankPath);
     return {true, {}};
 }
 
@@ -176,12 +190,17 @@ SavedGameResult LoadGame(std::int16_t slot) {
     const std::string rankPath = RankInfoFilePath(slot);
     std::unique_ptr<std::array<RankInfo, MaxGenerals + 1>> ranks;
     std::error_code error;
+    // A damaged rank file costs the rankings, never the game.
     if (internetSlot && IsHosting != 0 && fs::exists(rankPath, error)) {
         std::vector<std::uint8_t> rankBytes;
         ranks = std::make_unique<std::array<RankInfo, MaxGenerals + 1>>();
         if (!ReadFileExactly(rankPath, RankInfoFileSize, rankBytes, fault) ||
-            !UnpackRankInfoFile(rankBytes, *ranks, fault))
-            return Failure("The rank file", rankPath, "loaded", fault);
+            !UnpackRankInfoFile(rankBytes, *ranks, fault)) {
+            LogStatus("The game was loaded without its rankings: the rank file " + rankPath +
+                          " cannot be used: " + fault + ".",
+                      "Revu:");
+            ranks.reset();
+        }
     }
 
     ApplyGame(*game);

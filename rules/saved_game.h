@@ -30,14 +30,18 @@ std::string TransferredGameFilePath();
 // renamed over the old one, so a failed save leaves the slot's last save as
 // it was. A TurnNumber of 0 becomes 1 first. In internet play with
 // SendRankings set the rank file is written too (after GameId and
-// FinishCounter went into the header record); without it, an older rank
-// file of the slot is removed once the game is saved.
+// FinishCounter went into the header record), together with the game: both
+// are replaced or neither is. Rankings the load would refuse are left out
+// with a line in the status log, and the game is saved all the same. An
+// internet save without a rank file removes the slot's older one.
 [[nodiscard]] SavedGameResult SaveGame(std::int16_t slot);
 
-// Loads slot 1..8, or the transferred game for slot 100. The file (and, for
-// a hosting machine's internet slot, its rank file) is read and checked whole
-// first; on failure nothing changes. Then the tables take the saved values,
-// each general's colour follows his ideology, an internet slot's rank file is
-// removed, and: in internet play GameUnderway is set; in local play the world
-// map is repainted and GameUnderway cleared. The world must be loaded.
+// Loads slot 1..8, or the transferred game for slot 100. The file is read
+// and checked whole first; on failure nothing changes. For a hosting
+// machine's internet slot the rank file is read and checked too; a damaged
+// one is logged and the game loads without its rankings. Then the tables
+// take the saved values, each general's colour follows his ideology, an
+// internet slot's rank file is removed, and: in internet play GameUnderway
+// is set; in local play the world map is repainted and GameUnderway
+// cleared. The world must be loaded.
 [[nodiscard]] SavedGameResult LoadGame(std::int16_t slot);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "rules/general_counters.h"
 #include "rules/packed_bytes.h"
 
 namespace {
@@ -71,6 +72,9 @@ void CheckPlayer(Checker& check, const Player& player, int g) {
     check.Range(player.Flag, lowest, MaxFlags, Of("flag", "general", g));
     check.Range(player.BaseCountry, 0, MaxCountries, Of("base country", "general", g));
     check.Range(player.Colour, 0, MaxColour, Of("colour", "general", g));
+    check.Range(player.Casualties, 0, MaxGeneralCounter, Of("casualties", "general", g));
+    check.Range(player.Recruited, 0, MaxGeneralCounter, Of("recruited armies", "general", g));
+    check.Range(player.Liquidated, 0, MaxGeneralCounter, Of("liquidated armies", "general", g));
 }
 
 void CheckGame(Checker& check, const SavedGame& game) {

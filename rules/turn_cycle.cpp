@@ -7,6 +7,7 @@
 #include <string>
 
 #include "rules/game_state.h"
+#include "rules/general_counters.h"
 #include "rules/number_text.h"
 #include "rules/pacer.h"
 #include "rules/random.h"
@@ -93,7 +94,7 @@ void RevoltPass(int cur) {
         country.Armies = 5;
         view.PaintWorldCountry(k, homeGeneral.Colour);
         view.RefreshMap();
-        homeGeneral.Recruited += 5;
+        CountUp(homeGeneral.Recruited, 5);
         view.Refresh();
     }
     view.RefreshMap();
@@ -139,7 +140,7 @@ Holdings CountHoldings(int cur) {
 void RecordEarnings(int cur, int bonus) {
     NewArmies = ClampToInt16(static_cast<long long>(NewArmies) + bonus);
     ArmiesEarned[static_cast<std::size_t>(cur)] = NewArmies;
-    General(cur).Recruited += NewArmies;
+    CountUp(General(cur).Recruited, NewArmies);
     TurnStartArmies = NewArmies;
 }
 

@@ -1,7 +1,15 @@
 #include "rules/whole_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -40,24 +48,132 @@ bool ReadFileExactly(const std::string& path, std::size_t size, std::vector<std:
     return true;
 }
 
+namespace {
+
+std::string Folder(const std::string& path) {
+    const fs::path folder = fs::path(path).parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
+}
+
+std::string SystemFault(const char* what) { return std::string(what) + " (" + std::strerror(errno) + ")"; }
+
+// The permissions of the file being replaced, or the usual ones for a new file.
+mode_t ModeFor(const std::string& path) {
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) return old.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Makes a rename in `folder` durable; a failure here loses nothing already
+// written, so it is not reported.
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+PendingFile::~PendingFile() { Discard(); }
+
+void PendingFile::Discard() {
+    if (!Temporary_.empty()) ::unlink(Temporary_.c_str());
+    Temporary_.clear();
+}
+
+bool PendingFile::Write(const std::string& path, std::span<const std::uint8_t> bytes, std::string& fault) {
+    Discard();
+    Path_ = path;
+    // mkstemp creates the file exclusively under a fresh name: an existing
+    // file or link of that name makes it pick another, never open it.
+    std::string name = (fs::path(Folder(path)) / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        fault = "it cannot be written";
+        return false;
+    }
+    Temporary_ = name;
+    const bool written = ::fchmod(fd, ModeFor(path)) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        fault = "it cannot be written";
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+bool PendingFile::Commit(std::string& fault) {
+    if (Temporary_.empty()) {
+        fault = "it cannot be written";
+        return false;
+    }
+    if (::rename(Temporary_.c_str(), Path_.c_str()) != 0) {
+        fault = SystemFault("it cannot be replaced");
+        Discard();
+        return false;
+    }
+    Temporary_.clear();
+    SyncFolder(Folder(Path_));
+    return true;
+}
+
 bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes, std::string& fault) {
-    const std::string temporary = path + ".tmp";
-    std::error_code error;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        // Closing flushes the last buffer; a failure there is a failed write too.
-        out.close();
-        if (!out) {
-            fault = "it cannot be written";
-            if (fs::is_regular_file(temporary, error)) fs::remove(temporary, error);
+    PendingFile file;
+    return file.Write(path, bytes, fault) && file.Commit(fault);
+}
+
+bool WriteFilesReplacing(const std::vector<FileContent>& files, std::size_t& failed, std::string& fault) {
+    const std::size_t count = files.size();
+    std::vector<std::unique_ptr<PendingFile>> fresh(count);
+    // The old content of each regular file, written aside too, so a replaced
+    // file can be put back; a file that did not exist is removed instead.
+    std::vector<std::unique_ptr<PendingFile>> old(count);
+    std::vector<bool> absent(count, false);
+    for (std::size_t i = 0; i < count; ++i) {
+        failed = i;
+        fresh[i] = std::make_unique<PendingFile>();
+        if (!fresh[i]->Write(files[i].Path, files[i].Bytes, fault)) return false;
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(files[i].Path, error);
+        absent[i] = status.type() == fs::file_type::not_found;
+        // Anything else than a file (a folder, say) is not ours to keep; the
+        // rename over it fails or replaces it, as for a single file.
+        if (status.type() != fs::file_type::regular) continue;
+        std::vector<std::uint8_t> bytes;
+        const auto size = fs::file_size(files[i].Path, error);
+        old[i] = std::make_unique<PendingFile>();
+        if (error || !ReadFileExactly(files[i].Path, static_cast<std::size_t>(size), bytes, fault) ||
+            !old[i]->Write(files[i].Path, bytes, fault)) {
+            fault = "its old content cannot be kept aside";
             return false;
         }
     }
-    fs::rename(temporary, path, error);
-    if (error) {
-        fault = "it cannot be replaced (" + error.message() + ")";
-        fs::remove(temporary, error);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (fresh[i]->Commit(fault)) continue;
+        failed = i;
+        for (std::size_t j = 0; j < i; ++j) {
+            std::string ignored;
+            if (old[j]) {
+                old[j]->Commit(ignored);
+            } else if (absent[j]) {
+                ::unlink(files[j].Path.c_str());
+            }
+        }
         return false;
     }
     return true;

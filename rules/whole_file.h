@@ -14,6 +14,42 @@
 // bytes, into `bytes`. Never creates anything.
 bool ReadFileExactly(const std::string& path, std::size_t size, std::vector<std::uint8_t>& bytes, std::string& fault);
 
-// Writes `bytes` to `path` + ".tmp" and renames it over `path`, so a failed
-// write leaves the old file as it was (and no temporary file behind).
+// New content for one file, in two steps. Write puts it whole into a
+// temporary file of a unique name in the same folder, created exclusively
+// (so no planted file or link is ever written through) and flushed to disk;
+// Commit renames it over the file. Dropped without a commit, it removes its
+// temporary file, so a failed save leaves the old file and nothing else.
+class PendingFile {
+public:
+    PendingFile() = default;
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    ~PendingFile();
+
+    bool Write(const std::string& path, std::span<const std::uint8_t> bytes, std::string& fault);
+    bool Commit(std::string& fault);
+
+private:
+    void Discard();
+
+    std::string Path_;
+    std::string Temporary_;
+};
+
+// Writes `bytes` over `path` through a PendingFile, so a failed write leaves
+// the old file as it was.
 bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes, std::string& fault);
+
+// One file of a set written together.
+struct FileContent {
+    std::string Path;
+    std::vector<std::uint8_t> Bytes;
+};
+
+// Replaces the files together: either all take their new content or all
+// keep their old one (a file that did not exist stays absent). Every new
+// content is written and flushed first; the old contents are kept aside;
+// only then are the files renamed, and a rename that fails puts back the
+// files already replaced. On failure `failed` is the index of the file at
+// fault and `fault` says why.
+bool WriteFilesReplacing(const std::vector<FileContent>& files, std::size_t& failed, std::string& fault);

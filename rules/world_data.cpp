@@ -119,16 +119,13 @@ std::int16_t DerivePopIndex(float population) {
 
 std::int16_t DeriveAirIndex(std::int16_t rawAirIndex) { return ClampedPlusOne(static_cast<double>(rawAirIndex) / 14720.0 * 100.0); }
 
-WorldDataResult InitWorldData() {
-    // The world is read and checked whole before any table changes, so a bad
-    // file leaves the game exactly as it was.
-    auto world = std::make_unique<WorldData>();
-    WorldDataResult result = ReadWorldData(AppPath, *world);
-    if (!result.Ok) return result;
+namespace {
 
+// The constant tables, the palette and the static world with its derived
+// air index.
+void InstallWorld(const WorldData& world) {
     for (int g = 0; g <= MaxGenerals; ++g) {
         DefaultGeneralNames[g] = DefaultNames[g];
-        GeneralNames[g] = DefaultNames[g];
         IdeologyNames[g] = Ideologies[g];
         IdeologyColours[g] = PaletteColours[g];
     }
@@ -153,7 +150,21 @@ WorldDataResult InitWorldData() {
 
     CountryCount = MaxCountries;
     ContinentCount = MaxContinents;
+    CountryInfos = world.CountryInfos;
+    Continents = world.Continents;
+    for (int n = 1; n <= MaxCountries; ++n) CountryInfos[n].AirIndex = DeriveAirIndex(CountryInfos[n].AirIndex);
+}
+
+}  // namespace
+
+void ResetLiveTables() {
+    for (int g = 0; g <= MaxGenerals; ++g) GeneralNames[g] = DefaultNames[g];
     Countries.fill(CountryState{});
+    for (int n = 1; n <= MaxCountries; ++n) {
+        const CountryInfo& info = CountryInfos[n];
+        Countries[n].Wealth = DeriveWealth(info.GDP, info.Population);
+        Countries[n].PopIndex = DerivePopIndex(info.Population);
+    }
     Players.fill(Player{});
     RevoltTurns.fill(0);
     ComputerStage.fill(0);
@@ -162,14 +173,16 @@ WorldDataResult InitWorldData() {
     for (auto& row : OwnedContinentSnapshot) row.fill(0);
     AttackHistory.Clear();
     AttackableList.fill(0);
+}
 
-    CountryInfos = world->CountryInfos;
-    Continents = world->Continents;
-    for (int n = 1; n <= MaxCountries; ++n) {
-        CountryInfo& info = CountryInfos[n];
-        Countries[n].Wealth = DeriveWealth(info.GDP, info.Population);
-        Countries[n].PopIndex = DerivePopIndex(info.Population);
-        info.AirIndex = DeriveAirIndex(info.AirIndex);
-    }
+WorldDataResult InitWorldData() {
+    // The world is read and checked whole before any static table changes,
+    // so a bad file leaves the loaded world as it was. The live tables are
+    // emptied either way: closing a game must never leave its generals,
+    // owners or revolt dates behind.
+    auto world = std::make_unique<WorldData>();
+    const WorldDataResult result = ReadWorldData(AppPath, *world);
+    if (result.Ok) InstallWorld(*world);
+    ResetLiveTables();
     return result;
 }

@@ -30,8 +30,15 @@ std::int16_t DeriveWealth(float gdp, float population);
 std::int16_t DerivePopIndex(float population);
 std::int16_t DeriveAirIndex(std::int16_t rawAirIndex);
 
+// Empties every live table in place, whatever the state of the world files:
+// the countries (keeping the population and wealth indices derived from the
+// loaded world), the generals, the per-general tables, and GeneralNames back
+// to the default names. The game state values are left as they are.
+void ResetLiveTables();
+
 // Loads the world below AppPath and resets every table: the names, the
 // palette colours, the static world tables with their derived values, and
-// empty live tables. The game state values are left as they are. On failure
-// nothing at all is changed.
+// empty live tables (ResetLiveTables). The game state values are left as
+// they are. On failure the static tables keep the world loaded before, the
+// live tables are emptied all the same, and the result names the fault.
 [[nodiscard]] WorldDataResult InitWorldData();

@@ -1,5 +1,7 @@
 #include "rules/world_map_view.h"
 
+#include <utility>
+
 namespace {
 RecordingWorldMapView MakeDefaultView() {
     RecordingWorldMapView view;
@@ -9,32 +11,73 @@ RecordingWorldMapView MakeDefaultView() {
 RecordingWorldMapView DefaultView = MakeDefaultView();
 WorldMapView* Installed = nullptr;
 
-void SetUnlessXX(std::string& caption, const std::string& text) {
-    if (text != "XX") caption = text;
-}
 }  // namespace
+
+bool KeepsStatusCaption(const std::string& text) { return text == "XX"; }
+
+void WorldMapView::SetStatusLabels(const std::string& bottom, const std::string& attackee,
+                                   const std::string& attacker, const std::string& attackeeArmies,
+                                   const std::string& attackerArmies) {
+    const std::pair<StatusCaption, const std::string*> captions[] = {
+        {StatusCaption::Bottom, &bottom},
+        {StatusCaption::Attackee, &attackee},
+        {StatusCaption::Attacker, &attacker},
+        {StatusCaption::AttackeeArmies, &attackeeArmies},
+        {StatusCaption::AttackerArmies, &attackerArmies},
+    };
+    for (const auto& [which, text] : captions)
+        if (!KeepsStatusCaption(*text)) WriteStatusCaption(which, *text);
+}
+
+void WorldMapView::ShowLocalTurnPanel(bool visible) {
+    for (LocalTurnLabel label : {LocalTurnLabel::TurnTop, LocalTurnLabel::Countries,
+                                 LocalTurnLabel::CountriesNum, LocalTurnLabel::CountryArmies})
+        WriteLocalTurnLabel(label, 0, "", visible);
+    for (int row = 0; row < LocalTurnPanelRows; ++row) WriteLocalTurnLabel(LocalTurnLabel::ContList, row, "", visible);
+    for (int row = 0; row < LocalTurnPanelRows; ++row) WriteLocalTurnLabel(LocalTurnLabel::ContNum, row, "", visible);
+    WriteLocalTurnLabel(LocalTurnLabel::ArmiesHeading, 0, "", visible);
+}
+
+void WorldMapView::EnableContinents(bool enable) {
+    WriteContinentsEnabled(enable);
+    HideHoverMarks();
+    Refresh();
+}
 
 void RecordingWorldMapView::SetStatusLabels(const std::string& bottom, const std::string& attackee,
                                             const std::string& attacker,
                                             const std::string& attackeeArmies,
                                             const std::string& attackerArmies) {
-    SetUnlessXX(LabelStatusBottom, bottom);
-    SetUnlessXX(Label_Comp_Attackee, attackee);
-    SetUnlessXX(Label_Comp_Attacker, attacker);
-    SetUnlessXX(Label_Attackee_Armies, attackeeArmies);
-    SetUnlessXX(Label_Attacker_Armies, attackerArmies);
+    WorldMapView::SetStatusLabels(bottom, attackee, attacker, attackeeArmies, attackerArmies);
     if (KeepsHistory) StatusCalls.push_back({bottom, attackee, attacker, attackeeArmies, attackerArmies});
 }
 
-void RecordingWorldMapView::ShowLocalTurnPanel(bool visible) {
-    LabelLocalTurnTop.clear();
-    LabelLocalCountries.clear();
-    LabelLocalCountriesNum.clear();
-    LabelLocalCountryArmies.clear();
-    for (auto& caption : LabelLocalContList) caption.clear();
-    for (auto& caption : LabelLocalContNum) caption.clear();
-    LabelLocalArmiesHeading.clear();
+void RecordingWorldMapView::WriteStatusCaption(StatusCaption which, const std::string& text) {
+    switch (which) {
+        case StatusCaption::Bottom: LabelStatusBottom = text; break;
+        case StatusCaption::Attackee: Label_Comp_Attackee = text; break;
+        case StatusCaption::Attacker: Label_Comp_Attacker = text; break;
+        case StatusCaption::AttackeeArmies: Label_Attackee_Armies = text; break;
+        case StatusCaption::AttackerArmies: Label_Attacker_Armies = text; break;
+    }
+}
+
+void RecordingWorldMapView::WriteLocalTurnLabel(LocalTurnLabel label, int row, const std::string& caption,
+                                                bool visible) {
     LocalTurnLabelsVisible = visible;
+    switch (label) {
+        case LocalTurnLabel::TurnTop: LabelLocalTurnTop = caption; break;
+        case LocalTurnLabel::Countries: LabelLocalCountries = caption; break;
+        case LocalTurnLabel::CountriesNum: LabelLocalCountriesNum = caption; break;
+        case LocalTurnLabel::CountryArmies: LabelLocalCountryArmies = caption; break;
+        case LocalTurnLabel::ArmiesHeading: LabelLocalArmiesHeading = caption; break;
+        case LocalTurnLabel::ContList:
+        case LocalTurnLabel::ContNum:
+            if (row < 0 || row >= LocalTurnRows) return;
+            (label == LocalTurnLabel::ContList ? LabelLocalContList
+                                               : LabelLocalContNum)[static_cast<std::size_t>(row)] = caption;
+            break;
+    }
 }
 
 void RecordingWorldMapView::SetLocalCountriesRow(const std::string& label, const std::string& count,
@@ -70,12 +113,6 @@ void RecordingWorldMapView::CloseRevoltNotice() {
 void RecordingWorldMapView::PaintWorldCountry(int country, std::int32_t colour) {
     ++CountryPaints;
     if (country >= 1 && country <= MaxCountries) PaintedColours[static_cast<std::size_t>(country)] = colour;
-}
-
-void RecordingWorldMapView::EnableContinents(bool enable) {
-    ContinentsEnabled = enable;
-    LabelSpotVisible = false;
-    ++Refreshes;
 }
 
 void RecordingWorldMapView::ShowAttackArrows(int from, int to) {

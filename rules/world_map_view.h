@@ -6,9 +6,36 @@
 
 #include "rules/world_tables.h"
 
+// The five status captions of the world map, in the order SetStatusLabels
+// takes them.
+enum class StatusCaption { Bottom, Attackee, Attacker, AttackeeArmies, AttackerArmies };
+
+// The 23 labels of the local-turn panel: four single labels, the two row
+// arrays (rows 0..8) and the heading of the number column.
+enum class LocalTurnLabel {
+    TurnTop,        // LabelLocalTurnTop
+    Countries,      // LabelLocalCountries
+    CountriesNum,   // LabelLocalCountriesNum
+    CountryArmies,  // LabelLocalCountryArmies
+    ContList,       // LabelLocalContList(row)
+    ContNum,        // LabelLocalContNum(row)
+    ArmiesHeading,  // LabelLocalArmiesHeading
+};
+inline constexpr int LocalTurnPanelRows = 9;
+inline constexpr int LocalTurnPanelLabels = 4 + 2 * LocalTurnPanelRows + 1;
+
+// "XX" given for a status caption leaves it as it is; any other text, ""
+// and "xx" included, is written.
+bool KeepsStatusCaption(const std::string& text);
+
 // What the rules show on the world map window, and nothing more. The window
 // implements it; tests and headless games use the recording view, which
 // keeps the captions as the window would.
+//
+// SetStatusLabels, ShowLocalTurnPanel and EnableContinents carry rules of
+// their own ("XX", which labels the panel has, the hover marks); they are
+// applied here once and reach a view through the small writes below, so the
+// window and the recording view cannot drift apart.
 class WorldMapView {
 public:
     virtual ~WorldMapView() = default;
@@ -16,7 +43,7 @@ public:
     // The five status captions; "XX" leaves a caption unchanged, "" clears it.
     virtual void SetStatusLabels(const std::string& bottom, const std::string& attackee,
                                  const std::string& attacker, const std::string& attackeeArmies,
-                                 const std::string& attackerArmies) = 0;
+                                 const std::string& attackerArmies);
     // Hourglass while a long step runs, the default pointer after it.
     virtual void SetBusyPointer(bool busy) = 0;
     // Repaints the window at once.
@@ -27,7 +54,7 @@ public:
     virtual void ShowLocalTurnFrame(bool visible) = 0;
     // Empties the 23 labels of the panel and shows or hides them; the frame,
     // ComLocalTurn and the revolt notice keep their state.
-    virtual void ShowLocalTurnPanel(bool visible) = 0;
+    virtual void ShowLocalTurnPanel(bool visible);
     virtual void SetLocalTurnTop(const std::string& caption) = 0;  // LabelLocalTurnTop
     virtual void SetLocalArmiesHeading(const std::string& caption) = 0;  // LabelLocalArmiesHeading
     // LabelLocalCountries, LabelLocalCountriesNum, LabelLocalCountryArmies.
@@ -60,7 +87,7 @@ public:
     virtual void ShowStatusLabels(bool visible) = 0;
     // The six continent hot spots; the hover marks LabelSpot and LabelSpotS
     // are hidden either way and the window is repainted.
-    virtual void EnableContinents(bool enable) = 0;
+    virtual void EnableContinents(bool enable);
     // Repaints the whole world map from the tables (after a game is loaded).
     virtual void RedrawWorldMap() = 0;
 
@@ -77,11 +104,24 @@ public:
     virtual void LoadBlankWorldMap() = 0;
     // The blank portrait 147 in ImageWhoseTurn and the blank flag 119 in PicFlag.
     virtual void ShowBlankGeneral() = 0;
+
+protected:
+    // One status caption written as it is.
+    virtual void WriteStatusCaption(StatusCaption which, const std::string& text) = 0;
+    // One label of the local-turn panel: caption and visibility. `row` is
+    // 0..8 for the two row arrays and 0 for the others.
+    virtual void WriteLocalTurnLabel(LocalTurnLabel label, int row, const std::string& caption,
+                                     bool visible) = 0;
+    // Enabled of the six continent hot spots, North America to Oceania.
+    virtual void WriteContinentsEnabled(bool enable) = 0;
+    // LabelSpot and LabelSpotS hidden.
+    virtual void HideHoverMarks() = 0;
 };
 
 // Keeps what the window would show, for tests and headless games.
 class RecordingWorldMapView : public WorldMapView {
 public:
+    // Keeps the call, then writes as every view does.
     void SetStatusLabels(const std::string& bottom, const std::string& attackee,
                          const std::string& attacker, const std::string& attackeeArmies,
                          const std::string& attackerArmies) override;
@@ -101,7 +141,6 @@ public:
     bool KeepsHistory = true;
 
     void ShowLocalTurnFrame(bool visible) override { FrameLocalTurnVisible = visible; }
-    void ShowLocalTurnPanel(bool visible) override;
     void SetLocalTurnTop(const std::string& caption) override { LabelLocalTurnTop = caption; }
     void SetLocalArmiesHeading(const std::string& caption) override {
         LabelLocalArmiesHeading = caption;
@@ -121,7 +160,6 @@ public:
     void ShowStatusLabels(bool visible) override {
         LabelStatusTopVisible = LabelStatusBottomVisible = visible;
     }
-    void EnableContinents(bool enable) override;
     void RedrawWorldMap() override { ++WorldMapRedraws; }
     void SetMainButtons(int state) override { MainButtonState = state; }
     void EnablePass(bool enable) override { ComPassEnabled = enable; }
@@ -133,12 +171,13 @@ public:
         PicFlag = 119;
     }
 
-    // The local-turn panel. Its 23 labels are shown and hidden together.
+    // The local-turn panel. Its 23 labels are shown and hidden together:
+    // LocalTurnLabelsVisible is the visibility last written to any of them.
     bool FrameLocalTurnVisible = false;
     bool LocalTurnLabelsVisible = false;
     std::string LabelLocalTurnTop, LabelLocalArmiesHeading, LabelLocalCountries,
         LabelLocalCountriesNum, LabelLocalCountryArmies;
-    static constexpr int LocalTurnRows = 9;
+    static constexpr int LocalTurnRows = LocalTurnPanelRows;
     std::array<std::string, LocalTurnRows> LabelLocalContList, LabelLocalContNum;
     bool ComLocalTurnVisible = false;
     bool ComLocalTurnFocused = false;
@@ -171,6 +210,13 @@ public:
     };
     std::vector<ArrowCall> ArrowCalls;
     int BlankMapLoads = 0;
+
+protected:
+    void WriteStatusCaption(StatusCaption which, const std::string& text) override;
+    void WriteLocalTurnLabel(LocalTurnLabel label, int row, const std::string& caption,
+                             bool visible) override;
+    void WriteContinentsEnabled(bool enable) override { ContinentsEnabled = enable; }
+    void HideHoverMarks() override { LabelSpotVisible = false; }
 };
 
 // The view in use. Until one is installed, a program-wide recording view

@@ -9,7 +9,25 @@ namespace {
 constexpr std::string_view ContinentNames[MaxContinents + 1] = {
     "", "North America", "South America", "Africa", "Europe", "Asia", "Oceania"};
 
+// The pictures the coordinates stand on, in twips: the continent map and
+// the world map.
+constexpr int ContinentPictureWidth = 8625;
+constexpr int ContinentPictureHeight = 6675;
+constexpr int WorldPictureWidth = 11760;
+constexpr int WorldPictureHeight = 6240;
+
+// The raw air statistic of the country file; the derived index then runs 1..101.
+constexpr int MaxRawAirIndex = 14720;
+
 WorldCheck Fault(const char* fileName, std::string fault) { return {false, fileName, std::move(fault)}; }
+
+bool OnPicture(std::int16_t x, std::int16_t y, int width, int height) {
+    return x >= 0 && x < width && y >= 0 && y < height;
+}
+
+std::string PictureSize(int width, int height) {
+    return std::to_string(width) + " x " + std::to_string(height) + " twips";
+}
 
 std::string Country(int n, const CountryInfo& info) {
     return "country " + std::to_string(n) + " (\"" + info.Name.Trimmed() + "\")";
@@ -37,6 +55,12 @@ WorldCheck CheckContinents(const WorldData& world) {
                                                     ", outside " + std::to_string(info.FirstCountry) + ".." +
                                                     std::to_string(MaxCountries));
         }
+        // A continent pays at most one army for each of its countries.
+        const int countries = info.LastCountry - info.FirstCountry + 1;
+        if (info.Bonus < 0 || info.Bonus > countries) {
+            return Fault(ContinentDataFileName, which + " has a bonus of " + std::to_string(info.Bonus) +
+                                                    ", not 0.." + std::to_string(countries));
+        }
         for (int k = 1; k <= MaxContinentLinks; ++k) {
             const ContinentLink& link = info.Links[k];
             const std::string slot = which + ", link " + std::to_string(k);
@@ -52,8 +76,11 @@ WorldCheck CheckContinents(const WorldData& world) {
                 return Fault(ContinentDataFileName,
                              slot + " has arrow direction " + std::to_string(link.Direction) + ", not 1..4");
             }
-            if (link.ArrowX < 0 || link.ArrowY < 0) {
-                return Fault(ContinentDataFileName, slot + " has a negative arrow position");
+            if (!OnPicture(link.ArrowX, link.ArrowY, ContinentPictureWidth, ContinentPictureHeight)) {
+                return Fault(ContinentDataFileName,
+                             slot + " has its arrow at (" + std::to_string(link.ArrowX) + ", " +
+                                 std::to_string(link.ArrowY) + "), off the continent map of " +
+                                 PictureSize(ContinentPictureWidth, ContinentPictureHeight));
             }
         }
         expectedFirst = info.LastCountry + 1;
@@ -97,23 +124,40 @@ WorldCheck CheckCountry(int n, const CountryInfo& info, const WorldData& world) 
     if (!std::isfinite(info.Population) || !std::isfinite(info.GDP)) {
         return Fault(CountryDataFileName, which + " has a population or gross product that is not a number");
     }
-    const std::pair<const char*, std::int16_t> points[] = {
-        {"ButtonX", info.ButtonX},     {"ButtonY", info.ButtonY},     {"LabelLeft", info.LabelLeft},
-        {"LabelTop", info.LabelTop},   {"LabelRight", info.LabelRight}, {"LabelBottom", info.LabelBottom},
-        {"PointerX", info.PointerX},   {"PointerY", info.PointerY},   {"PinX", info.PinX},
-        {"PinY", info.PinY},
-    };
-    for (const auto& [name, value] : points) {
-        if (value < 0) return Fault(CountryDataFileName, which + " has a negative " + name + " (" +
-                                                             std::to_string(value) + ")");
+    if (info.AirIndex < 0 || info.AirIndex > MaxRawAirIndex) {
+        return Fault(CountryDataFileName, which + " has the air statistic " + std::to_string(info.AirIndex) +
+                                              ", not 0.." + std::to_string(MaxRawAirIndex));
     }
-    for (const auto* seeds : {&info.ContinentSeeds, &info.WorldSeeds}) {
+    struct Point {
+        const char* Name;
+        std::int16_t X, Y;
+    };
+    const Point points[] = {
+        {"button point", info.ButtonX, info.ButtonY},
+        {"label rectangle's top left", info.LabelLeft, info.LabelTop},
+        {"label rectangle's bottom right", info.LabelRight, info.LabelBottom},
+        {"pointer start", info.PointerX, info.PointerY},
+        {"pin point", info.PinX, info.PinY},
+    };
+    const auto offPicture = [&](const std::string& what, std::int16_t x, std::int16_t y, bool world) {
+        return Fault(CountryDataFileName,
+                     which + " has its " + what + " at (" + std::to_string(x) + ", " + std::to_string(y) +
+                         "), off the " + (world ? "world map of " : "continent map of ") +
+                         (world ? PictureSize(WorldPictureWidth, WorldPictureHeight)
+                                : PictureSize(ContinentPictureWidth, ContinentPictureHeight)));
+    };
+    for (const Point& point : points) {
+        if (!OnPicture(point.X, point.Y, ContinentPictureWidth, ContinentPictureHeight))
+            return offPicture(point.Name, point.X, point.Y, false);
+    }
+    for (const bool world : {false, true}) {
+        const SeedPoints& seeds = world ? info.WorldSeeds : info.ContinentSeeds;
+        const int width = world ? WorldPictureWidth : ContinentPictureWidth;
+        const int height = world ? WorldPictureHeight : ContinentPictureHeight;
+        // Unused points are (0, 0), which lies on the picture too.
         for (int i = 1; i <= MaxSeedPoints; ++i) {
-            if (seeds->X[i] < 0 || seeds->Y[i] < 0) {
-                return Fault(CountryDataFileName, which + " has a negative " +
-                                                      (seeds == &info.WorldSeeds ? "world" : "continent") +
-                                                      " map seed point " + std::to_string(i));
-            }
+            if (!OnPicture(seeds.X[i], seeds.Y[i], width, height))
+                return offPicture("seed point " + std::to_string(i), seeds.X[i], seeds.Y[i], world);
         }
     }
     return {};

@@ -15,7 +15,9 @@ struct WorldCheck {
 // and contiguous ranges covering countries 1..205, every country in the
 // continent whose range holds it, every country number (neighbours, overseas
 // neighbour, paths, links) within 0..205, link arrows 1..4, population and
-// gross product numbers, and no negative coordinate. Then its shape:
+// gross product numbers, the raw air statistic within 0..14720, each
+// continent's bonus within 0..its number of countries, and every point on
+// its picture (the continent map or the world map). Then its shape:
 // neighbours in the used slots first, each listed once and both ways, on the
 // same continent unless it is the overseas neighbour; every continent
 // connected by land; each link from a gateway of its continent to that

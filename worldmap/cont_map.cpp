@@ -1,25 +1,338 @@
 #include "worldmap/cont_map.h"
 
 #include <QCloseEvent>
+#include <QPainter>
+#include <QPen>
 
+#include "platform/form_dressing.h"
+#include "platform/resource_store.h"
+#include "platform/twips.h"
 #include "rules/app_state.h"
 
 namespace {
 // Window colour of the world map's skin.
-const QColor kWorldMapBack(41, 89, 28);
-// 11955 twips wide at 15 twips a pixel.
-constexpr int kWidthPixels = 797;
-constexpr int kHeightPixels = 600;
+const QColor WorldMapBack(41, 89, 28);
+const QColor PanelGreen(0, 64, 0);
+const QColor Yellow(255, 255, 0);
+constexpr int WidthTwips = 11955;
+constexpr int DesignHeightTwips = 9030;
+constexpr int RowStepTwips = 240;
+
+int Px(int twips) { return TwipsToPixelsRounded(twips); }
+
+void Place(QWidget& control, int left, int top, int width, int height) {
+    control.setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QColor& colour, Qt::Alignment align) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(align | Qt::AlignVCenter);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+    return label;
+}
+
+PushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                       int height, const QString& tip = {}) {
+    auto* button = new PushButton(caption, parent);
+    button->setObjectName(name);
+    Place(*button, left, top, width, height);
+    if (!tip.isEmpty()) button->setToolTip(tip);
+    return button;
+}
+
+PictureBox* MakePicture(QWidget* parent, const char* name) {
+    auto* box = new PictureBox(parent);
+    box->setObjectName(name);
+    return box;
+}
+
+// A transparent image over the map that takes the mouse with a hand pointer.
+QLabel* MakeHotSpot(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* spot = new QLabel(parent);
+    spot->setObjectName(name);
+    spot->setAttribute(Qt::WA_TranslucentBackground);
+    spot->setCursor(Qt::PointingHandCursor);
+    Place(*spot, left, top, width, height);
+    return spot;
+}
+
+QLabel* MakeArrow(QWidget* parent, const char* name, const char* picture) {
+    auto* arrow = new QLabel(parent);
+    arrow->setObjectName(name);
+    arrow->setAttribute(Qt::WA_TranslucentBackground);
+    arrow->setScaledContents(true);
+    const QImage image = DesignPicture(picture);
+    if (!image.isNull()) arrow->setPixmap(QPixmap::fromImage(image));
+    arrow->resize(Px(480), Px(480));
+    arrow->hide();
+    return arrow;
+}
 }  // namespace
 
-ContMap::ContMap(QWidget* parent) : QWidget(parent) {
+SpotRing::SpotRing(const QColor& colour, int width, QWidget* parent) : QWidget(parent), Colour(colour), Width(width) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void SpotRing::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(QPen(Colour, Width));
+    const int inset = (Width + 1) / 2;
+    painter.drawEllipse(rect().adjusted(inset - 1, inset - 1, -inset, -inset));
+}
+
+ContMap::ContMap(QWidget* parent) : PictureBox(parent) {
     setObjectName("ContMap");
     setWindowTitle("Zarvania");
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kWorldMapBack);
-    setPalette(pal);
-    resize(kWidthPixels, kHeightPixels);
+    setWindowFlag(Qt::FramelessWindowHint);
+    SetBackColor(WorldMapBack);
+    resize(Px(WidthTwips), Px(DesignHeightTwips));
+
+    // Title strip and chrome.
+    Picture3 = MakePicture(this, "Picture3");
+    Picture3->SetAutoSize(true);
+    Picture3->move(Px(30), Px(30));
+    LabelTitleBar = MakeLabel(Picture3, "LabelTitleBar", Yellow, Qt::AlignLeft);
+    Place(*LabelTitleBar, 3855, 75, 3000, 255);
+    LabelTitleBar->hide();
+    ComControlMin = MakeButton(this, "ComControlMin", "_", 11250, 75, 300, 300);
+    ComControlExit = MakeButton(this, "ComControlExit", "X", 11550, 75, 300, 300);
+    ComMenuFile = MakeButton(this, "ComMenuFile", "&Game", 105, 480, 705, 330);
+    ComMenuInternet = MakeButton(this, "ComMenuInternet", "&Orbalon", 840, 480, 960, 330);
+    ComMenuHelp = MakeButton(this, "ComMenuHelp", "&Help", 1830, 480, 705, 330);
+
+    // The map picture and what lies on it, bottom to top.
+    Picture1 = MakePicture(this, "Picture1");
+    Place(*Picture1, 105, 855, 11760, 6240);
+    Picture1->SetFillStyle(FillStyle::Solid);
+    Lines = new MapLines(Picture1);
+    Lines->Line1.Colour = QColor(255, 255, 255);
+    Lines->Line1.Width = 1;
+    Lines->Line2.Colour = QColor(0, 0, 0);
+    Lines->Line2.Width = 2;
+
+    LabelStatusTop = MakeLabel(Picture1, "LabelStatusTop", Yellow, Qt::AlignHCenter);
+    Place(*LabelStatusTop, 0, 15, 8100, 420);
+    QFont statusFont = LabelStatusTop->font();
+    statusFont.setPointSizeF(12);
+    statusFont.setBold(true);
+    LabelStatusTop->setFont(statusFont);
+    LabelStatusBottom = MakeLabel(Picture1, "LabelStatusBottom", Yellow, Qt::AlignHCenter);
+    Place(*LabelStatusBottom, -30, 5070, 8100, 255);
+    LabelStatusBottom->hide();
+
+    const auto attackLabel = [this](const char* name, Qt::Alignment align, int left, int width) {
+        QLabel* label = MakeLabel(Picture1, name, QColor(255, 255, 255), align);
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        Place(*label, left, 0, width, 255);
+        label->hide();
+        return label;
+    };
+    Label_Comp_Attackee = attackLabel("Label_Comp_Attackee", Qt::AlignRight, 3480, 3600);
+    Label_Attackee_Armies = attackLabel("Label_Attackee_Armies", Qt::AlignLeft, 7080, 1200);
+    Label_Comp_Attacker = attackLabel("Label_Comp_Attacker", Qt::AlignRight, 3480, 3600);
+    Label_Attacker_Armies = attackLabel("Label_Attacker_Armies", Qt::AlignLeft, 7080, 1200);
+
+    FrameWhoHolder = new QFrame(Picture1);
+    FrameWhoHolder->setObjectName("FrameWhoHolder");
+    Place(*FrameWhoHolder, 10275, 330, 1155, 1215);
+    ImageWhoseTurn = MakePicture(FrameWhoHolder, "ImageWhoseTurn");
+    ImageWhoseTurn->SetAutoSize(true);
+    ImageWhoseTurn->resize(Px(1110), Px(1200));
+    PicPalette = MakePicture(FrameWhoHolder, "PicPalette");
+    PicPalette->SetAutoSize(true);
+    PicPalette->SetScaleMode(ScaleMode::Pixels);
+    PicPalette->hide();
+    PicFlag = MakePicture(Picture1, "PicFlag");
+    PicFlag->SetAutoSize(true);
+    PicFlag->setGeometry(Px(10470), Px(1590), 0, 0);  // until it holds a flag
+    ComPass = MakeButton(Picture1, "ComPass", "Pass", 10290, 2100, 1110, 465);
+
+    // Continent hot spots; Asia and Oceania come last, so they lie on top
+    // where they overlap Africa and Asia.
+    ImageNorthAmerica = MakeHotSpot(Picture1, "ImageNorthAmerica", 945, 525, 3060, 2370);
+    ImageSouthAmerica = MakeHotSpot(Picture1, "ImageSouthAmerica", 2355, 2895, 1905, 2760);
+    ImageAfrica = MakeHotSpot(Picture1, "ImageAfrica", 4400, 2085, 2760, 2805);
+    ImageEurope = MakeHotSpot(Picture1, "ImageEurope", 4665, 465, 1560, 1410);
+    ImageAsia = MakeHotSpot(Picture1, "ImageAsia", 6240, 420, 5460, 3090);
+    ImageAustralia = MakeHotSpot(Picture1, "ImageAustralia", 9210, 2835, 2490, 2295);
+    ContinentImages = {nullptr, ImageNorthAmerica, ImageSouthAmerica, ImageAfrica,
+                       ImageEurope, ImageAsia, ImageAustralia};
+    // The photo frame and the Pass button stay above the Asia hot spot.
+    FrameWhoHolder->raise();
+    PicFlag->raise();
+    ComPass->raise();
+
+    LabelSpotS = new SpotRing(QColor(0, 0, 0), 2, Picture1);
+    LabelSpotS->setObjectName("LabelSpotS");
+    Place(*LabelSpotS, 0, 0, 210, 195);
+    LabelSpotS->hide();
+    LabelSpot = new SpotRing(QColor(255, 255, 255), 1, Picture1);
+    LabelSpot->setObjectName("LabelSpot");
+    Place(*LabelSpot, 0, 0, 210, 195);
+    LabelSpot->hide();
+
+    QFont pointerFont("Arial");
+    pointerFont.setPointSizeF(9.75);
+    LabelPoints = MakeLabel(Picture1, "LabelPoints", QColor(0, 0, 0), Qt::AlignLeft);
+    LabelPoints->setFont(pointerFont);
+    LabelPoints->setAttribute(Qt::WA_TransparentForMouseEvents);
+    LabelPoints->move(Px(4320) + 1, Px(5460) + 1);
+    LabelPoints->hide();
+    LabelPoint = MakeLabel(Picture1, "LabelPoint", QColor(255, 255, 255), Qt::AlignLeft);
+    LabelPoint->setFont(pointerFont);
+    LabelPoint->setCursor(Qt::PointingHandCursor);
+    LabelPoint->move(Px(4320), Px(5460));
+    LabelPoint->hide();
+
+    ImageAttackLeft = MakeArrow(Picture1, "ImageAttackLeft", "world_attack_left");
+    ImageAttackRight = MakeArrow(Picture1, "ImageAttackRight", "world_attack_right");
+    ImageAttackLeft2 = MakeArrow(Picture1, "ImageAttackLeft2", "world_attack_left2");
+    ImageAttackRight2 = MakeArrow(Picture1, "ImageAttackRight2", "world_attack_right2");
+
+    // The local-turn panel in the middle of the map.
+    FrameLocalTurn = new QFrame(Picture1);
+    FrameLocalTurn->setObjectName("FrameLocalTurn");
+    FrameLocalTurn->setAutoFillBackground(true);
+    QPalette panel = FrameLocalTurn->palette();
+    panel.setColor(QPalette::Window, PanelGreen);
+    FrameLocalTurn->setPalette(panel);
+    Place(*FrameLocalTurn, (11760 - 4815) / 2, (6240 - 4935) / 2, 4815, 4935);
+    FrameLocalTurn->hide();
+    const QColor white(255, 255, 255);
+    LabelLocalTurnTop = MakeLabel(FrameLocalTurn, "LabelLocalTurnTop", white, Qt::AlignHCenter);
+    Place(*LabelLocalTurnTop, 0, 120, 4815, 300);
+    LabelLocalArmiesHeading = MakeLabel(FrameLocalTurn, "LabelLocalArmiesHeading", white, Qt::AlignRight);
+    Place(*LabelLocalArmiesHeading, 2880, 540, 1755, 255);
+    LabelLocalCountries = MakeLabel(FrameLocalTurn, "LabelLocalCountries", white, Qt::AlignLeft);
+    Place(*LabelLocalCountries, 180, 840, 2400, 255);
+    LabelLocalCountriesNum = MakeLabel(FrameLocalTurn, "LabelLocalCountriesNum", white, Qt::AlignRight);
+    Place(*LabelLocalCountriesNum, 2580, 840, 900, 255);
+    LabelLocalCountryArmies = MakeLabel(FrameLocalTurn, "LabelLocalCountryArmies", white, Qt::AlignRight);
+    Place(*LabelLocalCountryArmies, 3600, 840, 1035, 255);
+    // Rows 1..8 copy row 0, each 240 twips below the one before.
+    for (int i = 0; i < 9; ++i) {
+        QLabel* name = MakeLabel(FrameLocalTurn, "LabelLocalContList", white, Qt::AlignLeft);
+        Place(*name, 180, 1200 + RowStepTwips * i, 3840, 255);
+        name->setProperty("Index", i);
+        name->hide();
+        LabelLocalContList[static_cast<std::size_t>(i)] = name;
+        QLabel* number = MakeLabel(FrameLocalTurn, "LabelLocalContNum", white, Qt::AlignRight);
+        Place(*number, 3600, 1200 + RowStepTwips * i, 1035, 255);
+        number->setProperty("Index", i);
+        number->hide();
+        LabelLocalContNum[static_cast<std::size_t>(i)] = number;
+    }
+    LabelLocalCountries->setText("");
+    ImageRevolt = MakePicture(FrameLocalTurn, "ImageRevolt");
+    Place(*ImageRevolt, (4815 - 3150) / 2, 240, 3150, 2610);
+    ImageRevolt->hide();
+    Label_Revolt = MakeLabel(FrameLocalTurn, "Label_Revolt", white, Qt::AlignHCenter);
+    Label_Revolt->setWordWrap(true);
+    Place(*Label_Revolt, 120, 2940, 4575, 1200);
+    Label_Revolt->hide();
+    ComLocalTurn = MakeButton(FrameLocalTurn, "ComLocalTurn", "&Okay", (4815 - 1335) / 2, 4275, 1335, 465);
+    ComLocalTurn->hide();
+
+    // The bottom button bar.
+    PicBots = MakePicture(this, "PicBots");
+    Place(*PicBots, 15, 7110, 11895, 1905);
+    ComConnect = MakeButton(this, "ComConnect", "Connect to Host", 90, 7230, 2535, 780);
+    ComConnect->hide();
+    ComHost = MakeButton(this, "ComHost", "Host A War", 2685, 7230, 2505, 780,
+                         "Set Up A Game With You Acting As Host.");
+    ComHost->hide();
+    ComHQ = MakeButton(this, "ComHQ", "Headquarters", 2685, 7230, 2505, 780, "Visit Zarvania Headquarters.");
+    ComHQ->hide();
+    ComGameMode = MakeButton(this, "ComGameMode", "Orbalon", 5250, 7230, 1275, 780, "Switch Game Modes.");
+    ComBlitz = MakeButton(this, "ComBlitz", "Blitz Off", 6570, 7230, 1275, 780);
+    ComWeb = MakeButton(this, "ComWeb", "WWW", 6570, 7230, 1275, 780, "Launches Your Browser For Internet Browsing.");
+    ComSurrender = MakeButton(this, "ComSurrender", "Surrender", 7890, 7230, 1275, 780,
+                              "Click Here To Give Up To Another Player");
+    ComHelp = MakeButton(this, "ComHelp", "Help", 9210, 7230, 1275, 780, "Displays The Help File For This Page.");
+    ComNewLocalGame = MakeButton(this, "ComNewLocalGame", "New Game", 10530, 7230, 1335, 780,
+                                 "Click Here To Begin A New Local Game.");
+    ComHotLine = MakeButton(this, "ComHotLine", "- Hot Line -", 10530, 7230, 1335, 780,
+                            "Allows You To Chat With Other Players.");
+    ComTerror = MakeButton(this, "ComTerror", "War On Terror", 12420, 7590, 1335, 840);
+    ComFocus = new QPushButton(this);
+    ComFocus->setObjectName("ComFocus");
+    Place(*ComFocus, 12390, 5280, 210, 210);
+
+    RegisterWorldMapWindow(this, Picture1);
+}
+
+ContMap::~ContMap() { RegisterWorldMapWindow(nullptr, nullptr); }
+
+void ContMap::LayOutFromBitmaps() {
+    // The window ends two pixels below the button bar.
+    resize(width(), PicBots->y() + PicBots->height() + 2);
+    const QImage blank = ResourcePicture(147);
+    if (!blank.isNull()) ImageWhoseTurn->SetPicture(blank);
+
+    LargeScreen = Picture1->width() > 550 ? -1 : 0;
+    LoadResPictureFit(148, *Picture1);
+    const QImage strip = ResourcePicture(104);
+    if (!strip.isNull()) Picture3->SetPicture(strip);
+    const QImage back = ResourcePicture(105);
+    if (!back.isNull()) SetPicture(back);
+
+    PicBots->resize(width() - 3, PicBots->height());
+    PicBots->SetAutoRedraw(true);
+    PicBots->SetScaleMode(ScaleMode::Pixels);
+    const QImage bar = ResourcePicture(106);
+    if (!bar.isNull()) {
+        PicBots->SetPicture(bar);
+        PicBots->PaintPicture(bar, 0, 0, PicBots->width(), PicBots->height());
+    }
+    PicBots->SetScaleMode(ScaleMode::Twips);
+    PicBots->SetAutoRedraw(false);
+    DrawFormBevel(*this, 85);
+
+    // The status lines run across the map; the bottom one sits on its edge.
+    LabelStatusTop->resize(Picture1->width(), LabelStatusTop->height());
+    LabelStatusBottom->setGeometry(LabelStatusBottom->x(), Picture1->height() - LabelStatusBottom->height(),
+                                   Picture1->width(), LabelStatusBottom->height());
+    // The attack report: defender's row, then attacker's, centred across the
+    // map. They stand just above the bottom status line, where they are seen.
+    const int block = Label_Comp_Attackee->width() + Label_Attackee_Armies->width();
+    const int left = (Picture1->width() - block) / 2;
+    const int rowHeight = Label_Comp_Attackee->height();
+    const int attackeeTop = LabelStatusBottom->y() - 2 * rowHeight;
+    Label_Comp_Attackee->move(left, attackeeTop);
+    Label_Attackee_Armies->move(left + Label_Comp_Attackee->width(), attackeeTop);
+    Label_Comp_Attacker->move(left, attackeeTop + rowHeight);
+    Label_Attacker_Armies->move(Label_Attackee_Armies->x(), attackeeTop + rowHeight);
+    ImageWhoseTurn->move((FrameWhoHolder->width() - ImageWhoseTurn->width()) / 2,
+                         (FrameWhoHolder->height() - ImageWhoseTurn->height()) / 2);
+    for (QLabel* label : {LabelStatusBottom, Label_Comp_Attackee, Label_Comp_Attacker, Label_Attackee_Armies,
+                          Label_Attacker_Armies})
+        label->show();
+}
+
+WorldMapControls ContMap::MapControls() {
+    WorldMapControls map;
+    map.Window = this;
+    map.Picture1 = Picture1;
+    map.ImageWhoseTurn = ImageWhoseTurn;
+    map.PicFlag = PicFlag;
+    map.LabelStatusTop = LabelStatusTop;
+    map.LabelStatusBottom = LabelStatusBottom;
+    map.LabelPoint = LabelPoint;
+    map.LabelPoints = LabelPoints;
+    map.Lines = Lines;
+    map.ImageAttackLeft = ImageAttackLeft;
+    map.ImageAttackRight = ImageAttackRight;
+    map.ImageAttackLeft2 = ImageAttackLeft2;
+    map.ImageAttackRight2 = ImageAttackRight2;
+    return map;
 }
 
 void ContMap::closeEvent(QCloseEvent* event) {

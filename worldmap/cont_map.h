@@ -1,11 +1,114 @@
 #pragma once
-#include <QWidget>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <array>
 
-// The world map window: the program's main window.
-class ContMap : public QWidget {
+#include "mapdraw/map_lines.h"
+#include "mapdraw/world_map_painting.h"
+#include "platform/picture_box.h"
+#include "platform/push_button.h"
+
+// A small circle outline on the map: the hover mark and its shadow.
+class SpotRing : public QWidget {
+    Q_OBJECT
+public:
+    SpotRing(const QColor& colour, int width, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor Colour;
+    int Width;
+};
+
+// The world map window: the program's main window. Its controls carry their
+// established names (objectName too) and stand at their design places,
+// twips ÷ 15. Other windows and the world map's handlers reach them here.
+class ContMap : public PictureBox {
     Q_OBJECT
 public:
     explicit ContMap(QWidget* parent = nullptr);
+    ~ContMap() override;
+
+    // Sizes and dresses the window from its bitmaps: its height, the map
+    // picture 148, the title strip 104, the background 105, the button bar
+    // 106 stretched across, the bevel, the status lines along the map's
+    // edges, the attack report rows, the photo centred in its frame. Sets
+    // LargeScreen from the map picture's width.
+    void LayOutFromBitmaps();
+
+    // The controls the painters write.
+    WorldMapControls MapControls();
+
+    // Title strip and window chrome.
+    PictureBox* Picture3;  // title strip, bitmap 104
+    QLabel* LabelTitleBar;  // hidden mode caption inside Picture3
+    PushButton* ComControlExit;
+    PushButton* ComControlMin;
+    PushButton* ComMenuFile;
+    PushButton* ComMenuInternet;
+    PushButton* ComMenuHelp;
+
+    // The map and what lies on it.
+    PictureBox* Picture1;
+    MapLines* Lines;  // Line1 and Line2, the pointer lines
+    QLabel* LabelStatusTop;
+    QLabel* LabelStatusBottom;
+    QLabel* Label_Comp_Attackee;
+    QLabel* Label_Attackee_Armies;
+    QLabel* Label_Comp_Attacker;
+    QLabel* Label_Attacker_Armies;
+    QFrame* FrameWhoHolder;
+    PictureBox* ImageWhoseTurn;
+    PictureBox* PicPalette;
+    PictureBox* PicFlag;
+    PushButton* ComPass;
+    // Continent hot spots, 1 North America .. 6 Oceania (element 0 empty).
+    std::array<QLabel*, 7> ContinentImages{};
+    QLabel* ImageNorthAmerica;
+    QLabel* ImageSouthAmerica;
+    QLabel* ImageAfrica;
+    QLabel* ImageEurope;
+    QLabel* ImageAsia;
+    QLabel* ImageAustralia;
+    SpotRing* LabelSpot;
+    SpotRing* LabelSpotS;
+    QLabel* LabelPoints;  // black shadow of LabelPoint, beneath it
+    QLabel* LabelPoint;
+    QLabel* ImageAttackLeft;
+    QLabel* ImageAttackRight;
+    QLabel* ImageAttackLeft2;
+    QLabel* ImageAttackRight2;
+
+    // The local-turn panel and the revolt notice.
+    QFrame* FrameLocalTurn;
+    QLabel* LabelLocalTurnTop;
+    QLabel* LabelLocalArmiesHeading;
+    QLabel* LabelLocalCountries;
+    QLabel* LabelLocalCountriesNum;
+    QLabel* LabelLocalCountryArmies;
+    std::array<QLabel*, 9> LabelLocalContList{};
+    std::array<QLabel*, 9> LabelLocalContNum{};
+    QLabel* Label_Revolt;
+    PictureBox* ImageRevolt;
+    PushButton* ComLocalTurn;
+
+    // The bottom button bar over PicBots.
+    PictureBox* PicBots;
+    PushButton* ComConnect;
+    PushButton* ComHost;
+    PushButton* ComHQ;
+    PushButton* ComGameMode;
+    PushButton* ComBlitz;
+    PushButton* ComWeb;
+    PushButton* ComSurrender;
+    PushButton* ComHelp;
+    PushButton* ComNewLocalGame;
+    PushButton* ComHotLine;
+    PushButton* ComTerror;
+    QPushButton* ComFocus;  // focus sink beyond the visible width
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -14,6 +14,7 @@
 #include "platform/push_button.h"
 #include "platform/twips.h"
 #include "rules/dialog_answers.h"
+#include "rules/internet_state.h"
 #include "rules/game_fixture.h"
 #include "rules/modal_driver.h"
 #include "rules/new_world_deal.h"
@@ -150,7 +151,8 @@ TEST_F(SaveFormTest, SaveFaceRefusesBlankNamesButNotSmallLetters) {
 TEST_F(SaveFormTest, AFailedSaveShowsWhyAndLeavesTheSlotAsItWas) {
     WriteAll(File("savedgamenames.svd"), "Old Game\r\n");
     WriteAll(File("savednormalgame.001"), "old bytes");
-    fs::create_directory(File("savednormalgame.001.tmp"));
+    // A game the load would refuse is never written.
+    Countries[2].Armies = 150;
     Show(SaveLocalGameFace, [&](SaveForm& form) {
         form.Text_Save->setText("New Game");
         QTest::mouseClick(form.SaveLoadOK, Qt::LeftButton);

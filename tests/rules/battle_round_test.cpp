@@ -5,6 +5,7 @@
 
 #include "play_fixture.h"
 #include "rules/battle_round.h"
+#include "rules/general_counters.h"
 
 namespace {
 
@@ -154,6 +155,25 @@ TEST_F(BattleRound, ArmiesOutcomeCountersAndTakeOver) {
         EXPECT_EQ(taken.SupportedPlayer, 3) << c.Name;
         EXPECT_EQ(taken.OccupationArmies, 4) << c.Name;
         EXPECT_EQ(SurrenderPending, 0) << c.Name;
+    }
+}
+
+TEST_F(BattleRound, CountersAtTheirBoundStayThere) {
+    for (const bool defenderLoses : {true, false}) {
+        for (int g = 1; g <= 2; ++g) Players[g].Casualties = Players[g].Liquidated = MaxGeneralCounter;
+        Hold(Attacker, 1, 5);
+        Hold(Defender, 2, 5);
+        Outcome = 0;
+        if (defenderLoses) {
+            Fight(Draw(6, 7), Draw(0, 7));
+        } else {
+            Fight(Draw(0, 7), Draw(6, 7));
+        }
+        EXPECT_EQ(Countries[defenderLoses ? Defender : Attacker].Armies, 4);
+        for (int g = 1; g <= 2; ++g) {
+            EXPECT_EQ(Players[g].Casualties, MaxGeneralCounter);
+            EXPECT_EQ(Players[g].Liquidated, MaxGeneralCounter);
+        }
     }
 }
 

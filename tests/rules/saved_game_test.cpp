@@ -14,6 +14,7 @@
 #include "rules/game_state.h"
 #include "rules/saved_game.h"
 #include "rules/saved_game_records.h"
+#include "rules/status_log.h"
 #include "rules/world_map_view.h"
 #include "rules/world_data.h"
 #include "rules/world_tables.h"
@@ -41,6 +42,11 @@ std::int32_t IntAt(const std::vector<std::uint8_t>& bytes, std::size_t offset, i
 void PutInt16At(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int16_t value) {
     bytes.at(offset) = static_cast<std::uint8_t>(value & 0xFF);
     bytes.at(offset + 1) = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+void PutInt32At(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) bytes.at(offset + i) = static_cast<std::uint8_t>((bits >> (8 * i)) & 0xFF);
 }
 
 std::string Padded(std::string text, std::size_t length) {
@@ -445,6 +451,12 @@ TEST_F(SavedGameTest, ADamagedGameIsRefusedAndTouchesNothing) {
         {"blank kind in play", 3, [=](Bytes& b) { b[general1 + 18] = ' '; }, "the kind of general 1 is \" \""},
         {"status 3", 3, [=](Bytes& b) { PutInt16At(b, general1 + 19, 3); }, "the status of general 1 is 3"},
         {"base 206", 3, [=](Bytes& b) { PutInt16At(b, general1 + 25, 206); }, "the base country of general 1 is 206"},
+        {"recruited at the 32-bit maximum", 3, [=](Bytes& b) { PutInt32At(b, general1 + 41, 2147483647); },
+         "the recruited armies of general 1 is 2147483647, not 0 to 1000000000"},
+        {"casualties past the bound", 3, [=](Bytes& b) { PutInt32At(b, general1 + 37, 1000000001); },
+         "the casualties of general 1 is 1000000001"},
+        {"negative liquidated", 3, [=](Bytes& b) { PutInt32At(b, general1 + 45, -1); },
+         "the liquidated armies of general 1 is -1"},
         {"stage 206", 3, [](Bytes& b) { PutInt16At(b, 2886, 206); }, "the stage country of general 1 is 206"},
         {"current general 9", 3, [](Bytes& b) { PutInt16At(b, 2880, 9); }, "the current general is 9"},
         {"turn 0", 3, [](Bytes& b) { PutInt16At(b, 2884, 0); }, "the turn number is 0"},
@@ -489,51 +501,126 @@ TEST_F(SavedGameTest, AFailedInternetLoadKeepsTheRankFile) {
     IsHosting = -1;
     SendRankings = -1;
     Save(2);
-    const std::vector<std::uint8_t> game = ReadBytes(File("savedorbalgame.002"));
-    std::vector<std::uint8_t> ranks = ReadBytes(File("savedrankinfo.002"));
-
-    struct Case {
-        const char* What;
-        std::function<void()> Damage;
-        const char* Blamed;
-        const char* Fault;
-    };
-    const Case cases[] = {
-        {"damaged game",
-         [&] {
-             auto bytes = game;
-             PutInt16At(bytes, 8, 150);
-             WriteBytes(File("savedorbalgame.002"), bytes);
-         },
-         "savedorbalgame.002", "the armies of country 1 is 150"},
-        {"short rank file",
-         [&] {
-             WriteBytes(File("savedorbalgame.002"), game);
-             WriteBytes(File("savedrankinfo.002"), {ranks.begin(), ranks.end() - 1});
-         },
-         "savedrankinfo.002", "1070 bytes long, not 1071"},
-        {"rank winner flag 2",
-         [&] {
-             auto bytes = ranks;
-             PutInt16At(bytes, 119 + 19, 2);
-             WriteBytes(File("savedrankinfo.002"), bytes);
-         },
-         "savedrankinfo.002", "the winner flag of record 2 is 2"},
-    };
+    std::vector<std::uint8_t> game = ReadBytes(File("savedorbalgame.002"));
+    const std::vector<std::uint8_t> ranks = ReadBytes(File("savedrankinfo.002"));
+    PutInt16At(game, 8, 150);
+    WriteBytes(File("savedorbalgame.002"), game);
     ASSERT_TRUE(InitWorldData().Ok);
     SendRankings = 0;
     const LiveState before;
+
+    const SavedGameResult result = LoadGame(2);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_NE(result.Message.find(File("savedorbalgame.002").string()), std::string::npos) << result.Message;
+    EXPECT_NE(result.Message.find("the armies of country 1 is 150"), std::string::npos) << result.Message;
+    EXPECT_TRUE(LiveState{} == before);
+    EXPECT_EQ(ReadBytes(File("savedrankinfo.002")), ranks);
+}
+
+TEST_F(SavedGameTest, ADamagedRankFileLoadsTheGameWithoutItsRankings) {
+    InternetMode = 1;
+    IsHosting = -1;
+    SendRankings = -1;
+    GameId = "saved game";
+    Save(2);
+    const LiveState saved;
+    const std::vector<std::uint8_t> ranks = ReadBytes(File("savedrankinfo.002"));
+
+    struct Case {
+        const char* What;
+        std::function<void(std::vector<std::uint8_t>&)> Damage;
+        const char* Fault;
+    };
+    const Case cases[] = {
+        {"one byte short", [](auto& bytes) { bytes.pop_back(); }, "1070 bytes long, not 1071"},
+        {"winner flag 2", [](auto& bytes) { PutInt16At(bytes, 119 + 19, 2); }, "the winner flag of record 2 is 2"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        c.Damage();
-        const std::vector<std::uint8_t> rankFile = ReadBytes(File("savedrankinfo.002"));
+        std::vector<std::uint8_t> damaged = ranks;
+        c.Damage(damaged);
+        WriteBytes(File("savedrankinfo.002"), damaged);
+        ASSERT_TRUE(InitWorldData().Ok);
+        SendRankings = 0;
+        GameId = "live";
+        RankRecords[1].UserName = "live";
+        const auto records = RankRecords;
+        RecordingStatusLog log;
+        InstallStatusLog(&log);
         const SavedGameResult result = LoadGame(2);
-        EXPECT_FALSE(result.Ok);
-        EXPECT_NE(result.Message.find(File(c.Blamed).string()), std::string::npos) << result.Message;
-        EXPECT_NE(result.Message.find(c.Fault), std::string::npos) << result.Message;
-        EXPECT_TRUE(LiveState{} == before);
-        EXPECT_EQ(ReadBytes(File("savedrankinfo.002")), rankFile);
+        InstallStatusLog(nullptr);
+
+        ASSERT_TRUE(result.Ok) << result.Message;
+        EXPECT_EQ(Countries, saved.Countries);
+        EXPECT_EQ(Players[1].Name, saved.Players[1].Name);
+        EXPECT_EQ(CurrentPlayer, 4);
+        EXPECT_EQ(GameUnderway, -1);
+        EXPECT_EQ(RankRecords, records);
+        EXPECT_EQ(GameId, "live");
+        EXPECT_EQ(SendRankings, 0);
+        ASSERT_EQ(log.Lines.size(), 1u);
+        EXPECT_NE(log.Lines[0].find("Revu: The game was loaded without its rankings"), std::string::npos)
+            << log.Lines[0];
+        EXPECT_NE(log.Lines[0].find(c.Fault), std::string::npos) << log.Lines[0];
+        EXPECT_FALSE(fs::exists(File("savedrankinfo.002")));
     }
+}
+
+// Internet play saves after every notice: a ranking out of range must not
+// stop it.
+TEST_F(SavedGameTest, RankingsTheLoadWouldRefuseAreLeftOutAndTheGameIsSaved) {
+    InternetMode = 1;
+    SendRankings = -1;
+    GameId = "old game";
+    Save(3);
+    RankRecords[4].MostHumans = 9;
+    GameId = "new game";
+    Countries[1].Armies = 50;
+    RecordingStatusLog log;
+    InstallStatusLog(&log);
+    const SavedGameResult result = SaveGame(3);
+    InstallStatusLog(nullptr);
+
+    ASSERT_TRUE(result.Ok) << result.Message;
+    EXPECT_EQ(IntAt(ReadBytes(File("savedorbalgame.003")), 8, 2), 50);
+    // The old rank file would pair the old game's rankings with this one.
+    EXPECT_FALSE(fs::exists(File("savedrankinfo.003")));
+    ASSERT_EQ(log.Lines.size(), 1u);
+    EXPECT_NE(log.Lines[0].find("Revu: The rankings were not saved with the game: the most humans of record 5 is 9"),
+              std::string::npos)
+        << log.Lines[0];
+}
+
+TEST_F(SavedGameTest, AFailedInternetSaveKeepsTheOldGameAndItsRankFileTogether) {
+    InternetMode = 1;
+    SendRankings = -1;
+    for (const bool hadRankFile : {true, false}) {
+        SCOPED_TRACE(hadRankFile ? "with an old rank file" : "without one");
+        fs::remove(File("savedrankinfo.003"));
+        if (hadRankFile) {
+            GameId = "old game";
+            Save(3);
+            fs::remove(File("savedorbalgame.003"));
+        }
+        const auto before = hadRankFile ? ReadBytes(File("savedrankinfo.003")) : std::vector<std::uint8_t>{};
+        // The game file cannot be written: a folder stands in its place.
+        fs::create_directories(File("savedorbalgame.003") / "inside");
+        GameId = "new game";
+
+        const SavedGameResult result = SaveGame(3);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_NE(result.Message.find(File("savedorbalgame.003").string()), std::string::npos) << result.Message;
+        if (hadRankFile) {
+            EXPECT_EQ(ReadBytes(File("savedrankinfo.003")), before);
+        } else {
+            EXPECT_FALSE(fs::exists(File("savedrankinfo.003")));
+        }
+        fs::remove_all(File("savedorbalgame.003"));
+    }
+    // No temporary file is left behind either.
+    for (const auto& entry : fs::directory_iterator(Folder.Path()))
+        EXPECT_TRUE(entry.path().filename() == "resource" || entry.path().filename() == "savedrankinfo.003")
+            << entry.path();
 }
 
 TEST_F(SavedGameTest, AFailedSaveKeepsTheSlotsLastSave) {
@@ -549,8 +636,6 @@ TEST_F(SavedGameTest, AFailedSaveKeepsTheSlotsLastSave) {
         const char* Fault;
     };
     const Case cases[] = {
-        {"temporary file blocked by a folder", [&] { fs::create_directory(File("savednormalgame.003.tmp")); },
-         [&] { fs::remove(File("savednormalgame.003.tmp")); }, "cannot be saved: it cannot be written"},
         {"a game the load would refuse", [] { Countries[2].Armies = 150; }, [] { Countries[2].Armies = 2; },
          "the armies of country 2 is 150"},
         {"no game dealt", [] { PlayerCount = 0; }, [] { PlayerCount = 8; }, "it holds 0 generals, not 8"},

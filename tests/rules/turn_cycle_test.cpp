@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "rules/general_counters.h"
 #include "rules/new_world_deal.h"
 #include "rules/turn_cycle.h"
 
@@ -150,6 +151,25 @@ TEST_F(TurnCycle, ACountryRevoltsOnlyWithTooFewArmiesAndAnotherSupporter) {
             EXPECT_EQ(Players[2].Recruited, 45);
         }
     }
+}
+
+// A loaded game may hold counters near their bound; the earnings and a
+// revolt's five armies stop there instead of overflowing.
+TEST_F(TurnCycle, RecruitedCountersStopAtTheirBound) {
+    NewGame();
+    Enter(1);
+    Enter(2);
+    Players[1].Recruited = MaxGeneralCounter - 3;
+    Players[2].Recruited = MaxGeneralCounter - 2;
+    Hold(10, 1, 0, 3, 2);  // revolts back to general 2
+    for (int k = 20; k < 40; ++k) Hold(k, 1, 9, 2, 1);  // earns 10
+    CurrentPlayer = 1;
+    TurnNumber = 4;
+    BeginTurn(0);
+    EXPECT_EQ(Countries[10].Owner, 2);
+    EXPECT_EQ(NewArmies, 10);
+    EXPECT_EQ(Players[1].Recruited, MaxGeneralCounter);
+    EXPECT_EQ(Players[2].Recruited, MaxGeneralCounter);
 }
 
 TEST_F(TurnCycle, ARevoltShowsItsNoticeForFourAndAHalfSeconds) {

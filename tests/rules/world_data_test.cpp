@@ -233,7 +233,7 @@ std::map<fs::path, std::string> Snapshot(const fs::path& folder) {
 
 void Truncate(const fs::path& file) { fs::resize_file(file, fs::file_size(file) - 1); }
 
-TEST_F(WorldDataTest, RefusesABadWorldNamingTheFileAndTouchingNothing) {
+TEST_F(WorldDataTest, ABadWorldIsRefusedKeepingTheLoadedWorldButTheGameIsStillReset) {
     const fs::path countryFile = Folder.Path() / "resource" / "scountry.kzd";
     const fs::path continentFile = Folder.Path() / "resource" / "sworld.kzd";
     struct Case {
@@ -270,9 +270,20 @@ TEST_F(WorldDataTest, RefusesABadWorldNamingTheFileAndTouchingNothing) {
          countryFile, "step 15 of gateway path 2 is 999"},
         {"population not a number", [](WorldData& w) { w.CountryInfos[3].Population = std::nanf(""); }, nullptr,
          countryFile, "not a number"},
-        {"negative pin", [](WorldData& w) { w.CountryInfos[3].PinY = -1; }, nullptr, countryFile, "negative PinY"},
+        {"negative pin", [](WorldData& w) { w.CountryInfos[3].PinY = -1; }, nullptr, countryFile,
+         "country 3 (\"Country 3\") has its pin point at (30, -1), off the continent map of 8625 x 6675 twips"},
         {"negative world seed", [](WorldData& w) { w.CountryInfos[3].WorldSeeds.Y[20] = -3; }, nullptr,
-         countryFile, "negative world map seed point 20"},
+         countryFile, "seed point 20 at (0, -3), off the world map"},
+        {"world seed past the map's right edge", [](WorldData& w) { w.CountryInfos[3].WorldSeeds.X[1] = 11760; },
+         nullptr, countryFile, "seed point 1 at (11760, 150), off the world map of 11760 x 6240 twips"},
+        {"continent seed below the map", [](WorldData& w) { w.CountryInfos[3].ContinentSeeds.Y[1] = 6675; },
+         nullptr, countryFile, "seed point 1 at (30, 6675), off the continent map"},
+        {"label rectangle past the map", [](WorldData& w) { w.CountryInfos[3].LabelRight = 9000; }, nullptr,
+         countryFile, "label rectangle's bottom right at (9000, 500)"},
+        {"raw air statistic past its range", [](WorldData& w) { w.CountryInfos[3].AirIndex = 14721; }, nullptr,
+         countryFile, "has the air statistic 14721, not 0..14720"},
+        {"negative raw air statistic", [](WorldData& w) { w.CountryInfos[3].AirIndex = -1; }, nullptr,
+         countryFile, "has the air statistic -1"},
         {"overlapping continents", [](WorldData& w) { w.Continents[3].FirstCountry = 50; }, nullptr,
          continentFile, "continent 3 starts at country 50, not 56"},
         {"gap between continents", [](WorldData& w) { w.Continents[2].LastCountry = 54; }, nullptr,
@@ -285,6 +296,12 @@ TEST_F(WorldDataTest, RefusesABadWorldNamingTheFileAndTouchingNothing) {
          "continent 5 is named \"Asiaa\""},
         {"link to country 400", [](WorldData& w) { w.Continents[4].Links[2].FarCountry = 400; }, nullptr,
          continentFile, "link 2 names country 400"},
+        {"negative continent bonus", [](WorldData& w) { w.Continents[2].Bonus = -3; }, nullptr, continentFile,
+         "continent 2 has a bonus of -3, not 0..15"},
+        {"continent bonus above its countries", [](WorldData& w) { w.Continents[2].Bonus = 16; }, nullptr,
+         continentFile, "continent 2 has a bonus of 16"},
+        {"link arrow off the map", [](WorldData& w) { w.Continents[4].Links[1].ArrowY = 6675; }, nullptr,
+         continentFile, "link 1 has its arrow at (100, 6675), off the continent map"},
         {"link arrow direction 5", [](WorldData& w) { w.Continents[4].Links[1].Direction = 5; }, nullptr,
          continentFile, "arrow direction 5"},
     };
@@ -296,13 +313,19 @@ TEST_F(WorldDataTest, RefusesABadWorldNamingTheFileAndTouchingNothing) {
         ASSERT_TRUE(WriteWorldData(Folder.Path().string(), *world).Ok);
         if (c.DamageFiles) c.DamageFiles();
 
-        // Live state the failed load must leave exactly as it was.
+        // The static world the failed load must leave as it was, and the
+        // live tables of a game it must empty all the same.
         CountryCount = -1;
-        Countries[5].Armies = 42;
         CountryInfos[5].AirIndex = -7;
-        Players[1].Name = "Still here";
-        GeneralNames[1] = "Unchanged";
+        CountryInfos[5].Population = 1273111040.0f;
         IdeologyColours[2] = 1234;
+        Countries[5] = CountryState{3, 4, 5, 6, 42, 99, RgbColour(1, 2, 3), 99};
+        Players[1].Name = "Still here";
+        Players[1].Status = PlayerInPlay;
+        GeneralNames[1] = "Left over";
+        RevoltTurns[1] = 9;
+        ComputerStage[2] = 17;
+        AttackHistory(-1, 2) = 4;
         const auto before = Snapshot(Folder.Path());
 
         const WorldDataResult result = InitWorldData();
@@ -311,11 +334,17 @@ TEST_F(WorldDataTest, RefusesABadWorldNamingTheFileAndTouchingNothing) {
         EXPECT_NE(result.Message.find(c.Fault), std::string::npos) << result.Message;
         EXPECT_EQ(Snapshot(Folder.Path()), before);
         EXPECT_EQ(CountryCount, -1);
-        EXPECT_EQ(Countries[5].Armies, 42);
         EXPECT_EQ(CountryInfos[5].AirIndex, -7);
-        EXPECT_EQ(Players[1].Name.Trimmed(), "Still here");
-        EXPECT_EQ(GeneralNames[1].Trimmed(), "Unchanged");
         EXPECT_EQ(IdeologyColours[2], 1234);
+        EXPECT_EQ(Countries[5].Owner, 0);
+        EXPECT_EQ(Countries[5].Armies, 0);
+        EXPECT_EQ(Countries[5].Colour, 0);
+        EXPECT_EQ(Countries[5].PopIndex, 101);  // derived again from the world still loaded
+        EXPECT_EQ(Players[1], Player{});
+        EXPECT_EQ(GeneralNames[1].Trimmed(), "Player 1");
+        EXPECT_EQ(RevoltTurns[1], 0);
+        EXPECT_EQ(ComputerStage[2], 0);
+        EXPECT_EQ(AttackHistory(-1, 2), 0);
 
         if (fs::is_directory(countryFile)) fs::remove(countryFile);
     }

@@ -1,0 +1,46 @@
+#include "computer/computer_state.h"
+
+#include "rules/game_link.h"
+#include "rules/pacer.h"
+
+std::int16_t AttackRepeatCount = 0;
+
+namespace {
+std::int16_t Scratch = 0;
+}
+
+std::int16_t Need(int country) {
+    const CountryState& state = Countries[country];
+    return state.SupportedPlayer == CurrentPlayer ? std::int16_t{1} : state.OccupationArmies;
+}
+
+bool LinkCheckFails() { return InternetMode == 1 && !GameLinkConnected(); }
+
+void RunPendingEvents() { CurrentPacer().Slice(0.0, true); }
+
+std::int16_t& StageCountry() {
+    if (!IsGeneralSlot(CurrentPlayer)) return Scratch = 0;
+    return ComputerStage[static_cast<std::size_t>(CurrentPlayer)];
+}
+
+std::int16_t& BaseCountry() {
+    if (!IsGeneralSlot(CurrentPlayer)) return Scratch = 0;
+    return ComputerBase[static_cast<std::size_t>(CurrentPlayer)];
+}
+
+bool HoldsContinentWhole(int continent, int player) {
+    if (continent < 1 || continent > MaxContinents) return false;
+    const ContinentInfo& info = Continents[static_cast<std::size_t>(continent)];
+    if (info.FirstCountry < 1 || info.LastCountry > MaxCountries || info.FirstCountry > info.LastCountry) return false;
+    for (int c = info.FirstCountry; c <= info.LastCountry; ++c) {
+        if (Countries[static_cast<std::size_t>(c)].Owner != player) return false;
+    }
+    return true;
+}
+
+void OwnsBaseContinent(ComputerTurn& turn) {
+    const int base = BaseCountry();
+    const bool held = base >= 1 && base <= MaxCountries &&
+                      HoldsContinentWhole(CountryInfos[static_cast<std::size_t>(base)].Continent, CurrentPlayer);
+    turn.BaseContinentHeld = held ? std::int16_t{-1} : std::int16_t{0};
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "netplay/link_receivers.h"
+#include "platform/tcp_control.h"
+#include "rules/game_link.h"
+
+// The player's game link: the real GameLink of the rules, on a TCP client.
+// Its receiver sets AckReceived for every "XJ4_CONF" and hands every other
+// message to Dispatch.
+class ClientGameLink : public GameLink {
+public:
+    explicit ClientGameLink(TcpClientControl& client);
+    ~ClientGameLink() override;
+
+    bool Connected() override { return Client.Connected(); }
+    void ClientSend(const std::string& text) override;
+    // Ends the online session through OnDisconnectSession; without one the
+    // link is only closed.
+    void DisconnectSession(const std::string& prompt) override;
+
+    LinkDispatch Dispatch;
+    std::function<void(const std::string& prompt)> OnDisconnectSession;
+
+private:
+    TcpClientControl& Client;
+};
+
+// The game host's side: one receiver per connection of the server, and the
+// send to one connection.
+class GameHostLink {
+public:
+    explicit GameHostLink(TcpServerControl& server);
+    ~GameHostLink();
+
+    void HostSendTo(const std::string& text, int id);
+
+    HostDispatch Dispatch;
+    // Frees the connection slot of a peer the receiver dropped; without a
+    // hook the slot's address, name and general are cleared.
+    std::function<void(int id)> ClearConnectionSlot;
+
+private:
+    void ClearSlot(int id);
+    TcpServerControl& Server;
+};
+
+// Sets the client's remote host and lets events run until the look-up has
+// an address or `seconds` have passed (or the program is closing). True
+// with an address.
+bool ResolveRemoteHost(TcpClientControl& client, const std::string& host, double seconds);

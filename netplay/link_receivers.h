@@ -1,0 +1,30 @@
+#pragma once
+#include <functional>
+#include <string_view>
+
+#include "platform/tcp_control.h"
+
+// The receive steps of the four receivers, each on its own buffer of the
+// shared internet state, with its own limits and lines:
+//                    size limit     foreign start             bad message
+// game host (id)     16000          version refusal, close    "Host: <peer> [ERROR] 4: <tag> <why>"
+// game link          16000          logged, dropped           "Revu: Error Receiving Data -<tag>-"
+// club link          16000          logged, dropped           logged like the game link's
+// Headquarters       1 MiB          dropped silently          as on the game link
+
+inline constexpr std::size_t LinkBufferLimit = 16000;
+inline constexpr std::size_t HeadquartersBufferLimit = 1024 * 1024;
+
+using LinkDispatch = std::function<void(std::string_view tag, std::string_view payload)>;
+using HostDispatch = std::function<void(int id, std::string_view tag, std::string_view payload)>;
+
+void ReceiveOnGameLink(std::string_view piece, const LinkDispatch& dispatch);
+void ReceiveOnClubLink(std::string_view piece, const LinkDispatch& dispatch);
+void ReceiveOnHeadquartersLink(std::string_view piece, const LinkDispatch& dispatch);
+
+// The game host's receiver for connection `id` (1..32; others are ignored).
+// A peer that opens with anything but the current header is answered with
+// the version refusal when it looks like an older program, and dropped;
+// `clearSlot` then frees its connection slot.
+void ReceiveOnGameHost(TcpServerControl& server, int id, std::string_view piece, const HostDispatch& dispatch,
+                       const std::function<void(int id)>& clearSlot);

@@ -1,0 +1,77 @@
+#pragma once
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/tcp_control.h"
+
+// Scriptable stand-ins for the TCP controls: a test decides what a send
+// takes, when a look-up finishes and which events arrive.
+
+// What the control does with the next piece handed to it.
+struct FakeTake {
+    FakeTake() = default;
+    FakeTake(std::size_t count, int error, std::string description = {})
+        : Count(count), Error(error), Description(std::move(description)) {}
+    std::size_t Count = static_cast<std::size_t>(-1);  // characters taken; -1 all
+    int Error = 0;  // 0, TcpWouldBlock or another error
+    std::string Description;
+};
+
+class FakeTcpClient : public TcpClientControl {
+public:
+    bool Connected() const override { return IsConnected; }
+    void SetConnected(bool connect) override;
+    void SetLinger(bool linger) override { Calls.push_back(linger ? "linger on" : "linger off"); }
+    void SetRemoteHost(const std::string& host) override;
+    std::string RemoteHost() const override;
+    void SetRemotePort(int port) override { Port = port; }
+    std::optional<std::string> LocalAddress() const override { return Local; }
+    TcpSendResult Send(const std::string& piece) override;
+    std::size_t ChunkLength() const override { return Chunk; }
+    void SetKeepAlive(bool on) override { KeepAlive = on; }
+
+    // Test side.
+    bool IsConnected = false;
+    std::size_t Chunk = 4096;
+    int Port = 0;
+    bool KeepAlive = false;
+    std::optional<std::string> Local = std::string("0.0.0.0");
+    std::map<std::string, std::string> Resolutions;  // name -> address once looked up
+    int ReadsBeforeResolved = 0;  // RemoteHost reads "0.0.0.0" this many times first
+    std::deque<FakeTake> Takes;  // what each send does; empty: take everything
+    std::vector<std::string> Pieces;  // every piece handed over, as handed
+    std::string Received;  // what the peer got, joined
+    std::vector<std::string> Calls;  // "connect", "close", "linger on", "linger off"
+    // Runs after every send, e.g. to let a scripted clock move.
+    std::function<void()> AfterSend;
+
+private:
+    std::string Host;
+    mutable int ReadsLeft = 0;
+};
+
+class FakeTcpServer : public TcpServerControl {
+public:
+    bool Listening() const override { return IsListening; }
+    void SetListening(bool listen) override { IsListening = listen; }
+    void SetLinger(bool linger) override { Calls.push_back(linger ? "linger on" : "linger off"); }
+    bool Connected(int id) const override;
+    void Disconnect(int id) override;
+    TcpSendResult Send(int id, const std::string& piece) override;
+    std::size_t ChunkLength() const override { return Chunk; }
+    std::string RemoteHost(int id) const override;
+    void SetKeepAlive(bool on) override { KeepAlive = on; }
+
+    // Test side: a peer arrives on `id` from `address`, raising the event.
+    void Arrive(int id, const std::string& address);
+    bool IsListening = false;
+    bool KeepAlive = false;
+    std::size_t Chunk = 4096;
+    std::map<int, std::string> Peers;  // connected ids and their addresses
+    std::map<int, std::string> Received;  // what each peer got, joined
+    std::deque<FakeTake> Takes;
+    std::vector<std::string> Calls;  // "drop 3", "linger on", ...
+};

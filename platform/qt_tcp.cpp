@@ -1,0 +1,278 @@
+#include "platform/qt_tcp.h"
+
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QNetworkInterface>
+
+#include "rules/status_log.h"
+
+namespace {
+
+void SetSocketOptions(QTcpSocket* socket, bool keepAlive) {
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket->setSocketOption(QAbstractSocket::KeepAliveOption, keepAlive ? 1 : 0);
+    socket->setReadBufferSize(SocketReadCap);
+}
+
+std::string ToStd(const QString& text) { return text.toStdString(); }
+
+// Takes as much of the piece as the write cap allows.
+TcpSendResult SendOn(QTcpSocket* socket, const std::string& piece) {
+    if (socket == nullptr || socket->state() != QAbstractSocket::ConnectedState) {
+        return {TcpNotConnected, 0, "Not Connected"};
+    }
+    const qint64 room = SocketWriteCap - socket->bytesToWrite();
+    const auto take = static_cast<qint64>(std::min<std::size_t>(piece.size(), room > 0 ? room : 0));
+    if (take > 0) {
+        const qint64 written = socket->write(piece.data(), take);
+        if (written < 0) return {static_cast<int>(socket->error()) + 1, 0, ToStd(socket->errorString())};
+        socket->flush();
+    }
+    if (static_cast<std::size_t>(take) < piece.size()) {
+        return {TcpWouldBlock, static_cast<std::size_t>(take), "Operation would block"};
+    }
+    return {0, piece.size(), {}};
+}
+
+std::string ReadAll(QTcpSocket* socket) {
+    const QByteArray bytes = socket->readAll();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace
+
+std::string DottedAddress(const QHostAddress& address) {
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    if (isV4) return ToStd(QHostAddress(v4).toString());
+    return ToStd(address.toString());
+}
+
+// ---- client ----
+
+QtTcpClient::QtTcpClient(QObject* parent) : QObject(parent), Socket(new QTcpSocket(this)) {
+    Socket->setReadBufferSize(SocketReadCap);
+    connect(Socket, &QTcpSocket::connected, this, [this] {
+        Connecting = false;
+        WasConnected = true;
+        SetSocketOptions(Socket, KeepAlive);
+        if (OnConnected) OnConnected(0, "OK");
+    });
+    connect(Socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        if (!Connecting) return;  // a broken link reports through disconnected
+        Connecting = false;
+        if (OnConnected) OnConnected(static_cast<int>(error) + 1, ToStd(Socket->errorString()));
+    });
+    connect(Socket, &QTcpSocket::disconnected, this, [this] {
+        if (!WasConnected) return;
+        WasConnected = false;
+        if (OnDisconnected) OnDisconnected(0, "Connection Closed");
+    });
+    connect(Socket, &QTcpSocket::readyRead, this, [this] { Deliver(); });
+}
+
+QtTcpClient::~QtTcpClient() {
+    // No events from a control that is going away.
+    Socket->disconnect(this);
+    Socket->abort();
+    if (LookupId >= 0) QHostInfo::abortHostLookup(LookupId);
+}
+
+bool QtTcpClient::Connected() const { return Socket->state() == QAbstractSocket::ConnectedState; }
+
+void QtTcpClient::SetConnected(bool connect) {
+    if (connect) {
+        if (Socket->state() != QAbstractSocket::UnconnectedState) return;
+        // The looked-up address when there is one, else the name itself.
+        const std::string& host = (!Resolved.empty() && Resolved != "0.0.0.0") ? Resolved : Requested;
+        Connecting = true;
+        Socket->connectToHost(QString::fromStdString(host), static_cast<quint16>(Port > 0 && Port <= 65535 ? Port : 0));
+        return;
+    }
+    Connecting = false;
+    if (Linger && Socket->state() == QAbstractSocket::ConnectedState) {
+        Socket->disconnectFromHost();
+    } else {
+        Socket->abort();
+    }
+}
+
+void QtTcpClient::SetRemoteHost(const std::string& host) {
+    if (LookupId >= 0) {
+        QHostInfo::abortHostLookup(LookupId);
+        LookupId = -1;
+    }
+    Requested = host;
+    if (host.empty()) {
+        Resolved.clear();
+        return;
+    }
+    QHostAddress literal;
+    if (literal.setAddress(QString::fromStdString(host))) {
+        Resolved = DottedAddress(literal);
+        return;
+    }
+    Resolved = "0.0.0.0";
+    LookupId = QHostInfo::lookupHost(QString::fromStdString(host), this, [this](const QHostInfo& info) {
+        if (info.lookupId() != LookupId) return;
+        LookupId = -1;
+        const QList<QHostAddress> addresses = info.addresses();
+        if (info.error() != QHostInfo::NoError || addresses.isEmpty()) return;  // stays "0.0.0.0"
+        QHostAddress chosen = addresses.front();
+        for (const QHostAddress& a : addresses) {
+            if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+                chosen = a;
+                break;
+            }
+        }
+        Resolved = DottedAddress(chosen);
+    });
+}
+
+std::optional<std::string> QtTcpClient::LocalAddress() const {
+    if (Connected()) return DottedAddress(Socket->localAddress());
+    for (const QNetworkInterface& net : QNetworkInterface::allInterfaces()) {
+        if (net.flags().testFlag(QNetworkInterface::IsUp)) return std::string("0.0.0.0");
+    }
+    return std::nullopt;
+}
+
+TcpSendResult QtTcpClient::Send(const std::string& piece) { return SendOn(Socket, piece); }
+
+void QtTcpClient::SetKeepAlive(bool on) {
+    KeepAlive = on;
+    if (Connected()) Socket->setSocketOption(QAbstractSocket::KeepAliveOption, on ? 1 : 0);
+}
+
+void QtTcpClient::Deliver() {
+    // One data-in event at a time: what arrives while the handler still runs
+    // (it may wait and let events run) is handed over after it returns.
+    if (Delivering) return;
+    Delivering = true;
+    QPointer<QtTcpClient> alive(this);
+    while (Socket->bytesAvailable() > 0) {
+        const std::string text = ReadAll(Socket);
+        if (OnDataIn) OnDataIn(text);
+        if (!alive) return;
+    }
+    Delivering = false;
+}
+
+// ---- server ----
+
+QtTcpServer::QtTcpServer(QObject* parent) : QObject(parent) {
+    connect(&Server, &QTcpServer::newConnection, this, [this] { Accept(); });
+}
+
+QtTcpServer::~QtTcpServer() {
+    for (Connection& c : Connections) {
+        if (!c.Socket) continue;
+        c.Socket->disconnect(this);
+        c.Socket->abort();
+        delete c.Socket.data();
+    }
+}
+
+int QtTcpServer::LocalPort() const { return Server.serverPort(); }
+
+void QtTcpServer::SetListening(bool listen) {
+    if (!listen) {
+        Server.close();
+        return;
+    }
+    if (Server.isListening()) return;
+    const quint16 port = static_cast<quint16>(Port > 0 && Port <= 65535 ? Port : 0);
+    if (!Server.listen(QHostAddress::Any, port)) {
+        LogStatus("Listen Failed - " + ToStd(Server.errorString()), "Host: ");
+    }
+}
+
+QTcpSocket* QtTcpServer::SocketOf(int id) const {
+    if (id < 1 || id > MaxIds) return nullptr;
+    return Connections[static_cast<std::size_t>(id)].Socket.data();
+}
+
+bool QtTcpServer::Connected(int id) const {
+    const QTcpSocket* socket = SocketOf(id);
+    return socket != nullptr && socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void QtTcpServer::Accept() {
+    while (QTcpSocket* socket = Server.nextPendingConnection()) {
+        int id = 0;
+        for (int candidate = 1; candidate <= MaxIds; ++candidate) {
+            if (!Connections[static_cast<std::size_t>(candidate)].Socket) {
+                id = candidate;
+                break;
+            }
+        }
+        if (id == 0) {
+            LogStatus("[ERROR] Too Many Connections. Connection Closed. ",
+                      "Host: " + DottedAddress(socket->peerAddress()));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        socket->setParent(this);
+        SetSocketOptions(socket, KeepAlive);
+        Connection& c = Connections[static_cast<std::size_t>(id)];
+        c.Socket = socket;
+        c.Delivering = false;
+        connect(socket, &QTcpSocket::readyRead, this, [this, id, socket] { Deliver(id, socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, id, socket] {
+            Connection& slot = Connections[static_cast<std::size_t>(id)];
+            if (slot.Socket != socket) return;
+            // Whatever the peer sent before it went goes out first.
+            if (socket->bytesAvailable() > 0) Deliver(id, socket);
+            if (slot.Socket != socket) return;
+            slot.Socket = nullptr;
+            socket->deleteLater();
+            if (OnDisconnected) OnDisconnected(id, 0, "Connection Closed");
+        });
+        if (OnConnected) OnConnected(id, 0, "OK");
+    }
+}
+
+void QtTcpServer::Disconnect(int id) {
+    QTcpSocket* socket = SocketOf(id);
+    if (socket == nullptr) return;
+    // The id is free at once; the program dropped it, so no event follows.
+    Connections[static_cast<std::size_t>(id)].Socket = nullptr;
+    socket->disconnect(this);
+    if (Linger && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() > 0) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        socket->disconnectFromHost();
+        if (socket->state() == QAbstractSocket::UnconnectedState) socket->deleteLater();
+    } else {
+        socket->abort();
+        socket->deleteLater();
+    }
+}
+
+TcpSendResult QtTcpServer::Send(int id, const std::string& piece) { return SendOn(SocketOf(id), piece); }
+
+std::string QtTcpServer::RemoteHost(int id) const {
+    const QTcpSocket* socket = SocketOf(id);
+    return socket == nullptr ? std::string() : DottedAddress(socket->peerAddress());
+}
+
+void QtTcpServer::SetKeepAlive(bool on) {
+    KeepAlive = on;
+    for (Connection& c : Connections) {
+        if (c.Socket) c.Socket->setSocketOption(QAbstractSocket::KeepAliveOption, on ? 1 : 0);
+    }
+}
+
+void QtTcpServer::Deliver(int id, QTcpSocket* socket) {
+    Connection& c = Connections[static_cast<std::size_t>(id)];
+    if (c.Socket != socket || c.Delivering) return;
+    c.Delivering = true;
+    QPointer<QtTcpServer> alive(this);
+    QPointer<QTcpSocket> still(socket);
+    while (still && Connections[static_cast<std::size_t>(id)].Socket == socket && socket->bytesAvailable() > 0) {
+        const std::string text = ReadAll(socket);
+        if (OnDataIn) OnDataIn(id, text);
+        if (!alive) return;
+    }
+    if (Connections[static_cast<std::size_t>(id)].Socket == socket) Connections[static_cast<std::size_t>(id)].Delivering = false;
+}

@@ -1,0 +1,89 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <array>
+#include <string>
+
+#include "platform/tcp_control.h"
+
+// The TCP client and server on Qt Network. Every socket sends without delay
+// (TCP_NODELAY), keeps at most SocketReadCap unread bytes (the peer waits
+// for the rest) and at most SocketWriteCap unsent bytes (a send beyond it
+// takes what fits and reports "would block").
+inline constexpr qint64 SocketReadCap = 64 * 1024;
+inline constexpr qint64 SocketWriteCap = 64 * 1024;
+// The largest piece a send hands over at once.
+inline constexpr std::size_t SocketChunkLength = 4096;
+
+class QtTcpClient : public QObject, public TcpClientControl {
+public:
+    explicit QtTcpClient(QObject* parent = nullptr);
+    ~QtTcpClient() override;
+
+    bool Connected() const override;
+    void SetConnected(bool connect) override;
+    void SetLinger(bool linger) override { Linger = linger; }
+    void SetRemoteHost(const std::string& host) override;
+    std::string RemoteHost() const override { return Resolved; }
+    void SetRemotePort(int port) override { Port = port; }
+    std::optional<std::string> LocalAddress() const override;
+    TcpSendResult Send(const std::string& piece) override;
+    std::size_t ChunkLength() const override { return SocketChunkLength; }
+    void SetKeepAlive(bool on) override;
+
+private:
+    void Deliver();
+
+    QTcpSocket* Socket;
+    std::string Requested;
+    std::string Resolved;
+    int LookupId = -1;
+    int Port = 0;
+    bool Linger = true;
+    bool KeepAlive = false;
+    bool Connecting = false;
+    bool WasConnected = false;
+    bool Delivering = false;
+};
+
+class QtTcpServer : public QObject, public TcpServerControl {
+public:
+    explicit QtTcpServer(QObject* parent = nullptr);
+    ~QtTcpServer() override;
+
+    // The port to listen on; 0 lets the system choose (read it back from
+    // LocalPort once listening).
+    void SetLocalPort(int port) { Port = port; }
+    int LocalPort() const;
+
+    bool Listening() const override { return Server.isListening(); }
+    void SetListening(bool listen) override;
+    void SetLinger(bool linger) override { Linger = linger; }
+    bool Connected(int id) const override;
+    void Disconnect(int id) override;
+    TcpSendResult Send(int id, const std::string& piece) override;
+    std::size_t ChunkLength() const override { return SocketChunkLength; }
+    std::string RemoteHost(int id) const override;
+    void SetKeepAlive(bool on) override;
+
+private:
+    struct Connection {
+        QPointer<QTcpSocket> Socket;
+        bool Delivering = false;
+    };
+    void Accept();
+    void Deliver(int id, QTcpSocket* socket);
+    QTcpSocket* SocketOf(int id) const;
+
+    QTcpServer Server;
+    static constexpr int MaxIds = 32;
+    std::array<Connection, MaxIds + 1> Connections;  // ids 1..32; 0 unused
+    int Port = 0;
+    bool Linger = true;
+    bool KeepAlive = false;
+};
+
+// A peer's dotted address, also for an IPv4 peer seen on a dual-stack socket.
+std::string DottedAddress(const QHostAddress& address);

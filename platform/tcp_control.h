@@ -1,0 +1,79 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+// The TCP client with one connection and the TCP server with numbered
+// connections that every link of internet play talks through. Texts are
+// the bytes on the wire (one byte a character). Every event arrives on the
+// window thread, between other work, whenever code lets events run.
+
+// A send that would block: the control took `Taken` characters of the piece.
+inline constexpr int TcpWouldBlock = 25036;
+// Any other refusal: the link is not connected.
+inline constexpr int TcpNotConnected = 25057;
+
+struct TcpSendResult {
+    int Error = 0;  // 0: the whole piece was taken
+    std::size_t Taken = 0;  // characters of the piece taken
+    std::string Description;  // the error in words, empty on success
+};
+
+class TcpClientControl {
+public:
+    virtual ~TcpClientControl() = default;
+
+    // Connected flag: true while connected. Setting it true starts connecting
+    // to the remote host and port; the outcome comes as OnConnected. Setting
+    // it false closes the connection (at once when linger is off).
+    virtual bool Connected() const = 0;
+    virtual void SetConnected(bool connect) = 0;
+    // With linger on a close first hands over what is still unsent.
+    virtual void SetLinger(bool linger) = 0;
+    // A host name starts a look-up; RemoteHost reads "0.0.0.0" until it ends.
+    virtual void SetRemoteHost(const std::string& host) = 0;
+    virtual std::string RemoteHost() const = 0;
+    virtual void SetRemotePort(int port) = 0;
+    // "0.0.0.0" while not connected, the link's own address while connected;
+    // nothing when this machine has no network at all.
+    virtual std::optional<std::string> LocalAddress() const = 0;
+    virtual TcpSendResult Send(const std::string& piece) = 0;
+    virtual std::size_t ChunkLength() const = 0;
+    virtual void SetKeepAlive(bool on) = 0;
+
+    // Events: (status, description) with "OK" on success; (text); (status, description).
+    std::function<void(int, const std::string&)> OnConnected;
+    std::function<void(const std::string&)> OnDataIn;
+    std::function<void(int, const std::string&)> OnDisconnected;
+};
+
+class TcpServerControl {
+public:
+    virtual ~TcpServerControl() = default;
+
+    virtual bool Listening() const = 0;
+    virtual void SetListening(bool listen) = 0;
+    virtual void SetLinger(bool linger) = 0;
+    // Connection ids run 1..32.
+    virtual bool Connected(int id) const = 0;
+    // Drops connection `id` (after handing over what is unsent when linger
+    // is on); its disconnected event follows.
+    virtual void Disconnect(int id) = 0;
+    virtual TcpSendResult Send(int id, const std::string& piece) = 0;
+    virtual std::size_t ChunkLength() const = 0;
+    // The peer's dotted address, empty for an id not in use.
+    virtual std::string RemoteHost(int id) const = 0;
+    virtual void SetKeepAlive(bool on) = 0;
+
+    std::function<void(int, int, const std::string&)> OnConnected;  // id, status, description
+    std::function<void(int, const std::string&)> OnDataIn;  // id, text
+    std::function<void(int, int, const std::string&)> OnDisconnected;  // id, status, description
+};
+
+// The close every link uses: linger off, connected false, linger on.
+inline void ResetClientLink(TcpClientControl& client) {
+    client.SetLinger(false);
+    client.SetConnected(false);
+    client.SetLinger(true);
+}

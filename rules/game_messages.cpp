@@ -1,0 +1,343 @@
+#include "rules/game_messages.h"
+
+#include <cmath>
+
+#include "rules/fixed_text.h"
+#include "rules/number_reading.h"
+#include "rules/number_text.h"
+
+namespace {
+
+std::string Wire(std::string_view utf8) { return Utf8ToLatin1(utf8); }
+
+std::string Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+std::string Plain(std::int64_t n) { return std::to_string(n); }
+
+std::string Message(std::string_view tag, const std::vector<std::string>& fields) {
+    return FrameMessage(tag, FieldList(fields));
+}
+
+// A whole number field, or nothing when it is not one within `lo`..`hi`.
+std::optional<int> Whole(const std::string& field, long lo, long hi) {
+    long value = 0;
+    if (!ReadWholeNumber(field, lo, hi, value)) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+constexpr long kAnyCount = 32767;
+
+// The fields of a payload whose every field ends with "~!": what follows the
+// last "~!" is no field.
+std::vector<std::string> EndedFields(std::string_view payload) {
+    std::vector<std::string> fields = SplitFields(payload);
+    fields.pop_back();
+    return fields;
+}
+
+}  // namespace
+
+std::string FrameMessage(std::string_view tag, std::string_view payload) {
+    std::string text;
+    text.reserve(FrameHeaderText.size() + FrameTagLength + 2 + payload.size() + FrameEnd.size());
+    text.append(FrameHeaderText).append(tag).append(FieldEnd).append(payload).append(FrameEnd);
+    return text;
+}
+
+std::string FieldList(const std::vector<std::string>& fields) {
+    std::string payload;
+    for (const std::string& field : fields) payload.append(Wire(field)).append(FieldEnd);
+    return payload;
+}
+
+std::vector<std::string> SplitFields(std::string_view payload) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = payload.find(FieldEnd, start);
+        if (end == std::string_view::npos) {
+            fields.push_back(Latin1ToUtf8(payload.substr(start)));
+            return fields;
+        }
+        fields.push_back(Latin1ToUtf8(payload.substr(start, end - start)));
+        start = end + FieldEnd.size();
+    }
+}
+
+std::string TypedText(std::string_view text) {
+    if (text.size() >= 2 && text.substr(text.size() - 2) == "\r\n") text.remove_suffix(2);
+    std::string safe;
+    safe.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        safe += text[i];
+        if (text[i] == '~' && i + 1 < text.size() && text[i + 1] == '@') safe += ' ';
+    }
+    return safe;
+}
+
+// ---- game link, player to host ----
+
+std::string LogOnRequest(const std::string& userName) { return Message("XJ4LOGON", {Trim(userName), ""}); }
+
+std::string SaveForTransferRequest() { return FrameMessage("XJ4_RES2", ""); }
+
+std::string GameTransferRequest(const std::string& userName) { return Message("XJ4_REST", {Trim(userName), ""}); }
+
+std::string GeneralChoiceNotice(int general, const std::string& userName, const std::string& versionText) {
+    return Message("XJ4_IDEA", {Plain(general), Trim(userName), "", versionText});
+}
+
+std::string PlayerStatusQuery(const std::string& userName) { return Message("XJ4_PSTA", {Trim(userName), ""}); }
+
+std::string PassRequest() { return FrameMessage("XJ4_PASI", ""); }
+
+std::string ThinkingNotice(const std::string& where) { return FrameMessage("XJ4_THIN", Wire(TypedText(where))); }
+
+std::string AttackNotice(int target, int attacker) {
+    return Message("XJ4_ATAC", {NumberText(target), NumberText(attacker)});
+}
+
+std::string MoveNotice(std::string_view tag, int countryA, int countryB, int armiesA, int armiesB, int count) {
+    return Message(tag, {NumberText(countryA), NumberText(countryB), NumberText(armiesA), NumberText(armiesB),
+                         NumberText(count)});
+}
+
+std::string SurrenderNotice(int from, int to) { return Message("XJ4_SURR", {Plain(from), Plain(to)}); }
+
+std::string ChatTextMessage(const std::string& typed) { return FrameMessage("XJ4_TEXT", Wire(TypedText(typed))); }
+
+std::string PrivateTextMessage(const std::string& recipient, const std::string& typed) {
+    return FrameMessage("XJ4_PTXT", FieldList({recipient}) + Wire(TypedText(typed)));
+}
+
+std::string WhoIsOnRequest(const std::string& userName) {
+    return FrameMessage("XJ4_WHON", FieldList({""}) + Wire(Trim(userName)));
+}
+
+// ---- game link, host to player ----
+
+std::string ConnectReply(const std::string& text) { return FrameMessage("XJ4_CNCT", Wire(text)); }
+
+std::string Confirmation() { return FrameMessage("XJ4_CONF", ""); }
+
+std::string ChatLine(const std::string& sender, const std::string& text) {
+    return FrameMessage("XJ4_TEXT", Wire(sender + ": \r\n" + TypedText(text)));
+}
+
+std::string PrivateLine(const std::string& sender, const std::string& recipient, const std::string& text) {
+    return FrameMessage("XJ4_TEXT", Wire(sender + " To " + recipient + ": \r\n" + TypedText(text)));
+}
+
+std::string WhoIsOnReply(const std::vector<std::string>& userNames) {
+    std::string text = "Current Users Are...\r\n";
+    for (const std::string& name : userNames) text += "    " + Trim(name) + "\r\n";
+    return FrameMessage("XJ4_WHON", Wire(text));
+}
+
+std::string JoinLeaveNotice(const std::string& text) { return FrameMessage("XJ4_LOGW", Wire(text)); }
+
+std::string UserListNotice(const std::vector<std::string>& userNames) {
+    std::vector<std::string> fields;
+    for (const std::string& name : userNames) {
+        fields.push_back(Trim(name));
+        fields.emplace_back();
+    }
+    return Message("XJ4_LIST", fields);
+}
+
+std::string GameTransfer(std::string_view savedGameBytes) { return FrameMessage("XJ4_REST", savedGameBytes); }
+
+std::string PlayerStatusReply(int general) {
+    return FrameMessage("XJ4_PSTA", general >= 1 ? Plain(general) : std::string());
+}
+
+std::string RelayedMessage(std::string_view tag, std::string_view payload) { return FrameMessage(tag, payload); }
+
+std::string RelayedGeneralChoice(std::string_view payload) {
+    return FrameMessage("XJ4_IDEA", std::string(payload) + std::string(FieldEnd));
+}
+
+std::string SurrendersToggle() { return Message("XJ4_SOKY", {" "}); }
+
+std::string VersionRefusal(std::string_view peerHeader) {
+    std::string text(peerHeader);
+    text += "XJ4_TEXT";
+    text += FieldEnd;
+    text += std::string(ProductVersionText) + "\r\n\r\n" +
+            "Revu: Sorry, Your Version Of XJV Is Out Of Date And Not Compatible With This Host.  See Your HELP "
+            "Menu For Information On Obtaining The Latest Version Of Zarvania.\r\n";
+    text += FrameEnd;
+    return text;
+}
+
+std::string TurnStartPayload(const TurnStart& start) {
+    std::vector<std::string> fields{Plain(start.General), Plain(start.Turn), Plain(start.Revolted.size())};
+    for (const int country : start.Revolted) fields.push_back(Plain(country));
+    fields.push_back(start.Loaded ? "Loaded" : Plain(start.CountriesHeld));
+    fields.push_back(Plain(start.Earned));
+    fields.push_back(start.Loaded ? "Loaded" : Plain(start.BonusTotal));
+    for (std::size_t c = 0; c < 6; ++c) {
+        fields.push_back(Plain(start.ContinentHeld[c]));
+        fields.push_back(Plain(start.ContinentBonus[c]));
+    }
+    fields.push_back(Plain(start.SurrenderFrom));
+    fields.push_back(Plain(start.SurrenderTo));
+    return FieldList(fields);
+}
+
+std::string TurnStartNotice(const TurnStart& start) {
+    return FrameMessage("XJ4_PASS", TurnStartPayload(start) + std::string(FieldEnd));
+}
+
+std::optional<TurnStart> ReadTurnStart(std::string_view payload) {
+    const std::vector<std::string> fields = EndedFields(payload);
+    std::size_t next = 0;
+    const auto field = [&]() -> const std::string* { return next < fields.size() ? &fields[next++] : nullptr; };
+    const auto number = [&](long lo, long hi) -> std::optional<int> {
+        const std::string* f = field();
+        return f ? Whole(*f, lo, hi) : std::nullopt;
+    };
+    TurnStart start;
+    const auto general = number(1, 8);
+    const auto turn = number(-32768, kAnyCount);
+    const auto revolts = number(0, 32767);
+    if (!general || !turn || !revolts) return std::nullopt;
+    start.General = *general;
+    start.Turn = *turn;
+    // Every revolt needs a field of its own, plus the 17 fields that follow.
+    if (static_cast<std::size_t>(*revolts) + 17 > fields.size() - next) return std::nullopt;
+    for (int i = 0; i < *revolts; ++i) {
+        const auto country = number(0, kAnyCount);
+        if (!country) return std::nullopt;
+        start.Revolted.push_back(*country);
+    }
+    const std::string* held = field();
+    start.Loaded = held != nullptr && *held == "Loaded";
+    if (!start.Loaded) {
+        const auto count = held ? Whole(*held, 0, kAnyCount) : std::nullopt;
+        if (!count) return std::nullopt;
+        start.CountriesHeld = *count;
+    }
+    const auto earned = number(-32768, kAnyCount);
+    if (!earned) return std::nullopt;
+    start.Earned = *earned;
+    const std::string* bonus = field();
+    if (!bonus) return std::nullopt;
+    if (!start.Loaded || *bonus != "Loaded") {
+        const auto total = Whole(*bonus, -32768, kAnyCount);
+        if (!total) return std::nullopt;
+        start.BonusTotal = *total;
+    }
+    for (std::size_t c = 0; c < 6; ++c) {
+        const auto flag = number(0, 1);
+        const auto amount = number(-32768, kAnyCount);
+        if (!flag || !amount) return std::nullopt;
+        start.ContinentHeld[c] = *flag;
+        start.ContinentBonus[c] = *amount;
+    }
+    const auto from = number(0, 8);
+    const auto to = number(0, 9);
+    if (!from || !to) return std::nullopt;
+    start.SurrenderFrom = *from;
+    start.SurrenderTo = *to;
+    return start;
+}
+
+std::string RankingReport(const RankingReportFields& r) {
+    return Message("XJ4_RANK", {r.GameId, Trim(r.UserName), Plain(r.TurnsPlayed), Plain(r.FinishPosition),
+                                Plain(r.MostHumans), r.WinnerOrName, Plain(r.Destroyed), Plain(r.Lost),
+                                Plain(r.Recruited), "0", Plain(r.AllConqueredOption), Plain(r.DifficultyOption),
+                                Plain(r.RevolutionOption), Plain(r.FarTransfersOption), Plain(r.SurrendersOption),
+                                ProductVersionText});
+}
+
+// ---- readers ----
+
+std::optional<MoveNoticeFields> ReadMoveNotice(std::string_view payload) {
+    const std::vector<std::string> f = EndedFields(payload);
+    if (f.size() < 5) return std::nullopt;
+    std::array<int, 5> v{};
+    for (std::size_t i = 0; i < 5; ++i) {
+        const auto n = Whole(f[i], -32768, 32767);
+        if (!n) return std::nullopt;
+        v[i] = *n;
+    }
+    return MoveNoticeFields{v[0], v[1], v[2], v[3], v[4]};
+}
+
+std::optional<std::pair<int, int>> ReadAttackNotice(std::string_view payload) {
+    const std::vector<std::string> f = EndedFields(payload);
+    if (f.size() < 2) return std::nullopt;
+    const auto target = Whole(f[0], -32768, 32767);
+    const auto attacker = Whole(f[1], -32768, 32767);
+    if (!target || !attacker) return std::nullopt;
+    return std::pair{*target, *attacker};
+}
+
+std::optional<std::pair<int, int>> ReadSurrenderNotice(std::string_view payload) {
+    const std::vector<std::string> f = EndedFields(payload);
+    if (f.size() < 2) return std::nullopt;
+    const auto from = Whole(f[0], 1, 8);
+    const auto to = Whole(f[1], 0, 9);
+    if (!from || !to) return std::nullopt;
+    return std::pair{*from, *to};
+}
+
+std::optional<GeneralChoiceFields> ReadGeneralChoice(std::string_view payload) {
+    const std::vector<std::string> f = EndedFields(payload);
+    if (f.size() < 4) return std::nullopt;
+    const auto general = Whole(f[0], 1, 9);
+    if (!general) return std::nullopt;
+    return GeneralChoiceFields{*general, f[1], f[3]};
+}
+
+// ---- club link ----
+
+std::string RegisterHostRequest(const std::string& userName, const std::string& email, const std::string& password) {
+    return Message("XJ4_RADD", {Trim(userName), Trim(email), Trim(password), "", "", ProductVersionText});
+}
+
+std::string LookUpHostRequest(const std::string& userName, const std::string& host) {
+    return Message("XJ4_SADD", {Trim(userName), Trim(host), "", "", ""});
+}
+
+std::string PostDescriptionRequest(const std::string& userName, const std::string& email,
+                                   const std::string& password, const std::string& description,
+                                   const std::vector<std::string>& ideologies, const std::string& options) {
+    std::vector<std::string> fields{Trim(userName), Trim(email), Trim(password), Trim(description), ""};
+    if (!ideologies.empty()) {
+        std::string names;
+        for (const std::string& name : ideologies) names += name + ", ";
+        names.resize(names.size() - 2);
+        fields.push_back(Trim(names));
+    }
+    fields.push_back(Trim(options));
+    return Message("XJ4_DESC", fields);
+}
+
+std::string DescriptionOptionsText(int allConquered, int difficulty, int allowLongTransfers, int allowSurrenders) {
+    std::string text = allConquered != 0 ? "All Countries Conquered" : "All Countries Neutral";
+    text += difficulty == 1 || difficulty == 0 ? ", Normal Play" : ", Expert Play";
+    if (allowLongTransfers == 0) text += ", No Far Transfers";
+    if (allowSurrenders == 0) text += ", No Player-To-Player Surrenders!";
+    return text;
+}
+
+std::string RankingPost(const std::string& userName, const std::string& email, const std::string& password,
+                        bool host, std::string_view reportPayload) {
+    std::string payload = FieldList({Trim(userName), Trim(email), Trim(password), host ? "Host" : "Player", ""});
+    payload.append(reportPayload).append(FieldEnd);
+    payload += FieldList({ProductVersionText});
+    return FrameMessage("XJ4_RANK", payload);
+}
+
+// ---- Headquarters link ----
+
+std::string HeadquartersLogOn(const std::string& userName, const std::string& email, const std::string& password,
+                              bool host) {
+    return Message("XJ4LOGON", {Trim(userName), Trim(email), Trim(password), host ? "Host" : "Player", ""});
+}

@@ -1,0 +1,146 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Every message of the game link, the club link and the Headquarters link,
+// built and read in one place so no other code assembles frames by hand.
+// Built messages are the bytes on the wire (one byte a character); the texts
+// given to builders and returned by readers are UTF-8.
+//
+// A frame: "XZARVAN50.0:", an 8-character tag, "~!", the payload, "~@~@".
+// A payload is fields, each followed by "~!"; some tags end with a free-text
+// field that has nothing behind it.
+
+inline constexpr std::string_view FrameHeaderText = "XZARVAN50.0:";
+inline constexpr std::string_view FieldEnd = "~!";
+inline constexpr std::string_view FrameEnd = "~@~@";
+inline constexpr std::size_t FrameTagLength = 8;
+// The product text the club server and old programs read.
+inline constexpr char ProductVersionText[] = "Zarvania V Version 5.0";
+
+// Header, tag, "~!", payload (wire bytes, as given) and terminator.
+std::string FrameMessage(std::string_view tag, std::string_view payload);
+// Each field followed by "~!"; texts converted to wire bytes.
+std::string FieldList(const std::vector<std::string>& fields);
+// The payload's fields, cut at every "~!" and turned into UTF-8. The text
+// after the last "~!" is the last entry (empty when the payload ends with
+// "~!"), so "a~!b~!" gives {"a", "b", ""} and "~!text" gives {"", "text"}.
+std::vector<std::string> SplitFields(std::string_view payload);
+// Typed text made safe to travel as a field: a trailing CR LF removed and
+// every "~@" written "~ @", so it can never end a message early.
+std::string TypedText(std::string_view text);
+
+// ---- game link, player to host ----
+std::string LogOnRequest(const std::string& userName);
+std::string SaveForTransferRequest();
+std::string GameTransferRequest(const std::string& userName);
+std::string GeneralChoiceNotice(int general, const std::string& userName, const std::string& versionText);
+std::string PlayerStatusQuery(const std::string& userName);
+std::string PassRequest();
+std::string ThinkingNotice(const std::string& where);  // "" or "In " + a continent
+std::string AttackNotice(int target, int attacker);
+// The five move notices: "XJ4_SUCC", "XJ4_WITH", "XJ4_TRAN", "XJ4_OCCU", "XJ4_ASSI".
+std::string MoveNotice(std::string_view tag, int countryA, int countryB, int armiesA, int armiesB, int count);
+std::string SurrenderNotice(int from, int to);  // to 9: shared by all
+std::string ChatTextMessage(const std::string& typed);
+std::string PrivateTextMessage(const std::string& recipient, const std::string& typed);
+std::string WhoIsOnRequest(const std::string& userName);
+
+// ---- game link, host to player ----
+std::string ConnectReply(const std::string& text);
+std::string Confirmation();
+std::string ChatLine(const std::string& sender, const std::string& text);
+std::string PrivateLine(const std::string& sender, const std::string& recipient, const std::string& text);
+std::string WhoIsOnReply(const std::vector<std::string>& userNames);
+std::string JoinLeaveNotice(const std::string& text);
+std::string UserListNotice(const std::vector<std::string>& userNames);
+std::string GameTransfer(std::string_view savedGameBytes);
+std::string PlayerStatusReply(int general);  // 0: no general of that name
+// A message relayed as received (moves, thinking, surrender, winner).
+std::string RelayedMessage(std::string_view tag, std::string_view payload);
+// The general choice relayed: the player's payload and one empty field more.
+std::string RelayedGeneralChoice(std::string_view payload);
+std::string SurrendersToggle();
+
+// The version refusal, framed with an older peer's own header.
+std::string VersionRefusal(std::string_view peerHeader);
+
+// The turn start of "XJ4_PASS".
+struct TurnStart {
+    int General = 0;
+    int Turn = 0;
+    std::vector<int> Revolted;  // rising order
+    bool Loaded = false;  // the first turn start after the host loaded a game
+    int CountriesHeld = 0;
+    int Earned = 0;  // base armies; with Loaded the bank as loaded
+    int BonusTotal = 0;
+    std::array<int, 6> ContinentHeld{};  // 1 or 0 for continents 1..6
+    std::array<int, 6> ContinentBonus{};
+    int SurrenderFrom = 0;
+    int SurrenderTo = 0;
+    bool operator==(const TurnStart&) const = default;
+};
+// The host's payload (every field followed by "~!").
+std::string TurnStartPayload(const TurnStart& start);
+// The relayed message, with its one empty field more.
+std::string TurnStartNotice(const TurnStart& start);
+// Nothing when a field is missing or out of its range.
+std::optional<TurnStart> ReadTurnStart(std::string_view payload);
+
+// The 16 fields of "XJ4_RANK", numbers plain.
+struct RankingReportFields {
+    std::string GameId;  // as stored, not trimmed
+    std::string UserName;
+    int TurnsPlayed = 0;
+    int FinishPosition = 0;
+    int MostHumans = 0;
+    std::string WinnerOrName;  // "XJV Game Winner" or the general's name
+    std::int32_t Destroyed = 0;
+    std::int32_t Lost = 0;
+    std::int32_t Recruited = 0;
+    int AllConqueredOption = 0;
+    int DifficultyOption = 1;
+    int RevolutionOption = 0;
+    int FarTransfersOption = 0;
+    int SurrendersOption = 0;
+};
+std::string RankingReport(const RankingReportFields& report);
+
+// ---- readers of the notices ----
+struct MoveNoticeFields {
+    int CountryA = 0;
+    int CountryB = 0;
+    int ArmiesA = 0;
+    int ArmiesB = 0;
+    int Count = 0;
+};
+std::optional<MoveNoticeFields> ReadMoveNotice(std::string_view payload);
+std::optional<std::pair<int, int>> ReadAttackNotice(std::string_view payload);  // target, attacker
+std::optional<std::pair<int, int>> ReadSurrenderNotice(std::string_view payload);  // from, to
+struct GeneralChoiceFields {
+    int General = 0;  // 1..8, 9 an observer
+    std::string UserName;
+    std::string VersionText;
+};
+std::optional<GeneralChoiceFields> ReadGeneralChoice(std::string_view payload);
+
+// ---- club link ----
+std::string RegisterHostRequest(const std::string& userName, const std::string& email, const std::string& password);
+std::string LookUpHostRequest(const std::string& userName, const std::string& host);
+// `ideologies`: the ideology names of the generals in play; none leaves the
+// field out altogether.
+std::string PostDescriptionRequest(const std::string& userName, const std::string& email,
+                                   const std::string& password, const std::string& description,
+                                   const std::vector<std::string>& ideologies, const std::string& options);
+std::string DescriptionOptionsText(int allConquered, int difficulty, int allowLongTransfers, int allowSurrenders);
+// `reportPayload`: the 16 fields as received, with their own "~!".
+std::string RankingPost(const std::string& userName, const std::string& email, const std::string& password,
+                        bool host, std::string_view reportPayload);
+
+// ---- Headquarters link ----
+std::string HeadquartersLogOn(const std::string& userName, const std::string& email, const std::string& password,
+                              bool host);

@@ -1,0 +1,113 @@
+#include "rules/internet_state.h"
+
+#include "rules/game_state.h"
+
+int GamePort = 0;
+int DefaultGamePort = 2084;
+int ClubPort = 0;
+std::string ClubDomain;
+std::string ClubAddress;
+std::vector<std::string> ClubDomainList(1);
+const char DefaultClubHost[] = "club.zarvania.net";
+const char SecondClubHost[] = "club2.zarvania.net";
+
+std::string UserName;
+std::string UserEmail;
+std::string UserPassword;
+std::string HostAddress;
+std::string LookedUpAddress;
+
+std::string VersionText = "XJV 5.00";
+std::int16_t MyPlayer = 0;
+std::string ChosenGeneral;
+std::int16_t JustLoaded = 0;
+
+std::int16_t ClientConnected = 0;
+std::int16_t ClientConnectFailed = 0;
+std::int16_t UserDisconnecting = 0;
+std::int16_t LogonReply = 0;
+std::string LogonReplyText;
+std::int16_t RestoreReceived = 0;
+std::string ClientReceiveBuffer;
+
+std::int16_t ClubConnected = 0;
+std::int16_t ClubConnectFailed = 0;
+std::int16_t ClubReplyOk = 0;
+std::int16_t ClubReplyFailed = 0;
+std::string ClubReceiveBuffer;
+std::string GameDescription;
+
+std::array<ConnectionSlot, MaxConnections + 1> ConnectionSlots;
+std::array<std::string, MaxConnections + 1> HostReceiveBuffers;
+std::vector<std::string> AccessRestrictions(1);
+std::int32_t AccessRestrictionCount = 0;
+
+std::int16_t HQOpen = 0;
+std::string HQReceiveBuffer;
+std::int16_t HQOpenedFromMap = 0;
+std::string HostToJoin;
+std::int16_t GoToHQ = 0;
+std::int16_t RoomFormOpen = 0;
+std::int16_t InternetDialogMode = 0;
+std::int16_t StatusFormMode = 0;
+
+void ResetInternetState() {
+    GamePort = 0;
+    DefaultGamePort = 2084;
+    ClubPort = 0;
+    NetTimeout = 60;
+    ClubDomain.clear();
+    ClubAddress.clear();
+    ClubDomainList.assign(1, std::string());
+
+    UserName.clear();
+    UserEmail.clear();
+    UserPassword.clear();
+    HostAddress.clear();
+    LookedUpAddress.clear();
+
+    InternetMode = 0;
+    IsHosting = 0;
+    VersionText = "XJV 5.00";
+    MyPlayer = 0;
+    ChosenGeneral.clear();
+    ObserverMode = 0;
+    OnlineSaveSlot = 0;
+    JustLoaded = 0;
+
+    ClientConnected = 0;
+    ClientConnectFailed = 0;
+    UserDisconnecting = 0;
+    AckReceived = 0;
+    LogonReply = 0;
+    LogonReplyText.clear();
+    RestoreReceived = 0;
+    ClientReceiveBuffer.clear();
+
+    ClubConnected = 0;
+    ClubConnectFailed = 0;
+    ClubReplyOk = 0;
+    ClubReplyFailed = 0;
+    ClubReceiveBuffer.clear();
+    GameDescription.clear();
+
+    ConnectionSlots.fill(ConnectionSlot{});
+    for (auto& buffer : HostReceiveBuffers) buffer.clear();
+    AccessRestrictions.assign(1, std::string());
+    AccessRestrictionCount = 0;
+    DenyNewConnections = 0;
+    SendRankings = 0;
+    NetBlitzOn = 0;
+    RankRecords.fill(RankInfo{});
+    GameId.clear();
+    FinishCounter = 0;
+
+    HQOpen = 0;
+    HQReceiveBuffer.clear();
+    HQOpenedFromMap = 0;
+    HostToJoin.clear();
+    GoToHQ = 0;
+    RoomFormOpen = 0;
+    InternetDialogMode = 0;
+    StatusFormMode = 0;
+}

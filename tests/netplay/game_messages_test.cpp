@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rules/game_messages.h"
+
+namespace {
+
+const std::string H = "XZARVAN50.0:";
+
+struct Golden {
+    const char* Name;
+    std::string Built;
+    std::string Expected;
+};
+
+class CatalogueGolden : public ::testing::TestWithParam<Golden> {};
+
+TEST_P(CatalogueGolden, BuildsByteExact) { EXPECT_EQ(GetParam().Built, GetParam().Expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, CatalogueGolden,
+    ::testing::Values(
+        Golden{"conquest", MoveNotice("XJ4_SUCC", 12, 14, 3, 5, 2), H + "XJ4_SUCC~! 12~! 14~! 3~! 5~! 2~!~@~@"},
+        Golden{"surrenderToAll", SurrenderNotice(3, 9), H + "XJ4_SURR~!3~!9~!~@~@"},
+        Golden{"pass", PassRequest(), H + "XJ4_PASI~!~@~@"},
+        Golden{"confirmation", Confirmation(), H + "XJ4_CONF~!~@~@"},
+        Golden{"whoIsOn", WhoIsOnRequest("  Ann "), H + "XJ4_WHON~!~!Ann~@~@"},
+        Golden{"relayedChoice", RelayedGeneralChoice("4~!Ann~!~!XJV 5.00~!"), H + "XJ4_IDEA~!4~!Ann~!~!XJV 5.00~!~!~@~@"},
+        Golden{"choice", GeneralChoiceNotice(4, " Ann ", "XJV 5.00"), H + "XJ4_IDEA~!4~!Ann~!~!XJV 5.00~!~@~@"},
+        Golden{"logon", LogOnRequest(" Ann "), H + "XJ4LOGON~!Ann~!~!~@~@"},
+        Golden{"attack", AttackNotice(7, 7), H + "XJ4_ATAC~! 7~! 7~!~@~@"},
+        Golden{"thinking", ThinkingNotice("In Europe"), H + "XJ4_THIN~!In Europe~@~@"},
+        Golden{"notThinking", ThinkingNotice(""), H + "XJ4_THIN~!~@~@"},
+        Golden{"statusEmpty", PlayerStatusReply(0), H + "XJ4_PSTA~!~@~@"},
+        Golden{"statusGeneral", PlayerStatusReply(5), H + "XJ4_PSTA~!5~@~@"},
+        Golden{"userList", UserListNotice({"Ann ", "Bob"}), H + "XJ4_LIST~!Ann~!~!Bob~!~!~@~@"},
+        Golden{"whoReply", WhoIsOnReply({"Ann  ", "Bob"}),
+               H + "XJ4_WHON~!Current Users Are...\r\n    Ann\r\n    Bob\r\n~@~@"},
+        Golden{"chatLine", ChatLine("Ann", "hi"), H + "XJ4_TEXT~!Ann: \r\nhi~@~@"},
+        Golden{"privateLine", PrivateLine("Ann", "Bob", "hi"), H + "XJ4_TEXT~!Ann To Bob: \r\nhi~@~@"},
+        Golden{"typedChat", ChatTextMessage("a ~@~@ b\r\n"), H + "XJ4_TEXT~!a ~ @~ @ b~@~@"},
+        Golden{"privateText", PrivateTextMessage("Bob", "'Ring'"), H + "XJ4_PTXT~!Bob~!'Ring'~@~@"},
+        Golden{"toggle", SurrendersToggle(), H + "XJ4_SOKY~! ~!~@~@"},
+        Golden{"latin1", ConnectReply("Welcome, Zo\xc3\xab."), H + "XJ4_CNCT~!Welcome, Zo\xeb.~@~@"},
+        Golden{"lookUp", LookUpHostRequest(" Ann ", " games.example.org "),
+               H + "XJ4_SADD~!Ann~!games.example.org~!~!~!~!~@~@"},
+        Golden{"register", RegisterHostRequest("Ann", "a@b.c", "pw"),
+               H + "XJ4_RADD~!Ann~!a@b.c~!pw~!~!~!Zarvania V Version 5.0~!~@~@"},
+        Golden{"description",
+               PostDescriptionRequest("Ann", "a@b.c", "pw", "Fun", {"Democrat", "Monarchist"},
+                                      DescriptionOptionsText(-1, 2, 0, 0)),
+               H + "XJ4_DESC~!Ann~!a@b.c~!pw~!Fun~!~!Democrat, Monarchist~!All Countries Conquered, Expert Play, No "
+                   "Far Transfers, No Player-To-Player Surrenders!~!~@~@"},
+        Golden{"descriptionNobody", PostDescriptionRequest("Ann", "e", "p", "d", {}, DescriptionOptionsText(0, 1, -1, -1)),
+               H + "XJ4_DESC~!Ann~!e~!p~!d~!~!All Countries Neutral, Normal Play~!~@~@"},
+        Golden{"rankingPost", RankingPost("Ann", "e", "p", true, "id~!Ann~!3~!"),
+               H + "XJ4_RANK~!Ann~!e~!p~!Host~!~!id~!Ann~!3~!~!Zarvania V Version 5.0~!~@~@"},
+        Golden{"hqLogon", HeadquartersLogOn(" Ann", "e ", "p", false), H + "XJ4LOGON~!Ann~!e~!p~!Player~!~!~@~@"},
+        Golden{"refusal", VersionRefusal("XZARVAN40.0:"),
+               "XZARVAN40.0:XJ4_TEXT~!Zarvania V Version 5.0\r\n\r\nRevu: Sorry, Your Version Of XJV Is Out Of Date "
+               "And Not Compatible With This Host.  See Your HELP Menu For Information On Obtaining The Latest "
+               "Version Of Zarvania.\r\n~@~@"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Catalogue, TurnStartExampleReadsBackFieldByField) {
+    const std::string payload = "3~!17~!0~!30~!15~!2~!0~!0~!0~!0~!0~!0~!0~!0~!0~!0~!1~!2~!0~!0~!";
+    const auto start = ReadTurnStart(payload + "~!");  // as relayed, with its empty field more
+    ASSERT_TRUE(start.has_value());
+    EXPECT_EQ(start->General, 3);
+    EXPECT_EQ(start->Turn, 17);
+    EXPECT_TRUE(start->Revolted.empty());
+    EXPECT_FALSE(start->Loaded);
+    EXPECT_EQ(start->CountriesHeld, 30);
+    EXPECT_EQ(start->Earned, 15);
+    EXPECT_EQ(start->BonusTotal, 2);
+    EXPECT_EQ(start->ContinentHeld, (std::array<int, 6>{0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(start->ContinentBonus, (std::array<int, 6>{0, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(start->SurrenderFrom, 0);
+    EXPECT_EQ(start->SurrenderTo, 0);
+    EXPECT_EQ(TurnStartPayload(*start), payload);
+    EXPECT_EQ(TurnStartNotice(*start), H + "XJ4_PASS~!" + payload + "~!~@~@");
+}
+
+TEST(Catalogue, TurnStartWithRevoltsAndLoadedRoundTrips) {
+    TurnStart start;
+    start.General = 8;
+    start.Turn = 40;
+    start.Revolted = {3, 77, 204};
+    start.Loaded = true;
+    start.Earned = 12;
+    start.ContinentHeld = {1, 0, 0, 1, 0, 0};
+    start.SurrenderFrom = 2;
+    start.SurrenderTo = 9;
+    const std::string payload = TurnStartPayload(start);
+    EXPECT_EQ(payload, "8~!40~!3~!3~!77~!204~!Loaded~!12~!Loaded~!1~!0~!0~!0~!0~!0~!1~!0~!0~!0~!0~!0~!2~!9~!");
+    EXPECT_EQ(ReadTurnStart(payload), start);
+}
+
+TEST(Catalogue, BrokenTurnStartsAreRefused) {
+    for (const std::string payload : {"", "9~!1~!0~!", "3~!17~!5~!1~!2~!", "3~!17~!40000~!",
+                                      "3~!17~!0~!30~!15~!2~!0~!0~!0~!0~!0~!0~!0~!0~!0~!0~!7~!2~!0~!0~!",
+                                      "3~!17~!0~!30~!15~!2~!0~!0~!0~!0~!0~!0~!0~!0~!0~!0~!1~!2~!0~!"}) {
+        EXPECT_FALSE(ReadTurnStart(payload).has_value()) << payload;
+    }
+}
+
+TEST(Catalogue, NoticeReadersTakeBothNumberFormsAndRefuseRubbish) {
+    const auto move = ReadMoveNotice(" 12~! 14~!3~! 5~! 2~!");
+    ASSERT_TRUE(move.has_value());
+    EXPECT_EQ(move->CountryA, 12);
+    EXPECT_EQ(move->CountryB, 14);
+    EXPECT_EQ(move->ArmiesA, 3);
+    EXPECT_EQ(move->ArmiesB, 5);
+    EXPECT_EQ(move->Count, 2);
+    EXPECT_FALSE(ReadMoveNotice(" 12~! 14~! 3~!").has_value());
+    EXPECT_EQ(ReadAttackNotice(" 9~! 8~!"), (std::pair<int, int>{9, 8}));
+    EXPECT_EQ(ReadSurrenderNotice("3~!9~!"), (std::pair<int, int>{3, 9}));
+    EXPECT_FALSE(ReadSurrenderNotice("0~!9~!").has_value());
+    EXPECT_FALSE(ReadSurrenderNotice("3~!10~!").has_value());
+    const auto choice = ReadGeneralChoice("9~!Ann~!~!XJV 5.00~!~!");
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->General, 9);
+    EXPECT_EQ(choice->UserName, "Ann");
+    EXPECT_EQ(choice->VersionText, "XJV 5.00");
+    EXPECT_EQ(SplitFields("a~!b~!"), (std::vector<std::string>{"a", "b", ""}));
+    EXPECT_EQ(SplitFields("~!text"), (std::vector<std::string>{"", "text"}));
+}
+
+}  // namespace

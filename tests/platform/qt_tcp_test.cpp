@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTest>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/qt_tcp.h"
+#include "rules/status_log.h"
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+// A port nobody listens on: the system hands one out, and it is closed again.
+int ClosedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+class QtTcp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallStatusLog(&Log);
+        Server.SetLocalPort(0);
+        Server.SetListening(true);
+        ASSERT_TRUE(Server.Listening());
+        Server.OnConnected = [this](int id, int, const std::string& description) {
+            ServerConnects.push_back(id);
+            EXPECT_EQ(description, "OK");
+        };
+        Server.OnDisconnected = [this](int id, int, const std::string&) { ServerDrops.push_back(id); };
+        Server.OnDataIn = [this](int id, const std::string& text) { ServerData[id] += text; };
+    }
+    void TearDown() override { InstallStatusLog(nullptr); }
+
+    // A client connected to the server, with its connected event seen.
+    std::unique_ptr<QtTcpClient> Connect() {
+        auto client = std::make_unique<QtTcpClient>();
+        auto outcome = std::make_shared<std::string>();
+        client->OnConnected = [outcome](int, const std::string& description) { *outcome = description; };
+        client->SetRemoteHost("127.0.0.1");
+        client->SetRemotePort(Server.LocalPort());
+        client->SetConnected(true);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !outcome->empty(); }, kWaitMs));
+        EXPECT_EQ(*outcome, "OK");
+        return client;
+    }
+
+    RecordingStatusLog Log;
+    QtTcpServer Server;
+    std::vector<int> ServerConnects;
+    std::vector<int> ServerDrops;
+    std::map<int, std::string> ServerData;
+};
+
+TEST_F(QtTcp, ConnectsToAListeningServerAndReportsTheRefusalOfAClosedPort) {
+    auto client = Connect();
+    EXPECT_TRUE(client->Connected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerConnects.size() == 1; }, kWaitMs));
+    EXPECT_EQ(ServerConnects[0], 1);
+    EXPECT_EQ(Server.RemoteHost(1), "127.0.0.1");
+    EXPECT_EQ(client->LocalAddress(), std::optional<std::string>("127.0.0.1"));
+
+    QtTcpClient refused;
+    std::string outcome;
+    refused.OnConnected = [&](int, const std::string& description) { outcome = description; };
+    refused.SetRemoteHost("127.0.0.1");
+    refused.SetRemotePort(ClosedPort());
+    refused.SetConnected(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outcome.empty(); }, kWaitMs));
+    EXPECT_NE(outcome, "OK");
+    EXPECT_FALSE(refused.Connected());
+}
+
+TEST_F(QtTcp, ResetDropsTheLinkAtOnceAndTheServerSeesThatId) {
+    auto client = Connect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerConnects.size() == 1; }, kWaitMs));
+    ResetClientLink(*client);
+    EXPECT_FALSE(client->Connected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ServerDrops.empty(); }, kWaitMs));
+    EXPECT_EQ(ServerDrops, std::vector<int>{1});
+    EXPECT_FALSE(Server.Connected(1));
+}
+
+TEST_F(QtTcp, RemoteHostReadsBackAsTheLookUpStands) {
+    QtTcpClient client;
+    client.SetRemoteHost("localhost");
+    EXPECT_EQ(client.RemoteHost(), "0.0.0.0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.RemoteHost() != "0.0.0.0"; }, kWaitMs));
+    EXPECT_EQ(client.RemoteHost(), "127.0.0.1");
+
+    client.SetRemoteHost("10.1.2.3");
+    EXPECT_EQ(client.RemoteHost(), "10.1.2.3");
+    client.SetRemoteHost("");
+    EXPECT_EQ(client.RemoteHost(), "");
+}
+
+TEST_F(QtTcp, ServerNumbersThirtyTwoConnectionsRefusesTheNextAndReusesTheLowestFreeId) {
+    std::vector<std::unique_ptr<QtTcpClient>> clients;
+    for (int i = 0; i < 32; ++i) clients.push_back(Connect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerConnects.size() == 32; }, kWaitMs));
+    std::vector<int> expected;
+    for (int id = 1; id <= 32; ++id) expected.push_back(id);
+    EXPECT_EQ(ServerConnects, expected);
+
+    // The 33rd gets in at the TCP level, then is closed at once.
+    auto extra = std::make_unique<QtTcpClient>();
+    bool dropped = false;
+    extra->OnDisconnected = [&](int, const std::string&) { dropped = true; };
+    extra->SetRemoteHost("127.0.0.1");
+    extra->SetRemotePort(Server.LocalPort());
+    extra->SetConnected(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dropped; }, kWaitMs));
+    EXPECT_EQ(ServerConnects.size(), 32u);
+    ASSERT_FALSE(Log.Lines.empty());
+    EXPECT_EQ(Log.Lines.back().rfind("Host: 127.0.0.1 ", 0), 0u) << Log.Lines.back();
+
+    Server.Disconnect(5);
+    EXPECT_FALSE(Server.Connected(5));
+    Server.Disconnect(3);
+    clients.push_back(Connect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerConnects.size() == 33; }, kWaitMs));
+    EXPECT_EQ(ServerConnects.back(), 3);
+    EXPECT_TRUE(ServerDrops.empty());  // the server's own drops raise no event
+}
+
+TEST_F(QtTcp, SendTakesPartWhenThePeerStopsReadingAndEverythingArrivesOnceItResumes) {
+    auto client = Connect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerConnects.size() == 1; }, kWaitMs));
+    // No events run while this loop sends, so the server reads nothing and
+    // every buffer on the way fills.
+    std::string sent;
+    TcpSendResult result;
+    for (int i = 0; i < 20000; ++i) {
+        std::string piece(client->ChunkLength(), static_cast<char>('a' + i % 26));
+        result = client->Send(piece);
+        sent += piece.substr(0, result.Taken);
+        if (result.Error != 0) break;
+    }
+    ASSERT_EQ(result.Error, TcpWouldBlock);
+    EXPECT_LT(result.Taken, client->ChunkLength());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerData[1].size() >= sent.size(); }, 20000));
+    EXPECT_TRUE(ServerData[1] == sent);
+    // With room again the whole piece goes.
+    EXPECT_EQ(client->Send("tail").Error, 0);
+}
+
+TEST_F(QtTcp, DataArrivingDuringABusyHandlerFollowsInOrderWithoutMoreTraffic) {
+    auto client = Connect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerConnects.size() == 1; }, kWaitMs));
+    std::vector<std::string> deliveries;
+    bool inside = false;
+    bool nested = false;
+    Server.OnDataIn = [&](int, const std::string& text) {
+        nested = nested || inside;
+        inside = true;
+        deliveries.push_back(text);
+        if (deliveries.size() == 1) {
+            // The handler waits, letting events run, while more arrives.
+            client->Send("second");
+            QTest::qWait(200);
+        }
+        inside = false;
+    };
+    client->Send("first");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deliveries.size() >= 2; }, kWaitMs));
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(deliveries, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(QtTcp, SendingOnALinkThatIsDownIsRefused) {
+    QtTcpClient client;
+    const TcpSendResult result = client.Send("text");
+    EXPECT_EQ(result.Error, TcpNotConnected);
+    EXPECT_EQ(result.Taken, 0u);
+    EXPECT_EQ(Server.Send(7, "text").Error, TcpNotConnected);
+}
+
+}  // namespace

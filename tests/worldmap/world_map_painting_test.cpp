@@ -1,0 +1,297 @@
+// The world map window's painters and status controls, on the real window.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+
+#include "platform/colour_value.h"
+#include "platform/resource_store.h"
+#include "platform/twips.h"
+#include "rules/turn_panel.h"
+#include "world_map_fixture.h"
+
+namespace {
+
+using WorldMapPainting = WorldMapWindowTest;
+
+constexpr int MapWidth = 784;
+constexpr int MapHeight = 416;
+
+// Reads the world mask: per pixel the country number, 0 for anything else.
+std::vector<int> WorldMask() {
+    const QImage image(QString(ZARVANIA_SOURCE_DIR) + "/tests/data/world_map_mask.png");
+    std::vector<int> owner;
+    if (image.format() != QImage::Format_Grayscale16) return owner;
+    owner.resize(static_cast<size_t>(image.width()) * image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const quint16*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int value = line[x];
+            owner[static_cast<size_t>(y) * image.width() + x] = value >= 1 && value <= MaxCountries ? value : 0;
+        }
+    }
+    return owner;
+}
+
+TEST_F(WorldMapPainting, WindowIsLaidOutFromItsBitmaps) {
+    Window->LayOutFromBitmaps();
+    EXPECT_EQ(Window->width(), 797);  // 11955 twips
+    EXPECT_EQ(Window->height(), Window->PicBots->y() + Window->PicBots->height() + 2);
+    EXPECT_EQ(Window->Picture1->geometry(), QRect(7, 57, MapWidth, MapHeight));
+    EXPECT_EQ(LargeScreen, -1);
+    EXPECT_EQ(Window->Picture1->Picture(), ResourcePicture(148).convertToFormat(Window->Picture1->Picture().format()));
+    EXPECT_EQ(Window->Picture3->size(), QSize(634, 27));
+    EXPECT_EQ(Window->LabelStatusBottom->geometry().bottom() + 1, MapHeight);
+    EXPECT_EQ(Window->LabelStatusTop->width(), MapWidth);
+    EXPECT_TRUE(Window->LabelStatusTop->isVisibleTo(Window.get()));
+    EXPECT_TRUE(Window->LabelStatusBottom->isVisibleTo(Window.get()));
+    // Rows 0..8 of both columns, 240 twips apart.
+    for (int i = 1; i < LocalTurnPanelRows; ++i) {
+        EXPECT_EQ(Window->LabelLocalContList[i]->y() - Window->LabelLocalContList[i - 1]->y(), 16) << i;
+        EXPECT_EQ(Window->LabelLocalContNum[i]->y(), Window->LabelLocalContList[i]->y()) << i;
+    }
+    // The bar's buttons at their places.
+    EXPECT_EQ(Window->ComNewLocalGame->geometry(), QRect(702, 482, 89, 52));
+    EXPECT_EQ(Window->ComPass->geometry(), QRect(686, 140, 74, 31));
+    EXPECT_EQ(Window->ImageAsia->geometry(), QRect(416, 28, 364, 206));
+    // The map shows in the window as a player sees it.
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    const QImage shot = Window->grab().toImage();
+    const QImage map = ResourcePicture(148);
+    EXPECT_EQ(shot.pixel(7 + 20, 57 + 300), map.pixel(20, 300));
+}
+
+TEST_F(WorldMapPainting, PaintStyleFillsEveryOwnedCountryAndNothingElse) {
+    LoadGeneratedWorld();
+    Window->LayOutFromBitmaps();
+    const std::vector<int> mask = WorldMask();
+    ASSERT_EQ(mask.size(), static_cast<size_t>(MapWidth * MapHeight));
+    Enter(1, PlayerKindHuman, 1, 1);
+    Enter(2, PlayerKindComputer, 2, 2);
+    for (int c = 1; c <= CountryCount; ++c) Countries[c].Owner = static_cast<std::int16_t>(c % 3 == 0 ? 0 : 1 + c % 2);
+    View->RedrawWorldMap();
+    const QImage painted = Window->Picture1->Image().convertToFormat(QImage::Format_RGB32);
+    const QImage bare = ResourcePicture(148).convertToFormat(QImage::Format_RGB32);
+    int wrong = 0;
+    for (int y = 0; y < MapHeight; ++y) {
+        for (int x = 0; x < MapWidth; ++x) {
+            const int country = mask[static_cast<size_t>(y) * MapWidth + x];
+            const int owner = country ? Countries[country].Owner : 0;
+            const QRgb want = owner ? ColourToQt(Players[owner].Colour).rgb() : bare.pixel(x, y);
+            if ((painted.pixel(x, y) & 0xFFFFFF) != (want & 0xFFFFFF) && ++wrong <= 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") of country " << country;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(Window->LabelStatusTop->isVisibleTo(Window.get()));
+    EXPECT_FALSE(Window->LabelPoint->isVisibleTo(Window.get()));
+}
+
+struct PinCase {
+    int Style;
+    std::vector<std::pair<QPoint, char>> Pixels;  // offset from the spot: 'k' black, 'c' colour, 'w' white, '.' bare
+};
+
+TEST_F(WorldMapPainting, PinsAreThreeStackedDiscsAndPaintTwoDrawsNothing) {
+    LoadFixtureWorld();
+    Enter(1, PlayerKindHuman, 1, 1);
+    const QColor colour(200, 30, 40);
+    const std::vector<PinCase> cases = {
+        {2, {{{0, 3}, 'k'}, {{0, 2}, 'k'}, {{0, -1}, 'c'}, {{2, -1}, 'c'}, {{-1, -2}, 'w'}, {{0, 5}, '.'},
+             {{5, 0}, '.'}}},
+        {3, {{{0, 4}, 'k'}, {{0, 3}, 'k'}, {{0, -1}, 'c'}, {{3, -1}, 'c'}, {{-1, -2}, 'w'}, {{-1, -1}, 'w'},
+             {{0, 6}, '.'}, {{6, 0}, '.'}}},
+        {1, {{{0, 0}, '.'}, {{0, 3}, '.'}, {{0, -1}, '.'}}},
+    };
+    SetSpot(7, 1500, 1500);  // pixel (100, 100)
+    QImage grey(MapWidth, MapHeight, QImage::Format_RGB32);
+    grey.fill(qRgb(90, 90, 90));
+    for (const PinCase& pin : cases) {
+        SCOPED_TRACE(pin.Style);
+        Window->Picture1->SetPicture(grey);
+        VideoOption = static_cast<std::int16_t>(pin.Style);
+        View->PaintWorldCountry(7, ColourFromQt(colour));
+        const QImage image = Window->Picture1->Image();
+        for (const auto& [offset, kind] : pin.Pixels) {
+            const QRgb want = kind == 'k' ? qRgb(0, 0, 0)
+                              : kind == 'c' ? colour.rgb()
+                              : kind == 'w' ? qRgb(255, 255, 255)
+                                            : qRgb(90, 90, 90);
+            const QPoint at = QPoint(100, 100) + offset;
+            EXPECT_EQ(image.pixel(at) & 0xFFFFFF, want & 0xFFFFFF) << at.x() << ", " << at.y();
+        }
+        EXPECT_EQ(Window->Picture1->CurrentScale(), ScaleMode::Twips);
+        EXPECT_FALSE(Window->Picture1->AutoRedraw());
+    }
+}
+
+TEST_F(WorldMapPainting, PaintingYieldsTwiceInLocalPlayAndNeverInInternetPlay) {
+    LoadFixtureWorld();
+    for (int mode : {0, 1}) {
+        InternetMode = static_cast<std::int16_t>(mode);
+        for (int style : {0, 1, 2}) {
+            VideoOption = static_cast<std::int16_t>(style);
+            Pacer.Steps.clear();
+            View->PaintWorldCountry(3, RgbColour(1, 2, 3));
+            EXPECT_EQ(Pacer.Steps.size(), mode == 0 ? 2u : 0u) << mode << " " << style;
+            for (const auto& step : Pacer.Steps) EXPECT_TRUE(step.DeliverEvents);
+        }
+    }
+}
+
+TEST_F(WorldMapPainting, ArrowPairFollowsWhichSideTheTargetLies) {
+    LoadFixtureWorld();
+    SetSpot(1, 3000, 1500);
+    SetSpot(2, 1500, 1500);
+    SetSpot(3, 4500, 2100);
+    SetSpot(4, 3000, 600);
+    struct Case {
+        int From, To;
+        bool LeftPair;  // the Left2/Right2 pair
+        QPoint Left, Right;  // pixel places of the pair's left-arrow and right-arrow images
+    };
+    // Images 480 twips (32 px), centred vertically: 240 twips up.
+    const Case cases[] = {
+        {1, 2, true, {200, 84}, {68, 84}},   // target left: Left2 at the attacker, Right2 ends at the target
+        {1, 3, false, {300, 124}, {168, 84}},  // target right: Left at the target, Right ends at the attacker
+        {1, 4, false, {200, 24}, {168, 84}},   // same X counts as right
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.From) + " -> " + std::to_string(c.To));
+        View->HideAttackArrows();
+        View->ShowAttackArrows(c.From, c.To);
+        QLabel* left = c.LeftPair ? Window->ImageAttackLeft2 : Window->ImageAttackLeft;
+        QLabel* right = c.LeftPair ? Window->ImageAttackRight2 : Window->ImageAttackRight;
+        QLabel* otherLeft = c.LeftPair ? Window->ImageAttackLeft : Window->ImageAttackLeft2;
+        QLabel* otherRight = c.LeftPair ? Window->ImageAttackRight : Window->ImageAttackRight2;
+        EXPECT_TRUE(left->isVisibleTo(Window.get()));
+        EXPECT_TRUE(right->isVisibleTo(Window.get()));
+        EXPECT_FALSE(otherLeft->isVisibleTo(Window.get()));
+        EXPECT_FALSE(otherRight->isVisibleTo(Window.get()));
+        EXPECT_EQ(left->pos(), c.Left);
+        EXPECT_EQ(right->pos(), c.Right);
+        EXPECT_EQ(left->size(), QSize(32, 32));
+    }
+    View->HideAttackArrows();
+    for (QLabel* arrow : {Window->ImageAttackLeft, Window->ImageAttackRight, Window->ImageAttackLeft2,
+                          Window->ImageAttackRight2})
+        EXPECT_FALSE(arrow->isVisibleTo(Window.get()));
+}
+
+TEST_F(WorldMapPainting, PointerLeadsFromTheCentredCaptionToTheStrongestCountry) {
+    LoadFixtureWorld();
+    Enter(1, PlayerKindHuman, 1, 1);
+    Enter(2, PlayerKindComputer, 2, 2);
+    CountryInfos[60].Name = "  Peru  ";
+    SetSpot(60, 3000, 2250);
+    Countries[58] = {};
+    Countries[58].Owner = 1;
+    Countries[58].Armies = 4;
+    Countries[60].Owner = 1;
+    Countries[60].Armies = 9;
+    Countries[61].Owner = 1;
+    Countries[61].Armies = 9;
+    Countries[62].Owner = 2;
+    Countries[62].Armies = 30;
+    View->PointToArmies(1);
+    QLabel* point = Window->LabelPoint;
+    EXPECT_EQ(point->text(), "Armies Are Massed In Peru");
+    EXPECT_EQ(point->property(PointerTagProperty).toString(), QString::number(CountryInfos[60].Continent));
+    EXPECT_NEAR(point->x(), (MapWidth - point->width()) / 2.0, 0.5);
+    EXPECT_TRUE(point->isVisibleTo(Window.get()));
+    EXPECT_EQ(Window->LabelPoints->text(), point->text());
+    EXPECT_EQ(Window->LabelPoints->pos(), point->pos() + QPoint(1, 1));
+    const MapLine& line1 = Window->Lines->Line1;
+    const MapLine& line2 = Window->Lines->Line2;
+    EXPECT_TRUE(line1.Visible && line2.Visible);
+    EXPECT_EQ(QPointF(line1.X2, line1.Y2), QPointF(3000, 2250));
+    EXPECT_EQ(QPointF(line2.X2, line2.Y2), QPointF(3015, 2250));
+    EXPECT_DOUBLE_EQ(line1.Y1, point->y() * 15.0 - 45);
+    EXPECT_DOUBLE_EQ(line1.X1, (point->x() + point->width() / 2.0) * 15.0);
+    EXPECT_DOUBLE_EQ(line2.X1, line1.X1 + 90);
+
+    // A computer general moves nothing.
+    const QPoint before = point->pos();
+    View->ShowArmiesPointer(false);
+    View->PointToArmies(2);
+    EXPECT_EQ(point->text(), "Armies Are Massed In Peru");
+    EXPECT_EQ(point->pos(), before);
+    EXPECT_FALSE(point->isVisibleTo(Window.get()));
+
+    // No armies anywhere: the pointer hides instead of leading to the corner.
+    View->PointToArmies(1);
+    for (int c : {58, 60, 61}) Countries[c].Armies = 0;
+    View->PointToArmies(1);
+    EXPECT_FALSE(point->isVisibleTo(Window.get()));
+    EXPECT_FALSE(Window->Lines->Line1.Visible);
+}
+
+TEST_F(WorldMapPainting, NoCurrentGeneralShowsGeneralOneLocallyAndBlanksOnline) {
+    LoadFixtureWorld();
+    Enter(1, PlayerKindHuman, 5, 40);
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        InternetMode = static_cast<std::int16_t>(mode);
+        CurrentPlayer = 0;
+        View->RedrawWorldMap();
+        const int photo = mode == 0 ? 737 + 5 : 147;
+        const int flag = mode == 0 ? 311 + 40 : 119;
+        EXPECT_EQ(Window->ImageWhoseTurn->Picture(), ResourcePicture(photo));
+        EXPECT_EQ(Window->PicFlag->Picture(), ResourcePicture(flag));
+        EXPECT_EQ(Window->PicFlag->size(), ResourcePicture(flag).size());
+        EXPECT_TRUE(Window->ImageWhoseTurn->isVisibleTo(Window.get()));
+    }
+}
+
+TEST_F(WorldMapPainting, StatusCaptionsArePlainTextAndFollowXX) {
+    SetStatusLabels("<b>Alpha</b>", "Peru", "Chile", " 3", " 7");
+    SetStatusLabels("XX", "", "xx", "XX", "XX");
+    EXPECT_EQ(Window->LabelStatusBottom->text(), "<b>Alpha</b>");
+    EXPECT_EQ(Window->Label_Comp_Attackee->text(), "");
+    EXPECT_EQ(Window->Label_Comp_Attacker->text(), "xx");
+    EXPECT_EQ(Window->Label_Attackee_Armies->text(), " 3");
+    EXPECT_EQ(Window->Label_Attacker_Armies->text(), " 7");
+    for (QLabel* label : Window->findChildren<QLabel*>()) {
+        if (label->objectName().startsWith("Image")) continue;
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    }
+}
+
+TEST_F(WorldMapPainting, TurnPanelEmptiesAllTwentyThreeLabelsAndLeavesFrameAndButton) {
+    Window->show();
+    View->ShowLocalTurnFrame(true);
+    View->ShowLocalTurnButton();
+    View->ShowLocalTurnPanel(true);
+    View->SetLocalTurnTop("Your turn, General Alpha.");
+    View->SetLocalArmiesHeading("New Armies");
+    View->SetLocalCountriesRow("Countries", " 3", " 1");
+    for (int row = 0; row < LocalTurnPanelRows; ++row) View->SetLocalContinentRow(row, "Row", " 1");
+    View->SetLocalContinentRow(9, "beyond", " 1");  // skipped
+    QList<QLabel*> panel{Window->LabelLocalTurnTop, Window->LabelLocalArmiesHeading, Window->LabelLocalCountries,
+                         Window->LabelLocalCountriesNum, Window->LabelLocalCountryArmies};
+    for (int row = 0; row < LocalTurnPanelRows; ++row)
+        panel << Window->LabelLocalContList[row] << Window->LabelLocalContNum[row];
+    ASSERT_EQ(panel.size(), LocalTurnPanelLabels);
+    for (QLabel* label : panel) EXPECT_FALSE(label->text().isEmpty());
+    ShowLocalTurnPanel(0);
+    for (QLabel* label : panel) {
+        EXPECT_TRUE(label->text().isEmpty());
+        EXPECT_TRUE(label->isHidden());
+    }
+    EXPECT_TRUE(Window->FrameLocalTurn->isVisible());
+    EXPECT_TRUE(Window->ComLocalTurn->isVisible());
+}
+
+TEST_F(WorldMapPainting, ContinentsSwitchTogetherAndTheHoverMarksHide) {
+    Window->LabelSpot->show();
+    Window->LabelSpotS->show();
+    EnableContinents(0);
+    for (int n = 1; n <= 6; ++n) EXPECT_FALSE(Window->ContinentImages[n]->isEnabled()) << n;
+    EXPECT_TRUE(Window->LabelSpot->isHidden());
+    EXPECT_TRUE(Window->LabelSpotS->isHidden());
+    EnableContinents(1);
+    for (int n = 1; n <= 6; ++n) EXPECT_TRUE(Window->ContinentImages[n]->isEnabled()) << n;
+}
+
+}  // namespace
