@@ -8,3 +8,7 @@
 extern std::int16_t SoundOff;
 extern std::int16_t MusicEffectsOff;
 extern std::int16_t MusicScoreOff;
+
+// The game option "Tool Tip Help": not 0 while buttons and slot items show
+// their hints.
+extern std::int16_t ToolTipsOn;

@@ -1,0 +1,343 @@
+#include "continentmap/count_map.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <algorithm>
+
+#include "continentmap/continent_map_state.h"
+#include "continentmap/control_layout.h"
+#include "continentmap/host_notice.h"
+#include "platform/form_dressing.h"
+#include "platform/push_button.h"
+#include "platform/resource_store.h"
+#include "platform/twips.h"
+#include "rules/game_link.h"
+#include "rules/game_state.h"
+#include "rules/waits.h"
+#include "rules/window_state.h"
+#include "rules/world_map_view.h"
+
+namespace {
+
+const QColor kWindowBack(55, 104, 34);
+const QColor kMapBack(41, 89, 28);
+constexpr int kTitleStripBase = 129;  // continent n's title strip is 129 + n
+constexpr int kButtonWidth = 15;  // country buttons, pixels
+constexpr int kButtonHeight = 13;
+constexpr double kRollStart = 0.2;  // seconds before the roll-down
+constexpr double kRollStep = 0.03;
+constexpr int kRollSteps = 10;
+
+int Pixels(int twips) { return RoundToEven(twips / Tx); }
+
+}  // namespace
+
+void PlaceTwips(QWidget* control, int left, int top, int width, int height) {
+    control->setGeometry(Pixels(left), Pixels(top), Pixels(width), Pixels(height));
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* MakeImage(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    QLabel* image = MakeLabel(parent, name);
+    image->setScaledContents(true);
+    image->setAttribute(Qt::WA_TranslucentBackground);
+    PlaceTwips(image, left, top, width, height);
+    return image;
+}
+
+namespace {
+std::string TrimBoth(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+}  // namespace
+
+CountMap::CountMap(QWidget* parent) : PictureBox(parent) {
+    setObjectName("CountMap");
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    SetBackColor(kWindowBack);
+    PlaceTwips(this, 0, 0, 11970, 8970);
+    BuildMap();
+    BuildPanel();
+    BuildBottom();
+}
+
+CountMap::~CountMap() = default;
+
+void CountMap::BuildMap() {
+    ImageTitleBar = new PictureBox(this);
+    ImageTitleBar->setObjectName("ImageTitleBar");
+    PlaceTwips(ImageTitleBar, 30, 30, 8790, 420);
+    ImageTitleBar->SetAutoSize(true);
+
+    LabelContName = MakeLabel(this, "LabelContName");
+    LabelContName->hide();
+
+    Picture1 = new PictureBox(this);
+    Picture1->setObjectName("Picture1");
+    PlaceTwips(Picture1, 105, 495, 8625, 6675);
+    Picture1->SetBackColor(kMapBack);
+    Picture1->SetFillStyle(FillStyle::Solid);
+    Picture1->SetFontName("Arial");
+    ShownPictureHeight = 6675;
+
+    PicBlitFlag = new PictureBox(this);
+    PicBlitFlag->setObjectName("PicBlitFlag");
+    PicBlitFlag->SetAutoSize(true);
+    PicBlitFlag->SetAutoRedraw(true);
+    PicBlitFlag->hide();
+
+    CountryButtonTemplate = MakeLabel(Picture1, "CountryButton");
+    CountryButtonTemplate->hide();
+
+    const char* exits[] = {"Image1", "Image2", "Image3", "Image4"};
+    QLabel** exitControls[] = {&Image1, &Image2, &Image3, &Image4};
+    for (int j = 0; j < 4; ++j) {
+        *exitControls[j] = MakeImage(Picture1, exits[j], 0, 0, 315, 315);
+        (*exitControls[j])->setCursor(Qt::PointingHandCursor);
+    }
+    ImagePointLeft = MakeImage(Picture1, "ImagePointLeft", 0, 0, 480, 480);
+    ImagePointRight = MakeImage(Picture1, "ImagePointRight", 0, 0, 480, 480);
+    ImageOtherAtt = MakeImage(Picture1, "ImageOtherAtt", 0, 0, 480, 480);
+    ImageOtherAtt->hide();
+    Box_Blast = MakeImage(Picture1, "Box_Blast", 0, 0, 405, 405);
+    Box_Blast->hide();
+
+    ImageAttRight = DesignPicture("pointer_attack_right");
+    for (int frame = 0; frame < 4; ++frame) ImageBlast[frame] = DesignPicture(QString("blast_%1").arg(frame));
+}
+
+void CountMap::BuildBottom() {
+    const auto button = [this](const char* name, const QString& caption, int left, int top, int width,
+                               int height) {
+        auto* made = new PushButton(caption, this);
+        made->setObjectName(name);
+        PlaceTwips(made, left, top, width, height);
+        return made;
+    };
+    Com_To_World_Map = button("Com_To_World_Map", "World Map", 8805, 7335, 1005, 765);
+    Command1 = button("Command1", "Status", 9855, 7335, 1005, 765);
+    ComHotLine = button("ComHotLine", "Hot Line", 10905, 7335, 990, 765);
+    ComHelp = button("ComHelp", "", 10035, 8235, 660, 540);
+    ComHelp->SetPicture(DesignPicture("button_help"));
+
+    Frame3 = new QFrame(this);
+    Frame3->setObjectName("Frame3");
+    PlaceTwips(Frame3, 105, 7335, 8640, 1530);
+    TextWindow = new QPlainTextEdit(Frame3);
+    TextWindow->setObjectName("TextWindow");
+    TextWindow->setReadOnly(true);
+    TextWindow->setPlainText("Chat Display\n");
+    TextWindow->setGeometry(0, 0, Frame3->width(), Frame3->height());
+    TextWindow->setStyleSheet("QPlainTextEdit { color: yellow; background: black; }");
+}
+
+void CountMap::SetPicture1Height(double twips) {
+    ShownPictureHeight = twips;
+    const int rows = std::clamp(RoundToEven(twips / Ty), 0, Picture1->height());
+    if (rows >= Picture1->height()) {
+        Picture1->clearMask();
+    } else {
+        // The picture keeps its size and image; only its top rows show, and
+        // the buttons on it with them.
+        Picture1->setMask(QRegion(0, 0, Picture1->width(), std::max(rows, 1)));
+    }
+}
+
+double CountMap::Picture1Height() const { return ShownPictureHeight; }
+
+QLabel* CountMap::CountryButton(int i) const {
+    if (i == 0) return CountryButtonTemplate;
+    if (i < 1 || i >= static_cast<int>(CountryButtons.size())) return nullptr;
+    return CountryButtons[i].data();
+}
+
+bool CountMap::CountryButtonTwips(int i, std::int32_t& left, std::int32_t& top, std::int32_t& width,
+                                  std::int32_t& height) const {
+    const QLabel* button = CountryButton(i);
+    if (!button) return false;
+    left = button->property("LeftTwips").toInt();
+    top = button->property("TopTwips").toInt();
+    width = static_cast<std::int32_t>(button->width() * Tx);
+    height = static_cast<std::int32_t>(button->height() * Ty);
+    return true;
+}
+
+void CountMap::ShowContinent(const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
+    int k = 0;
+    for (int i = 1; i <= std::clamp<int>(ContinentCount, 0, MaxContinents); ++i) {
+        if (TrimBoth(Continents[i].Name.Text()) == name) k = i;
+    }
+    const ContinentInfo& continent = Continents[k];
+    const std::string trimmed = TrimBoth(continent.Name.Text());
+    if (quiet == 0) Picture1->hide();
+    CurrentWorldMapView().SetBusyPointer(true);
+    LastSelectedCountry = -1;
+    LastTargetCountry = -1;
+    if (InternetMode == 1) {
+        NotifyHostThinking("In " + trimmed);
+        if (!GameLinkConnected()) return;
+    }
+    ImagePointLeft->hide();
+    ImagePointRight->hide();
+    ImageOtherAtt->hide();
+    LabelContName->setText(QString::fromStdString(trimmed));
+    Continent = k;
+    LoadResPictureFit(bitmap, *Picture1);
+    PlaceCountryButtons();
+    NewContinentView = -1;
+    QLabel* exits[] = {Image1, Image2, Image3, Image4};
+    for (int j = 1; j <= MaxContinentLinks; ++j) {
+        exits[j - 1]->move(Pixels(continent.Links[j].ArrowX), Pixels(continent.Links[j].ArrowY));
+    }
+    static const char* const kTitled[] = {"North America", "South America", "Africa", "Europe", "Asia", "Oceania"};
+    for (int n = 1; n <= MaxContinents; ++n) {
+        if (trimmed != kTitled[n - 1]) continue;
+        const QImage strip = ResourcePicture(kTitleStripBase + n);
+        if (!strip.isNull()) ImageTitleBar->SetPicture(strip);
+        // Only Africa and Asia have a fourth way out; an exit shows only
+        // where its link is really there.
+        const bool fourth = (trimmed == "Africa" || trimmed == "Asia") && continent.Links[4].GatewayCountry > 0;
+        Image4->setVisible(fourth);
+    }
+    if (quiet != 0) return;
+
+    if (WorldMap) WorldMap->setEnabled(false);
+    if (GameLinkConnected()) {
+        ComHotLine->setEnabled(true);
+        Frame3->show();
+    } else {
+        ComHotLine->setEnabled(InternetMode == 1);
+        Frame3->hide();
+    }
+    show();
+    repaint();
+    CountMapOpen = -1;
+    EnableContinentNav(-1);
+    NewContinentView = 0;
+    RedrawContinent(0);
+
+    const double full = 6675;  // Picture1's height as laid out
+    SetPicture1Height(Ty);
+    Picture1->show();
+    WaitSeconds(kRollStart);
+    const int step = RoundToEven(full) / kRollSteps;
+    for (double h = Ty; h <= full && step > 0; h += step) {
+        SetPicture1Height(h);
+        WaitSeconds(kRollStep);
+    }
+    SetPicture1Height(full);
+    if (ShowArmyNumbers != 0) DrawArmyCounts();
+}
+
+void CountMap::PlaceCountryButtons() {
+    Picture1->setEnabled(true);
+    std::int16_t best = 0;
+    for (int i = 1; i <= ShownContinentCountries; ++i) {
+        const int c = ShownContinentFirst + i - 1;
+        if (!IsLoadedCountry(c)) continue;
+        if (static_cast<int>(CountryButtons.size()) <= i) CountryButtons.resize(i + 1);
+        // A button already loaded stays as it is.
+        if (!CountryButtons[i]) {
+            QLabel* button = MakeLabel(Picture1, "CountryButton");
+            button->setProperty("Index", i);
+            button->setCursor(Qt::PointingHandCursor);
+            button->setAttribute(Qt::WA_TranslucentBackground);
+            QFont bold = button->font();
+            bold.setBold(true);
+            bold.setPointSize(12);
+            button->setFont(bold);
+            const CountryInfo& info = CountryInfos[c];
+            const double left = TwipsToPixelsExact(info.ButtonX) - 6;
+            const double top = TwipsToPixelsExact(info.ButtonY) - 5;
+            button->setProperty("LeftTwips", RoundToEven(PixelsToTwips(left)));
+            button->setProperty("TopTwips", RoundToEven(PixelsToTwips(top)));
+            button->setGeometry(RoundToEven(left), RoundToEven(top), kButtonWidth, kButtonHeight);
+            button->installEventFilter(this);
+            button->show();
+            CountryButtons[i] = button;
+        }
+        const CountryState& state = Countries[c];
+        if (state.Armies > best && state.Owner == CurrentPlayer) {
+            best = state.Armies;
+            PreselectButton = static_cast<std::int16_t>(i);
+        }
+    }
+    Picture1->setEnabled(true);
+}
+
+bool CountMap::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        const QVariant index = watched->property("Index");
+        if (index.isValid()) emit CountryButtonPressed(index.toInt(), static_cast<QMouseEvent*>(event)->button());
+    }
+    return PictureBox::eventFilter(watched, event);
+}
+
+void CountMap::EnableContinentNav(std::int16_t flag) {
+    const bool on = flag != 0;
+    Com_To_World_Map->setEnabled(on);
+    ComHelp->setEnabled(on);
+    QLabel* exits[] = {Image1, Image2, Image3, Image4};
+    for (int j = 1; j <= MaxContinentLinks; ++j) {
+        // An exit leads somewhere only where its link slot is used.
+        exits[j - 1]->setVisible(on && Continents[Continent].Links[j].GatewayCountry > 0);
+    }
+}
+
+void CountMap::CloseContinentMap(std::int16_t keepOpen) {
+    CurrentWorldMapView().SetBusyPointer(true);
+    if (keepOpen == 0) {
+        hide();
+        CountMapOpen = 0;
+    }
+    RemoveNeighbourRows();
+    Box_Attackables(0)->hide();
+    HideAttackControls();
+    ClearAttackerPanel();
+    Label_Inform->hide();
+    Label_Transfer_Inform->setText("");
+    AttackableCount = 0;
+    for (int i = 1; i < static_cast<int>(CountryButtons.size()); ++i) {
+        // Removed later: the button may be the one whose press runs this.
+        if (QLabel* button = CountryButtons[i].data()) {
+            button->hide();
+            button->deleteLater();
+        }
+    }
+    CountryButtons.clear();
+    CurrentWorldMapView().SetBusyPointer(false);
+    Tater = 0;
+    Tatee = 0;
+    NewContinentView = -1;
+    if (keepOpen != 0) return;
+    if (WorldMap) {
+        WorldMap->setEnabled(true);
+        if (WorldMap->isVisible()) WorldMap->repaint();
+    }
+    CountMapOpen = 0;
+}
+
+void CountMap::RedrawContinent(std::int16_t mode) { ::RedrawContinent(Pictures(), mode); }
+
+void CountMap::FloodFillCountry(std::int16_t country, std::int32_t colour, std::int16_t pass) {
+    ::FloodFillCountry(*Picture1, country, colour, pass);
+}
+
+void CountMap::DrawContinentPin(std::int16_t country, std::int32_t colour, std::int16_t pass) {
+    ::DrawContinentPin(Pictures(), country, colour, pass);
+}
+
+void CountMap::DrawArmyCounts() { ::DrawArmyCounts(*Picture1); }

@@ -1,0 +1,171 @@
+#pragma once
+#include <QImage>
+#include <QPointer>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mapdraw/continent_markers.h"
+#include "platform/picture_box.h"
+#include "rules/world_tables.h"
+
+class PushButton;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// The continent map window: one continent at a time, in front of the world
+// map, which is disabled while it is open. Made once and kept; closing only
+// hides it. Controls carry the window's established names and stand at their
+// places in twips (÷ 15 for pixels). The form draws like a picture box.
+class CountMap : public PictureBox {
+    Q_OBJECT
+public:
+    explicit CountMap(QWidget* parent = nullptr);
+    ~CountMap() override;
+
+    // The world map window that the continent map disables while it is open
+    // and gives back when it closes. Not owned; nullptr forgets it.
+    void SetWorldMapWindow(QWidget* window) { WorldMap = window; }
+
+    // Opens the window on the continent named `name` (the last record whose
+    // trimmed name matches), with its map bitmap `bitmap` (148 + continent).
+    // quiet != 0 only rebuilds the content of the open window (the caller
+    // calls CloseContinentMap(1) first and repaints afterwards). The caller
+    // sets ShownContinentFirst and ShownContinentCountries first.
+    void ShowContinent(const std::string& name, std::int32_t bitmap, std::int16_t quiet);
+    // Makes a button for every country of the shown continent and remembers
+    // the current general's strongest country there in PreselectButton.
+    void PlaceCountryButtons();
+    // flag != 0: the way back, help and the exits are offered; 0: they are not.
+    void EnableContinentNav(std::int16_t flag);
+    // Clears the country content; keepOpen = 0 also hides the window and
+    // gives the world map back.
+    void CloseContinentMap(std::int16_t keepOpen);
+
+    // The painters on this window's pictures.
+    void RedrawContinent(std::int16_t mode);
+    void FloodFillCountry(std::int16_t country, std::int32_t colour = 0, std::int16_t pass = 0);
+    void DrawContinentPin(std::int16_t country, std::int32_t colour, std::int16_t pass);
+    void DrawArmyCounts();
+
+    // The side panel.
+    void SelectCountry(std::int16_t country);
+    void ShowAttackerInfo(std::int16_t country);
+    void ShowAttackeeInfo(std::int16_t country);
+    void ClearAttackerPanel();
+    void HideAttackControls();
+
+    // Element i of the country buttons (0 the template); nullptr when it is
+    // not loaded.
+    QLabel* CountryButton(int i) const;
+    // Place of a country button in twips on Picture1 as it was laid out.
+    bool CountryButtonTwips(int i, std::int32_t& left, std::int32_t& top, std::int32_t& width,
+                            std::int32_t& height) const;
+    // Row k of the neighbour list (0 is part of the window); nullptr when it
+    // is not loaded.
+    PictureBox* Box_Attackables(int k) const;
+    // The shown height of Picture1 in twips: less than its full height while
+    // it rolls down.
+    double Picture1Height() const;
+    // The continent found by the last ShowContinent, 0 for none.
+    int ShownContinent() const { return Continent; }
+
+    // The map.
+    PictureBox* Picture1 = nullptr;
+    PictureBox* PicBlitFlag = nullptr;
+    PictureBox* ImageTitleBar = nullptr;
+    QLabel* LabelContName = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QLabel* Image3 = nullptr;
+    QLabel* Image4 = nullptr;
+    QLabel* ImagePointLeft = nullptr;
+    QLabel* ImagePointRight = nullptr;
+    QLabel* ImageOtherAtt = nullptr;
+    QLabel* Box_Blast = nullptr;
+    // Picture stores, never shown.
+    QImage ImageAttRight;
+    std::array<QImage, 4> ImageBlast;
+
+    // The side panel and what it holds.
+    PictureBox* Picture3 = nullptr;
+    QLabel* Label_Attacker_Name = nullptr;
+    QLabel* Label_Attacker_Armies = nullptr;
+    QLabel* Label_Attacker_Capitol = nullptr;
+    QLabel* Label_Attacker_Pop = nullptr;
+    QLabel* LabelAttackerGDP = nullptr;
+    QLabel* Box_Attacker_Flag2 = nullptr;
+    PictureBox* Box_Attacker_Status = nullptr;
+    QFrame* Frame1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label_Inform = nullptr;
+    QLabel* Label_Attackee_Name = nullptr;
+    QLabel* Label_Attackee_Armies = nullptr;
+    QLabel* Label_Attackee_Capitol = nullptr;
+    QLabel* Label_Attackee_Pop = nullptr;
+    QLabel* LabelAttackeeGDP = nullptr;
+    QLabel* Box_Attackee_Flag2 = nullptr;
+    PictureBox* Box_Attackee_Status = nullptr;
+    QFrame* Frame2 = nullptr;
+    QLabel* Label18 = nullptr;
+    QLabel* Label19 = nullptr;
+    QLabel* Label20 = nullptr;
+    QLabel* Label17 = nullptr;
+    QLabel* Label15 = nullptr;
+    QLabel* Label14 = nullptr;
+    QPushButton* Command9 = nullptr;
+    QPushButton* Com_Attack = nullptr;
+    QPushButton* ComBlitz = nullptr;
+    QPushButton* Com_Transfer = nullptr;
+    QPushButton* ComTranCancel = nullptr;
+    QPushButton* Com_Assign = nullptr;
+    QLabel* Label_Transfer_Inform = nullptr;
+    QPushButton* ComAirBorne = nullptr;
+    QPushButton* ComSeaborne = nullptr;
+
+    // Along the bottom.
+    PushButton* Com_To_World_Map = nullptr;
+    PushButton* Command1 = nullptr;
+    PushButton* ComHotLine = nullptr;
+    PushButton* ComHelp = nullptr;
+    QFrame* Frame3 = nullptr;
+    QPlainTextEdit* TextWindow = nullptr;
+
+signals:
+    // A mouse press on country button i (the choosing of source and target
+    // acts on it).
+    void CountryButtonPressed(int button, Qt::MouseButton mouseButton);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ContinentPictures Pictures() { return {*Picture1, *PicBlitFlag}; }
+    void BuildMap();
+    void BuildPanel();
+    void BuildPanelHalf(bool upper);
+    void BuildBottom();
+    void SetPicture1Height(double twips);
+    void RemoveNeighbourRows();
+    void FillCommonLines(std::int16_t country, bool upper);
+    void PaintStatusBox(PictureBox& box, std::int16_t country);
+    QLabel* MakeRowTemplateLabel();
+
+    QPointer<QWidget> WorldMap;
+    // Elements 1..n of the country buttons and the run-time neighbour rows
+    // 1..14; element 0 of each is the design template.
+    QLabel* CountryButtonTemplate = nullptr;
+    std::vector<QPointer<QLabel>> CountryButtons;
+    PictureBox* AttackableRow0 = nullptr;
+    std::vector<QPointer<PictureBox>> AttackableRows;
+    double ShownPictureHeight = 0.0;
+    int Continent = 0;
+};
