@@ -11,12 +11,12 @@
 
 #include "continentmap/continent_map_state.h"
 #include "continentmap/control_layout.h"
-#include "continentmap/host_notice.h"
 #include "platform/form_dressing.h"
 #include "platform/push_button.h"
 #include "platform/resource_store.h"
 #include "platform/twips.h"
 #include "rules/game_link.h"
+#include "rules/fixed_text.h"
 #include "rules/game_state.h"
 #include "rules/waits.h"
 #include "rules/window_state.h"
@@ -37,6 +37,8 @@ int Pixels(int twips) { return RoundToEven(twips / Tx); }
 
 }  // namespace
 
+namespace countmap {
+
 void PlaceTwips(QWidget* control, int left, int top, int width, int height) {
     control->setGeometry(Pixels(left), Pixels(top), Pixels(width), Pixels(height));
 }
@@ -56,11 +58,15 @@ QLabel* MakeImage(QWidget* parent, const char* name, int left, int top, int widt
     return image;
 }
 
+}  // namespace countmap
+
+using namespace countmap;
+
 namespace {
 std::string TrimBoth(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    const std::string right = TrimRight(text);
+    const auto first = right.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : right.substr(first);
 }
 }  // namespace
 
@@ -284,6 +290,19 @@ bool CountMap::eventFilter(QObject* watched, QEvent* event) {
         if (index.isValid()) emit CountryButtonPressed(index.toInt(), static_cast<QMouseEvent*>(event)->button());
     }
     return PictureBox::eventFilter(watched, event);
+}
+
+bool CountMap::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        CurrentWorldMapView().SetBusyPointer(false);
+        if (PreselectButton > 0) {
+            const int button = PreselectButton;
+            PreselectButton = 0;
+            if (CountryButton(button)) emit CountryButtonPressed(button, Qt::LeftButton);
+        }
+        Com_To_World_Map->setFocus();
+    }
+    return PictureBox::event(event);
 }
 
 void CountMap::EnableContinentNav(std::int16_t flag) {

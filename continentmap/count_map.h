@@ -146,6 +146,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Becoming active: the default pointer again, the preselected country
+    // button pressed once, the focus on the way back.
+    bool event(QEvent* event) override;
 
 private:
     ContinentPictures Pictures() { return {*Picture1, *PicBlitFlag}; }

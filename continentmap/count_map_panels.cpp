@@ -17,6 +17,8 @@
 #include "rules/number_text.h"
 #include "rules/window_state.h"
 
+using namespace countmap;
+
 namespace {
 
 const QColor kPanelText(0, 255, 0);

@@ -76,7 +76,7 @@ NameChoice ChooseName(GameSetup& setup, int k, std::string_view typed) {
         return NameChoice::Default;
     }
     if (length <= 2) return NameChoice::Refused;
-    Slot(setup, k).Name = name;
+    Slot(setup, k).Name = SetupText(name);
     return NameChoice::Taken;
 }
 

@@ -22,7 +22,9 @@ void ChooseFlag(GameSetup& setup, int k, int countryIndex);
 
 enum class NameChoice { Default, Refused, Taken };
 // The name typed for slot k, its blanks trimmed: nothing gives the default
-// name, one or two characters are refused (the name stays), more are taken.
+// name, one or two characters are refused (the name stays), more are taken,
+// as the set-up file holds them: Latin-1 (other characters become "?") and at
+// most MaxSetupText characters.
 NameChoice ChooseName(GameSetup& setup, int k, std::string_view typed);
 
 // True when a ticked slot holds photo number `photo`.

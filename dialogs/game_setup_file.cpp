@@ -28,18 +28,6 @@ constexpr int OptionsFirstLine = SetupSlots * SetupLinesPerSlot + 1;  // 57
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Cuts UTF-8 text to `limit` characters.
-std::string CutCharacters(const std::string& text, std::size_t limit) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (characters == limit) return text.substr(0, i);
-            ++characters;
-        }
-    }
-    return text;
-}
-
 // Latin-1 text for the file, without control characters, so a name can
 // never add or split a line.
 std::string FileText(const std::string& utf8) {
@@ -67,7 +55,7 @@ public:
         return static_cast<int>(*value);
     }
     void Text(int n, std::string& target) const {
-        if (const std::string* line = Line(n)) target = CutCharacters(*line, MaxSetupText);
+        if (const std::string* line = Line(n)) target = SetupText(*line);
     }
 
 private:
@@ -117,6 +105,12 @@ void RestoreDefaultPictures(GameSetup& setup) {
         slot.Flag = IdeologyFlagBase + k;
         slot.Photo = k;
     }
+}
+
+std::string SetupText(std::string_view utf8) {
+    std::string latin1 = FileText(std::string(utf8));
+    if (latin1.size() > MaxSetupText) latin1.resize(MaxSetupText);
+    return Latin1ToUtf8(latin1);
 }
 
 std::optional<long> ReadSetupNumber(std::string_view line) {

@@ -75,6 +75,10 @@ void RestoreDefaultPictures(GameSetup& setup);
 // value no range accepts.
 std::optional<long> ReadSetupNumber(std::string_view line);
 
+// Text as a set-up file keeps it: Latin-1 (other characters become "?"),
+// without control characters, at most MaxSetupText characters.
+std::string SetupText(std::string_view utf8);
+
 // A file's bytes as its lines: at most SetupFileLines, each ended by LF (a CR
 // before it dropped), cut to MaxSetupLineBytes, control characters removed,
 // Latin-1 turned into UTF-8.

@@ -14,13 +14,16 @@
 #include <utility>
 
 #include "dialogs/game_setup_edits.h"
+#include "dialogs/open_form.h"
 #include "dialogs/start_game.h"
 #include "platform/colour_value.h"
 #include "platform/form_dressing.h"
 #include "platform/push_button.h"
 #include "platform/resource_store.h"
+#include "rules/internet_state.h"
 #include "rules/app_state.h"
 #include "rules/game_state.h"
+#include "rules/internet_state.h"
 #include "rules/modal_driver.h"
 #include "rules/shell_open.h"
 #include "rules/sound.h"
@@ -90,12 +93,19 @@ void SetLabelColour(QWidget* label, const QColor& colour, QPalette::ColorRole ro
     label->setPalette(palette);
 }
 
+// The long captions of the options area fit its width.
+void SetSmallFont(QWidget* control) {
+    QFont font = control->font();
+    font.setPointSizeF(7.0);
+    control->setFont(font);
+}
+
 QImage PhotoCellPicture(int cell) {
     return cell >= 0 && cell < PicturedCells ? ResourcePicture(PhotoCellBase + cell) : QImage();
 }
 
 std::function<void(NewGameForm&)>& SetupFileChooser() {
-    static std::function<void(NewGameForm&)> chooser;
+    static std::function<void(NewGameForm&)> chooser = ShowSetupFileChooserFor;
     return chooser;
 }
 
@@ -251,6 +261,7 @@ void NewGameForm::BuildOptions() {
     };
     auto option = [this](const char* name, const char* caption, int y, int group) {
         auto* button = MakeButton(this, name, caption, QRect(498, y, 200, 18), ButtonKind::Option, group);
+        SetSmallFont(button);
         connect(button, &PushButton::Click, this, [this, button] { ChooseOption(button); });
         return button;
     };
@@ -270,6 +281,7 @@ void NewGameForm::BuildOptions() {
     Label11 = heading("Label11", "Advanced Features:", 410);
     auto check = [this](const char* name, const char* caption, int y, bool GameSetup::*value) {
         auto* button = MakeButton(this, name, caption, QRect(498, y, 200, 18), ButtonKind::Check);
+        SetSmallFont(button);
         connect(button, &PushButton::Click, this, [this, button, value] { State.*value = button->Value() != 0; });
         return button;
     };
@@ -299,6 +311,7 @@ void NewGameForm::BuildChoosers() {
     TextPlayerName = new SelectingLineEdit(FrameChooseName);
     TextPlayerName->setObjectName("TextPlayerName");
     TextPlayerName->setGeometry(6, 24, 208, 22);
+    TextPlayerName->setMaxLength(static_cast<int>(MaxSetupText));
     ComNameOkay = MakeButton(FrameChooseName, "ComNameOkay", "&Okay", QRect(6, 52, 100, 26));
     ComNameCancel = MakeButton(FrameChooseName, "ComNameCancel", "Cancel", QRect(114, 52, 100, 26));
     connect(ComNameOkay, &PushButton::Click, this, &NewGameForm::NameOkay);

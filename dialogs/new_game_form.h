@@ -75,8 +75,7 @@ public:
     bool SaveSetupFile(const std::string& path, std::string& fault) const;
 
     // The set-up file chooser, shown modally by Save Setup and Load Setup
-    // once SetupFileMode is set. Until one is installed the two buttons do
-    // nothing more.
+    // once SetupFileMode is set: OpenForm unless another is installed.
     static void SetSetupFileChooser(std::function<void(NewGameForm&)> chooser);
 
     // Beeps given so far, for tests.

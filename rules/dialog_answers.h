@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "rules/internet_state.h"  // InternetDialogMode
+
 // Faces and answers of the modal choosers. A caller sets the face, shows the
 // window modally and reads the answer once it has closed.
 

@@ -27,8 +27,6 @@ std::int16_t ReservedWord2 = 0;
 std::int16_t ReservedWord3 = 0;
 
 std::int16_t InternetMode = 0;
-std::int16_t InternetDialogMode = 0;
-std::int16_t ActivatedOnce = 0;
 
 std::int16_t IsHosting = 0;
 std::int16_t SendRankings = 0;

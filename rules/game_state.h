@@ -38,11 +38,6 @@ extern std::int16_t ReservedWord2;
 extern std::int16_t ReservedWord3;
 
 extern std::int16_t InternetMode;  // 1 internet play, 0 local play
-// The internet player dialog's face and answer: 1 host, 2 connect, 3 player
-// set-up; a dialog it opens sets 0 when the user cancels.
-extern std::int16_t InternetDialogMode;
-// Flag: the internet player dialog or the new-game dialog was activated once.
-extern std::int16_t ActivatedOnce;
 
 // Internet play.
 

@@ -49,6 +49,7 @@ std::string HostToJoin;
 std::int16_t GoToHQ = 0;
 std::int16_t RoomFormOpen = 0;
 std::int16_t InternetDialogMode = 0;
+std::int16_t ActivatedOnce = 0;
 std::int16_t StatusFormMode = 0;
 
 void ResetInternetState() {

@@ -80,6 +80,7 @@ extern std::string HostToJoin;
 extern std::int16_t GoToHQ;
 extern std::int16_t RoomFormOpen;
 extern std::int16_t InternetDialogMode;  // 0 cancelled, 1 host, 2 choose a host, 3 player set-up
+extern std::int16_t ActivatedOnce;  // flag: the internet player dialog or the new-game dialog was activated
 extern std::int16_t StatusFormMode;
 
 // Puts every internet value (and the internet values of game_state.h) back to

@@ -10,3 +10,4 @@ std::int16_t ShownContinentFirst = 0;
 std::int16_t ShownContinentCountries = 0;
 std::int16_t VideoOption = 0;
 std::int16_t CountMapOpen = 0;
+std::int16_t IntroMusicStopped = 0;

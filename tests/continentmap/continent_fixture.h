@@ -12,6 +12,7 @@
 
 #include "continentmap/continent_map_state.h"
 #include "continentmap/count_map.h"
+#include "worldmap/cont_map.h"
 #include "platform/program_folder.h"
 #include "rules/app_state.h"
 #include "rules/game_link.h"
@@ -62,7 +63,7 @@ protected:
         }
         for (int c = 1; c <= MaxCountries; ++c) Countries[c].Colour = NeutralColour;
         Window = std::make_unique<CountMap>();
-        WorldMap = std::make_unique<QWidget>();
+        WorldMap = std::make_unique<ContMap>();
         WorldMap->show();
         Window->SetWorldMapWindow(WorldMap.get());
     }
@@ -123,5 +124,5 @@ protected:
     FakeGameLink Link;
     RecordingStatusLog Log;
     std::unique_ptr<CountMap> Window;
-    std::unique_ptr<QWidget> WorldMap;
+    std::unique_ptr<ContMap> WorldMap;  // the real world map window
 };

@@ -353,23 +353,19 @@ TEST_F(ContinentMarkersTest, PaintTwoDrawsTheFullPinsInsteadOfFills) {
 TEST_F(ContinentMarkersTest, FillSeedsRoundHalfToEvenWhileTheLabelPointTruncates) {
     const int c = OneCountry();
     Own(c, 1, 1);
-    // A picture of black borders with one open pixel at x = 100 between
-    // x = 99 and x = 101: a seed at 1507.5 twips (100.5 px) rounds to 100.
+    // A picture of black borders with one open pixel at (101, 15): a seed
+    // at (1508, 218) twips, (100.53, 14.53) pixels, reaches it only when
+    // rounded; truncated it would lie on a border and fill nothing.
     QImage walls(575, 445, QImage::Format_RGB32);
     walls.fill(Qt::black);
-    for (int y = 10; y < 20; ++y) walls.setPixel(100, y, qRgb(255, 255, 255));
+    walls.setPixel(101, 15, qRgb(255, 255, 255));
     Window->Picture1->SetPicture(walls);
     SeedPoints& seeds = CountryInfos[c].ContinentSeeds;
     seeds = {};
-    seeds.X[1] = 1507;  // 100.47 px -> 100
-    seeds.Y[1] = 218;   // 14.53 px -> 15
-    seeds.X[2] = 1522;  // 101.47 px -> 101 (a border: nothing)
-    seeds.Y[2] = 218;
+    seeds.X[1] = 1508;
+    seeds.Y[1] = 218;
     Window->FloodFillCountry(static_cast<std::int16_t>(c));
-    const QImage& map = Map();
-    EXPECT_EQ(At(map, 100, 15), Rgb(ShadeOf(Players[1].Colour)));
-    EXPECT_EQ(At(map, 100, 10), Rgb(ShadeOf(Players[1].Colour)));
-    EXPECT_EQ(At(map, 101, 15), Rgb(0));
+    EXPECT_EQ(At(Map(), 101, 15), Rgb(ShadeOf(Players[1].Colour)));
 
     // The label point truncates: 6014 twips is 400.9 px, drawn from 400 - 7.
     CountryInfos[c].PinX = 6014;

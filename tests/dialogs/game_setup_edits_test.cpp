@@ -47,12 +47,15 @@ TEST_F(GameSetupEdits, NamesAreTrimmedShortOnesRefusedAndBlanksGiveTheDefault) {
                  {"    ", NameChoice::Default, "Peril L. Port"},
                  {"", NameChoice::Default, "Peril L. Port"},
                  {"A name longer than eighteen characters", NameChoice::Taken,
-                  "A name longer than eighteen characters"}};
+                  "A name longer than eighteen characters"},
+                 {"\xC5\xBB\xC3\xB3\xC5\x82w xyz", NameChoice::Taken, "?\xC3\xB3?w xyz"}};
     for (const auto& c : cases) {
         Setup.Slots[2].Name = "Old Name";
         EXPECT_EQ(ChooseName(Setup, 2, c.Typed), c.Choice) << c.Typed;
         EXPECT_EQ(Setup.Slots[2].Name, c.Name) << c.Typed;
     }
+    EXPECT_EQ(ChooseName(Setup, 2, std::string(100, 'n')), NameChoice::Taken);
+    EXPECT_EQ(Setup.Slots[2].Name, std::string(MaxSetupText, 'n')) << "as long as a file's line keeps it";
 }
 
 TEST_F(GameSetupEdits, TickingMovesThePhotoPastThoseOfOtherTickedSlots) {

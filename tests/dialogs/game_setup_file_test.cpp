@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -330,19 +331,24 @@ TEST(GameSetupFile, LoadingCreatesAMissingFileAndRestoresThePictureDefaults) {
     EXPECT_EQ(untouched, expected);
 }
 
-TEST(GameSetupFile, SavingReplacesTheFileAndAFailedWriteKeepsTheOldOne) {
+TEST(GameSetupFile, SavingReplacesTheFileAndAFailedWriteLeavesNothingBehind) {
     TemporaryProgramFolder folder;
     const fs::path path = folder.Path() / "preferences.kzd";
     std::string fault;
     ASSERT_TRUE(SaveGameSetupFile(path.string(), DefaultGameSetup(false), fault)) << fault;
     ASSERT_TRUE(SaveGameSetupFile(path.string(), UnusualSetup(), fault)) << fault;
     EXPECT_EQ(ReadBytes(path), FormatGameSetup(UnusualSetup()));
-    EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
 
-    // The temporary file cannot be made: the old file stays whole.
-    fs::create_directory(path.string() + ".tmp");
-    EXPECT_FALSE(SaveGameSetupFile(path.string(), DefaultGameSetup(false), fault));
+    // A folder in the file's place cannot be replaced: refused, with no
+    // temporary file left over and the other file untouched.
+    const fs::path blocked = folder.Path() / "blocked.qzd";
+    fs::create_directories(blocked / "inside");
+    EXPECT_FALSE(SaveGameSetupFile(blocked.string(), DefaultGameSetup(false), fault));
     EXPECT_FALSE(fault.empty());
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"blocked.qzd", "preferences.kzd"}));
     EXPECT_EQ(ReadBytes(path), FormatGameSetup(UnusualSetup()));
 }
 

@@ -16,7 +16,9 @@
 #include "dialogs/start_game.h"
 #include "platform/colour_value.h"
 #include "platform/push_button.h"
+#include "rules/internet_state.h"
 #include "rules/game_fixture.h"
+#include "rules/internet_state.h"
 #include "rules/modal_driver.h"
 #include "rules/shell_open.h"
 
@@ -110,6 +112,12 @@ TEST_F(NewGameDialog, FirstOpeningCreatesTheEmptyPreferencesFileAndShowsTheDefau
     EXPECT_EQ(form.ComOkay->Caption(), "&Start Game");
     EXPECT_EQ(Sound.Waves, std::vector<int>{103});
     EXPECT_FALSE(Visible(form.ImageChoosePhoto[8])) << "only the first row of photos is offered";
+
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(ActivatedOnce, 1);
+    Form.reset();
+    EXPECT_EQ(ActivatedOnce, 0) << "unloading in local play clears it";
 }
 
 TEST_F(NewGameDialog, StartGameRemembersTheSetUpAndReopeningShowsIt) {

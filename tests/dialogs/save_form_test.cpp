@@ -14,7 +14,6 @@
 #include "platform/push_button.h"
 #include "platform/twips.h"
 #include "rules/dialog_answers.h"
-#include "rules/internet_state.h"
 #include "rules/game_fixture.h"
 #include "rules/modal_driver.h"
 #include "rules/new_world_deal.h"
@@ -150,9 +149,8 @@ TEST_F(SaveFormTest, SaveFaceRefusesBlankNamesButNotSmallLetters) {
 
 TEST_F(SaveFormTest, AFailedSaveShowsWhyAndLeavesTheSlotAsItWas) {
     WriteAll(File("savedgamenames.svd"), "Old Game\r\n");
-    WriteAll(File("savednormalgame.001"), "old bytes");
-    // A game the load would refuse is never written.
-    Countries[2].Armies = 150;
+    // A slot file that cannot be replaced (a folder with something in it).
+    fs::create_directories(File("savednormalgame.001") / "inside");
     Show(SaveLocalGameFace, [&](SaveForm& form) {
         form.Text_Save->setText("New Game");
         QTest::mouseClick(form.SaveLoadOK, Qt::LeftButton);
@@ -164,7 +162,7 @@ TEST_F(SaveFormTest, AFailedSaveShowsWhyAndLeavesTheSlotAsItWas) {
     });
     EXPECT_EQ(SaveFormOk, 0);
     EXPECT_EQ(ReadAll(File("savedgamenames.svd")), "Old Game\r\n");
-    EXPECT_EQ(ReadAll(File("savednormalgame.001")), "old bytes");
+    EXPECT_TRUE(fs::is_directory(File("savednormalgame.001") / "inside"));
 }
 
 TEST_F(SaveFormTest, LoadFacesCloseAtOnceWhenNoSlotHoldsAGame) {

@@ -147,6 +147,14 @@ TEST_F(StartGame, RecordsTakeTheSlotTextAsTheGameUsesIt) {
     EXPECT_EQ(Difficulty, 2);
 }
 
+TEST_F(StartGame, APreferencesFileThatCannotBeWrittenDoesNotStopTheGame) {
+    fs::create_directories(fs::path(PreferencesFilePath(false)) / "inside");
+    ASSERT_TRUE(StartNewGame(Setup, false));
+    EXPECT_EQ(Players[1].Status, PlayerInPlay);
+    EXPECT_EQ(CountriesOf(1), 1);
+    EXPECT_TRUE(fs::is_directory(PreferencesFilePath(false)));
+}
+
 TEST_F(StartGame, AComputerFirstGeneralPlaysThroughTheLocalPass) {
     Setup.Slots[0].Ticked = false;
     Setup.Slots[2].Ticked = true;  // slot 2 (computer) comes first, slot 3 next

@@ -1,0 +1,56 @@
+#include "rules/game_close.h"
+
+#include "rules/game_state.h"
+#include "rules/modal_driver.h"
+#include "rules/sound.h"
+#include "rules/status_top_line.h"
+#include "rules/turn_panel.h"
+#include "rules/window_state.h"
+#include "rules/world_data.h"
+#include "rules/world_map_view.h"
+
+namespace {
+constexpr std::int16_t True = -1;
+}  // namespace
+
+void AskAbandonGame() {
+    CurrentWorldMapView().Refresh();
+    AskQuery("Abandon Current Game?", "Yes", "Cancel");
+}
+
+void CloseGame() {
+    WorldMapView& view = CurrentWorldMapView();
+    view.SetBusyPointer(true);
+    if (IntroMusicStopped == 0) {
+        IntroMusicStopped = 1;
+        StopMidi();
+    }
+    if (GameRunning != 0) {
+        AskAbandonGame();
+        if (QueryAnswer != True) return;
+    }
+    StopMidi();
+    EnableContinents(0);
+    view.EnablePass(false);
+    view.ShowArmiesPointer(false);
+    CurrentStatusTopLine().SetStatusTop("");
+    SetStatusLabels("", "XX", "XX", "XX", "XX");
+    view.ShowBlankGeneral();
+    view.LoadBlankWorldMap();
+    view.SetBusyPointer(true);
+
+    CurrentPlayer = InternetMode == 1 ? 0 : 1;
+    SendRankings = 0;
+    DenyNewConnections = 0;
+    Winner = 0;
+    GameRunning = 0;
+    GameUnderway = 0;
+    AllConquered = 0;
+    // A deposition or a conquest left half done belongs to the closed game;
+    // the local-turn button of the next one must not complete it.
+    DeposePending = 0;
+    SurrenderPending = 0;
+
+    const WorldDataResult world = InitWorldData();
+    if (!world.Ok) ShowMessageBox(world.Message);
+}
