@@ -130,7 +130,9 @@ QRadioButton& SaveForm::OptionElement(int index) {
     if (!OptionSaveGames[index]) {
         auto* option = new QRadioButton(this);
         option->setObjectName(QString("OptionSaveGames%1").arg(index));
-        option->setStyleSheet("color: white; background: transparent;");
+        QPalette colours = option->palette();
+        colours.setColor(QPalette::WindowText, Qt::white);
+        option->setPalette(colours);
         PlaceTwips(*option, kOptionLeft, kOptionTop, kOptionWidth, kOptionHeight);
         connect(option, &QRadioButton::clicked, this, [this, index]() { OptionClick(index); });
         OptionSaveGames[index] = option;

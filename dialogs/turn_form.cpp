@@ -2,13 +2,15 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
-#include <filesystem>
+#include <algorithm>
 
 #include "dialogs/dialog_chrome.h"
+#include "platform/colour_value.h"
 #include "platform/form_dressing.h"
 #include "platform/push_button.h"
 #include "platform/resource_store.h"
@@ -16,8 +18,11 @@
 #include "rules/app_state.h"
 #include "rules/dialog_answers.h"
 #include "rules/game_state.h"
+#include "rules/hall_of_fame.h"
+#include "rules/modal_driver.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
+#include "rules/status_top_line.h"
 #include "rules/waits.h"
 #include "rules/world_map_view.h"
 #include "rules/world_tables.h"
@@ -32,7 +37,6 @@ constexpr int kBlastSound = 101;
 constexpr int kWinnerTune = 108;
 constexpr int kBlastSize = 38;
 constexpr double kBlastFrameSeconds = 0.13;
-constexpr char kHallOfFameFile[] = "emperors.hof";
 
 struct Revolt {
     const char* Caption;
@@ -83,9 +87,7 @@ void MakeBlastFrame(const QImage& art, QImage& mask, QImage& image) {
 QWidget* WorldMapWindow() { return TopLevelWindowNamed("ContMap"); }
 
 void EmptyWorldMapStatusLines() {
-    if (QWidget* map = WorldMapWindow()) {
-        if (auto* top = map->findChild<QLabel*>("LabelStatusTop")) top->setText("");
-    }
+    CurrentStatusTopLine().SetStatusTop("");
     CurrentWorldMapView().SetStatusLabels("", "XX", "XX", "XX", "XX");
 }
 
@@ -189,6 +191,8 @@ TurnForm::TurnForm(QWidget* parent) : PictureBox(parent) {
     for (int frame = 0; frame < 3; ++frame)
         MakeBlastFrame(DesignPicture(QString("blast_%1").arg(frame)), PicBlastM[frame], PicBlastM[frame + 3]);
 
+    InstallWinnerView(this);
+
     // The load.
     Face = TurnFormMode;
     SetScreenPointerBusy();
@@ -246,6 +250,7 @@ TurnForm::TurnForm(QWidget* parent) : PictureBox(parent) {
 }
 
 TurnForm::~TurnForm() {
+    if (&CurrentWinnerView() == this) InstallWinnerView(nullptr);
     TurnFormOpen = 0;
     if (Loop) Loop->quit();
 }
@@ -333,13 +338,49 @@ void TurnForm::ComOkayWinClick() {
 }
 
 void TurnForm::ComClearClick() {
-    std::error_code ignored;
-    std::filesystem::remove(AppPath + "/" + kHallOfFameFile, ignored);
+    ClearHallOfFame();
     DrawHallOfFame(false);
 }
 
 void TurnForm::DrawHallOfFame(bool viewOnly) {
-    (void)viewOnly;
+    // Drawn here whichever window the hall of fame found installed.
+    InstallWinnerView(this);
+    const HallOfFameResult result = HallOfFame(viewOnly ? -1 : 0);
+    ImageWin->RefreshPicture();
+    if (!result.Ok) ShowMessageBox(result.Message);
+}
+
+void TurnForm::HideWinLabel() { LabelWin->hide(); }
+
+void TurnForm::ClearWinPicture(int picture) {
+    ImageWin->SetPicture(ResourcePicture(picture));
+    ImageWin->Clear();
+}
+
+void TurnForm::ShowBotsPicture(int picture) {
+    const QImage bots = ResourcePicture(picture);
+    if (!bots.isNull()) {
+        ImageBots->setPixmap(QPixmap::fromImage(bots));
+        ImageBots->resize(bots.size());
+    }
+    ImageBots->move(ImageBots->x(), ImageWin->height() - ImageBots->height());
+    ImageBots->show();
+}
+
+void TurnForm::SetWinTextColour(std::int32_t colour) { ImageWin->SetForeColor(ColourToQt(colour)); }
+
+void TurnForm::SetWinFontSize(double points) { ImageWin->SetFontSize(points); }
+
+void TurnForm::PrintWinLine(const std::vector<ColumnText>& pieces) {
+    const QFontMetricsF metrics(ImageWin->PrintFont());
+    for (const ColumnText& piece : pieces) {
+        // A column the line has already passed starts on the next line.
+        const double columnAt = std::max(0, piece.Column - 1) * metrics.averageCharWidth();
+        if (ImageWin->ScaleToPixels(ImageWin->CurrentX()) > columnAt + 0.5) ImageWin->NewLine();
+        ImageWin->Tab(piece.Column);
+        ImageWin->PrintText(TextFromGame(piece.Text));
+    }
+    ImageWin->NewLine();
 }
 
 void TurnForm::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/picture_box.h"
+#include "rules/winner_view.h"
 
 class PushButton;
 class QEventLoop;
@@ -41,9 +42,10 @@ private:
 // fame with the winner entered; face 2 shows the hall of fame alone.
 // ShowTurnForm shows it modally; with `modal` false (the high scores in
 // internet play) it returns at once and the window stays above the others.
+// While it is open the window is the one the hall of fame draws on.
 void ShowTurnForm(bool modal = true, QWidget* parent = nullptr);
 
-class TurnForm : public PictureBox {
+class TurnForm : public PictureBox, public WinnerView {
     Q_OBJECT
 public:
     // The load: builds the face TurnFormMode asks for.
@@ -68,6 +70,14 @@ public:
     bool HallShown = false;
     // The revolt step of every blast drawn so far, for whoever watches.
     std::vector<int> BlastsDrawn;
+
+    // The hall of fame's drawing on ImageWin.
+    void HideWinLabel() override;
+    void ClearWinPicture(int picture) override;
+    void ShowBotsPicture(int picture) override;
+    void SetWinTextColour(std::int32_t colour) override;
+    void SetWinFontSize(double points) override;
+    void PrintWinLine(const std::vector<ColumnText>& pieces) override;
 
 protected:
     bool event(QEvent* event) override;

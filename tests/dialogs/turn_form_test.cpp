@@ -5,6 +5,10 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "rules/whole_file.h"
 
 #include "dialogs/turn_form.h"
 #include "modal_box_fixture.h"
@@ -12,6 +16,9 @@
 #include "platform/resource_store.h"
 #include "rules/dialog_answers.h"
 #include "rules/game_fixture.h"
+#include "rules/hall_of_fame.h"
+#include "rules/modal_driver.h"
+#include "rules/status_top_line.h"
 #include "rules/sound_options.h"
 
 namespace {
@@ -34,12 +41,20 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         InstallPacer(&Watcher);
+        InstallModalDriver(&Boxes);
+        InstallStatusTopLine(&TopLine);
+        TopLine.LabelStatusTop = "Something";
         for (int s : {1, 2, 3}) Enter(s);
         Players[2].Name = "  Bravo";
+        Players[2].Casualties = 12;
+        Players[2].Recruited = 80;
+        Players[2].Liquidated = 40;
         Winner = 2;
         TurnFormOpen = 0;
     }
     void TearDown() override {
+        InstallModalDriver(nullptr);
+        InstallStatusTopLine(nullptr);
         InstallPacer(nullptr);
         GameFixture::TearDown();
     }
@@ -57,13 +72,36 @@ protected:
         ShowTurnForm();
     }
 
+    // The rows of the hall of fame file that name the winner.
+    int WinnerRows() const {
+        std::vector<std::uint8_t> bytes;
+        std::string fault;
+        if (!ReadFileExactly(HallOfFameFilePath(), HallOfFameFileSize, bytes, fault)) return -1;
+        HallOfFameTable table = NewHallOfFameTable();
+        UnpackHallOfFame(bytes, table);
+        int rows = 0;
+        for (int row = 1; row <= HallOfFameRows; ++row) {
+            if (table[row].Name.Trimmed() == "  Bravo" && table[row].Casualties == 12) ++rows;
+        }
+        return rows;
+    }
+
+    std::string HallBytes() const {
+        std::ifstream file(HallOfFameFilePath(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
     WatchingPacer Watcher;
+    ScriptedModalDriver Boxes;
+    RecordingStatusTopLine TopLine;
 };
 }  // namespace
 
 TEST_F(TurnFormTest, SceneRunsItsCaptionsBlastsAndTimesTickByTick) {
     Show(GameWonFace, [&](TurnForm& form) {
         EXPECT_EQ(TurnFormOpen, -1);
+        EXPECT_EQ(TopLine.LabelStatusTop, "");
+        EXPECT_EQ(View.LabelStatusBottom, "");
         EXPECT_EQ(form.LabelWin->text(), "It's All Yours At Last, General Bravo.");
         EXPECT_EQ(form.LabelWin->textFormat(), Qt::PlainText);
         EXPECT_TRUE(form.ImageWin->isVisible());
@@ -141,7 +179,11 @@ TEST_F(TurnFormTest, AClickOnThePictureStopsTheSceneAtOnce) {
         EXPECT_TRUE(form.HallShown);
         EXPECT_TRUE(form.ComClear->isVisible());
         EXPECT_TRUE(form.ComOkayWin->isVisible());
-        EXPECT_TRUE(form.ImageWin->Picture().isNull());
+        EXPECT_EQ(form.ImageWin->Picture(), ResourcePicture(789));
+        EXPECT_FALSE(form.LabelWin->isVisible());
+        EXPECT_TRUE(form.ImageBots->isVisible());
+        EXPECT_EQ(form.ImageBots->y() + form.ImageBots->height(), form.ImageWin->height());
+        EXPECT_EQ(WinnerRows(), 1);
         QTest::qWait(20);
         EXPECT_EQ(form.BlastsDrawn, std::vector<int>{1});
         EXPECT_EQ(form.TickCount, 2);
@@ -150,6 +192,7 @@ TEST_F(TurnFormTest, AClickOnThePictureStopsTheSceneAtOnce) {
     });
     EXPECT_TRUE(Sound.Waves.empty());
     EXPECT_EQ(TurnFormOpen, 0);
+    EXPECT_EQ(WinnerRows(), 1);
 }
 
 TEST_F(TurnFormTest, HallOfFameFaceClosesOnTheFirstOkWithoutClear) {
@@ -160,10 +203,15 @@ TEST_F(TurnFormTest, HallOfFameFaceClosesOnTheFirstOkWithoutClear) {
         EXPECT_FALSE(form.ComClear->isVisible());
         EXPECT_FALSE(form.Timer1->isActive());
         EXPECT_TRUE(form.HallShown);
+        // The table drawn: the picture strip, and the print went down the page.
+        EXPECT_EQ(form.ImageWin->Picture(), ResourcePicture(789));
+        EXPECT_GT(form.ImageWin->CurrentY(), 0.0);
         QTest::mouseClick(form.ComOkayWin, Qt::LeftButton);
         EXPECT_FALSE(form.isVisible());
     });
     EXPECT_EQ(TurnFormOpen, 0);
+    EXPECT_EQ(WinnerRows(), 0);
+    EXPECT_EQ(HallBytes().size(), HallOfFameFileSize);
     EXPECT_EQ(Sound.Waves, std::vector<int>{103});
 }
 
@@ -189,4 +237,43 @@ TEST_F(TurnFormTest, InternetWinPaintsTheWorldInTheWinnersColourAndClosesTheNoti
     EXPECT_FALSE(notice.isVisible());
     EXPECT_EQ(Sound.Tunes, std::vector<int>{108});
     InternetMode = 0;
+}
+
+TEST_F(TurnFormTest, ClearStartsTheHallOfFameAnewWithTheWinnerOnly) {
+    // A hall where the winner already stood, from an earlier game.
+    HallOfFameTable earlier = NewHallOfFameTable();
+    for (int row = 1; row <= HallOfFameRows; ++row) earlier[row].Casualties = row;
+    EnterHallOfFame(earlier, 1, Players[2]);
+    std::string fault;
+    ASSERT_TRUE(WriteFileReplacing(HallOfFameFilePath(), PackHallOfFame(earlier), fault)) << fault;
+
+    std::string afterFirst;
+    Show(GameWonFace, [&](TurnForm& form) {
+        QTest::mouseClick(form.ImageWin, Qt::LeftButton);
+        EXPECT_EQ(WinnerRows(), 2);
+        QTest::mouseClick(form.ComClear, Qt::LeftButton);
+        EXPECT_EQ(WinnerRows(), 1);
+        afterFirst = HallBytes();
+        QTest::mouseClick(form.ComClear, Qt::LeftButton);
+        EXPECT_TRUE(form.isVisible());
+        QTest::mouseClick(form.ComOkayWin, Qt::LeftButton);
+    });
+    EXPECT_EQ(HallBytes(), afterFirst);
+    HallOfFameTable expected = NewHallOfFameTable();
+    EnterHallOfFame(expected, 1, Players[2]);
+    const std::vector<std::uint8_t> bytes = PackHallOfFame(expected);
+    EXPECT_EQ(afterFirst, std::string(bytes.begin(), bytes.end()));
+    EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+TEST_F(TurnFormTest, ADamagedHallOfFameIsReportedAndLeftAlone) {
+    const std::string damaged(100, 'x');
+    {
+        std::ofstream file(HallOfFameFilePath(), std::ios::binary);
+        file << damaged;
+    }
+    Show(HallOfFameFace, [&](TurnForm& form) { QTest::mouseClick(form.ComOkayWin, Qt::LeftButton); });
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_NE(Boxes.Messages[0].Text.find("emperors.hof"), std::string::npos);
+    EXPECT_EQ(HallBytes(), damaged);
 }
