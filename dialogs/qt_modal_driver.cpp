@@ -22,11 +22,22 @@ std::int16_t QtModalDriver::ShowQuery(const QueryRequest& request) {
     return QueryAnswer;
 }
 
-void QtModalDriver::ShowMessage(const std::string& text, const std::string& title) {
+namespace {
+int ShowPlainBox(const std::string& text, const std::string& title, QMessageBox::StandardButtons buttons,
+                 QMessageBox::StandardButton defaultButton) {
     QString shown = TextFromGame(text);
     shown.replace("\r\n", "\n");
-    QMessageBox box(QMessageBox::NoIcon, TextFromGame(title), shown, QMessageBox::Ok,
-                    TopLevelWindowNamed("ContMap"));
+    QMessageBox box(QMessageBox::NoIcon, TextFromGame(title), shown, buttons, TopLevelWindowNamed("ContMap"));
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    box.setDefaultButton(defaultButton);
+    return box.exec();
+}
+}  // namespace
+
+void QtModalDriver::ShowMessage(const std::string& text, const std::string& title) {
+    ShowPlainBox(text, title, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool QtModalDriver::AskOkCancel(const std::string& text, const std::string& title) {
+    return ShowPlainBox(text, title, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
 }

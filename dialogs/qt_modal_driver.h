@@ -7,4 +7,5 @@ class QtModalDriver : public ModalDriver {
 public:
     std::int16_t ShowQuery(const QueryRequest& request) override;
     void ShowMessage(const std::string& text, const std::string& title) override;
+    bool AskOkCancel(const std::string& text, const std::string& title) override;
 };

@@ -13,6 +13,7 @@
 #include "platform/twips.h"
 #include "rules/dialog_answers.h"
 #include "rules/game_state.h"
+#include "rules/internet_state.h"
 #include "rules/modal_driver.h"
 #include "rules/saved_game.h"
 #include "rules/sound.h"
@@ -129,7 +130,9 @@ QRadioButton& SaveForm::OptionElement(int index) {
     if (!OptionSaveGames[index]) {
         auto* option = new QRadioButton(this);
         option->setObjectName(QString("OptionSaveGames%1").arg(index));
-        option->setStyleSheet("color: white; background: transparent;");
+        QPalette colours = option->palette();
+        colours.setColor(QPalette::WindowText, Qt::white);
+        option->setPalette(colours);
         PlaceTwips(*option, kOptionLeft, kOptionTop, kOptionWidth, kOptionHeight);
         connect(option, &QRadioButton::clicked, this, [this, index]() { OptionClick(index); });
         OptionSaveGames[index] = option;

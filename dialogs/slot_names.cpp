@@ -1,10 +1,11 @@
 #include "dialogs/slot_names.h"
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "rules/app_state.h"
+#include "rules/whole_file.h"
 
 namespace {
 constexpr int kSlots = 8;
@@ -44,25 +45,14 @@ SlotNameList ReadSlotNames(const std::string& path) {
 }
 
 bool WriteSlotNames(const std::string& path, const SlotNameList& names) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        for (int slot = 1; slot <= kSlots; ++slot) file << names[slot] << "\r\n";
-        file.flush();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
+    std::vector<std::uint8_t> bytes;
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        bytes.insert(bytes.end(), names[slot].begin(), names[slot].end());
+        bytes.push_back('\r');
+        bytes.push_back('\n');
     }
-    std::error_code fault;
-    std::filesystem::rename(temporary, path, fault);
-    if (fault) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    std::string fault;
+    return WriteFileReplacing(path, bytes, fault);
 }
 
 std::string SlotCaption(const std::string& name) { return TrimRight(name).empty() ? "Blank" : name; }

@@ -19,7 +19,7 @@ SlotNameList ReadSlotNames(const std::string& path);
 
 // Writes exactly eight lines, each name unchanged and ended by CR LF,
 // through a temporary file renamed over the old one. False when it failed
-// (the old file is then as it was).
+// (whatever was there is then as it was).
 bool WriteSlotNames(const std::string& path, const SlotNameList& names);
 
 // How a slot shows: "Blank" when its name is empty once trailing blanks are

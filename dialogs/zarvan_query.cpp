@@ -99,6 +99,9 @@ Zarvan_Query::Zarvan_Query(QWidget* parent) : PictureBox(parent) {
     ImageBots = new QLabel(this);
     ImageBots->setObjectName("ImageBots");
     PlaceTwips(*ImageBots, 30, 4350, 270, 360);
+    // Pictures lie under the buttons, whatever the skin puts in them.
+    ImageBots->lower();
+    Picture1->lower();
 
     // The load.
     RestoreMinimisedGame();

@@ -28,6 +28,7 @@ enum TurnFormFace : std::int16_t {
 };
 extern std::int16_t TurnFormMode;
 extern std::int16_t TurnFormOpen;  // -1 while the winner screen is loaded
+extern std::int16_t RevoltStep;  // the winner scene's revolt 1..6, 0 before the first
 
 // The surrender under way in internet play: the chooser leaves 2 after a
 // chosen surrender and 1 after a cancel; 0 while none is asked.

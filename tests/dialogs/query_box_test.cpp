@@ -88,6 +88,9 @@ TEST_F(QueryBoxTest, TwoButtonQuestionAnswersByItsButtons) {
             EXPECT_TRUE(box.Com_False->isVisible());
             EXPECT_EQ(box.Com_True->geometry(), QRect(Px(480), Px(4020), Px(1350), Px(495)));
             EXPECT_EQ(box.Com_False->geometry(), QRect(Px(1920), Px(4020), Px(1350), Px(495)));
+            // Nothing of the skin covers the buttons.
+            EXPECT_EQ(box.childAt(box.Com_True->geometry().center()), box.Com_True);
+            EXPECT_EQ(box.childAt(box.Com_False->geometry().center()), box.Com_False);
             QTest::mouseClick(c.First ? box.Com_True : box.Com_False, Qt::LeftButton);
         });
         EXPECT_EQ(answer, c.Answer);
@@ -178,6 +181,7 @@ TEST_F(QueryBoxTest, SkinnedOverTheMapOnlyWithRoomBelowAndRight) {
         ASSERT_EQ(Map.pos(), c.MapAt);
         Ask("Skin?", "Okay", "", [&](Zarvan_Query& box) {
             EXPECT_EQ(box.Skinned(), c.Skinned) << c.MapAt.x() << "," << c.MapAt.y();
+            EXPECT_EQ(box.childAt(box.Com_True->geometry().center()), box.Com_True);
             if (c.Skinned) {
                 EXPECT_EQ(box.Picture(), ResourcePicture(789));
                 EXPECT_EQ(box.ImageBots->y() + box.ImageBots->height(), box.height());
@@ -233,4 +237,20 @@ TEST_F(QueryBoxTest, MessageBoxShowsPlainText) {
         },
         [](QWidget& window) { static_cast<QMessageBox&>(window).done(0); });
     ShowMessageBox("<b>General</b>\r\nGone");
+}
+
+TEST_F(QueryBoxTest, OkCancelBoxAnswersTrueOnlyForOkAndDefaultsToCancel) {
+    for (const bool ok : {true, false}) {
+        WhileModal actor(
+            "QMessageBox",
+            [ok](QWidget& window) {
+                auto& box = static_cast<QMessageBox&>(window);
+                EXPECT_EQ(box.textFormat(), Qt::PlainText);
+                EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Cancel));
+                EXPECT_EQ(box.windowTitle(), "Host");
+                QTest::mouseClick(box.button(ok ? QMessageBox::Ok : QMessageBox::Cancel), Qt::LeftButton);
+            },
+            [](QWidget& window) { static_cast<QMessageBox&>(window).done(0); });
+        EXPECT_EQ(AskOkCancel("Drop the link?", "Host"), ok);
+    }
 }

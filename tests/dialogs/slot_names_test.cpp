@@ -55,18 +55,20 @@ TEST(SlotNames, AMissingFileIsCreatedEmptyAndWritingGivesExactlyEightLines) {
     names[6] = " spaced  ";
     ASSERT_TRUE(WriteSlotNames(path.string(), names));
     EXPECT_EQ(ReadAll(path), "First\r\n\r\n\r\n\r\n\r\n spaced  \r\n\r\n\r\n");
-    EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 }
 
-TEST(SlotNames, AFailedWriteKeepsTheOldFile) {
+TEST(SlotNames, AFailedWriteLeavesWhatWasThere) {
     TemporaryProgramFolder folder;
+    // A folder in the file's place cannot be replaced.
     const fs::path path = folder.Path() / LocalSlotNamesFile;
-    WriteAll(path, "Kept\r\n");
-    fs::create_directory(path.string() + ".tmp");
+    fs::create_directory(path);
+    WriteAll(path / "kept", "Kept");
     SlotNameList names;
     names[1] = "Lost";
     EXPECT_FALSE(WriteSlotNames(path.string(), names));
-    EXPECT_EQ(ReadAll(path), "Kept\r\n");
+    EXPECT_EQ(ReadAll(path / "kept"), "Kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 }
 
 TEST(SlotNames, CaptionsGamesAndValidNames) {
