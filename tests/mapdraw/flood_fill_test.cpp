@@ -180,9 +180,10 @@ TEST(FloodFill, AWholeWorldMapFillsInAFewMilliseconds) {
         EXPECT_EQ(copy.pixel(783, 415), round % 2 ? kOther : kFill);
     }
     std::sort(times.begin(), times.end());
-    // A few milliseconds in a release build; the bound leaves room for the
-    // sanitizers and a busy machine.
-    EXPECT_LT(times[2], 100'000'000);
+    // A few milliseconds in a release build. The bound leaves room for the
+    // sanitizers and a machine running many test programs at once; a fill
+    // that revisits pixels takes seconds here.
+    EXPECT_LT(times[2], 400'000'000);
 }
 
 TEST(FloodFill, OnAPictureBoxUsesItsScaleAndFillColour) {
