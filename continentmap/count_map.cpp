@@ -299,7 +299,7 @@ void CountMap::PlaceCountryButtons() {
 }
 
 bool CountMap::eventFilter(QObject* watched, QEvent* event) {
-    if (HandleRowEvent(watched, event)) return true;
+    if (HandleRowEvent(watched, event) || HandleChromeEvent(watched, event)) return true;
     if (event->type() == QEvent::MouseButtonPress) {
         const QVariant index = watched->property("Index");
         if (index.isValid()) emit CountryButtonPressed(index.toInt(), static_cast<QMouseEvent*>(event)->button());

@@ -223,6 +223,9 @@ private:
     void DrawNeighbourRow(PictureBox* row, std::int16_t country, const QColor& colour);
     void FocusRow0();
     bool HandleRowEvent(QObject* watched, QEvent* event);
+    // Title strip drag, tool tips blanked while they are off, the pointer
+    // on the way back.
+    bool HandleChromeEvent(QObject* watched, QEvent* event);
     // Handlers leave when the window was unloaded under them or the program
     // is closing.
     bool Gone() const;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QWindow>
 
 #include "continentmap/continent_map_state.h"
 #include "continentmap/control_layout.h"
@@ -16,6 +17,7 @@
 #include "rules/game_link.h"
 #include "rules/game_state.h"
 #include "rules/shell_open.h"
+#include "rules/sound_options.h"
 #include "rules/window_state.h"
 #include "rules/world_map_view.h"
 #include "rules/world_tables.h"
@@ -34,6 +36,11 @@ void CountMap::BuildOrderExtras() {
     ComFocus->setObjectName("ComFocus");
     PlaceTwips(ComFocus, 12615, 6570, 210, 195);
 
+    for (QWidget* watched : std::initializer_list<QWidget*>{ImageTitleBar, LabelTitleBar, Com_To_World_Map, ComHotLine,
+                                                            Command9, ComTranCancel, Com_Assign, Com_Transfer,
+                                                            Com_Attack, ComBlitz}) {
+        watched->installEventFilter(this);
+    }
     connect(ComControlExit, &PushButton::clicked, this, [this] { close(); });
     connect(Com_To_World_Map, &PushButton::clicked, this, &CountMap::Com_To_World_Map_Click);
     connect(Command1, &PushButton::clicked, this, &CountMap::Command1_Click);
@@ -46,6 +53,21 @@ void CountMap::BuildOrderExtras() {
     connect(Com_Assign, &QPushButton::clicked, this, &CountMap::Com_Assign_Click);
     connect(Com_Transfer, &QPushButton::clicked, this, &CountMap::Com_Transfer_Click);
     connect(CoM_Transfer_Done, &QPushButton::clicked, this, &CountMap::CoM_Transfer_Done_Click);
+}
+
+bool CountMap::HandleChromeEvent(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && (watched == ImageTitleBar || watched == LabelTitleBar)) {
+        // The system drags the window while the button is held.
+        if (QWindow* handle = windowHandle()) handle->startSystemMove();
+        return true;
+    }
+    if (event->type() == QEvent::Enter && ToolTipsOn == 0) {
+        // Once blanked, a tip stays blank while the window is loaded.
+        if (auto* control = qobject_cast<QWidget*>(watched)) control->setToolTip("");
+        return false;
+    }
+    if (event->type() == QEvent::FocusIn && watched == Com_To_World_Map) CurrentWorldMapView().SetBusyPointer(false);
+    return false;
 }
 
 void CountMap::closeEvent(QCloseEvent* event) {

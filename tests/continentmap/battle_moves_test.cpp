@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -386,6 +387,56 @@ TEST_F(BattleMovesTest, OnlyThisMachinesGeneralMovesArmies) {
     EXPECT_EQ(Window->BeepCount(), beeps + 1);
     EXPECT_EQ(Attacking, 0);
     EXPECT_EQ(Countries[A].Armies, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// Drops the link the way internet play does when the host goes: the
+// continent window is unloaded, here during the first wait after `Armed`.
+class DroppingPacer : public InstantPacer {
+public:
+    void Slice(double seconds, bool deliverEvents) override {
+        InstantPacer::Slice(seconds, deliverEvents);
+        if (Armed && LoadedCountMap()) {
+            Armed = false;
+            UnloadCountMap();
+        }
+    }
+    bool Armed = false;
+};
+
+TEST_F(BattleMovesTest, TheLinkDroppingMidBattleOrMidDoneEndsTheActionCleanly) {
+    InternetMode = 1;
+    Link.IsConnected = true;
+    DroppingPacer pacer;
+    InstallPacer(&pacer);
+    for (bool inDone : {false, true}) {
+        SCOPED_TRACE(inDone ? "Done" : "battle");
+        CountMap& window = LoadCountMap(WorldMap.get());
+        QPointer<CountMap> held = &window;
+        InstallContinentMapView(nullptr);
+        Own(A, 1, 6);
+        Own(B, inDone ? 1 : 2, 5);
+        ChooseContinent(1);
+        window.ShowContinent(NameOf(1), 149, 0);
+        QTest::mouseClick(window.CountryButton(A - First(1) + 1), Qt::LeftButton);
+        QTest::mouseClick(window.Box_Attackables(RowOf(B)), Qt::LeftButton);
+        if (inDone) QTest::mouseClick(window.Com_Transfer, Qt::LeftButton);
+        Rolls({kLost, kLost, kLost, kLost});
+        pacer.Armed = true;
+        Link.Confirms = inDone ? FakeGameLink::Confirm::Never : FakeGameLink::Confirm::OnSend;
+        QTest::mouseClick(inDone ? window.CoM_Transfer_Done : window.Com_Attack, Qt::LeftButton);
+        EXPECT_EQ(LoadedCountMap(), nullptr);
+        EXPECT_EQ(Attacking, 0);
+        EXPECT_EQ(MoveMode, 0);
+        FlushDeletes();
+        EXPECT_TRUE(held.isNull());
+        Link.Confirms = FakeGameLink::Confirm::OnSend;
+    }
+    InstallPacer(&Pacer);
+    InstallContinentMapView(View.get());
 }
 
 }  // namespace

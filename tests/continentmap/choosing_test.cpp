@@ -12,6 +12,8 @@
 #include "platform/push_button.h"
 #include "platform/twips.h"
 #include "rules/modal_driver.h"
+#include "rules/shell_open.h"
+#include "rules/sound_options.h"
 
 namespace {
 
@@ -342,6 +344,30 @@ TEST_F(ChoosingTest, StrongestCountryTiesGoLowAndASingleArmyIsOnlyRemembered) {
     Own(First(1) + 1, 1, 6);
     Window->SelectStrongestCountry();
     EXPECT_EQ(Tater, First(1) + 1);
+}
+
+TEST_F(ChoosingTest, HelpOpensItsPageAndTipsBlankForGoodWhileTheyAreOff) {
+    RecordingLinkOpener opener;
+    InstallLinkOpener(&opener);
+    Open(1);
+    QTest::mouseClick(Window->ComHelp, Qt::LeftButton);
+    ASSERT_EQ(opener.Requests.size(), 1u);
+    std::string page = "\"" + AppPath + "/help/help3.htm\"";
+    ConvertSlashes(page, true);
+    EXPECT_EQ(opener.Requests[0].FileOrAddress, page);
+    EXPECT_TRUE(opener.Requests[0].ShowFront);
+    InstallLinkOpener(nullptr);
+
+    const std::int16_t saved = ToolTipsOn;
+    ToolTipsOn = 0;
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(Window->Com_Assign, &enter);
+    EXPECT_TRUE(Window->Com_Assign->toolTip().isEmpty());
+    EXPECT_FALSE(Window->ComAirBorne->toolTip().isEmpty());
+    ToolTipsOn = -1;
+    QCoreApplication::sendEvent(Window->Com_Assign, &enter);
+    EXPECT_TRUE(Window->Com_Assign->toolTip().isEmpty());
+    ToolTipsOn = saved;
 }
 
 // A link that ends the session the way internet play does: it unloads the
