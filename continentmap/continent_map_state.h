@@ -10,3 +10,6 @@ extern std::int16_t ShowArmyNumbers;  // flag: the army counts are shown on the 
 extern std::int16_t LastSelectedCountry;  // the country last picked, -1 none
 extern std::int16_t LastTargetCountry;  // the target marked with the pointer images, -1 none
 extern std::int16_t AttackableCount;  // neighbour-list rows made at run time beyond row 0
+extern std::int16_t Attacking;  // -1 while a battle runs on the continent map
+extern std::int16_t MoveMode;  // 0 none, 1 occupation, 2 transfer, 3 assignment, 10 invasion acknowledgement
+extern std::int16_t CountMapForceUnload;  // set around a close that must really unload the window

@@ -1,5 +1,6 @@
 #include "continentmap/count_map.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QEvent>
 #include <QFrame>
@@ -78,6 +79,10 @@ CountMap::CountMap(QWidget* parent) : PictureBox(parent) {
     BuildMap();
     BuildPanel();
     BuildBottom();
+    BuildOrderExtras();
+    connect(this, &CountMap::CountryButtonPressed, this, [this](int i, Qt::MouseButton mouseButton) {
+        CountryButtonPress(i, mouseButton == Qt::RightButton ? 2 : mouseButton == Qt::MiddleButton ? 4 : 1);
+    });
 }
 
 CountMap::~CountMap() = default;
@@ -121,7 +126,16 @@ void CountMap::BuildMap() {
     Box_Blast = MakeImage(Picture1, "Box_Blast", 0, 0, 405, 405);
     Box_Blast->hide();
 
+    ImageAttLeft = DesignPicture("pointer_attack_left");
     ImageAttRight = DesignPicture("pointer_attack_right");
+    ImageTranLeft = DesignPicture("pointer_transfer_left");
+    ImageTranRight = DesignPicture("pointer_transfer_right");
+    ImageNotLeft = DesignPicture("pointer_refused_left");
+    ImageNotRight = DesignPicture("pointer_refused_right");
+    for (int d = 1; d <= 4; ++d) {
+        ImageArrowStraight[d - 1] = DesignPicture(QString("link_attack_%1").arg(d));
+        ImageArrowStraight[d + 3] = DesignPicture(QString("link_own_%1").arg(d));
+    }
     for (int frame = 0; frame < 4; ++frame) ImageBlast[frame] = DesignPicture(QString("blast_%1").arg(frame));
 }
 
@@ -285,6 +299,7 @@ void CountMap::PlaceCountryButtons() {
 }
 
 bool CountMap::eventFilter(QObject* watched, QEvent* event) {
+    if (HandleRowEvent(watched, event) || HandleChromeEvent(watched, event)) return true;
     if (event->type() == QEvent::MouseButtonPress) {
         const QVariant index = watched->property("Index");
         if (index.isValid()) emit CountryButtonPressed(index.toInt(), static_cast<QMouseEvent*>(event)->button());
@@ -294,12 +309,15 @@ bool CountMap::eventFilter(QObject* watched, QEvent* event) {
 
 bool CountMap::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
+        RefreshedOnce = 0;
         CurrentWorldMapView().SetBusyPointer(false);
         if (PreselectButton > 0) {
             const int button = PreselectButton;
             PreselectButton = 0;
             if (CountryButton(button)) emit CountryButtonPressed(button, Qt::LeftButton);
         }
+        if (WasUnloaded) return PictureBox::event(event);
+        ComFocus->setFocus();
         Com_To_World_Map->setFocus();
     }
     return PictureBox::event(event);

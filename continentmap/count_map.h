@@ -15,6 +15,7 @@ class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollBar;
 
 // The continent map window: one continent at a time, in front of the world
 // map, which is disabled while it is open. Made once and kept; closing only
@@ -73,6 +74,47 @@ public:
     // The continent found by the last ShowContinent, 0 for none.
     int ShownContinent() const { return Continent; }
 
+    // Choosing source and target. Country button i pressed with `button`
+    // (1 left, 2 right, 4 middle); row k of the neighbour list clicked.
+    void CountryButtonPress(int i, int button);
+    void Box_Attackables_Click(int k);
+    void Command9_Click();
+    void ComTranCancel_Click();
+    // kind 0 attack, 1 transfer, anything else not allowed.
+    void SetPointerArrows(std::int16_t source, std::int16_t target, std::int16_t kind);
+    void SetNewContinentArrow(std::int16_t pointWhichWay, std::int16_t tater, std::int16_t tatee);
+    void SelectStrongestCountry();
+
+    // The frame: the way back, the overlay, help and the Hot Line.
+    void Com_To_World_Map_Click();
+    void Command1_Click();
+    void ComHelp_Click();
+    void ComHotLine_Click();
+
+    // Battles.
+    void Com_Attack_Click();
+    void ComBlitz_Click();
+    void PlayWelcomeTune();
+    void PlayResistTune();
+
+    // Army moves.
+    void Com_Assign_Click();
+    void Com_Transfer_Click();
+    void SetupArmiesMove();
+    void Scroll_Armies_Move_Change(int value);
+    void CoM_Transfer_Done_Click();
+
+    // Beeps given so far (refused clicks), for tests.
+    int BeepCount() const { return Beeps; }
+    // True once the window was really unloaded; a handler still running in
+    // it leaves at its next check.
+    bool Unloaded() const { return WasUnloaded; }
+
+    // Form variables.
+    std::int16_t RefreshedOnce = 0;  // the first attack offer since activation refreshed the window
+    std::int16_t TargetSide = 0;  // -1: the target end of the pointers is ImagePointRight
+    std::int16_t LinkDirection = 0;  // direction 1..4 of the link toward the overseas neighbour
+
     // The map.
     PictureBox* Picture1 = nullptr;
     PictureBox* PicBlitFlag = nullptr;
@@ -87,7 +129,14 @@ public:
     QLabel* ImageOtherAtt = nullptr;
     QLabel* Box_Blast = nullptr;
     // Picture stores, never shown.
+    QImage ImageAttLeft;
     QImage ImageAttRight;
+    QImage ImageTranLeft;
+    QImage ImageTranRight;
+    QImage ImageNotLeft;
+    QImage ImageNotRight;
+    // 0..3 toward an enemy in directions 1..4, 4..7 toward an own country.
+    std::array<QImage, 8> ImageArrowStraight;
     std::array<QImage, 4> ImageBlast;
 
     // The side panel and what it holds.
@@ -130,6 +179,13 @@ public:
     QLabel* Label_Transfer_Inform = nullptr;
     QPushButton* ComAirBorne = nullptr;
     QPushButton* ComSeaborne = nullptr;
+    QScrollBar* Scroll_Armies_Move = nullptr;
+    QPushButton* CoM_Transfer_Done = nullptr;
+
+    // Window chrome.
+    QLabel* LabelTitleBar = nullptr;
+    PushButton* ComControlExit = nullptr;
+    QPushButton* ComFocus = nullptr;  // focus holder beyond the visible width
 
     // Along the bottom.
     PushButton* Com_To_World_Map = nullptr;
@@ -149,8 +205,39 @@ protected:
     // Becoming active: the default pointer again, the preselected country
     // button pressed once, the focus on the way back.
     bool event(QEvent* event) override;
+    // A close request only hides the window (or is refused while an action
+    // runs), unless CountMapForceUnload is set.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend class CountMapHandler;
+    friend void UnloadCountMap();
+    void Beep();
+    // Busy: a battle runs or a move waits for Done.
+    static bool Busy();
+    // The one-button notice of this window, moved aside.
+    void Notice(const std::string& text);
+    std::string CantAttackText() const;
+    void EmptyNeighbourList();
+    void TransferPath(std::int16_t country);
+    void DrawNeighbourRow(PictureBox* row, std::int16_t country, const QColor& colour);
+    void FocusRow0();
+    bool HandleRowEvent(QObject* watched, QEvent* event);
+    // Title strip drag, tool tips blanked while they are off, the pointer
+    // on the way back.
+    bool HandleChromeEvent(QObject* watched, QEvent* event);
+    // Handlers leave when the window was unloaded under them or the program
+    // is closing.
+    bool Gone() const;
+    bool Conquest(std::int16_t formerIdeology);
+    bool Withdrawal();
+    // The notice exchange: sends a move notice and waits for the host; on
+    // no confirmation the window is emptied with the way back open.
+    bool SendMoveNotice(const std::string& notice, const std::string& announcement, bool logFailure = true);
+    void AfterLostNotice();
+    void ShowArmiesLine(std::int16_t side, std::int16_t country, std::int16_t armies, bool bracket);
+    void PlaceImage(QLabel* image, double leftTwips, double topTwips);
+    void BuildOrderExtras();
     ContinentPictures Pictures() { return {*Picture1, *PicBlitFlag}; }
     void BuildMap();
     void BuildPanel();
@@ -171,4 +258,22 @@ private:
     std::vector<QPointer<PictureBox>> AttackableRows;
     double ShownPictureHeight = 0.0;
     int Continent = 0;
+    int Beeps = 0;
+    int RunningHandlers = 0;
+    bool WasUnloaded = false;
+    bool DeleteWhenIdle = false;
 };
+
+// Shows which stored picture an image holds (its "Shows" property), so the
+// pointers can be read back.
+void ShowStoredPicture(QLabel* image, const QImage& picture, const char* name);
+
+// The one continent map window of the run: loaded hidden on first use, kept
+// until UnloadCountMap. `worldMap` (not owned) is the window it disables.
+CountMap& LoadCountMap(QWidget* worldMap = nullptr);
+// The loaded window, nullptr when none is.
+CountMap* LoadedCountMap();
+// Really unloads the window (CountMapForceUnload set around the close). A
+// handler still running in it finds it unloaded and leaves; the object goes
+// once no handler runs in it. The next LoadCountMap makes a fresh one.
+void UnloadCountMap();

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "continentmap/continent_map_state.h"
 #include "continentmap/control_layout.h"
@@ -170,6 +171,8 @@ void CountMap::BuildPanel() {
     AttackableRow0->setCursor(Qt::PointingHandCursor);
     AttackableRow0->setToolTip(kNeighbourTip);
     AttackableRow0->setFocusPolicy(Qt::StrongFocus);
+    AttackableRow0->setProperty("Row", 0);
+    AttackableRow0->installEventFilter(this);
     AttackableRow0->hide();
 
     Command9 = OrderButton(Picture3, "Command9", "Cancel", 45, 4845, 1005, 1050);
@@ -187,6 +190,16 @@ void CountMap::BuildPanel() {
     ComAirBorne->setToolTip("Click here to launch an Airborne Attack on the selected Country");
     ComSeaborne = OrderButton(this, "ComSeaborne", "&Seaborne", 9885, 6315, 1005, 795);
     ComSeaborne->setToolTip("Click here to launch a Seaborne Invasion of the selected Country");
+
+    Scroll_Armies_Move = new QScrollBar(Qt::Horizontal, Picture3);
+    Scroll_Armies_Move->setObjectName("Scroll_Armies_Move");
+    PlaceTwips(Scroll_Armies_Move, 45, 5820, 2955, 315);
+    Scroll_Armies_Move->hide();
+    connect(Scroll_Armies_Move, &QScrollBar::valueChanged, this, &CountMap::Scroll_Armies_Move_Change);
+    CoM_Transfer_Done = OrderButton(Picture3, "CoM_Transfer_Done", "&Done", 870, 6180, 1395, 345);
+    QFont done = CoM_Transfer_Done->font();
+    done.setPointSizeF(9.75);
+    CoM_Transfer_Done->setFont(done);
 }
 
 PictureBox* CountMap::Box_Attackables(int k) const {
@@ -284,6 +297,18 @@ void CountMap::RemoveNeighbourRows() {
     AttackableRow0->Clear();
 }
 
+void CountMap::DrawNeighbourRow(PictureBox* row, std::int16_t n, const QColor& colour) {
+    if (!row || !IsLoadedCountry(n)) return;
+    row->SetForeColor(colour);
+    row->SetCurrentX(0);
+    row->SetCurrentY(0);
+    row->PrintText(QString::fromStdString(CountryInfos[n].Name.Trimmed()));
+    row->Tab(kArmiesColumn);
+    row->PrintText(QString::fromStdString(NumberText(Countries[n].Armies) + " "));
+    row->DrawBox(2410, 0, 2570, 140, ColourToQt(Countries[n].Colour), BoxKind::Filled);
+    row->DrawBox(2610, 0, 2770, 140, ColourToQt(SupporterColour(n)), BoxKind::Filled);
+}
+
 void CountMap::SelectCountry(std::int16_t country) {
     ShowAttackerInfo(country);
     HideAttackControls();
@@ -317,6 +342,7 @@ void CountMap::SelectCountry(std::int16_t country) {
                 row->setToolTip(AttackableRow0->toolTip());
                 row->setFocusPolicy(Qt::StrongFocus);
                 row->setProperty("Row", i - 1);
+                row->installEventFilter(this);
                 QWidget::setTabOrder(previous, row);
                 if (static_cast<int>(AttackableRows.size()) < i) AttackableRows.resize(i);
                 AttackableRows[i - 1] = row;
@@ -326,14 +352,7 @@ void CountMap::SelectCountry(std::int16_t country) {
             AttackableList[i - 1] = n;
             PlaceTwips(row, 90, 2430 + (i - 1) * kRowHeight, 2895, 195);
             row->show();
-            row->SetForeColor(Qt::white);
-            row->SetCurrentX(0);
-            row->SetCurrentY(0);
-            row->PrintText(QString::fromStdString(CountryInfos[n].Name.Trimmed()));
-            row->Tab(kArmiesColumn);
-            row->PrintText(QString::fromStdString(NumberText(Countries[n].Armies) + " "));
-            row->DrawBox(2410, 0, 2570, 140, ColourToQt(Countries[n].Colour), BoxKind::Filled);
-            row->DrawBox(2610, 0, 2770, 140, ColourToQt(SupporterColour(n)), BoxKind::Filled);
+            DrawNeighbourRow(row, n, Qt::white);
         }
     }
 
@@ -354,7 +373,7 @@ void CountMap::SelectCountry(std::int16_t country) {
         CountryButtonTwips(country - ShownContinentFirst + 1, left, top, width, height)) {
         const double cx = left + width / 2.0;
         const double cy = top + height / 2.0;
-        ImagePointRight->setPixmap(QPixmap::fromImage(ImageAttRight));
+        ShowStoredPicture(ImagePointRight, ImageAttRight, "ImageAttRight");
         const double pointerWidth = ImagePointRight->width() * Tx;
         const double pointerHeight = ImagePointRight->height() * Ty;
         ImagePointRight->move(RoundToEven((cx - pointerWidth) / Tx), RoundToEven((cy - pointerHeight / 2) / Ty));
