@@ -208,7 +208,7 @@ void OrbalGameForm::BuildControls() {
     PlaceTwips(*ComHost, 1140, 3885, 2385, 1035);
     ComHost->hide();
     Image_Help = MakeButton(this, "Image_Help", "");
-    Image_Help->setToolTip("Help");
+    Image_Help->SetPicture(DesignPicture("help_icon"));
     PlaceTwips(*Image_Help, 3870, 4155, 600, 510);
     ComOkay = MakeButton(this, "ComOkay", "C&ontinue");
     PlaceTwips(*ComOkay, 1155, 5025, 1140, 450);

@@ -143,9 +143,10 @@ ProfileState ReadPlayerProfile(PlayerProfile& profile) {
     profile.Hosts.clear();
     profile.PasswordUnreadable = false;
     const std::string path = PlayerProfilePath();
+    // A profile we may read but not write (made read-only by its owner) is
+    // still read.
     const int fd = OpenPrivate(path, O_APPEND);
-    if (fd < 0) return ProfileState::Unavailable;
-    ::close(fd);
+    if (fd >= 0) ::close(fd);
     std::vector<std::uint8_t> bytes;
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
