@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libsdl2-mixer-dev
-          libgtest-dev libgmock-dev timgm6mb-soundfont fonts-liberation)
+          libsodium-dev libgtest-dev libgmock-dev timgm6mb-soundfont fonts-liberation)
 
 missing=()
 for p in "${packages[@]}"; do
