@@ -8,4 +8,3 @@ std::int16_t LastTargetCountry = -1;
 std::int16_t AttackableCount = 0;
 std::int16_t Attacking = 0;
 std::int16_t MoveMode = 0;
-std::int16_t CountMapForceUnload = 0;

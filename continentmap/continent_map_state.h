@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "rules/window_state.h"
+
 // Values of the continent map window that its procedures and handlers share
 // (16-bit; flags -1 and 0; -1 for "none" where a country is kept).
 
@@ -12,4 +14,5 @@ extern std::int16_t LastTargetCountry;  // the target marked with the pointer im
 extern std::int16_t AttackableCount;  // neighbour-list rows made at run time beyond row 0
 extern std::int16_t Attacking;  // -1 while a battle runs on the continent map
 extern std::int16_t MoveMode;  // 0 none, 1 occupation, 2 transfer, 3 assignment, 10 invasion acknowledgement
-extern std::int16_t CountMapForceUnload;  // set around a close that must really unload the window
+// CountMapForceUnload (set around a close that must really unload the window)
+// lives with the other window values in rules/window_state.h.
