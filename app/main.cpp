@@ -2,24 +2,30 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <memory>
+
+#include "continentmap/count_map.h"
+#include "continentmap/count_map_view.h"
 #include "dialogs/qt_modal_driver.h"
 #include "platform/program_folder.h"
 #include "platform/qt_link_opener.h"
 #include "platform/qt_pacer.h"
 #include "platform/sdl_sound.h"
-#include "rules/app_state.h"
+#include "rules/continent_map_view.h"
+#include "rules/modal_driver.h"
 #include "rules/pacer.h"
 #include "rules/shell_open.h"
 #include "rules/sound.h"
 #include "rules/world_data.h"
 #include "rules/world_map_view.h"
 #include "worldmap/cont_map.h"
+#include "worldmap/cont_map_shadow.h"
 #include "worldmap/cont_map_view.h"
+#include "worldmap/start_up.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Zarvania");
-    AppPath = ProgramFolder();
 
     QtPacer pacer;
     InstallPacer(&pacer);
@@ -33,11 +39,23 @@ int main(int argc, char** argv) {
     ContMap window;
     ContMapView view(window);
     InstallWorldMapView(&view);
-    // Without its world the program can show its window but start no game.
-    const WorldDataResult world = InitWorldData();
-    window.LayOutFromBitmaps();
-    window.move(0, 0);
+    ContMapShadow shadow(window);
+    std::unique_ptr<CountMap> countMap;
+    std::unique_ptr<CountMapView> countMapView;
+
+    StartUpHooks hooks;
+    hooks.ProgramFolder = ProgramFolder();
+    // The continent map window is loaded hidden and stays for the whole run.
+    hooks.LoadContinentMap = [&] {
+        countMap = std::make_unique<CountMap>();
+        countMap->SetWorldMapWindow(&window);
+        countMapView = std::make_unique<CountMapView>(*countMap);
+        InstallContinentMapView(countMapView.get());
+    };
+    const WorldDataResult world = RunStartUp(window, shadow, hooks);
     window.show();
+    window.activateWindow();
+    // Without its world the program can show its window but start no game.
     if (!world.Ok) {
         QMessageBox box(QMessageBox::Critical, "Zarvania", QString::fromStdString(world.Message), QMessageBox::Ok,
                         &window);
@@ -47,6 +65,7 @@ int main(int argc, char** argv) {
 
     const int result = QApplication::exec();
     StopMidi();
+    InstallContinentMapView(nullptr);
     InstallWorldMapView(nullptr);
     InstallModalDriver(nullptr);
     InstallLinkOpener(nullptr);

@@ -14,4 +14,6 @@ extern std::int16_t ShownContinentFirst;  // first country of the continent on t
 extern std::int16_t ShownContinentCountries;  // how many countries that continent has
 extern std::int16_t VideoOption;  // map style: 0 Paint, 1 Paint 2, 2 Pins 1, 3 Pins 2
 extern std::int16_t CountMapOpen;  // flag: the continent map window is shown
-extern std::int16_t IntroMusicStopped;  // 0 while the opening tune may still play, 1 once a game was closed or loaded
+extern std::int16_t IntroMusicStopped;  // 1 once the opening tune is stopped for good: no start hint
+extern std::int16_t MapActivated;  // 1 after the world map window's first activation
+extern std::int16_t CountMapForceUnload;  // 1 lets the continent map window really unload

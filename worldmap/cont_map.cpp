@@ -1,13 +1,21 @@
 #include "worldmap/cont_map.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPen>
 
+#include "dialogs/dialog_chrome.h"
 #include "platform/form_dressing.h"
+#include "platform/qt_tcp.h"
 #include "platform/resource_store.h"
 #include "platform/twips.h"
 #include "rules/app_state.h"
+#include "rules/sound.h"
+#include "rules/sound_options.h"
+#include "rules/window_state.h"
+#include "rules/world_map_view.h"
+#include "worldmap/command_bar.h"
 
 namespace {
 // Window colour of the world map's skin.
@@ -266,6 +274,19 @@ ContMap::ContMap(QWidget* parent) : PictureBox(parent) {
     ComFocus->setObjectName("ComFocus");
     Place(*ComFocus, 12390, 5280, 210, 210);
 
+    IPD1 = new QtTcpServer(this);
+    IPPort1 = new QtTcpClient(this);
+    IPPort2 = new QtTcpClient(this);
+    EndProgram = [](int code) { QCoreApplication::exit(code); };
+
+    // Window chrome.
+    DragWindowByStrip(*Picture3);
+    DragWindowByStrip(*LabelTitleBar);
+    connect(ComControlExit, &PushButton::Click, this, &ContMap::Unload);
+    connect(ComControlMin, &PushButton::Click, this, [] {
+        if (QWidget* shadow = TopLevelWindowNamed("ContMapShadow")) shadow->showMinimized();
+    });
+
     RegisterWorldMapWindow(this, Picture1);
 }
 
@@ -335,7 +356,19 @@ WorldMapControls ContMap::MapControls() {
     return map;
 }
 
-void ContMap::closeEvent(QCloseEvent* event) {
-    AppClosing = true;
-    event->accept();
+bool ContMap::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) Activated();
+    return PictureBox::event(event);
 }
+
+void ContMap::Activated() {
+    repaint();
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    if (MapActivated != 0 || IntroMusicStopped != 0) return;
+    SetStatusLabels("To Start A New Game, Click The NEW GAME Button.", "", "", "", "");
+    MapActivated = 1;
+    if (MusicEffectsOff == 0) PlayMidi(106);
+    ComHelp->show();
+    SetMainButtons(*this, ButtonsNoGame);
+}
+

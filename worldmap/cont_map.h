@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <array>
+#include <functional>
 
 #include "mapdraw/map_lines.h"
 #include "mapdraw/world_map_painting.h"
@@ -26,6 +27,9 @@ private:
 // The world map window: the program's main window. Its controls carry their
 // established names (objectName too) and stand at their design places,
 // twips ÷ 15. Other windows and the world map's handlers reach them here.
+class TcpClientControl;
+class TcpServerControl;
+
 class ContMap : public PictureBox {
     Q_OBJECT
 public:
@@ -41,6 +45,11 @@ public:
 
     // The controls the painters write.
     WorldMapControls MapControls();
+
+    // The activation: a repaint and the default pointer; the first time the
+    // hint to start a new game, jingle 106, the Help button and the no-game
+    // command bar.
+    void Activated();
 
     // Title strip and window chrome.
     PictureBox* Picture3;  // title strip, bitmap 104
@@ -110,6 +119,28 @@ public:
     PushButton* ComTerror;
     QPushButton* ComFocus;  // focus sink beyond the visible width
 
+    // The TCP controls: the game server, the client link to a game host and
+    // the club link. Owned by the window; tests may point them elsewhere.
+    TcpServerControl* IPD1;
+    TcpClientControl* IPPort1;
+    TcpClientControl* IPPort2;
+
+    // Unloads the window, which raises the close request first (the Game
+    // menu's Exit, ComControlExit, the pass loop once AppClosing is set).
+    void Unload() { close(); }
+    // Ends the program once the running handlers have returned; tests watch it.
+    std::function<void(int)> EndProgram;
+
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The close request: asks "Exit the game?" and closes the links; false
+    // when the user cancelled.
+    bool CloseRequest();
+    // The unload after a close request that went ahead: every other window,
+    // the music, then the end of the program.
+    void UnloadProgram();
+    bool Closing = false;
 };
