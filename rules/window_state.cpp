@@ -11,8 +11,5 @@ std::int16_t ShownContinentCountries = 0;
 std::int16_t VideoOption = 0;
 std::int16_t CountMapOpen = 0;
 std::int16_t IntroMusicStopped = 0;
-<<<<<<< HEAD
-=======
 std::int16_t MapActivated = 0;
 std::int16_t CountMapForceUnload = 0;
->>>>>>> worldmap
