@@ -106,12 +106,21 @@ TEST_F(GameOptionsTest, AFolderWithACommaComesBackWhole) {
     EXPECT_EQ(ReadGameOptionsFile(Path()), options);
 }
 
-TEST_F(GameOptionsTest, AFailedWriteLeavesTheOldFile) {
-    Write(Path(), " 1\r\n");
-    std::filesystem::create_directory(Path() + ".tmp");  // the temporary file cannot be made
-    GameOptions options;
-    EXPECT_FALSE(WriteGameOptionsFile(Path(), options));
-    EXPECT_EQ(Slurp(Path()), " 1\r\n");
+TEST_F(GameOptionsTest, AFailedWriteLeavesNoTraceButTheSettingsHold) {
+    // A folder where the file should be: the write cannot replace it.
+    std::filesystem::create_directories(Path() + "/inside");
+    EXPECT_FALSE(WriteGameOptionsFile(Path(), GameOptions{}));
+    ConfigForm form;
+    form.show();
+    QTest::mouseClick(form.OptionPins2, Qt::LeftButton);
+    QTest::mouseClick(form.OptionSoundOff, Qt::LeftButton);
+    QTest::mouseClick(form.ComOkay, Qt::LeftButton);
+    EXPECT_EQ(VideoOption, 3);
+    EXPECT_EQ(SoundOff, 1);
+    EXPECT_TRUE(std::filesystem::is_directory(Path() + "/inside"));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Folder.Path())) ++entries;
+    EXPECT_EQ(entries, 1);  // no temporary file left behind
 }
 
 struct DialogCase {
