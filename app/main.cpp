@@ -6,6 +6,7 @@
 
 #include "continentmap/count_map.h"
 #include "continentmap/count_map_view.h"
+#include "dialogs/front_form.h"
 #include "dialogs/qt_modal_driver.h"
 #include "platform/program_folder.h"
 #include "platform/qt_link_opener.h"
@@ -22,6 +23,7 @@
 #include "worldmap/cont_map_shadow.h"
 #include "worldmap/cont_map_view.h"
 #include "worldmap/start_up.h"
+#include "worldmap/world_map_pointing.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -53,6 +55,10 @@ int main(int argc, char** argv) {
         InstallContinentMapView(countMapView.get());
     };
     const WorldDataResult world = RunStartUp(window, shadow, hooks);
+    linkOpener.ShowFrontForm = [](const QString&) { ShowFrontForm(); };
+    window.Pointing->ShowContinent = [&](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
+        if (countMap) countMap->ShowContinent(name, bitmap, quiet);
+    };
     window.show();
     window.activateWindow();
     // Without its world the program can show its window but start no game.
