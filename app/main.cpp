@@ -2,8 +2,6 @@
 #include <QMessageBox>
 #include <QString>
 
-#include <memory>
-
 #include "continentmap/count_map.h"
 #include "continentmap/count_map_view.h"
 #include "dialogs/front_form.h"
@@ -42,22 +40,18 @@ int main(int argc, char** argv) {
     ContMapView view(window);
     InstallWorldMapView(&view);
     ContMapShadow shadow(window);
-    std::unique_ptr<CountMap> countMap;
-    std::unique_ptr<CountMapView> countMapView;
+    // The continent map window is loaded hidden at start-up; the view follows
+    // it through unloads.
+    CountMapView countMapView;
+    InstallContinentMapView(&countMapView);
 
     StartUpHooks hooks;
     hooks.ProgramFolder = ProgramFolder();
-    // The continent map window is loaded hidden and stays for the whole run.
-    hooks.LoadContinentMap = [&] {
-        countMap = std::make_unique<CountMap>();
-        countMap->SetWorldMapWindow(&window);
-        countMapView = std::make_unique<CountMapView>(*countMap);
-        InstallContinentMapView(countMapView.get());
-    };
+    hooks.LoadContinentMap = [&] { LoadCountMap(&window); };
     const WorldDataResult world = RunStartUp(window, shadow, hooks);
     linkOpener.ShowFrontForm = [](const QString&) { ShowFrontForm(); };
     window.Pointing->ShowContinent = [&](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
-        if (countMap) countMap->ShowContinent(name, bitmap, quiet);
+        LoadCountMap(&window).ShowContinent(name, bitmap, quiet);
     };
     window.show();
     window.activateWindow();

@@ -12,27 +12,36 @@ namespace {
 constexpr std::int32_t kBlastFrameTwips = 480;  // ImageBlast frames as laid out
 }  // namespace
 
+CountMap* CountMapView::Window() const { return Fixed ? Fixed : LoadedCountMap(); }
+
 void CountMapView::SetArmiesCaption(std::int16_t side, const std::string& caption) {
-    (side == 1 ? Window.Label_Attacker_Armies : Window.Label_Attackee_Armies)
+    CountMap* window = Window();
+    if (!window) return;
+    (side == 1 ? window->Label_Attacker_Armies : window->Label_Attackee_Armies)
         ->setText(QString::fromStdString(caption));
 }
 
 void CountMapView::FillAttackeeStatus(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                                       std::int32_t colour) {
-    Window.Box_Attackee_Status->DrawBox(x1, y1, x2, y2, ColourToQt(colour), BoxKind::Filled);
+    if (CountMap* window = Window()) {
+        window->Box_Attackee_Status->DrawBox(x1, y1, x2, y2, ColourToQt(colour), BoxKind::Filled);
+    }
 }
 
 bool CountMapView::CountryButton(int element, TwipsRect& rect) {
-    return Window.CountryButtonTwips(element, rect.Left, rect.Top, rect.Width, rect.Height);
+    CountMap* window = Window();
+    return window && window->CountryButtonTwips(element, rect.Left, rect.Top, rect.Width, rect.Height);
 }
 
 TwipsSize CountMapView::BlastFrameSize() { return {kBlastFrameTwips, kBlastFrameTwips}; }
 
 void CountMapView::ShowBlastFrame(std::int32_t top, std::int32_t left, int frame) {
-    QLabel* blast = Window.Box_Blast;
+    CountMap* window = Window();
+    if (!window) return;
+    QLabel* blast = window->Box_Blast;
     blast->move(RoundToEven(left / Tx), RoundToEven(top / Ty));
-    if (frame >= 0 && frame < static_cast<int>(Window.ImageBlast.size())) {
-        const QImage& picture = Window.ImageBlast[frame];
+    if (frame >= 0 && frame < static_cast<int>(window->ImageBlast.size())) {
+        const QImage& picture = window->ImageBlast[frame];
         blast->setPixmap(QPixmap::fromImage(picture));
         // The image sizes itself to the frame, 480 twips as laid out.
         blast->resize(RoundToEven(kBlastFrameTwips / Tx), RoundToEven(kBlastFrameTwips / Ty));
@@ -41,9 +50,12 @@ void CountMapView::ShowBlastFrame(std::int32_t top, std::int32_t left, int frame
     blast->raise();
 }
 
-void CountMapView::HideBlast() { Window.Box_Blast->hide(); }
+void CountMapView::HideBlast() {
+    if (CountMap* window = Window()) window->Box_Blast->hide();
+}
 
 void CountMapView::CloseContinentMap(int mode) {
-    if (CountMapOpen == 0) return;
-    Window.CloseContinentMap(static_cast<std::int16_t>(mode));
+    CountMap* window = Window();
+    if (CountMapOpen == 0 || !window) return;
+    window->CloseContinentMap(static_cast<std::int16_t>(mode));
 }

@@ -7,7 +7,10 @@ class CountMap;
 // InstallContinentMapView once the window exists.
 class CountMapView : public ContinentMapView {
 public:
-    explicit CountMapView(CountMap& window) : Window(window) {}
+    explicit CountMapView(CountMap& window) : Fixed(&window) {}
+    // Follows the loaded window (LoadCountMap), which can be unloaded and made
+    // anew; while none is loaded the calls do nothing.
+    CountMapView() = default;
 
     void SetArmiesCaption(std::int16_t side, const std::string& caption) override;
     void FillAttackeeStatus(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
@@ -21,5 +24,6 @@ public:
     void CloseContinentMap(int mode) override;
 
 private:
-    CountMap& Window;
+    CountMap* Window() const;
+    CountMap* Fixed = nullptr;
 };
