@@ -1,7 +1,6 @@
 #include "computer/attack_loop.h"
 
 #include <array>
-#include <initializer_list>
 #include <string>
 
 #include "computer/board_queries.h"
@@ -13,6 +12,7 @@
 #include "rules/battle_round.h"
 #include "rules/elimination.h"
 #include "rules/game_link.h"
+#include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/number_text.h"
 #include "rules/status_log.h"
@@ -22,33 +22,7 @@
 
 namespace {
 
-constexpr char kNotTransferred[] = "Message Did Not Transfer Properly.  Disconnecting.";
 constexpr int kMostArmies = 99;
-
-std::string Notice(const char* tag, std::initializer_list<std::string> fields) {
-    std::string text = std::string(ProtocolHeader) + tag + "~!";
-    for (const std::string& field : fields) text += field + "~!";
-    return text + "~@~@";
-}
-
-// Sends a notice to the game host and waits for its confirmation; an
-// unconfirmed one ends the session. `afterSend` runs right after the send.
-bool SendAndConfirm(const std::string& notice, const char* logLine, bool logFailure,
-                    void (*afterSend)() = nullptr) {
-    LogStatus(logLine, "Revu:");
-    AckReceived = 0;
-    ClientSend(notice);
-    if (afterSend) afterSend();
-    if (WaitUntil([] { return AckReceived != 0; }, NetTimeout)) {
-        LogStatus("Okay.", "Host:");
-        return true;
-    }
-    // A program that is closing ends the link itself; no prompt for it.
-    if (AppClosing) return false;
-    if (logFailure) LogStatus(kNotTransferred, "Revu:");
-    DisconnectSession(kNotTransferred);
-    return false;
-}
 
 std::string NameOf(int country) { return CountryInfos[country].Name.Trimmed(); }
 
@@ -98,8 +72,8 @@ bool HandleDeposition() {
         return true;
     }
     const std::string notice =
-        Notice("XJ4_SURR", {std::to_string(SurrenderFrom), std::to_string(SurrenderTo)});
-    if (!SendAndConfirm(notice, "Surrendering...", false)) return false;
+        SurrenderNotice(SurrenderFrom, SurrenderTo);
+    if (!SendConfirmed(notice, "Surrendering...", false)) return false;
     CurrentWorldMapView().SetBusyPointer(false);
     SurrenderPending = 0;
     return true;
@@ -118,9 +92,8 @@ bool HandleConquest(ComputerTurn& turn) {
         const std::int16_t stage = StageCountry();
         NetMoveAmount = static_cast<std::int16_t>(NetMoveAmount - Countries[stage].Armies);
         const std::string notice =
-            Notice("XJ4_SUCC", {NumberText(target), NumberText(stage), NumberText(Countries[target].Armies),
-                                NumberText(Countries[stage].Armies), NumberText(NetMoveAmount)});
-        if (!SendAndConfirm(notice, "Sending Notice Of Success...", true, [] { NetMoveAmount = 0; })) return false;
+            MoveNotice("XJ4_SUCC", target, stage, Countries[target].Armies, Countries[stage].Armies, NetMoveAmount);
+        if (!SendConfirmed(notice, "Sending Notice Of Success...", true, [] { NetMoveAmount = 0; })) return false;
         WaitSeconds(NetBlitzOn != 0 ? 0.4 : 1.5);
     }
     const std::int16_t next = DecideOccupation(turn);
@@ -255,8 +228,8 @@ void DoAttack(ComputerTurn& turn, std::int16_t& outcome) {
             SetStatusLabels("Attacking " + NameOf(target) + " From " + NameOf(stage), "", "", "", "");
         } else {
             NetMoveAmount = Countries[stage].Armies;
-            const std::string notice = Notice("XJ4_ATAC", {NumberText(target), NumberText(stage)});
-            if (!SendAndConfirm(notice, "Sending Notice Of Attack...", true)) return;
+            const std::string notice = AttackNotice(target, stage);
+            if (!SendConfirmed(notice, "Sending Notice Of Attack...", true)) return;
         }
     }
     if (InternetMode == 0) view.ShowAttackArrows(stage, target);

@@ -48,10 +48,12 @@ constexpr char kNotTransferred[] = "Message Did Not Transfer Properly.  Disconne
 bool WaitForConfirmation() { return WaitUntil([] { return AckReceived != 0; }, NetTimeout); }
 }  // namespace
 
-bool SendConfirmed(const std::string& notice, const std::string& announcement, bool logFailure) {
+bool SendConfirmed(const std::string& notice, const std::string& announcement, bool logFailure,
+                   void (*afterSend)()) {
     LogStatus(announcement, "Revu:");
     AckReceived = 0;
     ClientSend(notice);
+    if (afterSend) afterSend();
     if (WaitForConfirmation()) {
         LogStatus("Okay.", "Host:");
         return true;

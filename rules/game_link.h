@@ -56,7 +56,8 @@ void DisconnectSession(const std::string& prompt);
 // Not Transfer Properly.  Disconnecting." logged first unless `logFailure` is
 // false (the surrender notices of the computer generals and the continent
 // map skip the line); a program that is closing ends nothing.
-bool SendConfirmed(const std::string& notice, const std::string& announcement, bool logFailure = true);
+bool SendConfirmed(const std::string& notice, const std::string& announcement, bool logFailure = true,
+                   void (*afterSend)() = nullptr);
 
 // Sends and waits for the confirmation as above, without logging or ending
 // anything: the caller clears AckReceived before and reads it after.
