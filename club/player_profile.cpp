@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "rules/text_lines.h"
 #include "rules/app_state.h"
 #include "rules/fixed_text.h"
 #include "rules/whole_file.h"
@@ -66,20 +67,6 @@ bool KeyForSealing(std::vector<std::uint8_t>& key, std::string& fault) {
         return false;
     }
     return false;
-}
-
-std::vector<std::string> SplitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
 }
 
 // One value a line: a line break inside a value (a host name from a peer,
@@ -155,7 +142,7 @@ ProfileState ReadPlayerProfile(PlayerProfile& profile) {
         return ProfileState::Unavailable;
     if (bytes.empty()) return ProfileState::Empty;
 
-    const std::vector<std::string> lines = SplitLines(std::string(bytes.begin(), bytes.end()));
+    const std::vector<std::string> lines = SplitTextLines(std::string(bytes.begin(), bytes.end()));
     if (lines.size() > 0) profile.UserName = Latin1ToUtf8(lines[0]);
     if (lines.size() > 1) profile.UserEmail = Latin1ToUtf8(lines[1]);
     if (lines.size() > 2) profile.PasswordUnreadable = !UnprotectPassword(lines[2], profile.UserPassword);

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "rules/text_lines.h"
 #include "rules/number_reading.h"
 #include "rules/app_state.h"
 #include "rules/fixed_text.h"
@@ -29,16 +30,8 @@ std::vector<std::string> ReadLines(const std::string& path, bool& empty) {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     empty = bytes.empty();
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(Latin1ToUtf8(line));
-        start = end + 1;
-    }
+    std::vector<std::string> lines = SplitTextLines(bytes);
+    for (std::string& line : lines) line = Latin1ToUtf8(line);
     return lines;
 }
 
