@@ -1,5 +1,7 @@
 #include "rules/number_text.h"
 
 std::string NumberText(std::int64_t value) {
-    return (value < 0 ? "" : " ") + std::to_string(value);
+    std::string text = value < 0 ? "" : " ";
+    text += std::to_string(value);
+    return text;
 }

@@ -100,7 +100,10 @@ bool PendingFile::Write(const std::string& path, std::span<const std::uint8_t> b
     Path_ = path;
     // mkstemp creates the file exclusively under a fresh name: an existing
     // file or link of that name makes it pick another, never open it.
-    std::string name = (fs::path(Folder(path)) / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
+    std::string hidden = ".";
+    hidden += fs::path(path).filename().string();
+    hidden += ".XXXXXX";
+    std::string name = (fs::path(Folder(path)) / hidden).string();
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
         fault = "it cannot be written";
