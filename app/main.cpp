@@ -7,10 +7,13 @@
 #include "continentmap/count_map.h"
 #include "continentmap/count_map_view.h"
 #include "dialogs/qt_modal_driver.h"
+#include "netplay/box_status_log.h"
+#include "netplay/internet_links.h"
 #include "platform/program_folder.h"
 #include "platform/qt_link_opener.h"
 #include "platform/qt_pacer.h"
 #include "platform/sdl_sound.h"
+#include "platform/text_box_sink.h"
 #include "rules/continent_map_view.h"
 #include "rules/modal_driver.h"
 #include "rules/pacer.h"
@@ -21,6 +24,7 @@
 #include "worldmap/cont_map.h"
 #include "worldmap/cont_map_shadow.h"
 #include "worldmap/cont_map_view.h"
+#include "worldmap/local_turn_loop.h"
 #include "worldmap/start_up.h"
 
 int main(int argc, char** argv) {
@@ -36,9 +40,20 @@ int main(int argc, char** argv) {
     QtModalDriver modalDriver;
     InstallModalDriver(&modalDriver);
 
+    // The links outlive the window, which closes them at shutdown.
+    InternetLinks links;
     ContMap window;
+    window.IPPort1 = &links.GameClient;
+    window.IPPort2 = &links.ClubClient;
+    window.IPD1 = &links.HostServer;
     ContMapView view(window);
     InstallWorldMapView(&view);
+    LocalTurnLoop turnLoop(window);
+    // The world map has no message box of its own; the continent map's
+    // chat display gets the status lines while it is open.
+    BoxStatusLog statusLog(nullptr, nullptr);
+    InstallBoxStatusLog(&statusLog);
+    std::unique_ptr<QtTextBoxSink> countMapBox;
     ContMapShadow shadow(window);
     std::unique_ptr<CountMap> countMap;
     std::unique_ptr<CountMapView> countMapView;
@@ -51,6 +66,8 @@ int main(int argc, char** argv) {
         countMap->SetWorldMapWindow(&window);
         countMapView = std::make_unique<CountMapView>(*countMap);
         InstallContinentMapView(countMapView.get());
+        countMapBox = std::make_unique<QtTextBoxSink>(countMap->TextWindow);
+        statusLog.SetCountMapBox(countMapBox.get());
     };
     const WorldDataResult world = RunStartUp(window, shadow, hooks);
     window.show();
@@ -65,6 +82,7 @@ int main(int argc, char** argv) {
 
     const int result = QApplication::exec();
     StopMidi();
+    InstallBoxStatusLog(nullptr);
     InstallContinentMapView(nullptr);
     InstallWorldMapView(nullptr);
     InstallModalDriver(nullptr);
