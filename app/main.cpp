@@ -6,6 +6,7 @@
 
 #include "continentmap/count_map.h"
 #include "continentmap/count_map_view.h"
+#include "dialogs/front_form.h"
 #include "dialogs/qt_modal_driver.h"
 #include "netplay/box_status_log.h"
 #include "netplay/internet_links.h"
@@ -26,6 +27,7 @@
 #include "worldmap/cont_map_view.h"
 #include "worldmap/local_turn_loop.h"
 #include "worldmap/start_up.h"
+#include "worldmap/world_map_pointing.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -70,6 +72,10 @@ int main(int argc, char** argv) {
         statusLog.SetCountMapBox(countMapBox.get());
     };
     const WorldDataResult world = RunStartUp(window, shadow, hooks);
+    linkOpener.ShowFrontForm = [](const QString&) { ShowFrontForm(); };
+    window.Pointing->ShowContinent = [&](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
+        if (countMap) countMap->ShowContinent(name, bitmap, quiet);
+    };
     window.show();
     window.activateWindow();
     // Without its world the program can show its window but start no game.

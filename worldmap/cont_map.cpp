@@ -16,6 +16,8 @@
 #include "rules/window_state.h"
 #include "rules/world_map_view.h"
 #include "worldmap/command_bar.h"
+#include "worldmap/world_map_menus.h"
+#include "worldmap/world_map_pointing.h"
 
 namespace {
 // Window colour of the world map's skin.
@@ -287,10 +289,18 @@ ContMap::ContMap(QWidget* parent) : PictureBox(parent) {
         if (QWidget* shadow = TopLevelWindowNamed("ContMapShadow")) shadow->showMinimized();
     });
 
+    Menus = new WorldMapMenus(*this);
+    Pointing = new WorldMapPointing(*this);
+
     RegisterWorldMapWindow(this, Picture1);
 }
 
-ContMap::~ContMap() { RegisterWorldMapWindow(nullptr, nullptr); }
+ContMap::~ContMap() {
+    // Their filters must not see the window's own teardown.
+    delete Pointing;
+    delete Menus;
+    RegisterWorldMapWindow(nullptr, nullptr);
+}
 
 void ContMap::LayOutFromBitmaps() {
     // The window ends two pixels below the button bar.

@@ -29,6 +29,8 @@ private:
 // twips ÷ 15. Other windows and the world map's handlers reach them here.
 class TcpClientControl;
 class TcpServerControl;
+class WorldMapMenus;
+class WorldMapPointing;
 
 class ContMap : public PictureBox {
     Q_OBJECT
@@ -124,6 +126,11 @@ public:
     TcpServerControl* IPD1;
     TcpClientControl* IPPort1;
     TcpClientControl* IPPort2;
+
+    // The pop-up menus with the bar's dialog and web buttons, and the map's
+    // answers to the mouse.
+    WorldMapMenus* Menus;
+    WorldMapPointing* Pointing;
 
     // Unloads the window, which raises the close request first (the Game
     // menu's Exit, ComControlExit, the pass loop once AppClosing is set).

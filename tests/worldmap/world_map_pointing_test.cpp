@@ -1,0 +1,219 @@
+#include <QMouseEvent>
+#include <QTest>
+
+#include "platform/push_button.h"
+#include "platform/twips.h"
+#include "rules/internet_state.h"
+#include "rules/shell_open.h"
+#include "rules/small_window_state.h"
+#include "rules/sound_options.h"
+#include "rules/world_map_hits.h"
+#include "dialogs/dialog_chrome.h"
+#include "world_map_fixture.h"
+#include "worldmap/world_map_pointing.h"
+
+namespace {
+int Px(int twips) { return TwipsToPixelsRounded(twips); }
+
+class WorldMapPointingTest : public WorldMapWindowTest {
+protected:
+    void SetUp() override {
+        WorldMapWindowTest::SetUp();
+        LoadFixtureWorld();
+        // Every country off the map, but for those a test places.
+        for (int c = 1; c <= MaxCountries; ++c) SetSpot(c, 30000, 30000);
+        InstallLinkOpener(&Links);
+        Window->Pointing->ShowContinent = [this](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
+            Opened.push_back({name, bitmap, quiet});
+        };
+        GameRunning = 0;
+        ClubDomain = "club.example";
+        ClubPort = 77;
+        WebLinkOpened = 0;
+        ToolTipsOn = -1;
+        Window->show();
+    }
+    void TearDown() override {
+        InstallLinkOpener(nullptr);
+        SetScreenPointerNormal();
+        GameRunning = 0;
+        ClubDomain.clear();
+        ClubPort = 0;
+        WebLinkOpened = 0;
+        ToolTipsOn = -1;
+        WorldMapWindowTest::TearDown();
+    }
+
+    void Move(QWidget* widget, QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    }
+    void MoveOnMap(int x, int y) { Window->Pointing->PictureMouseMove(x, y); }
+    QString Hint() const { return Window->LabelStatusTop->text(); }
+
+    struct Opening {
+        std::string Name;
+        std::int32_t Bitmap;
+        std::int16_t Quiet;
+        bool operator==(const Opening&) const = default;
+    };
+    std::vector<Opening> Opened;
+    RecordingLinkOpener Links;
+};
+
+TEST_F(WorldMapPointingTest, HitBoxReachesSeventyFiveBeforeAndSixtyAfterThePointExclusive) {
+    SetSpot(10, 3000, 2000);
+    struct Case {
+        int x, y, country;
+    };
+    const std::vector<Case> cases{{3000, 2000, 10}, {2926, 1926, 10}, {3059, 2059, 10}, {2925, 2000, 0},
+                                  {3000, 1925, 0},  {3060, 2000, 0},  {3000, 2060, 0}};
+    for (const Case& c : cases) EXPECT_EQ(CountryAtWorldPoint(c.x, c.y), c.country) << c.x << "," << c.y;
+    // Overlapping boxes: the lower number wins.
+    SetSpot(9, 3050, 2000);
+    EXPECT_EQ(CountryAtWorldPoint(3020, 2000), 9);
+    // A count beyond the table scans no further than the table.
+    CountryCount = 9999;
+    EXPECT_EQ(CountryAtWorldPoint(3020, 2000), 9);
+    CountryCount = MaxCountries;
+}
+
+TEST_F(WorldMapPointingTest, CountryHintNamesTheArmiesOnlyDuringAGameAndRingsThePoint) {
+    SetSpot(10, 3000, 2000);
+    CountryInfos[10].Name = "France";
+    MoveOnMap(3000, 2000);
+    EXPECT_EQ(Hint(), "France");
+    EXPECT_TRUE(Window->LabelSpot->isVisible());
+    EXPECT_EQ(Window->LabelSpot->pos(), QPoint(Px(2910), Px(1910)));
+    EXPECT_EQ(Window->LabelSpotS->pos(), QPoint(Px(2925), Px(1925)));
+    // In a game the hint carries the armies, so it never equals the name.
+    GameRunning = -1;
+    MoveOnMap(100, 100);
+    for (const auto& [armies, text] : std::vector<std::pair<int, QString>>{
+             {0, "France - 0 Army"}, {1, "France - 1 Army"}, {2, "France - 2 Armies"}, {12, "France - 12 Armies"}}) {
+        Countries[10].Armies = static_cast<std::int16_t>(armies);
+        MoveOnMap(3001, 2000);
+        EXPECT_EQ(Hint(), text);
+    }
+    // Onto the sea: the hint and both rings go.
+    MoveOnMap(100, 100);
+    EXPECT_EQ(Hint(), "");
+    EXPECT_FALSE(Window->LabelSpot->isVisible());
+    EXPECT_FALSE(Window->LabelSpotS->isVisible());
+    // A real mouse move over the map picture is scanned the same way.
+    Move(Window->Picture1, QPoint(Px(3000), Px(2000)));
+    EXPECT_EQ(Hint(), "France - 12 Armies");
+}
+
+TEST_F(WorldMapPointingTest, ReleasedClickOpensTheClubsCountryPageOnlyWithAClubServer) {
+    SetSpot(12, 3000, 2000);
+    MoveOnMap(3000, 2000);
+    ClubDomain = "   ";
+    QTest::mouseRelease(Window->Picture1, Qt::LeftButton, {}, QPoint(Px(3000), Px(2000)));
+    EXPECT_TRUE(Links.Requests.empty());
+    EXPECT_TRUE(Window->LabelSpot->isVisible());
+    ClubDomain = " club.example ";
+    QTest::mouseRelease(Window->Picture1, Qt::RightButton, {}, QPoint(Px(3000), Px(2000)));
+    ASSERT_EQ(Links.Requests.size(), 1u);
+    EXPECT_EQ(Links.Requests[0].FileOrAddress, "http://club.example:3577/xjvspecial.htm?action=countrylink&which=12");
+    EXPECT_TRUE(Links.Requests[0].ShowFront);
+    EXPECT_EQ(WebLinkOpened, -1);
+    EXPECT_FALSE(Window->LabelSpot->isVisible());
+}
+
+TEST_F(WorldMapPointingTest, ContinentClickSetsTheShownContinentAndOpensItWithItsBitmap) {
+    QTest::mouseClick(Window->ImageEurope, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(Opened.size(), 1u);
+    EXPECT_EQ(Opened[0], (Opening{"Europe", 152, 0}));
+    EXPECT_EQ(ShownContinentFirst, Continents[4].FirstCountry);
+    EXPECT_EQ(ShownContinentCountries, Continents[4].LastCountry - Continents[4].FirstCountry + 1);
+    EXPECT_EQ(GameUnderway, -1);
+    EXPECT_FALSE(Window->LabelPoint->isVisible());
+    // Over a country's box, that country's continent opens even under
+    // another continent's hot spot (Arabia lies under Africa's rectangle).
+    const int asian = Continents[5].FirstCountry;
+    SetSpot(asian, 6600, 2600);
+    const QPoint inAfrica = Window->ImageAfrica->mapFrom(Window->Picture1, QPoint(Px(6600), Px(2600)));
+    Window->Pointing->ContinentClick(3, QPoint(6600, 2600));
+    EXPECT_EQ(Opened.back(), (Opening{"Asia", 153, 0}));
+    Window->Pointing->ContinentClick(3, QPoint(5000, 4000));
+    EXPECT_EQ(Opened.back(), (Opening{"Africa", 151, 0}));
+    EXPECT_TRUE(Window->ImageAfrica->rect().contains(inAfrica));
+}
+
+TEST_F(WorldMapPointingTest, ArmyPointerOpensItsContinentAndAnyOtherTagOnlyHidesIt) {
+    for (const auto& [tag, opens] : std::vector<std::pair<QString, bool>>{
+             {"5", true}, {"0", false}, {"7", false}, {"", false}, {"x2", false}}) {
+        Opened.clear();
+        Window->LabelPoint->setProperty("Tag", tag);
+        Window->LabelPoint->show();
+        QTest::mouseClick(Window->LabelPoint, Qt::LeftButton);
+        EXPECT_EQ(Opened.size(), opens ? 1u : 0u) << tag.toStdString();
+        if (opens) {
+            EXPECT_EQ(Opened[0], (Opening{"Asia", 153, 0}));
+        }
+        EXPECT_FALSE(Window->LabelPoint->isVisible());
+    }
+}
+
+TEST_F(WorldMapPointingTest, ButtonHintsAndTipsFollowTheTableAndTipsOffBlanksDesignTipsForGood) {
+    auto over = [this](PushButton* button) {
+        emit button->MouseOver();
+        return Hint();
+    };
+    BlitzOn = 0;
+    EXPECT_EQ(over(Window->ComBlitz), "Click to HIDE Computer Player Army Status during play");
+    BlitzOn = -1;
+    EXPECT_EQ(over(Window->ComBlitz), "Click to SHOW Computer Player Army Status during play");
+    EXPECT_EQ(Window->ComBlitz->toolTip(), Hint());
+    EXPECT_EQ(over(Window->ComConnect), "Connect To Another Player's Host Game");
+    EXPECT_EQ(over(Window->ComGameMode), "Click Here To Enter Orbalon Mode (Internet Play)");
+    EXPECT_EQ(Window->ComGameMode->toolTip(), "Sets the game to Orbalon Game Mode");
+    InternetMode = 1;
+    EXPECT_EQ(over(Window->ComGameMode), "Returns the game to Local Game Mode");
+    EXPECT_EQ(over(Window->ComNewLocalGame), "Start A New Game");
+    EXPECT_EQ(Window->ComNewLocalGame->toolTip(), "Click this button to Start A New Game");
+    EXPECT_EQ(over(Window->ComPass), "Press This Button To Begin Game Play");
+    CurrentPlayer = 2;
+    EXPECT_EQ(over(Window->ComPass), "Pass Your Turn To The Next Player");
+    EXPECT_EQ(over(Window->ComHotLine), "Talk To Other On-line Players");
+    EXPECT_EQ(over(Window->ComHelp), "Display the Zarvania Help File!");
+    EXPECT_EQ(over(Window->ComSurrender), "Surrender Your Armies To Another Player");
+    EXPECT_EQ(over(Window->ComWeb), "Activates Web Browser");
+
+    ToolTipsOn = 0;
+    for (PushButton* button : {Window->ComBlitz, Window->ComConnect, Window->ComGameMode, Window->ComNewLocalGame,
+                               Window->ComHotLine, Window->ComHelp, Window->ComSurrender}) {
+        over(button);
+        EXPECT_EQ(button->toolTip(), "") << button->objectName().toStdString();
+    }
+    over(Window->ComWeb);
+    EXPECT_EQ(Window->ComWeb->toolTip(), "Launches Your Browser For Internet Browsing.");
+    // Tips on again: those set on every pass come back, design tips do not.
+    ToolTipsOn = -1;
+    over(Window->ComNewLocalGame);
+    EXPECT_EQ(Window->ComNewLocalGame->toolTip(), "Click this button to Start A New Game");
+    over(Window->ComHelp);
+    over(Window->ComHotLine);
+    over(Window->ComSurrender);
+    EXPECT_EQ(Window->ComHelp->toolTip(), "");
+    EXPECT_EQ(Window->ComHotLine->toolTip(), "");
+    EXPECT_EQ(Window->ComSurrender->toolTip(), "");
+
+    // Labels and the background.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(Window->FrameWhoHolder, &enter);
+    EXPECT_EQ(Hint(), "Picture Of The Current Player.");
+    QApplication::sendEvent(Window->LabelStatusBottom, &enter);
+    EXPECT_EQ(Hint(), "");
+    Move(Window->ImageAustralia, QPoint(2, 2));
+    EXPECT_EQ(Hint(), "- Oceania -");
+    QPoint background;
+    for (int y = 0; y < Window->height() && background.isNull(); ++y)
+        for (int x = 0; x < Window->width() && background.isNull(); ++x)
+            if (!Window->childAt(x, y)) background = QPoint(x, y);
+    ASSERT_FALSE(background.isNull());
+    Move(Window.get(), background);
+    EXPECT_EQ(Hint(), "");
+}
+}  // namespace

@@ -1,0 +1,231 @@
+#include "worldmap/world_map_pointing.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <array>
+
+#include "dialogs/dialog_chrome.h"
+#include "mapdraw/world_map_painting.h"
+#include "platform/tcp_control.h"
+#include "platform/twips.h"
+#include "rules/game_state.h"
+#include "rules/internet_state.h"
+#include "rules/shell_open.h"
+#include "rules/small_window_state.h"
+#include "rules/sound_options.h"
+#include "rules/web_addresses.h"
+#include "rules/window_state.h"
+#include "rules/world_map_hits.h"
+#include "rules/world_tables.h"
+#include "worldmap/cont_map.h"
+
+namespace {
+const std::array<const char*, 7> ContinentNames{"", "North America", "South America", "Africa",
+                                                "Europe", "Asia", "Oceania"};
+
+QPoint TwipsOf(const QPoint& pixels) {
+    return {static_cast<int>(PixelsToTwips(pixels.x())), static_cast<int>(PixelsToTwips(pixels.y()))};
+}
+
+void SetHint(ContMap& window, const QString& text) { window.LabelStatusTop->setText(text); }
+}  // namespace
+
+std::string ContinentWindowName(int n) { return n >= 1 && n <= 6 ? ContinentNames[n] : ""; }
+
+WorldMapPointing::WorldMapPointing(ContMap& window) : QObject(&window), Window(window) {
+    for (QWidget* widget : {static_cast<QWidget*>(&Window), static_cast<QWidget*>(Window.Picture1),
+                            static_cast<QWidget*>(Window.LabelStatusTop)}) {
+        widget->setMouseTracking(true);
+        widget->installEventFilter(this);
+    }
+    for (int n = 1; n <= 6; ++n) {
+        QLabel* image = Window.ContinentImages[static_cast<std::size_t>(n)];
+        image->setMouseTracking(true);
+        image->installEventFilter(this);
+    }
+    for (QWidget* widget : {static_cast<QWidget*>(Window.LabelPoint), static_cast<QWidget*>(Window.FrameWhoHolder),
+                            static_cast<QWidget*>(Window.LabelStatusBottom),
+                            static_cast<QWidget*>(Window.Label_Comp_Attackee),
+                            static_cast<QWidget*>(Window.Label_Comp_Attacker)})
+        widget->installEventFilter(this);
+    for (PushButton* button : {Window.ComBlitz, Window.ComConnect, Window.ComGameMode, Window.ComNewLocalGame,
+                               Window.ComHotLine, Window.ComHelp, Window.ComSurrender, Window.ComWeb, Window.ComPass})
+        connect(button, &PushButton::MouseOver, this, [this, button] { ButtonHint(button); });
+}
+
+void WorldMapPointing::OpenContinent(int n) {
+    if (n < 1 || n > 6) return;
+    SetScreenPointerBusy();
+    ::ShowArmiesPointer(Window.MapControls(), 0);
+    const ContinentInfo& continent = Continents[static_cast<std::size_t>(n)];
+    ShownContinentCountries = static_cast<std::int16_t>(continent.LastCountry - continent.FirstCountry + 1);
+    ShownContinentFirst = continent.FirstCountry;
+    GameUnderway = -1;
+    if (ShowContinent) ShowContinent(ContinentWindowName(n), 148 + n, 0);
+}
+
+void WorldMapPointing::ContinentClick(int n, QPoint point) {
+    const int country = CountryAtWorldPoint(point.x(), point.y());
+    if (country > 0) {
+        const int home = CountryInfos[country].Continent;
+        if (home >= 1 && home <= 6) n = home;
+    }
+    OpenContinent(n);
+}
+
+void WorldMapPointing::LabelPointClick() {
+    // The tag's leading number, 0 when there is none.
+    const QString tag = Window.LabelPoint->property(PointerTagProperty).toString().trimmed();
+    int digits = 0;
+    while (digits < tag.size() && digits < 4 && tag[digits].isDigit()) ++digits;
+    const int n = digits > 0 ? tag.left(digits).toInt() : 0;
+    if (n >= 1 && n <= 6) OpenContinent(n);
+    ::ShowArmiesPointer(Window.MapControls(), 0);
+}
+
+void WorldMapPointing::HideRings() {
+    Window.LabelSpot->hide();
+    Window.LabelSpotS->hide();
+}
+
+void WorldMapPointing::PictureMouseMove(int x, int y) {
+    const int country = CountryAtWorldPoint(x, y);
+    if (country == 0) {
+        Window.LabelStatusTop->setText("");
+        HideRings();
+        return;
+    }
+    const QString name = TextFromGame(CountryInfos[country].Name.Trimmed());
+    if (Window.LabelStatusTop->text() == name) return;
+    SetHint(Window, TextFromGame(CountryHintText(country)));
+    const int cx = CountryInfos[country].WorldSeeds.X[1];
+    const int cy = CountryInfos[country].WorldSeeds.Y[1];
+    Window.LabelSpot->move(TwipsToPixelsRounded(cx - 90), TwipsToPixelsRounded(cy - 90));
+    Window.LabelSpotS->move(TwipsToPixelsRounded(cx - 75), TwipsToPixelsRounded(cy - 75));
+    Window.LabelSpotS->show();
+    Window.LabelSpot->show();
+    Window.LabelSpotS->raise();
+    Window.LabelSpot->raise();
+}
+
+void WorldMapPointing::PictureMouseUp(int x, int y) {
+    const int country = CountryAtWorldPoint(x, y);
+    if (country == 0) return;
+    const std::string address = ClubCountryPage(country);
+    if (address.empty()) return;
+    HideRings();
+    ShellOpen(address, false);
+    WebLinkOpened = -1;
+}
+
+void WorldMapPointing::ButtonHint(PushButton* button) {
+    QString hint;
+    QString tip;
+    bool setsTip = false;
+    bool blanks = true;
+    if (button == Window.ComBlitz) {
+        hint = BlitzOn != 0 ? "Click to SHOW Computer Player Army Status during play"
+                            : "Click to HIDE Computer Player Army Status during play";
+        tip = hint;
+        setsTip = true;
+    } else if (button == Window.ComConnect) {
+        hint = Window.IPPort1->Connected() ? "Disconnect And End The Current Game"
+                                           : "Connect To Another Player's Host Game";
+        tip = hint;
+        setsTip = true;
+    } else if (button == Window.ComGameMode) {
+        const bool internet = InternetMode == 1;
+        hint = internet ? "Returns the game to Local Game Mode" : "Click Here To Enter Orbalon Mode (Internet Play)";
+        tip = internet ? hint : "Sets the game to Orbalon Game Mode";
+        setsTip = true;
+    } else if (button == Window.ComNewLocalGame) {
+        hint = "Start A New Game";
+        tip = "Click this button to Start A New Game";
+        setsTip = true;
+    } else if (button == Window.ComHotLine) {
+        hint = "Talk To Other On-line Players";
+    } else if (button == Window.ComHelp) {
+        hint = "Display the Zarvania Help File!";
+    } else if (button == Window.ComSurrender) {
+        hint = "Surrender Your Armies To Another Player";
+    } else if (button == Window.ComWeb) {
+        hint = "Activates Web Browser";
+        blanks = false;
+    } else if (button == Window.ComPass) {
+        hint = CurrentPlayer <= 0 ? "Press This Button To Begin Game Play" : "Pass Your Turn To The Next Player";
+        blanks = false;
+    } else {
+        return;
+    }
+    SetHint(Window, hint);
+    if (setsTip) button->setToolTip(tip);
+    if (blanks && ToolTipsOn == 0) button->setToolTip("");
+}
+
+void WorldMapPointing::ClearHintIfShown() {
+    if (!Window.LabelStatusTop->text().isEmpty()) Window.LabelStatusTop->setText("");
+}
+
+bool WorldMapPointing::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool moved = type == QEvent::MouseMove || type == QEvent::Enter;
+    if (watched == Window.Picture1) {
+        if (type == QEvent::MouseMove) {
+            const QPoint at = TwipsOf(static_cast<QMouseEvent*>(event)->position().toPoint());
+            PictureMouseMove(at.x(), at.y());
+            return true;  // the window behind must not clear the hint again
+        } else if (type == QEvent::MouseButtonRelease) {
+            const QPoint at = TwipsOf(static_cast<QMouseEvent*>(event)->position().toPoint());
+            PictureMouseUp(at.x(), at.y());
+        }
+        return false;
+    }
+    for (int n = 1; n <= 6; ++n) {
+        QLabel* image = Window.ContinentImages[static_cast<std::size_t>(n)];
+        if (watched != image) continue;
+        if (moved) {
+            SetHint(Window, QString("- %1 -").arg(ContinentNames[n]));
+            return type == QEvent::MouseMove;
+        } else if (type == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && image->rect().contains(
+                       static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            const QPoint inMap = image->mapTo(Window.Picture1, static_cast<QMouseEvent*>(event)->position().toPoint());
+            ContinentClick(n, TwipsOf(inMap));
+            return true;
+        }
+        return false;
+    }
+    if (watched == Window.LabelPoint) {
+        if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            LabelPointClick();
+            return true;
+        }
+        return false;
+    }
+    if (watched == Window.FrameWhoHolder) {
+        if (moved) SetHint(Window, "Picture Of The Current Player.");
+        return false;
+    }
+    if (watched == Window.LabelStatusBottom || watched == Window.Label_Comp_Attackee ||
+        watched == Window.Label_Comp_Attacker) {
+        if (moved) Window.LabelStatusTop->setText("");
+        return false;
+    }
+    if (watched == Window.LabelStatusTop) {
+        if (type == QEvent::MouseMove) {
+            ClearHintIfShown();
+            return true;
+        }
+        return false;
+    }
+    if (watched == &Window) {
+        // Only the window's own background: moves over its controls arrive
+        // here too once the control passed them on.
+        if (type == QEvent::MouseMove &&
+            !Window.childAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            ClearHintIfShown();
+        return false;
+    }
+    return QObject::eventFilter(watched, event);
+}
