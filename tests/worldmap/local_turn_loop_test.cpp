@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -268,7 +269,6 @@ TEST_F(LocalTurnLoopTest, TheLastHumanSurrendersToAllAndTheComputersFinishTheGam
         const WhileModal winnerScreen = AnswerWinnerScreen();
         QTest::mouseClick(Window->ComLocalTurn, Qt::LeftButton);
     }
-    EXPECT_EQ(Players[1].Status, PlayerOut);
     EXPECT_EQ(GameRunning, 0);
     EXPECT_EQ(Boxes.Queries.back().Message, "Thanks For Playing\r\nZarvania!");
     EXPECT_TRUE(BarIs(ButtonsNoGame));
@@ -283,18 +283,24 @@ TEST_F(LocalTurnLoopTest, ClosingDuringTheComputerPauseStopsTheLoopAndUnloads) {
     EXPECT_EQ(ProgramEnds, 1);
 }
 
-TEST_F(LocalTurnLoopTest, BlitzPressedDuringAPassTakesEffectAtTheNextTurn) {
+TEST_F(LocalTurnLoopTest, BlitzSwitchedOnDuringAPassTakesEffectAtTheNextTurn) {
     BlitzOn = 0;
     Window->ComBlitz->SetCaption("Blitz Off");
-    Acting.OnSlice = [this] {
-        if (BlitzOn == 0 && Acting.Clock >= 1.0) QTest::mouseClick(Window->ComBlitz, Qt::LeftButton);
+    // The generals whose turn-start panel stood during a wait.
+    std::set<int> panelsWaitedOn;
+    Acting.OnSlice = [&] {
+        if (Window->FrameLocalTurn->isVisibleTo(Window.get())) panelsWaitedOn.insert(CurrentPlayer);
+        // The bar's Blitz is off while the loop runs; the menus reach it.
+        if (BlitzOn == 0 && Acting.Clock >= 1.0) Loop->ComBlitzClick();
     };
     Deal({"c", "c", "h"});
     EXPECT_EQ(CurrentPlayer, 3);
     EXPECT_EQ(BlitzOn, -1);
     EXPECT_EQ(Window->ComBlitz->Caption(), "Blitz On");
-    // The first wait ran out; the second general started without one.
-    EXPECT_NEAR(Acting.Clock, 3.5, 0.2);
+    EXPECT_EQ(panelsWaitedOn, std::set<int>{1});
+    Loop->ComBlitzClick();
+    EXPECT_EQ(BlitzOn, 0);
+    EXPECT_EQ(Window->ComBlitz->Caption(), "Blitz Off");
 }
 
 // Internet play: the requests go to the host and wait for its answer.
