@@ -1,5 +1,6 @@
 #include "worldmap/local_turn_loop.h"
 
+#include <QMouseEvent>
 #include <QTest>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "dialogs/start_game.h"
 #include "dialogs/turn_form.h"
 #include "rules/dialog_answers.h"
+#include "rules/elimination.h"
 #include "rules/game_link.h"
 #include "rules/hall_of_fame.h"
 #include "rules/internet_state.h"
@@ -163,6 +165,15 @@ protected:
 };
 
 TEST_F(LocalTurnLoopTest, EightComputerGeneralsPlayToTheEndInOnePass) {
+    // The mouse keeps moving over the map while the won world is shown.
+    int movesDuringTheEnd = 0;
+    Acting.OnSlice = [&] {
+        if (Winner == 0) return;
+        QMouseEvent move(QEvent::MouseMove, QPointF(300, 200), Window->Picture1->mapToGlobal(QPointF(300, 200)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Window->Picture1, &move);
+        ++movesDuringTheEnd;
+    };
     {
         const WhileModal winnerScreen = AnswerWinnerScreen();
         Deal({"c", "c", "c", "c", "c", "c", "c", "c"});
@@ -187,6 +198,7 @@ TEST_F(LocalTurnLoopTest, EightComputerGeneralsPlayToTheEndInOnePass) {
     EXPECT_FALSE(Window->ComPass->isEnabled());
     EXPECT_TRUE(Window->ComMenuFile->isEnabled());
     EXPECT_EQ(Window->LabelStatusBottom->text(), "");
+    EXPECT_GT(movesDuringTheEnd, 0);
 }
 
 TEST_F(LocalTurnLoopTest, PassStopsAtAHumansPanelAndItsButtonStartsHisTurn) {
@@ -271,6 +283,26 @@ TEST_F(LocalTurnLoopTest, TheLastHumanSurrendersToAllAndTheComputersFinishTheGam
     }
     EXPECT_EQ(GameRunning, 0);
     EXPECT_EQ(Boxes.Queries.back().Message, "Thanks For Playing\r\nZarvania!");
+    EXPECT_TRUE(BarIs(ButtonsNoGame));
+}
+
+TEST_F(LocalTurnLoopTest, ADepositionThatLeavesOneGeneralEndsTheGame) {
+    Deal({"h", "c"});
+    ASSERT_EQ(CurrentPlayer, 1);
+    QTest::mouseClick(Window->ComLocalTurn, Qt::LeftButton);
+    // His conquest took general 2's last country.
+    SurrenderFrom = 2;
+    SurrenderTo = 1;
+    DeposeGeneral(2, 1, 0);
+    ASSERT_TRUE(Window->ComLocalTurn->isVisibleTo(Window.get()));
+    {
+        const WhileModal winnerScreen = AnswerWinnerScreen();
+        QTest::mouseClick(Window->ComLocalTurn, Qt::LeftButton);
+    }
+    ASSERT_FALSE(Boxes.Queries.empty());
+    EXPECT_EQ(Boxes.Queries.front().Message, "CONGRATULATIONS, Emperor General1!");
+    EXPECT_NE(HallOfFameBytes().find("General1"), std::string::npos);
+    EXPECT_EQ(GameRunning, 0);
     EXPECT_TRUE(BarIs(ButtonsNoGame));
 }
 
