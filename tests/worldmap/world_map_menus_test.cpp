@@ -2,6 +2,8 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTest>
+#include <QLineEdit>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -253,6 +255,25 @@ TEST_F(WorldMapMenusTest, LoadRestartsTheSavedTurnFromTheSlotAndADamagedFileLeav
     EXPECT_NE(Boxes.Messages[0].Text.find("savednormalgame.001"), std::string::npos) << Boxes.Messages[0].Text;
     EXPECT_EQ(GameRunning, 0);
     EXPECT_TRUE(Window->ComMenuFile->isEnabled());
+}
+
+TEST_F(WorldMapMenusTest, SaveWritesTheChosenSlotThroughTheChooser) {
+    StartGame("h");
+    WhileModal chooser(
+        "SaveForm",
+        [](QWidget& window) {
+            auto& form = static_cast<SaveForm&>(window);
+            QApplication::processEvents();
+            QRadioButton* slot = form.OptionSaveGames[2];
+            QTest::mouseClick(slot, Qt::LeftButton, {}, QPoint(8, slot->height() / 2));
+            form.Text_Save->setText("Third War");
+            QTest::mouseClick(form.SaveLoadOK, Qt::LeftButton);
+        },
+        [](QWidget& window) { window.close(); });
+    Drop(Window->ComMenuFile, Menus().MenuFileSave);
+    EXPECT_EQ(SaveFormChoice, 3);
+    EXPECT_TRUE(std::filesystem::exists(Folder->Path() / "savednormalgame.003"));
+    EXPECT_TRUE(Boxes.Messages.empty());
 }
 
 TEST_F(WorldMapMenusTest, OptionsRepaintTheMapOnlyWhenTheMapStyleChangedAndAreModelessWhileLinked) {
