@@ -1,15 +1,21 @@
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
+
+#include <memory>
 
 #include "continentmap/count_map.h"
 #include "continentmap/count_map_view.h"
 #include "dialogs/front_form.h"
 #include "dialogs/qt_modal_driver.h"
+#include "netplay/box_status_log.h"
+#include "netplay/internet_links.h"
 #include "platform/program_folder.h"
 #include "platform/qt_link_opener.h"
 #include "platform/qt_pacer.h"
 #include "platform/sdl_sound.h"
+#include "platform/text_box_sink.h"
 #include "rules/continent_map_view.h"
 #include "rules/modal_driver.h"
 #include "rules/pacer.h"
@@ -20,6 +26,7 @@
 #include "worldmap/cont_map.h"
 #include "worldmap/cont_map_shadow.h"
 #include "worldmap/cont_map_view.h"
+#include "worldmap/local_turn_loop.h"
 #include "worldmap/start_up.h"
 #include "worldmap/world_map_pointing.h"
 
@@ -36,9 +43,20 @@ int main(int argc, char** argv) {
     QtModalDriver modalDriver;
     InstallModalDriver(&modalDriver);
 
+    // The links outlive the window, which closes them at shutdown.
+    InternetLinks links;
     ContMap window;
+    window.IPPort1 = &links.GameClient;
+    window.IPPort2 = &links.ClubClient;
+    window.IPD1 = &links.HostServer;
     ContMapView view(window);
     InstallWorldMapView(&view);
+    LocalTurnLoop turnLoop(window);
+    // The world map has no message box of its own; the continent map's
+    // chat display gets the status lines while it is open.
+    BoxStatusLog statusLog(nullptr, nullptr);
+    InstallBoxStatusLog(&statusLog);
+    std::unique_ptr<QtTextBoxSink> countMapBox;
     ContMapShadow shadow(window);
     // The continent map window is loaded hidden at start-up; the view follows
     // it through unloads.
@@ -47,11 +65,23 @@ int main(int argc, char** argv) {
 
     StartUpHooks hooks;
     hooks.ProgramFolder = ProgramFolder();
-    hooks.LoadContinentMap = [&] { LoadCountMap(&window); };
+    // Loads the continent map window (again, after an unload) and gives the
+    // status log its chat display.
+    QPointer<CountMap> boxOwner;
+    auto loadCountMap = [&]() -> CountMap& {
+        CountMap& map = LoadCountMap(&window);
+        if (boxOwner != &map) {
+            boxOwner = &map;
+            countMapBox = std::make_unique<QtTextBoxSink>(map.TextWindow);
+            statusLog.SetCountMapBox(countMapBox.get());
+        }
+        return map;
+    };
+    hooks.LoadContinentMap = [&] { loadCountMap(); };
     const WorldDataResult world = RunStartUp(window, shadow, hooks);
     linkOpener.ShowFrontForm = [](const QString&) { ShowFrontForm(); };
     window.Pointing->ShowContinent = [&](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
-        LoadCountMap(&window).ShowContinent(name, bitmap, quiet);
+        loadCountMap().ShowContinent(name, bitmap, quiet);
     };
     window.show();
     window.activateWindow();
@@ -65,6 +95,7 @@ int main(int argc, char** argv) {
 
     const int result = QApplication::exec();
     StopMidi();
+    InstallBoxStatusLog(nullptr);
     InstallContinentMapView(nullptr);
     InstallWorldMapView(nullptr);
     InstallModalDriver(nullptr);

@@ -219,14 +219,21 @@ TEST_F(PassLoopTest, AfterTurn8AComputerGeneralWithOneCountrySurrendersToAnother
     Set(46, 1, 1, 0, 1);
     Set(149, 0, 60, 45);
     Set(151, 0, 60, 45);
-    for (const int turn : {7, 8}) {
+    struct Case {
+        int Turn;  // before the hand-over
+        bool SecondCountry;
+    };
+    for (const Case c : {Case{7, false}, Case{8, false}, Case{8, true}}) {
+        SCOPED_TRACE(c.Turn * 10 + c.SecondCountry);
+        const int turn = c.Turn;
         Players[2].Status = PlayerInPlay;
         Set(150, 2, 5);
+        Set(149, c.SecondCountry ? 2 : 0, 60, c.SecondCountry ? 0 : 45);
         CurrentPlayer = 1;
         TurnNumber = static_cast<std::int16_t>(turn);
         EXPECT_EQ(PlayNextTurn(), PassResult::ComputerTurnPlayed);
         EXPECT_EQ(CurrentPlayer, 2);
-        if (turn == 7) {
+        if (turn == 7 || c.SecondCountry) {
             EXPECT_EQ(Players[2].Status, PlayerInPlay);
             EXPECT_EQ(Countries[150].Owner, 2);
         } else {
