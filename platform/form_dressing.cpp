@@ -122,6 +122,9 @@ void SkinAndPlaceForm(QWidget& form, int16_t mode) {
         if (auto* bottom = form.findChild<QWidget*>("ImageBots")) {
             SetImageControlPicture(*bottom, ResourcePicture(kBottomStrip));
             bottom->move(bottom->x(), form.height() - bottom->height());
+            // A picture of the skin, so it lies under the dialog's buttons
+            // and labels near the bottom edge, never over them.
+            bottom->lower();
         }
         if (WorldMapWindow) {
             if (auto* status = WorldMapWindow->findChild<QLabel*>("LabelStatusTop")) status->setText("");

@@ -195,6 +195,9 @@ struct SkinAndPlaceFormTest : ::testing::Test {
         form.setWindowFlag(Qt::FramelessWindowHint);
         form.resize(size);
         form.SetBackColor(kDialogBack);
+        auto* button = new QWidget(&form);
+        button->setObjectName("ComOkay");
+        button->setGeometry(10, size.height() - 40, 60, 30);
         auto* bottom = new PictureBox(&form);
         bottom->setObjectName("ImageBots");
         bottom->setGeometry(0, 10, 300, 20);
@@ -242,6 +245,9 @@ TEST_F(SkinAndPlaceFormTest, DressesAndPlacesADialogOverTheWorldMap) {
         EXPECT_EQ(form.Picture(), top);
         auto* bottom = form.findChild<PictureBox*>("ImageBots");
         EXPECT_EQ(bottom->Picture(), bottomStrip);
+        // Beneath every other control of the dialog (a button made before it
+        // near the bottom edge stays visible).
+        EXPECT_EQ(form.children().indexOf(bottom), 0);
         EXPECT_EQ(bottom->geometry(), QRect(QPoint(0, size.height() - 57), bottomStrip.size()));
         EXPECT_EQ(form.findChild<QWidget*>("PicBots")->width(), 797 - 3);
 
