@@ -246,7 +246,7 @@ TEST_F(WholeGame, EightComputerGeneralsPlayFromNewGameToTheHallOfFame) {
     EXPECT_TRUE(Window->ComNewLocalGame->isEnabled());
 }
 
-TEST_F(WholeGame, DISABLED_AHumanAmongComputersAssignsAttacksAndOccupiesThroughTheContinentWindow) {
+TEST_F(WholeGame, AHumanAmongComputersAssignsAttacksAndOccupiesThroughTheContinentWindow) {
     SetBlitzOn();
     {
         const WhileModal newGame(
@@ -255,6 +255,8 @@ TEST_F(WholeGame, DISABLED_AHumanAmongComputersAssignsAttacksAndOccupiesThroughT
                 auto& form = static_cast<NewGameForm&>(window);
                 for (int k = 2; k < SetupSlots; ++k) Click(form.CheckPlayer[k]);
                 EXPECT_EQ(form.LabelIndType[0]->text(), "Human");
+                // Every country dealt: he earns new armies from his first turn.
+                Click(form.OptionAllConquered);
                 Click(form.ComOkay);
             },
             [](QWidget& window) { window.close(); });
@@ -307,7 +309,9 @@ TEST_F(WholeGame, DISABLED_AHumanAmongComputersAssignsAttacksAndOccupiesThroughT
     const int defenders = Countries[target].Armies;
     Click(map->Com_Attack);
     EXPECT_LT(Countries[home].Armies + Countries[target].Armies, attackers + defenders);
-    if (Countries[target].Owner == 1) {
+    // The seed makes this battle a conquest, so the occupation is played.
+    ASSERT_EQ(Countries[target].Owner, 1) << "the attack did not conquer";
+    {
         ASSERT_EQ(MoveMode, 1);
         EXPECT_FALSE(map->Com_To_World_Map->isEnabled());
         const int moved = map->Scroll_Armies_Move->maximum();
