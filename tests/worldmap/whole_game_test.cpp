@@ -59,12 +59,15 @@ class SplashPassingPacer : public InstantPacer {
 public:
     void Slice(double seconds, bool deliverEvents) override {
         InstantPacer::Slice(seconds, deliverEvents);
+        if (StartedUp) return;
+        // The splash's timer needs the events; the game's waits do not.
         if (deliverEvents) QCoreApplication::processEvents();
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* splash = qobject_cast<InitialForm*>(widget);
                 splash && splash->isVisible() && splash->Timer1->isActive() && !splash->Ended())
                 QTest::keyClick(splash, Qt::Key_Space);
     }
+    bool StartedUp = false;
 };
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
@@ -90,7 +93,7 @@ protected:
         AppClosing = false;
         MapActivated = 0;
         IntroMusicStopped = 0;
-        SeedRandomForTest(7);
+        SeedRandomForTest(5);
 
         Window = std::make_unique<ContMap>();
         View = std::make_unique<ContMapView>(*Window);
@@ -103,6 +106,7 @@ protected:
         Hooks.LoadContinentMap = [this] { LoadContinentWindow(); };
         const WorldDataResult loaded = RunStartUp(*Window, *Shadow, Hooks);
         ASSERT_TRUE(loaded.Ok) << loaded.Message;
+        Pacer.StartedUp = true;
         Window->Pointing->ShowContinent = [this](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
             LoadContinentWindow().ShowContinent(name, bitmap, quiet);
         };
