@@ -26,6 +26,7 @@
 #include "worldmap/cont_map.h"
 #include "worldmap/cont_map_shadow.h"
 #include "worldmap/cont_map_view.h"
+#include "worldmap/internet_mode.h"
 #include "worldmap/local_turn_loop.h"
 #include "worldmap/start_up.h"
 #include "worldmap/world_map_pointing.h"
@@ -52,9 +53,10 @@ int main(int argc, char** argv) {
     ContMapView view(window);
     InstallWorldMapView(&view);
     LocalTurnLoop turnLoop(window);
-    // The world map has no message box of its own; the continent map's
-    // chat display gets the status lines while it is open.
-    BoxStatusLog statusLog(nullptr, nullptr);
+    // The status log goes to the world map's message box, and to the
+    // continent map's chat display while that window is open.
+    QtTextBoxSink worldMapBox(window.TextWindow);
+    BoxStatusLog statusLog(&worldMapBox, nullptr);
     InstallBoxStatusLog(&statusLog);
     std::unique_ptr<QtTextBoxSink> countMapBox;
     ContMapShadow shadow(window);
@@ -80,6 +82,11 @@ int main(int argc, char** argv) {
     hooks.LoadContinentMap = [&] { loadCountMap(); };
     const WorldDataResult world = RunStartUp(window, shadow, hooks);
     linkOpener.ShowFrontForm = [](const QString&) { ShowFrontForm(); };
+    // Local and internet play, and the end of a broken online session: the
+    // rules reach it through the game link's DisconnectSession.
+    InternetModeSwitch modeSwitch(window);
+    modeSwitch.Hooks.UnloadContinentMap = [] { UnloadCountMap(); };
+    links.Game.OnDisconnectSession = [&modeSwitch](const std::string& prompt) { modeSwitch.DisconnectSession(prompt); };
     window.Pointing->ShowContinent = [&](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
         loadCountMap().ShowContinent(name, bitmap, quiet);
     };
@@ -94,6 +101,7 @@ int main(int argc, char** argv) {
     }
 
     const int result = QApplication::exec();
+    links.Game.OnDisconnectSession = nullptr;
     StopMidi();
     InstallBoxStatusLog(nullptr);
     InstallContinentMapView(nullptr);

@@ -16,12 +16,23 @@ PushButton::PushButton(const QString& caption, QWidget* parent) : QPushButton(ca
 
 void PushButton::SetPicture(const QImage& picture) {
     PictureImage = picture;
-    if (picture.isNull()) {
+    ShowPictures();
+}
+
+void PushButton::SetDisabledPicture(const QImage& picture) {
+    DisabledImage = picture;
+    ShowPictures();
+}
+
+void PushButton::ShowPictures() {
+    if (PictureImage.isNull()) {
         setIcon(QIcon());
         return;
     }
-    setIcon(QIcon(QPixmap::fromImage(picture)));
-    setIconSize(picture.size());
+    QIcon icon(QPixmap::fromImage(PictureImage));
+    if (!DisabledImage.isNull()) icon.addPixmap(QPixmap::fromImage(DisabledImage), QIcon::Disabled);
+    setIcon(icon);
+    setIconSize(PictureImage.size());
 }
 
 void PushButton::SetKind(ButtonKind kind) {

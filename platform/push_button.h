@@ -21,6 +21,10 @@ public:
     // Shown beside the caption at its own size; a null picture removes it.
     void SetPicture(const QImage& picture);
     const QImage& Picture() const { return PictureImage; }
+    // Shown instead of the picture while the button is disabled; a null
+    // picture greys the normal one.
+    void SetDisabledPicture(const QImage& picture);
+    const QImage& DisabledPicture() const { return DisabledImage; }
 
     void SetKind(ButtonKind kind);
     ButtonKind Kind() const { return ButtonKindValue; }
@@ -53,7 +57,10 @@ protected:
 private:
     void SelectOption();
 
+    void ShowPictures();
+
     QImage PictureImage;
+    QImage DisabledImage;
     ButtonKind ButtonKindValue = ButtonKind::Push;
     int Group = 0;
 };

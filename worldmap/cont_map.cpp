@@ -262,6 +262,12 @@ ContMap::ContMap(QWidget* parent) : PictureBox(parent) {
     ComHQ = MakeButton(this, "ComHQ", "Headquarters", 2685, 7230, 2505, 780, "Visit Zarvania Headquarters.");
     ComHQ->hide();
     ComGameMode = MakeButton(this, "ComGameMode", "Orbalon", 5250, 7230, 1275, 780, "Switch Game Modes.");
+    ImageIconLocalMode = DesignPicture("mode_local");
+    ImageIconLocalDisabled = DesignPicture("mode_local_disabled");
+    ImageIconOrbalMode = DesignPicture("mode_orbal");
+    ImageIconOrbalDisabled = DesignPicture("mode_orbal_disabled");
+    ComGameMode->SetPicture(ImageIconOrbalMode);
+    ComGameMode->SetDisabledPicture(ImageIconOrbalDisabled);
     ComBlitz = MakeButton(this, "ComBlitz", "Blitz Off", 6570, 7230, 1275, 780);
     ComWeb = MakeButton(this, "ComWeb", "WWW", 6570, 7230, 1275, 780, "Launches Your Browser For Internet Browsing.");
     ComSurrender = MakeButton(this, "ComSurrender", "Surrender", 7890, 7230, 1275, 780,
@@ -275,6 +281,19 @@ ContMap::ContMap(QWidget* parent) : PictureBox(parent) {
     ComFocus = new QPushButton(this);
     ComFocus->setObjectName("ComFocus");
     Place(*ComFocus, 12390, 5280, 210, 210);
+
+    // The status log over the lower left of the map, hidden in local play.
+    FrameLog = new QFrame(this);
+    FrameLog->setObjectName("FrameLog");
+    Place(*FrameLog, 165, 5280, 6300, 1755);
+    TextWindow = new QPlainTextEdit(FrameLog);
+    TextWindow->setObjectName("TextWindow");
+    TextWindow->setReadOnly(true);
+    TextWindow->setFrameShape(QFrame::NoFrame);
+    TextWindow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TextWindow->setStyleSheet("QPlainTextEdit { color: yellow; background: black; }");
+    TextWindow->setGeometry(0, 0, FrameLog->width(), FrameLog->height());
+    FrameLog->hide();
 
     IPD1 = new QtTcpServer(this);
     IPPort1 = new QtTcpClient(this);

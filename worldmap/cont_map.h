@@ -1,6 +1,8 @@
 #pragma once
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <array>
 #include <functional>
@@ -120,6 +122,15 @@ public:
     PushButton* ComHotLine;
     PushButton* ComTerror;
     QPushButton* ComFocus;  // focus sink beyond the visible width
+    // The mode pictures of ComGameMode (normal and disabled), kept hidden.
+    QImage ImageIconLocalMode;
+    QImage ImageIconLocalDisabled;
+    QImage ImageIconOrbalMode;
+    QImage ImageIconOrbalDisabled;
+
+    // The status log of internet play, shown only in internet mode.
+    QFrame* FrameLog;
+    QPlainTextEdit* TextWindow;
 
     // The TCP controls: the game server, the client link to a game host and
     // the club link. Owned by the window; tests may point them elsewhere.

@@ -53,7 +53,8 @@ void Call(const std::function<void()>& hook) {
 WorldMapMenus::WorldMapMenus(ContMap& window) : QObject(&window), Window(window) {
     MenuFile = Menu(&Window, "MenuFile", "&Game");
     MenuFileNew = Item(MenuFile, "MenuFileNew", "&New Local Game");
-    MenuFile->addSeparator();
+    div5 = MenuFile->addSeparator();
+    div5->setObjectName("div5");
     MenuFileSave = Item(MenuFile, "MenuFileSave", "&Save Game");
     MenuFileLoad = Item(MenuFile, "MenuFileLoad", "&Load Game");
     MenuFile->addSeparator();

@@ -18,6 +18,7 @@ public:
 
     QMenu* MenuFile;
     QAction* MenuFileNew;
+    QAction* div5;  // the separator under MenuFileNew
     QAction* MenuFileSave;
     QAction* MenuFileLoad;
     QAction* MenuFileSetup;

@@ -1,0 +1,14 @@
+#include "netplay/online_save.h"
+
+#include "rules/game_state.h"
+#include "rules/saved_game.h"
+#include "rules/status_log.h"
+
+void SaveOnlineGame() {
+    if (OnlineSaveSlot < FirstSaveSlot || OnlineSaveSlot > LastSaveSlot) {
+        LogStatus("Online Game Not Saved: This Machine Keeps No Copy Of It.", "Revu:");
+        return;
+    }
+    const SavedGameResult saved = SaveGame(OnlineSaveSlot);
+    if (!saved.Ok) LogStatus(saved.Message, "Revu:");
+}
