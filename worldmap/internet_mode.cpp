@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "dialogs/dialog_chrome.h"
+#include "rules/app_state.h"
 #include "netplay/host_setup.h"
 #include "netplay/online_save.h"
 #include "platform/tcp_control.h"
@@ -224,6 +225,8 @@ void InternetModeSwitch::DisconnectSession(const std::string& prompt) {
 }
 
 void InternetModeSwitch::GameLinkDisconnected(int /*status*/, const std::string& description) {
+    // The shutdown closes the link itself while the windows go away.
+    if (AppClosing) return;
     if (SessionEnding) {
         // DisconnectSession finishes the job; only a host that went away
         // first is worth a line.

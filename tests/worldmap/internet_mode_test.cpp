@@ -454,6 +454,17 @@ TEST_F(InternetModeTest, PlayerDisconnectingOnlyClearsTheFlag) {
     EXPECT_FALSE(Window->ComConnect->isEnabled());
 }
 
+TEST_F(InternetModeTest, LinkClosedByTheShutdownLeavesTheGameAlone) {
+    OnlineGame(PeerHost, 0);
+    AppClosing = true;
+    ResetClientLink(Client);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !PeerHost.Connected(1); }, kWaitMs));
+    AppClosing = false;
+    EXPECT_TRUE(Log.Lines.empty());
+    EXPECT_EQ(GameRunning, -1);
+    EXPECT_EQ(Countries[1].Armies, 7);
+}
+
 TEST_F(InternetModeTest, HostGoingAwayDuringThePromptEndsInOneIdleState) {
     OnlineGame(PeerHost, 4);
     Boxes.WhileOpen = [] {
