@@ -135,6 +135,12 @@ TEST_F(ClubLoopback, ForwardedRankingCarriesIdentityRoleReportAndProduct) {
     Requests.ForwardRanking(other);
     ASSERT_EQ(Server.Frames.size(), 2u);
     EXPECT_EQ(Server.Frames[1].Payload.rfind("general1~!g@example.com~!s3cret~!Host~!~!", 0), 0u);
+
+    // A refused post is logged for the player.
+    Server.AnswerAlways("XJ4_RANK", Reply("XJ4_RANK", "Refused"));
+    Requests.ForwardRanking(Report().replace(0, 6, "Game 9"));
+    EXPECT_EQ(Server.Frames.size(), 3u);
+    EXPECT_TRUE(LogHolds(Log, "Revu: Sorry, Couldn't Post Ranking."));
 }
 
 TEST_F(ClubLoopback, RankingsThatAreNotThisPlayersOwnAreDropped) {
