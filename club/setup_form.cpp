@@ -38,7 +38,8 @@ constexpr int kHighestPort = 65535;
 constexpr int kShortestTimeout = 5;
 constexpr int kFallbackTimeout = 45;
 
-const char kPortChangeMessage[] = "You'll need set XJV to 'Local Game' Mode, then back for port change to take effect.";
+const char kPortChangeMessage[] =
+    "You'll need set XJV to 'Local Game' Mode, then back for port change to take effect.";
 
 int Px(int twips) { return TwipsToPixelsRounded(twips); }
 
@@ -138,7 +139,8 @@ void SetupForm::BuildControls() {
     DragWindowByStrip(*Label7);
 
     Label8 = MakeLabel(this, "Label8",
-                       "Below is the connection information for your Orbalon Club. Orbalon Club Servers are listed "
+                       "Below is the connection information for your Orbalon Club. Orbalon Club "
+                       "Servers are listed "
                        "on the Zarvania Web page",
                        "white");
     Label8->setWordWrap(true);
@@ -181,10 +183,11 @@ void SetupForm::BuildControls() {
     settingsFont.setPointSizeF(9.75);
     Label11->setFont(settingsFont);
     PlaceTwips(*Label11, 495, 2715, 4365, 330);
-    Label4 = MakeLabel(this, "Label4",
-                       "If your connection is slow try increasing the Timeout value. ONLY change the XJV port if "
-                       "you're sure you know what you are doing.",
-                       "white");
+    Label4 = MakeLabel(
+        this, "Label4",
+        "If your connection is slow try increasing the Timeout value. ONLY change the XJV port if "
+        "you're sure you know what you are doing.",
+        "white");
     Label4->setWordWrap(true);
     PlaceTwips(*Label4, 495, 3030, 5385, 555);
     Label3 = MakeLabel(this, "Label3", "Send Timeout:", "yellow");
@@ -208,8 +211,8 @@ void SetupForm::BuildControls() {
     PlaceTwips(*ImageBots, 30, 3540, 270, 360);
 
     for (QWidget* box : {static_cast<QWidget*>(TextIP), static_cast<QWidget*>(TextNamePort),
-                         static_cast<QWidget*>(TextNameServer->lineEdit()), static_cast<QWidget*>(TextPort),
-                         static_cast<QWidget*>(TextSendTime)})
+                         static_cast<QWidget*>(TextNameServer->lineEdit()),
+                         static_cast<QWidget*>(TextPort), static_cast<QWidget*>(TextSendTime)})
         box->installEventFilter(this);
 
     connect(ComOkay, &PushButton::Click, this, &SetupForm::OkayClick);
@@ -236,7 +239,8 @@ int SetupForm::AddNameRow(const QString& name) {
 
 void SetupForm::FillNameList(const std::string& selected) {
     TextNameServer->clear();
-    for (std::size_t i = 1; i < ClubDomainList.size(); ++i) AddNameRow(TextFromGame(ClubDomainList[i]));
+    for (std::size_t i = 1; i < ClubDomainList.size(); ++i)
+        AddNameRow(TextFromGame(ClubDomainList[i]));
     const int row = RowOf(TextFromGame(selected));
     if (TextNameServer->count() > 0) TextNameServer->setCurrentIndex(row >= 0 ? row : 0);
 }
@@ -284,10 +288,12 @@ void SetupForm::OkayClick() {
     ClubAddress = address;
     const double timeout = std::nearbyint(ReadNumber(TextToGame(TextSendTime->text())));
     if (timeout >= -32768 && timeout <= 32767) {
-        NetTimeout = timeout < kShortestTimeout ? kFallbackTimeout : static_cast<std::int16_t>(timeout);
+        NetTimeout =
+            timeout < kShortestTimeout ? kFallbackTimeout : static_cast<std::int16_t>(timeout);
     }
     ClubDomain = typedName.empty() ? std::string(DefaultClubHost) : typedName;
-    if (!typedName.empty() && RowOf(TextFromGame(typedName)) < 0) AddNameRow(TextFromGame(typedName));
+    if (!typedName.empty() && RowOf(TextFromGame(typedName)) < 0)
+        AddNameRow(TextFromGame(typedName));
 
     ClubDomainList.assign(1, std::string());
     for (int row = 0; row < TextNameServer->count(); ++row)

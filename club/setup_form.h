@@ -29,8 +29,10 @@ public:
     int GamePortEdit = 0;
     int NamePortEdit = 0;
 
-    QLabel *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr, *Label5 = nullptr;
-    QLabel *Label2 = nullptr, *Label11 = nullptr, *Label4 = nullptr, *Label3 = nullptr, *Label6 = nullptr;
+    QLabel *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr,
+           *Label5 = nullptr;
+    QLabel *Label2 = nullptr, *Label11 = nullptr, *Label4 = nullptr, *Label3 = nullptr,
+           *Label6 = nullptr;
     QLabel* Label1 = nullptr;
     QComboBox* TextNameServer = nullptr;
     PushButton* ComDelete = nullptr;

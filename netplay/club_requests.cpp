@@ -33,7 +33,9 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
-bool Contains(std::string_view text, std::string_view words) { return text.find(words) != std::string_view::npos; }
+bool Contains(std::string_view text, std::string_view words) {
+    return text.find(words) != std::string_view::npos;
+}
 
 // The text between the first "-" and the next "-" after it; nothing when the
 // reply holds fewer than two.
@@ -47,7 +49,8 @@ std::optional<std::string_view> BetweenDashes(std::string_view reply) {
 
 bool IsWholeNumber(std::string_view text) {
     if (!text.empty() && text.front() == '-') text.remove_prefix(1);
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void SetFlag(std::int16_t& flag) { flag = -1; }
@@ -66,7 +69,8 @@ bool IsDottedAddress(std::string_view text) {
     while (true) {
         const auto dot = text.find('.');
         const std::string_view part = text.substr(0, dot);
-        if (part.empty() || part.size() > 3 || !IsWholeNumber(part) || part.front() == '-') return false;
+        if (part.empty() || part.size() > 3 || !IsWholeNumber(part) || part.front() == '-')
+            return false;
         if (std::stoi(std::string(part)) > 255) return false;
         ++parts;
         if (dot == std::string_view::npos) break;
@@ -93,7 +97,8 @@ std::string BuildDescriptionMessage() {
         if (general.Ideology < 1 || general.Ideology > MaxGenerals) continue;
         ideologies.push_back(Trim(IdeologyNames[static_cast<std::size_t>(general.Ideology)]));
     }
-    return PostDescriptionRequest(UserName, UserEmail, UserPassword, GameDescription, ideologies, GameOptionsText());
+    return PostDescriptionRequest(UserName, UserEmail, UserPassword, GameDescription, ideologies,
+                                  GameOptionsText());
 }
 
 ClubRequests::ClubRequests(TcpClientControl& club) : Club(club) {
@@ -101,7 +106,9 @@ ClubRequests::ClubRequests(TcpClientControl& club) : Club(club) {
         SetFlag(description == "OK" ? ClubConnected : ClubConnectFailed);
     };
     Club.OnDataIn = [this](const std::string& text) {
-        ReceiveOnClubLink(text, [this](std::string_view tag, std::string_view payload) { DispatchReply(tag, payload); });
+        ReceiveOnClubLink(text, [this](std::string_view tag, std::string_view payload) {
+            DispatchReply(tag, payload);
+        });
     };
 }
 
@@ -155,13 +162,15 @@ void ClubRequests::HandleClubReply(std::string_view reply, int kind) {
             return;
     }
     std::string_view shown = reply;
-    if (shown.size() >= FieldEnd.size() && shown.substr(shown.size() - FieldEnd.size()) == FieldEnd) {
+    if (shown.size() >= FieldEnd.size() &&
+        shown.substr(shown.size() - FieldEnd.size()) == FieldEnd) {
         shown.remove_suffix(FieldEnd.size());
     }
     LogStatus(Latin1ToUtf8(shown), "Revu: ");
 }
 
-bool ClubRequests::OpenClubConnection(std::string& error, int attempts, bool announce, const ConnectTexts& texts) {
+bool ClubRequests::OpenClubConnection(std::string& error, int attempts, bool announce,
+                                      const ConnectTexts& texts) {
     error.clear();
     ResetClientLink(Club);
     WaitSeconds(LinkSettleSeconds);
@@ -172,7 +181,8 @@ bool ClubRequests::OpenClubConnection(std::string& error, int attempts, bool ann
     Club.SetRemotePort(ClubPort);
 
     const double lookUpSeconds = NetTimeout / 2.0;
-    if (!ResolveRemoteHost(Club, ClubAddress, lookUpSeconds) && !ResolveRemoteHost(Club, ClubDomain, lookUpSeconds)) {
+    if (!ResolveRemoteHost(Club, ClubAddress, lookUpSeconds) &&
+        !ResolveRemoteHost(Club, ClubDomain, lookUpSeconds)) {
         error = ClubErrors::NoNameServer;
         return false;
     }
@@ -180,7 +190,8 @@ bool ClubRequests::OpenClubConnection(std::string& error, int attempts, bool ann
     for (int attempt = 0; attempt < attempts; ++attempt) {
         if (ShowBusyPointer) ShowBusyPointer();
         Club.SetConnected(true);
-        if (WaitUntil([] { return ClubConnected != 0 || ClubConnectFailed != 0; }, NetTimeout)) break;
+        if (WaitUntil([] { return ClubConnected != 0 || ClubConnectFailed != 0; }, NetTimeout))
+            break;
         ResetClientLink(Club);
         WaitSeconds(LinkSettleSeconds);
     }
@@ -227,29 +238,44 @@ void ClubRequests::Post(std::string& error, const std::string& text, int kind) {
         error = ClubErrors::NotRegistered;
         return;
     }
-    if (!OpenClubConnection(error, PostAttempts, true, {ClubErrors::PostTimedOut, ClubErrors::PostRefused})) return;
+    if (!OpenClubConnection(error, PostAttempts, true,
+                            {ClubErrors::PostTimedOut, ClubErrors::PostRefused}))
+        return;
 
     std::string message;
     switch (kind) {
-        case ClubRegisterHost: message = BuildRegisterHostMessage("XJ4_RADD"); break;
-        case ClubPostDescription: message = BuildDescriptionMessage(); break;
-        default: message = RankingPost(UserName, UserEmail, UserPassword, IsHosting != 0, text); break;
+        case ClubRegisterHost:
+            message = BuildRegisterHostMessage("XJ4_RADD");
+            break;
+        case ClubPostDescription:
+            message = BuildDescriptionMessage();
+            break;
+        default:
+            message = RankingPost(UserName, UserEmail, UserPassword, IsHosting != 0, text);
+            break;
     }
     ClubServerSend(Club, message);
     WaitForReply();
     const bool accepted = ClubReplyOk != 0 && ClubReplyFailed == 0;
     if (!accepted) {
         switch (kind) {
-            case ClubRegisterHost: error = ClubErrors::NotRegistered; break;
-            case ClubPostDescription: error = ClubErrors::DescriptionNotPosted; break;
-            default: error = ClubErrors::RankingNotPosted; break;
+            case ClubRegisterHost:
+                error = ClubErrors::NotRegistered;
+                break;
+            case ClubPostDescription:
+                error = ClubErrors::DescriptionNotPosted;
+                break;
+            default:
+                error = ClubErrors::RankingNotPosted;
+                break;
         }
     }
     ClearReplyFlags();
 }
 
 void ClubRequests::LookUp(std::string& error) {
-    if (!OpenClubConnection(error, LookUpAttempts, false, {ClubErrors::LookUpTimedOut, ClubErrors::LookUpRefused})) {
+    if (!OpenClubConnection(error, LookUpAttempts, false,
+                            {ClubErrors::LookUpTimedOut, ClubErrors::LookUpRefused})) {
         return;
     }
     ClubServerSend(Club, LookUpHostRequest(UserName, HostAddress));
@@ -261,8 +287,10 @@ void ClubRequests::LookUp(std::string& error) {
     ClearReplyFlags();
 }
 
-bool ClubRequests::CheckRanking(std::string_view payload, std::string& why, std::string& key) const {
-    const bool loggedOn = LoggedOnToGameHost ? LoggedOnToGameHost() : (ClientConnected != 0 && LogonReply == 2);
+bool ClubRequests::CheckRanking(std::string_view payload, std::string& why,
+                                std::string& key) const {
+    const bool loggedOn =
+        LoggedOnToGameHost ? LoggedOnToGameHost() : (ClientConnected != 0 && LogonReply == 2);
     if (!loggedOn) {
         why = "Not Logged On To A Game Host";
         return false;

@@ -29,8 +29,10 @@ namespace ClubErrors {
 inline constexpr char NoNameServer[] = "Can't Connect.  Couldn't Reach Name Server.";
 inline constexpr char PostTimedOut[] = "Timed Out Waiting For Connection To Name Server";
 inline constexpr char LookUpTimedOut[] = "Timed Out Waiting For Connection";
-inline constexpr char PostRefused[] = "Can't Connect.  Check Port Setting or Name Server Info In Host Setup.";
-inline constexpr char LookUpRefused[] = "Can't Connect.  Check 'Port' Setting And 'Name Server' DNS/IP In Host Setup.";
+inline constexpr char PostRefused[] =
+    "Can't Connect.  Check Port Setting or Name Server Info In Host Setup.";
+inline constexpr char LookUpRefused[] =
+    "Can't Connect.  Check 'Port' Setting And 'Name Server' DNS/IP In Host Setup.";
 inline constexpr char NotRegistered[] = "Couldn't Register Host With Name Server.";
 inline constexpr char DescriptionNotPosted[] = "Sorry, Couldn't Post Description.";
 inline constexpr char RankingNotPosted[] = "Sorry, Couldn't Post Ranking.";
@@ -92,7 +94,8 @@ private:
         const char* TimedOut;
         const char* Refused;
     };
-    bool OpenClubConnection(std::string& error, int attempts, bool announce, const ConnectTexts& texts);
+    bool OpenClubConnection(std::string& error, int attempts, bool announce,
+                            const ConnectTexts& texts);
     void Post(std::string& error, const std::string& text, int kind);
     void LookUp(std::string& error);
     bool WaitForReply();

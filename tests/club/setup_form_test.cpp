@@ -18,7 +18,8 @@
 
 namespace {
 
-const char kPortMessage[] = "You'll need set XJV to 'Local Game' Mode, then back for port change to take effect.";
+const char kPortMessage[] =
+    "You'll need set XJV to 'Local Game' Mode, then back for port change to take effect.";
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
@@ -78,7 +79,8 @@ TEST_F(ClubSetupDialog, LoadShowsTheSettingsAndTheSortedNameList) {
     EXPECT_EQ(form.TextNamePort->text(), "78");
     EXPECT_EQ(form.TextSendTime->text(), "30");
     EXPECT_EQ(form.TextIP->text(), "10.0.0.1");
-    EXPECT_EQ(Rows(*form.TextNameServer), (QStringList{"alpha.example", "beta.example", "gamma.example"}));
+    EXPECT_EQ(Rows(*form.TextNameServer),
+              (QStringList{"alpha.example", "beta.example", "gamma.example"}));
     EXPECT_EQ(form.TextNameServer->currentIndex(), 1);
     EXPECT_EQ(form.TextNameServer->currentText(), "beta.example");
     EXPECT_EQ(form.GamePortEdit, 3000);
@@ -94,7 +96,8 @@ TEST_F(ClubSetupDialog, RestoreDefaultsFillsTheBoxesAndCancelKeepsEverything) {
     EXPECT_EQ(form.TextSendTime->text(), "45");
     EXPECT_EQ(form.TextIP->text(), "");
     EXPECT_EQ(form.TextNameServer->currentText(), QString(DefaultClubHost));
-    EXPECT_EQ(form.TextNameServer->itemText(form.TextNameServer->currentIndex()), QString(DefaultClubHost));
+    EXPECT_EQ(form.TextNameServer->itemText(form.TextNameServer->currentIndex()),
+              QString(DefaultClubHost));
     EXPECT_EQ(form.TextNameServer->count(), 4);
     Click(form.ComCancel);
     EXPECT_TRUE(Closed());
@@ -127,8 +130,8 @@ TEST_F(ClubSetupDialog, OkayWritesTheHostSetupFileAndAddsANewNameOnce) {
     EXPECT_EQ(again.TextNamePort->text(), "40000");
     again.TextNameServer->setEditText("beta.example");
     Click(again.ComOkay);
-    EXPECT_EQ(ClubDomainList, (std::vector<std::string>{"", "alpha.example", "beta.example", "delta.example",
-                                                        "gamma.example"}));
+    EXPECT_EQ(ClubDomainList, (std::vector<std::string>{"", "alpha.example", "beta.example",
+                                                        "delta.example", "gamma.example"}));
     LoadHostSetup();
     EXPECT_EQ(ClubPort, 40000);
     EXPECT_EQ(ClubDomain, "beta.example");
@@ -203,9 +206,12 @@ TEST_F(ClubSetupDialog, PortChangeMessageShowsOnlyInInternetMode) {
         const char* ClubPortText;
         bool Message;
     };
-    for (const Case& c : std::vector<Case>{
-             {1, "2085", "78", true}, {1, "3000", "79", true}, {1, "3000", "78", false}, {0, "2085", "79", false}}) {
-        SCOPED_TRACE(std::string(c.Port) + " " + c.ClubPortText + " mode " + std::to_string(c.Mode));
+    for (const Case& c : std::vector<Case>{{1, "2085", "78", true},
+                                           {1, "3000", "79", true},
+                                           {1, "3000", "78", false},
+                                           {0, "2085", "79", false}}) {
+        SCOPED_TRACE(std::string(c.Port) + " " + c.ClubPortText + " mode " +
+                     std::to_string(c.Mode));
         Boxes.Messages.clear();
         InternetMode = c.Mode;
         GamePort = 3000;
@@ -215,7 +221,8 @@ TEST_F(ClubSetupDialog, PortChangeMessageShowsOnlyInInternetMode) {
         Type(form.TextNamePort, c.ClubPortText);
         Click(form.ComOkay);
         EXPECT_TRUE(Closed());
-        EXPECT_EQ(MessageTexts(), c.Message ? std::vector<std::string>{kPortMessage} : std::vector<std::string>{});
+        EXPECT_EQ(MessageTexts(),
+                  c.Message ? std::vector<std::string>{kPortMessage} : std::vector<std::string>{});
         EXPECT_EQ(GamePort, std::atoi(c.Port));
     }
 }

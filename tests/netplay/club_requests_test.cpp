@@ -1,3 +1,5 @@
+#include "netplay/club_requests.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "netplay/club_requests.h"
 #include "platform/fake_tcp.h"
 #include "platform/qt_pacer.h"
 #include "platform/qt_tcp.h"
@@ -20,13 +21,15 @@
 namespace {
 
 const std::array<std::string, MaxGenerals + 1> kIdeologies = {
-    "", "Populist", "Militarist", "Socialist", "Realist", "Pacifist", "Optimist", "Pessimist", "Feminist"};
+    "",         "Populist", "Militarist", "Socialist", "Realist",
+    "Pacifist", "Optimist", "Pessimist",  "Feminist"};
 
 // A ranking report as the game host sends it: 16 fields, each with "~!".
 std::string Report(const std::string& user = "general1", const std::string& turns = "12",
                    const std::string& version = ProductVersionText) {
-    const std::vector<std::string> fields{"Game 7 ", user, turns, "1", "3", "XJV Game Winner", "40", "12", "90",
-                                          "0", "-1", "2", "1", "0", "-1", version};
+    const std::vector<std::string> fields{"Game 7 ", user, turns, "1",    "3",  "XJV Game Winner",
+                                          "40",      "12", "90",  "0",    "-1", "2",
+                                          "1",       "0",  "-1",  version};
     std::string payload;
     for (const std::string& field : fields) payload += field + "~!";
     return payload;
@@ -69,7 +72,9 @@ protected:
         ResetInternetState();
     }
 
-    std::string Reply(const char* tag, const char* text) { return LoopbackClubServer::Frame(tag, text); }
+    std::string Reply(const char* tag, const char* text) {
+        return LoopbackClubServer::Frame(tag, text);
+    }
 
     std::array<std::string, MaxGenerals + 1> SavedIdeologies;
     QtPacer Pacer;
@@ -122,8 +127,8 @@ TEST_F(ClubLoopback, ForwardedRankingCarriesIdentityRoleReportAndProduct) {
     Server.AnswerAlways("XJ4_RANK", Reply("XJ4_RANK", "Information Posted"));
     Requests.ForwardRanking(Report());
     ASSERT_EQ(Server.Frames.size(), 1u);
-    EXPECT_EQ(Server.Frames[0].Payload,
-              "general1~!g@example.com~!s3cret~!Player~!~!" + Report() + "~!Zarvania V Version 5.0~!");
+    EXPECT_EQ(Server.Frames[0].Payload, "general1~!g@example.com~!s3cret~!Player~!~!" + Report() +
+                                            "~!Zarvania V Version 5.0~!");
     EXPECT_FALSE(LogHolds(Log, "Sorry"));
 
     // The same report again is dropped; the host's own report says "Host".
@@ -159,7 +164,8 @@ TEST_F(ClubLoopback, RankingsThatAreNotThisPlayersOwnAreDropped) {
         {"17 fields", Report() + "x~!", true, "Wrong Number Of Fields"},
         {"no end mark", Report() + "x", true, "Wrong Number Of Fields"},
         {"not a number", Report("general1", "12a"), true, "Field 3 Is Not A Number"},
-        {"other version", Report("general1", "12", "Zarvania V Version 4.0"), true, "Unknown Version"},
+        {"other version", Report("general1", "12", "Zarvania V Version 4.0"), true,
+         "Unknown Version"},
         {"not logged on", Report(), false, "Not Logged On To A Game Host"},
     };
     for (const Case& c : cases) {
@@ -167,7 +173,8 @@ TEST_F(ClubLoopback, RankingsThatAreNotThisPlayersOwnAreDropped) {
         Log.Lines.clear();
         LoggedOn = c.LoggedOn;
         Requests.ForwardRanking(c.Payload);
-        EXPECT_TRUE(LogHolds(Log, std::string("Not Forwarded: ") + c.Why + ".")) << (Log.Lines.empty() ? "" : Log.Lines[0]);
+        EXPECT_TRUE(LogHolds(Log, std::string("Not Forwarded: ") + c.Why + "."))
+            << (Log.Lines.empty() ? "" : Log.Lines[0]);
     }
     QTest::qWait(50);
     EXPECT_EQ(Server.Accepted(), 0);
@@ -228,7 +235,8 @@ TEST_F(ClubLoopback, ErrorsOfEachSituationAndRequest) {
     Requests.ClubServerPost(error, "", ClubRegisterHost);
     EXPECT_EQ(error, "");
     EXPECT_EQ(HostAddress, "10.1.2.3");
-    EXPECT_EQ(Server.Frames.back().Payload, "general1~!g@example.com~!s3cret~!~!~!Zarvania V Version 5.0~!");
+    EXPECT_EQ(Server.Frames.back().Payload,
+              "general1~!g@example.com~!s3cret~!~!~!Zarvania V Version 5.0~!");
 }
 
 TEST_F(ClubLoopback, AnEmptyAddressFallsThroughToTheNameAtOnce) {
@@ -273,7 +281,8 @@ TEST_F(ClubLoopback, ALateReplyNeverAnswersTheNextRequest) {
 }
 
 TEST_F(ClubLoopback, ARankingArrivingDuringAPostIsPostedAfterIt) {
-    Server.Script = [this](const LoopbackClubServer::ReceivedFrame& frame) -> std::vector<std::string> {
+    Server.Script =
+        [this](const LoopbackClubServer::ReceivedFrame& frame) -> std::vector<std::string> {
         if (frame.Tag == "XJ4_DESC") {
             // The game host's ranking arrives while the description waits.
             Requests.ForwardRanking(Report());
@@ -383,7 +392,8 @@ TEST(ClubDescription, OptionsTextFollowsTheGameOptions) {
         {-1, 1, -1, -1, "All Countries Conquered, Normal Play"},
         {0, 0, -1, -1, "All Countries Neutral, Normal Play"},
         {0, 2, 0, -1, "All Countries Neutral, Expert Play, No Far Transfers"},
-        {-1, 2, 0, 0, "All Countries Conquered, Expert Play, No Far Transfers, No Player-To-Player Surrenders!"},
+        {-1, 2, 0, 0,
+         "All Countries Conquered, Expert Play, No Far Transfers, No Player-To-Player Surrenders!"},
     };
     for (const Case& c : cases) {
         AllConquered = c.Conquered;
@@ -405,7 +415,9 @@ public:
         if (connect && Refuse && OnConnected) OnConnected(10061, "Connection refused");
     }
     bool Refuse = false;
-    int Connects() const { return static_cast<int>(std::count(Calls.begin(), Calls.end(), "connect")); }
+    int Connects() const {
+        return static_cast<int>(std::count(Calls.begin(), Calls.end(), "connect"));
+    }
 };
 
 class ClubConnecting : public ::testing::Test {
@@ -436,7 +448,8 @@ TEST_F(ClubConnecting, ANameThatNeverResolvesEndsAfterHalfTheTimeOutEach) {
     Requests.LookUpHostAddress(error);
     EXPECT_EQ(error, ClubErrors::NoNameServer);
     EXPECT_EQ(Client.Connects(), 0);
-    EXPECT_NEAR(Pacer.Clock, 0.3 + 10.0, 0.5);  // the settle, then 5 s for the address and 5 s for the name
+    EXPECT_NEAR(Pacer.Clock, 0.3 + 10.0,
+                0.5);  // the settle, then 5 s for the address and 5 s for the name
 }
 
 TEST_F(ClubConnecting, NoConnectionTimesOutAfterOneAttemptOrThreeForALookUp) {

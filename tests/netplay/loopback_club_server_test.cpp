@@ -13,12 +13,14 @@ namespace {
 TEST(LoopbackClubServer, HoldsAConnectionAndSplitsFramesWhateverThePieces) {
     LoopbackClubServer server;
     server.Script = [](const LoopbackClubServer::ReceivedFrame& frame) -> std::vector<std::string> {
-        if (frame.Tag == "XJ4LOGON") return {LoopbackClubServer::Frame("XJ4_LIST", "a~!~!"),
-                                             LoopbackClubServer::Frame("XJ4_TEXT", "Welcome")};
+        if (frame.Tag == "XJ4LOGON")
+            return {LoopbackClubServer::Frame("XJ4_LIST", "a~!~!"),
+                    LoopbackClubServer::Frame("XJ4_TEXT", "Welcome")};
         return {};
     };
     QTcpSocket client;
-    client.connectToHost(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(server.Port()));
+    client.connectToHost(QHostAddress(QHostAddress::LocalHost),
+                         static_cast<quint16>(server.Port()));
     ASSERT_TRUE(client.waitForConnected(5000));
     const std::string logOn = LoopbackClubServer::Frame("XJ4LOGON", "a~!b~!");
     const std::string text = LoopbackClubServer::Frame("XJ4_TEXT", "hello ~ @ there");
@@ -37,22 +39,27 @@ TEST(LoopbackClubServer, HoldsAConnectionAndSplitsFramesWhateverThePieces) {
 
     ASSERT_TRUE(server.SendTo(1, LoopbackClubServer::Frame("XJ4_SYST", "notice")));
     std::string received;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        received += client.readAll().toStdString();
-        return received.find("notice") != std::string::npos;
-    }, 5000));
-    EXPECT_EQ(received, LoopbackClubServer::Frame("XJ4_LIST", "a~!~!") + LoopbackClubServer::Frame("XJ4_TEXT", "Welcome") +
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            received += client.readAll().toStdString();
+            return received.find("notice") != std::string::npos;
+        },
+        5000));
+    EXPECT_EQ(received, LoopbackClubServer::Frame("XJ4_LIST", "a~!~!") +
+                            LoopbackClubServer::Frame("XJ4_TEXT", "Welcome") +
                             LoopbackClubServer::Frame("XJ4_SYST", "notice"));
     EXPECT_EQ(server.OpenConnections(), 1);
 
     // Refusing keeps the open connection; a new one is turned away.
     server.Refuse();
     QTcpSocket second;
-    second.connectToHost(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(server.Port()));
+    second.connectToHost(QHostAddress(QHostAddress::LocalHost),
+                         static_cast<quint16>(server.Port()));
     EXPECT_FALSE(second.waitForConnected(2000));
     EXPECT_EQ(server.Accepted(), 1);
     server.DropAll();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 5000));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ public:
         int Connection = 0;  // 1, 2, ... in order of arrival
         std::string Tag;
         std::string Payload;  // between the tag's "~!" and "~@~@"
-        std::string Raw;  // the whole message as it came
+        std::string Raw;      // the whole message as it came
     };
 
     LoopbackClubServer() {
@@ -75,7 +75,8 @@ public:
     void Refuse() { Listener.close(); }
     // Listens again on the same port.
     bool Listen() {
-        const bool ok = Listener.listen(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(PortNumber));
+        const bool ok = Listener.listen(QHostAddress(QHostAddress::LocalHost),
+                                        static_cast<quint16>(PortNumber));
         if (ok) PortNumber = Listener.serverPort();
         return ok;
     }
@@ -181,12 +182,14 @@ private:
             std::vector<std::string> scripted = Script(frame);
             if (!scripted.empty()) return scripted;
         }
-        if (auto queued = Replies.find(frame.Tag); queued != Replies.end() && !queued->second.empty()) {
+        if (auto queued = Replies.find(frame.Tag);
+            queued != Replies.end() && !queued->second.empty()) {
             std::string reply = queued->second.front();
             queued->second.pop_front();
             return {reply};
         }
-        if (auto standing = Standing.find(frame.Tag); standing != Standing.end()) return {standing->second};
+        if (auto standing = Standing.find(frame.Tag); standing != Standing.end())
+            return {standing->second};
         return {};
     }
 
