@@ -5,11 +5,14 @@
 
 #include <memory>
 
+#include "club/setup_form.h"
 #include "continentmap/count_map.h"
 #include "continentmap/count_map_view.h"
+#include "dialogs/dialog_chrome.h"
 #include "dialogs/front_form.h"
 #include "dialogs/qt_modal_driver.h"
 #include "netplay/box_status_log.h"
+#include "netplay/club_requests.h"
 #include "netplay/internet_links.h"
 #include "platform/program_folder.h"
 #include "platform/qt_link_opener.h"
@@ -29,6 +32,7 @@
 #include "worldmap/internet_mode.h"
 #include "worldmap/local_turn_loop.h"
 #include "worldmap/start_up.h"
+#include "worldmap/world_map_menus.h"
 #include "worldmap/world_map_pointing.h"
 
 int main(int argc, char** argv) {
@@ -46,6 +50,9 @@ int main(int argc, char** argv) {
 
     // The links outlive the window, which closes them at shutdown.
     InternetLinks links;
+    // The club server's requests on the club link, one at a time.
+    ClubRequests clubRequests(links.ClubClient);
+    clubRequests.ShowBusyPointer = [] { SetScreenPointerBusy(); };
     ContMap window;
     window.IPPort1 = &links.GameClient;
     window.IPPort2 = &links.ClubClient;
@@ -90,6 +97,7 @@ int main(int argc, char** argv) {
     window.Pointing->ShowContinent = [&](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
         loadCountMap().ShowContinent(name, bitmap, quiet);
     };
+    window.Menus->ShowSetupForm = [&window] { SetupForm::ShowModal(&window); };
     window.show();
     window.activateWindow();
     // Without its world the program can show its window but start no game.
