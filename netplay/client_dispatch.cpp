@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "netplay/game_links.h"
 #include "netplay/transferred_game.h"
 #include "rules/elimination.h"
 #include "rules/fixed_text.h"
@@ -125,39 +126,8 @@ void HandleJoinLeaveNotice(const std::string& text, const ClientDispatchHooks& h
     if (text.find("Latest Version") != std::string::npos) ClubReplyFailed = True;
 }
 
-void ClientDispatch::Receive(std::string_view tag, std::string_view payload) {
-    if (tag == "XJ4_CONF") {
-        AckReceived = True;
-        return;
-    }
-    if (Handling) {
-        if (Pending.size() >= PendingLimit) {
-            if (!OverflowLogged) LogStatus("Too Many Messages From Host. Messages Dropped.", "Revu:");
-            OverflowLogged = true;
-            return;
-        }
-        Pending.emplace_back(tag, payload);
-        return;
-    }
-    Handling = true;
-    OverflowLogged = false;
-    Pending.emplace_front(tag, payload);
-    while (!Pending.empty()) {
-        auto [nextTag, nextPayload] = std::move(Pending.front());
-        Pending.pop_front();
-        try {
-            Handle(nextTag, nextPayload);
-        } catch (...) {
-            // A failing message costs only itself.
-            LogStatus("Error Receiving Data -" + nextTag + "-", "Revu:");
-        }
-    }
-    Handling = false;
-}
-
-void ClientDispatch::DropPending() {
-    // The message being handled stays with its handler.
-    Pending.clear();
+void ClientDispatch::Attach(ClientGameLink& link) {
+    link.Dispatch = [this](std::string_view tag, std::string_view payload) { Receive(tag, payload); };
 }
 
 void ClientDispatch::NoteSent(std::string_view message) {
@@ -179,7 +149,9 @@ bool ClientDispatch::IsOwnConquest(std::string_view payload) {
     return false;
 }
 
-void ClientDispatch::Handle(const std::string& tag, const std::string& payload) {
+void ClientDispatch::Receive(std::string_view tagView, std::string_view payloadView) {
+    const std::string tag(tagView);
+    const std::string payload(payloadView);
     struct MoveTag {
         const char* Tag;
         MoveKind Kind;
@@ -198,7 +170,9 @@ void ClientDispatch::Handle(const std::string& tag, const std::string& payload) 
         return;
     }
 
-    if (tag == "XJ4_TEXT") {
+    if (tag == "XJ4_CONF") {
+        AckReceived = True;
+    } else if (tag == "XJ4_TEXT") {
         if (Hooks.ShowRoomText) Hooks.ShowRoomText(Text(payload));
     } else if (tag == "XJ4_CNCT") {
         LogonReplyText = Text(payload);

@@ -4,10 +4,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "netplay/client_notices.h"
 #include "rules/game_link.h"
+
+class ClientGameLink;
 
 // What a player's program does with each message the game host sends on the
 // game link: one handler per tag, every field checked before it is used.
@@ -55,30 +56,21 @@ class ClientDispatch {
 public:
     ClientDispatchHooks Hooks;
 
-    // The game link's dispatch (ClientGameLink::Dispatch). A message that
-    // arrives while a handler waits (letting events run) is kept and handled,
-    // in arrival order, once that handler has returned; a confirmation is
-    // never held back, since a sender further up may be waiting for it.
+    // Becomes the dispatch of `link`.
+    void Attach(ClientGameLink& link);
+
+    // One message of the game link. The link's client hands over one
+    // received piece at a time, so a batch that arrives while a handler waits
+    // is handled after it, in arrival order.
     void Receive(std::string_view tag, std::string_view payload);
 
     // A message this program sends to the host, so that its relayed echo is
     // known as its own.
     void NoteSent(std::string_view message);
 
-    // Forgets the messages still waiting (the link went down).
-    void DropPending();
-    std::size_t PendingCount() const { return Pending.size(); }
-
-    // Most messages kept behind a waiting handler; more are dropped.
-    static constexpr std::size_t PendingLimit = 4096;
-
 private:
-    void Handle(const std::string& tag, const std::string& payload);
     bool IsOwnConquest(std::string_view payload);
 
-    bool Handling = false;
-    bool OverflowLogged = false;
-    std::deque<std::pair<std::string, std::string>> Pending;
     std::deque<std::string> SentConquests;
 };
 
