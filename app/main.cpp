@@ -8,8 +8,11 @@
 #include "continentmap/count_map.h"
 #include "continentmap/count_map_view.h"
 #include "dialogs/front_form.h"
+#include "dialogs/notice_form.h"
 #include "dialogs/qt_modal_driver.h"
+#include "dialogs/turn_form.h"
 #include "netplay/box_status_log.h"
+#include "netplay/client_dispatch.h"
 #include "netplay/internet_links.h"
 #include "platform/program_folder.h"
 #include "platform/qt_link_opener.h"
@@ -82,6 +85,24 @@ int main(int argc, char** argv) {
     linkOpener.ShowFrontForm = [](const QString&) { ShowFrontForm(); };
     window.Pointing->ShowContinent = [&](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
         loadCountMap().ShowContinent(name, bitmap, quiet);
+    };
+    // What the game host sends is applied by the client dispatch; every
+    // message this program sends is noted, so its echo is known.
+    ClientDispatch clientDispatch;
+    clientDispatch.Attach(links.Game);
+    NotingGameLink notingLink(links.Game, clientDispatch);
+    clientDispatch.Hooks.Windows.ShowNotice = [](std::int16_t mode, const std::string& text, double limit) {
+        ShowNotice(mode, QString::fromStdString(text), limit);
+    };
+    clientDispatch.Hooks.Windows.ShowWinnerScreen = [&window] { ShowTurnForm(true, &window); };
+    clientDispatch.Hooks.Windows.ContinentMapSurrendered = [] {
+        CountMap* map = LoadedCountMap();
+        if (!map) return;
+        map->RedrawContinent(0);
+        map->Com_To_World_Map->setEnabled(true);
+        map->CoM_Transfer_Done->hide();
+        map->Label_Inform->hide();
+        map->Label_Transfer_Inform->hide();
     };
     window.show();
     window.activateWindow();

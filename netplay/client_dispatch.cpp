@@ -109,7 +109,7 @@ void HandleJoinLeaveNotice(const std::string& text, const ClientDispatchHooks& h
     if (const auto left = text.find(" Has Left"); left != std::string::npos) {
         // The host names the leaver by his connection's user name, which it
         // keeps to 12 characters: a general matches on as much of his name.
-        const std::string name = text.substr(0, left);
+        const std::string name = Trim(text.substr(0, left));
         if (const auto now = text.find("[Now "); now != std::string::npos) {
             std::string replacement = text.substr(now + 5);
             if (!replacement.empty()) replacement.pop_back();

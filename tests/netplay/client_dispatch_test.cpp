@@ -574,8 +574,9 @@ TEST_F(ClientDispatchTest, WinnerNoticeEndsTheGameWithTheVictoryScreenExceptForA
 TEST_F(ClientDispatchTest, JoinAndLeaveNoticesKeepTheRoomListAndTheGenerals) {
     Enter(2, "Bob");
     Enter(3, "Mary Ann");
-    Enter(4, "Bartholomew Jones");  // 17 characters; the host keeps 12
+    Enter(4, "Bartholomew Jo");  // 14 characters; the host keeps 12
     Enter(5, "Bob");
+    Enter(6, "Zed");
     for (std::int16_t roomOpen : {0, -1}) {
         RoomFormOpen = roomOpen;
         RoomUsers = {" --All-- ", "Bob", "Mary Ann", "Bartholomew ", "Bob"};
@@ -596,12 +597,14 @@ TEST_F(ClientDispatchTest, JoinAndLeaveNoticesKeepTheRoomListAndTheGenerals) {
     }
     RoomUsers = {" --All-- ", "Mary Ann", "Bartholomew"};
     HostSends(Frame("XJ4_LOGW", "Mary Ann Has Left The Game. [Now Player 3]") +
-              Frame("XJ4_LOGW", "Bartholomew Has Left The Game. [Now Player 4]") +
+              Frame("XJ4_LOGW", "Bartholomew  Has Left The Game. [Now Player 4]") +
               Frame("XJ4_LOGW", "Cy Has Left The Game.") + Frame("XJ4_LOGW", "Zed Has Left The Game. [Now ]"));
     EXPECT_EQ(Players[3].Name.Trimmed(), "Player 3");
     EXPECT_EQ(Players[3].Kind.Text(), "c");
     EXPECT_EQ(Players[4].Name.Trimmed(), "Player 4");
     EXPECT_EQ(Players[4].Kind.Text(), "c");
+    EXPECT_EQ(Players[6].Name.Trimmed(), "");
+    EXPECT_EQ(Players[6].Kind.Text(), "c");
     EXPECT_EQ(RoomUsers, std::vector<std::string>{" --All-- "});
     EXPECT_TRUE(Logged("Host: Cy Has Left The Game."));
 
