@@ -10,8 +10,11 @@
 #include "continentmap/count_map_view.h"
 #include "dialogs/dialog_chrome.h"
 #include "dialogs/front_form.h"
+#include "dialogs/notice_form.h"
 #include "dialogs/qt_modal_driver.h"
+#include "dialogs/turn_form.h"
 #include "netplay/box_status_log.h"
+#include "netplay/client_dispatch.h"
 #include "netplay/club_requests.h"
 #include "netplay/internet_links.h"
 #include "platform/program_folder.h"
@@ -98,6 +101,30 @@ int main(int argc, char** argv) {
         loadCountMap().ShowContinent(name, bitmap, quiet);
     };
     window.Menus->ShowSetupForm = [&window] { SetupForm::ShowModal(&window); };
+    // What the game host sends is applied by the client dispatch; every
+    // message this program sends is noted, so its echo is known.
+    ClientDispatch clientDispatch;
+    clientDispatch.Attach(links.Game);
+    NotingGameLink notingLink(links.Game, clientDispatch);
+    clientDispatch.Hooks.Windows.ShowNotice = [](std::int16_t mode, const std::string& text, double limit) {
+        ShowNotice(mode, QString::fromStdString(text), limit);
+    };
+    clientDispatch.Hooks.Windows.ShowWinnerScreen = [&window] { ShowTurnForm(true, &window); };
+    clientDispatch.Hooks.Windows.ContinentMapSurrendered = [] {
+        CountMap* map = LoadedCountMap();
+        if (!map) return;
+        map->RedrawContinent(0);
+        map->Com_To_World_Map->setEnabled(true);
+        map->CoM_Transfer_Done->hide();
+        map->Label_Inform->hide();
+        map->Label_Transfer_Inform->hide();
+    };
+    clientDispatch.Hooks.ForwardRanking = [&clubRequests](std::string_view payload) {
+        clubRequests.ForwardRanking(payload);
+    };
+    clubRequests.HandleJoinLeaveNotice = [&clientDispatch](std::string_view text) {
+        HandleJoinLeaveNotice(std::string(text), clientDispatch.Hooks);
+    };
     window.show();
     window.activateWindow();
     // Without its world the program can show its window but start no game.

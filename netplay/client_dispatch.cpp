@@ -1,0 +1,260 @@
+#include "netplay/client_dispatch.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "netplay/game_links.h"
+#include "netplay/transferred_game.h"
+#include "rules/elimination.h"
+#include "rules/fixed_text.h"
+#include "rules/game_messages.h"
+#include "rules/game_state.h"
+#include "rules/internet_state.h"
+#include "rules/number_reading.h"
+#include "rules/status_log.h"
+#include "rules/world_map_view.h"
+#include "rules/world_tables.h"
+
+namespace {
+
+constexpr std::int16_t True = -1;
+constexpr int TurnPanelMilliseconds = 4000;
+constexpr std::size_t LeaverNameLength = 12;
+constexpr int MostArmies = 99;
+constexpr int MostCount = 32767;
+
+std::string Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// The fields of a payload whose every field ends with "~!"; nothing when
+// something stands after the last "~!".
+std::optional<std::vector<std::string>> EndedFields(std::string_view payload) {
+    std::vector<std::string> fields = SplitFields(payload);
+    if (!fields.back().empty()) return std::nullopt;
+    fields.pop_back();
+    return fields;
+}
+
+bool InRange(const std::string& field, long lo, long hi, int& value) {
+    long read = 0;
+    if (!ReadWholeNumber(field, lo, hi, read)) return false;
+    value = static_cast<int>(read);
+    return true;
+}
+
+bool IsCountryField(const std::string& field, bool zeroAllowed, int& value) {
+    return InRange(field, zeroAllowed ? 0 : 1, MaxCountries, value);
+}
+
+// The payload of a move notice, every field in its range; B may be 0 only
+// for a transfer or an assignment.
+std::optional<MoveNoticeFields> CheckedMove(std::string_view payload, MoveKind kind) {
+    const auto fields = EndedFields(payload);
+    if (!fields || fields->size() != 5) return std::nullopt;
+    const auto& f = *fields;
+    const bool noGiver = kind == MoveKind::Transfer || kind == MoveKind::Assignment;
+    MoveNoticeFields move;
+    if (!IsCountryField(f[0], false, move.CountryA) || !IsCountryField(f[1], noGiver, move.CountryB) ||
+        !InRange(f[2], 0, MostArmies, move.ArmiesA) || !InRange(f[3], 0, MostArmies, move.ArmiesB) ||
+        !InRange(f[4], 0, MostCount, move.Count))
+        return std::nullopt;
+    return move;
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+void Dropped(const std::string& tag) { LogStatus("Bad Data From Host Dropped -" + tag + "-", "Revu:"); }
+
+// The text of a message that ends with a free-text field, as the screen
+// shows it.
+std::string Text(std::string_view payload) { return Latin1ToUtf8(payload); }
+
+}  // namespace
+
+bool IsLogonRefusal(std::string_view reply) {
+    if (reply.starts_with("Sorry")) return true;
+    return reply.find("Sorry") != std::string_view::npos && !reply.starts_with("Welcome, ");
+}
+
+void ShowRoomUserList(std::string_view payload, const ClientDispatchHooks& hooks) {
+    if (hooks.ResetRoomUsers) hooks.ResetRoomUsers();
+    // Records of two fields; a last name without its second field counts.
+    std::vector<std::string> fields = SplitFields(payload);
+    fields.pop_back();
+    for (std::size_t i = 0; i < fields.size(); i += 2)
+        if (hooks.AddRoomUser) hooks.AddRoomUser(fields[i]);
+}
+
+void SetRemotePlayer(std::string_view payload, int mode) {
+    if (mode != 1) return;
+    const auto choice = ReadGeneralChoice(payload);
+    if (!choice || !IsGeneralSlot(choice->General)) return;
+    Player& general = Players[choice->General];
+    general.Name = choice->UserName;
+    general.Kind = PlayerKindHuman;
+}
+
+void HandleJoinLeaveNotice(const std::string& text, const ClientDispatchHooks& hooks) {
+    LogStatus(text, "Host:");
+    if (const auto joined = text.find(" Has Joined"); joined != std::string::npos) {
+        if (RoomFormOpen != 0 && hooks.AddRoomUser) hooks.AddRoomUser(text.substr(0, joined));
+        return;
+    }
+    if (const auto left = text.find(" Has Left"); left != std::string::npos) {
+        // The host names the leaver by his connection's user name, which it
+        // keeps to 12 characters: a general matches on as much of his name.
+        const std::string name = Trim(text.substr(0, left));
+        if (const auto now = text.find("[Now "); now != std::string::npos) {
+            std::string replacement = text.substr(now + 5);
+            if (!replacement.empty()) replacement.pop_back();
+            for (int g = 1; g <= PlayerCount && g <= MaxGenerals; ++g) {
+                Player& general = Players[g];
+                if (Trim(general.Name.Text().substr(0, LeaverNameLength)) != name) continue;
+                general.Name = replacement;
+                general.Kind = PlayerKindComputer;
+            }
+        }
+        if (RoomFormOpen != 0 && hooks.RemoveRoomUser) hooks.RemoveRoomUser(name);
+        return;
+    }
+    if (text.find("Latest Version") != std::string::npos) ClubReplyFailed = True;
+}
+
+void ClientDispatch::Attach(ClientGameLink& link) {
+    link.Dispatch = [this](std::string_view tag, std::string_view payload) { Receive(tag, payload); };
+}
+
+void ClientDispatch::NoteSent(std::string_view message) {
+    const std::size_t start = FrameHeaderText.size() + FrameTagLength + FieldEnd.size();
+    if (message.size() < start + FrameEnd.size() || !message.starts_with(FrameHeaderText)) return;
+    if (message.substr(FrameHeaderText.size(), FrameTagLength) != "XJ4_SUCC") return;
+    if (!message.ends_with(FrameEnd)) return;
+    constexpr std::size_t Remembered = 16;
+    if (SentConquests.size() == Remembered) SentConquests.pop_front();
+    SentConquests.emplace_back(message.substr(start, message.size() - start - FrameEnd.size()));
+}
+
+bool ClientDispatch::IsOwnConquest(std::string_view payload) {
+    for (auto it = SentConquests.begin(); it != SentConquests.end(); ++it) {
+        if (*it != payload) continue;
+        SentConquests.erase(it);
+        return true;
+    }
+    return false;
+}
+
+void ClientDispatch::Receive(std::string_view tagView, std::string_view payloadView) {
+    const std::string tag(tagView);
+    const std::string payload(payloadView);
+    struct MoveTag {
+        const char* Tag;
+        MoveKind Kind;
+    };
+    static constexpr std::array<MoveTag, 5> MoveTags{{{"XJ4_SUCC", MoveKind::Conquest},
+                                                      {"XJ4_WITH", MoveKind::Withdrawal},
+                                                      {"XJ4_TRAN", MoveKind::Transfer},
+                                                      {"XJ4_OCCU", MoveKind::Occupation},
+                                                      {"XJ4_ASSI", MoveKind::Assignment}}};
+    for (const MoveTag& move : MoveTags) {
+        if (tag != move.Tag) continue;
+        const auto fields = CheckedMove(payload, move.Kind);
+        if (!fields) return Dropped(tag);
+        const bool own = move.Kind == MoveKind::Conquest && IsOwnConquest(payload);
+        ApplyRemoteMove(*fields, move.Kind, own, Hooks.Windows);
+        return;
+    }
+
+    if (tag == "XJ4_CONF") {
+        AckReceived = True;
+    } else if (tag == "XJ4_TEXT") {
+        if (Hooks.ShowRoomText) Hooks.ShowRoomText(Text(payload));
+    } else if (tag == "XJ4_CNCT") {
+        LogonReplyText = Text(payload);
+        LogonReply = IsLogonRefusal(payload) ? 1 : 2;
+    } else if (tag == "XJ4_SYST" || tag == "XJ4_WHON") {
+        if (Hooks.ShowRoomText) Hooks.ShowRoomText("Revu: " + Text(payload));
+    } else if (tag == "XJ4_LOGW") {
+        HandleJoinLeaveNotice(Text(payload), Hooks);
+    } else if (tag == "XJ4_REST") {
+        const bool stored = StoreTransferredGame(payload);
+        CurrentWorldMapView().Refresh();
+        // An unwritten game must not let the logon load an older one.
+        if (stored) RestoreReceived = True;
+    } else if (tag == "XJ4_PSTA") {
+        int general = 0;
+        if (!payload.empty() && !(AllDigits(payload) && InRange(payload, 1, MaxGenerals, general)))
+            return Dropped(tag);
+        StorePlayerIndex(payload);
+    } else if (tag == "XJ4_PASS") {
+        const auto start = ReadTurnStart(payload);
+        bool revoltsOk = start.has_value();
+        if (start)
+            for (int c : start->Revolted) revoltsOk = revoltsOk && IsLoadedCountry(c);
+        if (!revoltsOk) return Dropped(tag);
+        if (Hooks.BeginOnlineTurn) Hooks.BeginOnlineTurn(payload);
+        if (IsHosting == 0 && CurrentPlayer != MyPlayer && Hooks.RestartTurnPanelTimer)
+            Hooks.RestartTurnPanelTimer(TurnPanelMilliseconds);
+    } else if (tag == "XJ4_THIN") {
+        SetStatusLabels(Text(payload) + " Thinking...", "", "", "", "");
+    } else if (tag == "XJ4_IDEA") {
+        const auto fields = EndedFields(payload);
+        int general = 0;
+        if (!fields || fields->size() != 5 || !InRange((*fields)[0], 1, MaxGenerals + 1, general))
+            return Dropped(tag);
+        SetRemotePlayer(payload, 1);
+    } else if (tag == "XJ4_ATAC") {
+        const auto fields = EndedFields(payload);
+        int target = 0;
+        int source = 0;
+        if (!fields || fields->size() != 2 || !IsCountryField((*fields)[0], false, target) ||
+            !IsCountryField((*fields)[1], false, source))
+            return Dropped(tag);
+        ShowAttackNotice(target, source);
+    } else if (tag == "XJ4_SURR") {
+        const auto fields = EndedFields(payload);
+        int from = 0;
+        int to = 0;
+        if (!fields || fields->size() != 2 || !InRange((*fields)[0], 1, MaxGenerals, from) ||
+            !InRange((*fields)[1], 1, SharedByAll, to) || from == to)
+            return Dropped(tag);
+        ApplySurrender(from, to, Hooks.Windows);
+    } else if (tag == "XJ4_WINR") {
+        int winner = 0;
+        if (!InRange(payload, 1, MaxGenerals, winner)) return Dropped(tag);
+        ShowGameWinner(winner, Hooks.Windows);
+    } else if (tag == "XJ4_RANK") {
+        const auto fields = EndedFields(payload);
+        if (!fields || fields->size() != 16) return Dropped(tag);
+        if (Hooks.ForwardRanking) Hooks.ForwardRanking(payload);
+    } else if (tag == "XJ4_LIST") {
+        ShowRoomUserList(payload, Hooks);
+    } else if (tag == "XJ4_SOKY") {
+        if (AllowSurrenders == 0) {
+            AllowSurrenders = True;
+            LogStatus("Surrenders Are Now Okay.", "Host:");
+        } else {
+            AllowSurrenders = 0;
+            LogStatus("Surrenders Are Now Disallowed.", "Host:");
+        }
+    }
+    // Every other tag ("XJ4_RING" among them) is ignored.
+}
+
+NotingGameLink::NotingGameLink(GameLink& inner, ClientDispatch& dispatch) : Inner(inner), Dispatch(dispatch) {
+    InstallGameLink(this);
+}
+
+NotingGameLink::~NotingGameLink() {
+    if (&CurrentGameLink() == this) InstallGameLink(&Inner);
+}
+
+void NotingGameLink::ClientSend(const std::string& text) {
+    Dispatch.NoteSent(text);
+    Inner.ClientSend(text);
+}
