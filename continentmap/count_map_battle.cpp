@@ -75,6 +75,11 @@ void CountMap::PlayResistTune() {
 }
 
 void CountMap::ComBlitz_Click() {
+    if (Invading) {
+        // The invasion running underneath owns the explosions.
+        Beep();
+        return;
+    }
     FastBlast = 1;
     Com_Attack_Click();
     FastBlast = 0;
@@ -82,6 +87,10 @@ void CountMap::ComBlitz_Click() {
 
 void CountMap::Com_Attack_Click() {
     CountMapHandler running(*this);
+    if (Invading) {
+        Beep();
+        return;
+    }
     const auto endOfClick = [this] {
         if (InternetMode == 1 && !GameLinkConnected()) {
             CloseContinentMap(1);

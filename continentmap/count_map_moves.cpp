@@ -142,6 +142,10 @@ void CountMap::Scroll_Armies_Move_Change(int v) {
 
 void CountMap::CoM_Transfer_Done_Click() {
     CountMapHandler running(*this);
+    if (Invading) {
+        Beep();
+        return;
+    }
     if (MoveMode == 0 || !IsLoadedCountry(Tater)) return;
     ComFocus->setFocus();
     CurrentWorldMapView().SetBusyPointer(true);
@@ -172,6 +176,8 @@ void CountMap::CoM_Transfer_Done_Click() {
         Label_Inform->setText("Shares Borders With:");
         newSource();
     } else if (mode == 10) {
+        // The invaded country is announced, whatever was picked meanwhile.
+        if (IsLoadedCountry(InvadedCountry)) Tater = InvadedCountry;
         CoM_Transfer_Done->setText("&Done");
         Label_Inform->setText("Shares Borders With:");
         SelectCountry(Tater);
