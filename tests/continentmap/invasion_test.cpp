@@ -159,6 +159,15 @@ TEST_F(InvasionTest, TooFewNewArmiesAreRefusedOneMoreAsksAndCancelChangesNothing
     EXPECT_TRUE(Window->Com_To_World_Map->isEnabled());
     EXPECT_FALSE(Window->InvasionRunning());
     EXPECT_FALSE(WorldView.Busy);
+
+    // With tool tips off, pointing at a button blanks its own tip only.
+    EXPECT_EQ(Window->ComAirBorne->toolTip(), "Click here to launch an Airborne Attack on the selected Country");
+    ToolTipsOn = 0;
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(Window->ComAirBorne, &enter);
+    ToolTipsOn = -1;
+    EXPECT_EQ(Window->ComAirBorne->toolTip(), "");
+    EXPECT_EQ(Window->ComSeaborne->toolTip(), "Click here to launch a Seaborne Invasion of the selected Country");
 }
 
 TEST_F(InvasionTest, TheSeaCannotReachALandLockedCountryTheAirCan) {
