@@ -35,6 +35,9 @@ bool CountMap::HandleLinkArrowEvent(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
         LinkArrowMouseMove(image);
         return false;
+    case QEvent::Enter:
+        // Never blanked with the other tips: the arrows always name their way.
+        return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         // Taken here, so the release comes back to this arrow.

@@ -48,6 +48,8 @@ protected:
     }
     // A mouse move over the arrow, as the window system delivers it.
     void Hover(int image) {
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(Arrow(image), &enter);
         QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), Arrow(image)->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(Arrow(image), &move);
@@ -122,6 +124,8 @@ TEST_F(LinkArrowsTest, EveryArrowNamesItsWayEvenWithToolTipsOffAndOpensItsDestin
         ASSERT_FALSE(Arrow(c.Image)->isHidden());
         Arrow(c.Image)->setToolTip("");
         Hover(c.Image);
+        EXPECT_EQ(Arrow(c.Image)->toolTip(), c.Tip);
+        Hover(c.Image);  // every move sets it again
         EXPECT_EQ(Arrow(c.Image)->toolTip(), c.Tip);
 
         const int to = ContinentNamed(c.Destination);
