@@ -80,6 +80,7 @@ CountMap::CountMap(QWidget* parent) : PictureBox(parent) {
     BuildPanel();
     BuildBottom();
     BuildOrderExtras();
+    ConnectInvasionAndLinks();
     connect(this, &CountMap::CountryButtonPressed, this, [this](int i, Qt::MouseButton mouseButton) {
         CountryButtonPress(i, mouseButton == Qt::RightButton ? 2 : mouseButton == Qt::MiddleButton ? 4 : 1);
     });
@@ -299,7 +300,9 @@ void CountMap::PlaceCountryButtons() {
 }
 
 bool CountMap::eventFilter(QObject* watched, QEvent* event) {
-    if (HandleRowEvent(watched, event) || HandleChromeEvent(watched, event)) return true;
+    if (HandleLinkArrowEvent(watched, event) || HandleRowEvent(watched, event) || HandleChromeEvent(watched, event)) {
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         const QVariant index = watched->property("Index");
         if (index.isValid()) emit CountryButtonPressed(index.toInt(), static_cast<QMouseEvent*>(event)->button());
@@ -328,9 +331,12 @@ void CountMap::EnableContinentNav(std::int16_t flag) {
     Com_To_World_Map->setEnabled(on);
     ComHelp->setEnabled(on);
     QLabel* exits[] = {Image1, Image2, Image3, Image4};
+    const QString shown = LabelContName->text();
+    const bool fourth = shown == "Africa" || shown == "Asia";
     for (int j = 1; j <= MaxContinentLinks; ++j) {
-        // An exit leads somewhere only where its link slot is used.
-        exits[j - 1]->setVisible(on && Continents[Continent].Links[j].GatewayCountry > 0);
+        // An exit leads somewhere only where its link slot is used, and a
+        // fourth one only on Africa and Asia.
+        exits[j - 1]->setVisible(on && Continents[Continent].Links[j].GatewayCountry > 0 && (j < 4 || fourth));
     }
 }
 

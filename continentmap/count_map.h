@@ -104,6 +104,19 @@ public:
     void Scroll_Armies_Move_Change(int value);
     void CoM_Transfer_Done_Click();
 
+    // Air and sea invasions. mode 0 by air, 1 by sea; the clicks pass the
+    // selected country as both target and source.
+    void ComAirBorne_Click();
+    void ComSeaborne_Click();
+    void ShowInvasion(std::int16_t target, std::int16_t source, std::int16_t mode);
+    // True from an invasion click until the invasion has ended.
+    bool InvasionRunning() const { return Invading; }
+
+    // The link arrows Image1..Image4 (image 1..4): the tool tip set by a
+    // mouse move, the release of button 1 (left) or 2 (right).
+    void LinkArrowMouseMove(int image);
+    void LinkArrowMouseUp(int image, int button);
+
     // Beeps given so far (refused clicks), for tests.
     int BeepCount() const { return Beeps; }
     // True once the window was really unloaded; a handler still running in
@@ -213,8 +226,8 @@ private:
     friend class CountMapHandler;
     friend void UnloadCountMap();
     void Beep();
-    // Busy: a battle runs or a move waits for Done.
-    static bool Busy();
+    // Busy: a battle or an invasion runs, or a move waits for Done.
+    bool Busy() const;
     // The one-button notice of this window, moved aside.
     void Notice(const std::string& text);
     std::string CantAttackText() const;
@@ -226,6 +239,12 @@ private:
     // Title strip drag, tool tips blanked while they are off, the pointer
     // on the way back.
     bool HandleChromeEvent(QObject* watched, QEvent* event);
+    // Mouse moves and releases on the link arrows.
+    bool HandleLinkArrowEvent(QObject* watched, QEvent* event);
+    void ConnectInvasionAndLinks();
+    void InvasionClick(std::int16_t mode);
+    void OpenLinkedContinent(int image);
+    void PickAcrossLink(int image);
     // Handlers leave when the window was unloaded under them or the program
     // is closing.
     bool Gone() const;
@@ -258,6 +277,8 @@ private:
     std::vector<QPointer<PictureBox>> AttackableRows;
     double ShownPictureHeight = 0.0;
     int Continent = 0;
+    bool Invading = false;
+    std::int16_t InvadedCountry = 0;  // the country the last invasion was given
     int Beeps = 0;
     int RunningHandlers = 0;
     bool WasUnloaded = false;

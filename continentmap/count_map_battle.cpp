@@ -10,6 +10,7 @@
 #include "platform/push_button.h"
 #include "rules/battle_round.h"
 #include "rules/game_link.h"
+#include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/number_text.h"
@@ -23,12 +24,6 @@
 namespace {
 constexpr double kRoundPause = 0.1;
 constexpr double kSuccessPause = 0.5;
-
-std::string MoveNotice(const char* tag, std::initializer_list<int> fields) {
-    std::string text = std::string(ProtocolHeader) + tag;
-    for (int field : fields) text += NumberText(field) + "~!";
-    return text + "~@~@";
-}
 
 void SetLabelPoints(QLabel* label, double points) {
     QFont font = label->font();
@@ -75,6 +70,11 @@ void CountMap::PlayResistTune() {
 }
 
 void CountMap::ComBlitz_Click() {
+    if (Invading) {
+        // The invasion running underneath owns the explosions.
+        Beep();
+        return;
+    }
     FastBlast = 1;
     Com_Attack_Click();
     FastBlast = 0;
@@ -82,6 +82,10 @@ void CountMap::ComBlitz_Click() {
 
 void CountMap::Com_Attack_Click() {
     CountMapHandler running(*this);
+    if (Invading) {
+        Beep();
+        return;
+    }
     const auto endOfClick = [this] {
         if (InternetMode == 1 && !GameLinkConnected()) {
             CloseContinentMap(1);
@@ -111,7 +115,7 @@ void CountMap::Com_Attack_Click() {
     Command9->hide();
     if (InternetMode == 1) {
         NetMoveAmount = Countries[Tater].Armies;
-        if (!SendMoveNotice(MoveNotice("XJ4_ATAC", {Tatee, Tater}), "Sending Notice Of Attack...")) return;
+        if (!SendMoveNotice(AttackNotice(Tatee, Tater), "Sending Notice Of Attack...")) return;
     }
     if (isVisible()) repaint();
     const bool leftShown = !ImagePointLeft->isHidden();
@@ -164,8 +168,8 @@ bool CountMap::Conquest(std::int16_t formerIdeology) {
     Label_Transfer_Inform->setText("Success!");
     if (InternetMode == 1) {
         NetMoveAmount = static_cast<std::int16_t>(NetMoveAmount - Countries[Tater].Armies);
-        const std::string notice = MoveNotice("XJ4_SUCC", {Tatee, Tater, Countries[Tatee].Armies,
-                                                           Countries[Tater].Armies, NetMoveAmount});
+        const std::string notice = MoveNotice("XJ4_SUCC", Tatee, Tater, Countries[Tatee].Armies,
+                                                Countries[Tater].Armies, NetMoveAmount);
         const bool confirmed = SendMoveNotice(notice, "Sending Notice Of Success...");
         if (!Gone()) NetMoveAmount = 0;
         if (!confirmed) return false;
@@ -231,8 +235,8 @@ bool CountMap::Withdrawal() {
     CurrentWorldMapView().SetBusyPointer(true);
     if (InternetMode == 1) {
         NetMoveAmount = static_cast<std::int16_t>(NetMoveAmount - Countries[Tater].Armies);
-        const std::string notice = MoveNotice("XJ4_WITH", {Tatee, Tater, Countries[Tatee].Armies,
-                                                           Countries[Tater].Armies, NetMoveAmount});
+        const std::string notice = MoveNotice("XJ4_WITH", Tatee, Tater, Countries[Tatee].Armies,
+                                                Countries[Tater].Armies, NetMoveAmount);
         const bool confirmed = SendMoveNotice(notice, "Sending Notice Of Withdrawel...");
         if (!Gone()) NetMoveAmount = 0;
         if (!confirmed) return false;

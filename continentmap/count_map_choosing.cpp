@@ -39,7 +39,7 @@ void CountMap::Beep() {
     QApplication::beep();
 }
 
-bool CountMap::Busy() { return MoveMode > 0 || Attacking != 0; }
+bool CountMap::Busy() const { return MoveMode > 0 || Attacking != 0 || Invading; }
 
 bool CountMap::Gone() const { return WasUnloaded || AppClosing; }
 
@@ -131,6 +131,10 @@ void CountMap::TransferPath(std::int16_t c) {
 
 void CountMap::Box_Attackables_Click(int k) {
     CountMapHandler running(*this);
+    if (Invading) {
+        Beep();
+        return;
+    }
     if (k < 0 || k > AttackableCount || k >= static_cast<int>(AttackableList.size())) return;
     const bool doneShown = !CoM_Transfer_Done->isHidden();
     if (doneShown || !IsLoadedCountry(Tater) || Countries[Tater].Owner != CurrentPlayer) {
@@ -195,6 +199,10 @@ void CountMap::Command9_Click() {
 
 void CountMap::ComTranCancel_Click() {
     CountMapHandler running(*this);
+    if (Invading) {
+        Beep();
+        return;
+    }
     Com_Transfer->hide();
     ComTranCancel->hide();
     SelectCountry(Tater);

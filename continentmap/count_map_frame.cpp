@@ -78,6 +78,7 @@ void CountMap::closeEvent(QCloseEvent* event) {
         Attacking = 0;
         MoveMode = 0;
         FastBlast = 0;
+        Invading = false;
         hide();
         CountMapOpen = 0;
         if (WorldMap) WorldMap->setEnabled(true);
@@ -85,7 +86,7 @@ void CountMap::closeEvent(QCloseEvent* event) {
         return;
     }
     CountMapHandler running(*this);
-    if (!Com_To_World_Map->isEnabled()) {
+    if (!Com_To_World_Map->isEnabled() || Invading) {
         Beep();
         event->ignore();
         return;

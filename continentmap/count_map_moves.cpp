@@ -14,6 +14,7 @@
 #include "rules/battle_round.h"
 #include "rules/elimination.h"
 #include "rules/game_link.h"
+#include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/number_text.h"
@@ -23,13 +24,9 @@
 namespace {
 constexpr int kMostArmies = 99;
 
-std::string MoveNotice(const char* tag, int receiver, int giver, int amount) {
-    std::string text = std::string(ProtocolHeader) + tag;
-    for (int field : {receiver, giver, static_cast<int>(Countries[static_cast<std::size_t>(receiver)].Armies),
-                      static_cast<int>(Countries[static_cast<std::size_t>(giver)].Armies), amount}) {
-        text += NumberText(field) + "~!";
-    }
-    return text + "~@~@";
+std::string ArmiesMoveNotice(const char* tag, int receiver, int giver, int amount) {
+    return MoveNotice(tag, receiver, giver, Countries[static_cast<std::size_t>(receiver)].Armies,
+                      Countries[static_cast<std::size_t>(giver)].Armies, amount);
 }
 
 void AddArmies(std::int16_t country, int delta) {
@@ -142,6 +139,10 @@ void CountMap::Scroll_Armies_Move_Change(int v) {
 
 void CountMap::CoM_Transfer_Done_Click() {
     CountMapHandler running(*this);
+    if (Invading) {
+        Beep();
+        return;
+    }
     if (MoveMode == 0 || !IsLoadedCountry(Tater)) return;
     ComFocus->setFocus();
     CurrentWorldMapView().SetBusyPointer(true);
@@ -172,6 +173,8 @@ void CountMap::CoM_Transfer_Done_Click() {
         Label_Inform->setText("Shares Borders With:");
         newSource();
     } else if (mode == 10) {
+        // The invaded country is announced, whatever was picked meanwhile.
+        if (IsLoadedCountry(InvadedCountry)) Tater = InvadedCountry;
         CoM_Transfer_Done->setText("&Done");
         Label_Inform->setText("Shares Borders With:");
         SelectCountry(Tater);
@@ -195,16 +198,14 @@ void CountMap::CoM_Transfer_Done_Click() {
             CurrentWorldMapView().SetBusyPointer(false);
             return;
         }
-        const std::string surrender = std::string(ProtocolHeader) + "XJ4_SURR~!" + std::to_string(SurrenderFrom) +
-                                      "~!" + std::to_string(SurrenderTo) + "~!~@~@";
-        if (!SendMoveNotice(surrender, "Surrendering...", false)) return;
+        if (!SendMoveNotice(SurrenderNotice(SurrenderFrom, SurrenderTo), "Surrendering...", false)) return;
         CurrentWorldMapView().SetBusyPointer(false);
         SurrenderPending = 0;
     }
 
     if (InternetMode == 1) {
         CurrentWorldMapView().SetBusyPointer(true);
-        if (!SendMoveNotice(MoveNotice(tag, receiver, giver, NetMoveAmount), "Sending Notice Of Transfer...")) return;
+        if (!SendMoveNotice(ArmiesMoveNotice(tag, receiver, giver, NetMoveAmount), "Sending Notice Of Transfer...")) return;
     }
     Tatee = 0;
     MoveMode = 0;

@@ -24,10 +24,10 @@ std::int16_t QtModalDriver::ShowQuery(const QueryRequest& request) {
 
 namespace {
 int ShowPlainBox(const std::string& text, const std::string& title, QMessageBox::StandardButtons buttons,
-                 QMessageBox::StandardButton defaultButton) {
+                 QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon = QMessageBox::NoIcon) {
     QString shown = TextFromGame(text);
     shown.replace("\r\n", "\n");
-    QMessageBox box(QMessageBox::NoIcon, TextFromGame(title), shown, buttons, TopLevelWindowNamed("ContMap"));
+    QMessageBox box(icon, TextFromGame(title), shown, buttons, TopLevelWindowNamed("ContMap"));
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     return box.exec();
@@ -39,5 +39,7 @@ void QtModalDriver::ShowMessage(const std::string& text, const std::string& titl
 }
 
 bool QtModalDriver::AskOkCancel(const std::string& text, const std::string& title) {
-    return ShowPlainBox(text, title, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
+    // Every OK/Cancel question of the game carries the question mark.
+    return ShowPlainBox(text, title, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel,
+                        QMessageBox::Question) == QMessageBox::Ok;
 }

@@ -82,7 +82,7 @@ protected:
         QueueRandomFractionsForTest(all);
     }
     static std::string Notice(const std::string& tag, std::initializer_list<std::string> fields) {
-        std::string text = std::string(ProtocolHeader) + tag;
+        std::string text = std::string(ProtocolHeader) + tag + "~!";
         for (const auto& f : fields) text += f + "~!";
         return text + "~@~@";
     }

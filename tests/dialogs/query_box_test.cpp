@@ -247,6 +247,7 @@ TEST_F(QueryBoxTest, OkCancelBoxAnswersTrueOnlyForOkAndDefaultsToCancel) {
                 auto& box = static_cast<QMessageBox&>(window);
                 EXPECT_EQ(box.textFormat(), Qt::PlainText);
                 EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Cancel));
+                EXPECT_EQ(box.icon(), QMessageBox::Question);
                 EXPECT_EQ(box.windowTitle(), "Host");
                 QTest::mouseClick(box.button(ok ? QMessageBox::Ok : QMessageBox::Cancel), Qt::LeftButton);
             },
