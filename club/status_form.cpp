@@ -222,7 +222,9 @@ void StatusForm::BuildControls() {
     ImageBots->setObjectName("ImageBots");
     PlaceTwips(*ImageBots, 0, 4470, 270, 855);
 
-    connect(Option1[0], &QRadioButton::clicked, this, [this]() { OptionClick(0); });
+    connect(Option1[0], &QRadioButton::toggled, this, [this](bool on) {
+        if (on) OptionClick(0);
+    });
     connect(ComOkay, &PushButton::Click, this, &StatusForm::OkayClick);
     connect(ComHQ, &PushButton::Click, this, &StatusForm::HeadquartersClick);
     connect(ComAskPost, &PushButton::Click, this, &StatusForm::AskPostClick);
@@ -306,7 +308,10 @@ void StatusForm::SetUpChooser() {
         photo->hide();
         option->hide();
         option->setEnabled(false);
-        connect(option, &QRadioButton::clicked, this, [this, k]() { OptionClick(k); });
+        // Toggled, so arrow keys choose as clicks do.
+        connect(option, &QRadioButton::toggled, this, [this, k](bool on) {
+            if (on) OptionClick(k);
+        });
 
         LoadSmallPhoto(general, *photo);
         int optionTop = 0;
@@ -341,7 +346,9 @@ void StatusForm::SetUpChooser() {
     Option1.append(MakeOption(this, 8, "Log On As Observer"));
     QRadioButton& observer = *Option1[8];
     PlaceTwips(observer, 1500, 3900, 2100, 285);
-    connect(&observer, &QRadioButton::clicked, this, [this]() { OptionClick(8); });
+    connect(&observer, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) OptionClick(8);
+    });
     observer.show();
 }
 
@@ -387,7 +394,6 @@ void StatusForm::ShowFrame(bool shown) {
 
 void StatusForm::Present() {
     show();
-    raise();
     activateWindow();
     // Some window systems never activate a window they did not expect.
     QTimer::singleShot(0, this, &StatusForm::Activate);
@@ -508,8 +514,9 @@ void StatusForm::OptionClick(int k) { ChosenGeneral = std::to_string(k + 1); }
 
 void StatusForm::OkayClick() {
     ComOkay->hide();
-    // The host's welcome is modal and nobody watches its buttons.
-    if (IsHosting != 0) close();
+    // The host's welcome is modal and nobody watches its buttons; nor does
+    // anyone watch a modal showing elsewhere.
+    if (IsHosting != 0 || Loop) close();
 }
 
 void StatusForm::HeadquartersClick() {
