@@ -36,6 +36,8 @@ constexpr int kOpeningSound = 103;
 // Small photos of the chooser: 761 + photo number (photos 1..24).
 constexpr int kSmallPhotoBase = 761;
 constexpr int kPhotoCount = 24;
+// Large flags 312..524 for flag numbers 1..213.
+constexpr int kFlagCount = 213;
 constexpr int kDisconnectPicture = 147;
 constexpr int kDescriptionLength = 200;
 // Picture1(0) and Option1(0) at design; options keep this offset from their photo.
@@ -259,7 +261,7 @@ void StatusForm::SetUpWelcome() {
                                   country + ", where" + Signed(best) + " armies await your every command!"));
         }
         if (IsPhotoNumber(Players[g].Photo)) SetPhotoPicture(Players[g].Photo - 1, *Picture2);
-        if (Players[g].Flag >= 1) LoadFlagPicture(Players[g].Flag - 1, *Picture1[0]);
+        if (Players[g].Flag >= 1 && Players[g].Flag <= kFlagCount) LoadFlagPicture(Players[g].Flag - 1, *Picture1[0]);
     }
     if (IsHosting != 0) {
         ComAskPost->show();

@@ -131,7 +131,7 @@ TEST_F(StatusWindow, WelcomeOnTheGameHostOffersPostHeadquartersAndTheHostAddress
     EXPECT_TRUE(Sound.Waves.empty());
 }
 
-TEST_F(StatusWindow, WelcomeForAGeneralOutsideOneToEightChangesNoTextOrPicture) {
+TEST_F(StatusWindow, WelcomeForAGeneralOrPictureOutsideTheTablesChangesNoTextOrPicture) {
     for (const char* chosen : {"9", "0", "", "x"}) {
         SCOPED_TRACE(chosen);
         ChosenGeneral = chosen;
@@ -141,6 +141,15 @@ TEST_F(StatusWindow, WelcomeForAGeneralOutsideOneToEightChangesNoTextOrPicture) 
         EXPECT_TRUE(Shown(form.ComOkay));
         form.close();
     }
+    // A general with an ideology, photo and flag outside their tables keeps the design text and pictures.
+    Players[3].Ideology = 0;
+    Players[3].Photo = 25;
+    Players[3].Flag = 214;
+    ChosenGeneral = "3";
+    StatusForm& form = Open(WelcomeFace);
+    EXPECT_TRUE(form.Label1->text().isEmpty());
+    EXPECT_TRUE(form.Picture2->Picture().isNull());
+    EXPECT_TRUE(form.Picture1[0]->Picture().isNull());
 }
 
 TEST_F(StatusWindow, ObserverWelcomeIsCentredAndSetsObserverMode) {
