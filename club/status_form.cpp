@@ -77,8 +77,11 @@ PictureBox* MakePicture(QWidget* parent, const QString& name) {
 QRadioButton* MakeOption(QWidget* parent, int k, const QString& caption) {
     auto* option = new QRadioButton(caption, parent);
     option->setObjectName(QString("Option1_%1").arg(k));
-    option->setStyleSheet("QRadioButton { color: white; background: transparent; }"
-                          "QRadioButton:disabled { color: #9a9a9a; }");
+    QPalette colours = option->palette();
+    colours.setColor(QPalette::Active, QPalette::WindowText, Qt::white);
+    colours.setColor(QPalette::Inactive, QPalette::WindowText, Qt::white);
+    colours.setColor(QPalette::Disabled, QPalette::WindowText, QColor(154, 154, 154));
+    option->setPalette(colours);
     return option;
 }
 
@@ -347,7 +350,7 @@ void StatusForm::SetUpChooser() {
 
     Option1.append(MakeOption(this, 8, "Log On As Observer"));
     QRadioButton& observer = *Option1[8];
-    PlaceTwips(observer, 1500, 3900, 2100, 285);
+    PlaceTwips(observer, 1155, 3900, 2700, 285);
     connect(&observer, &QRadioButton::toggled, this, [this](bool on) {
         if (on) OptionClick(8);
     });
