@@ -388,10 +388,13 @@ TEST_F(StatusWindow, HostWelcomeShownModallyReturnsOnContinueOrHeadquarters) {
             Click(form->findChild<PushButton*>(button));
         });
         // A guard so a broken window cannot hang the test.
-        QTimer::singleShot(3000, []() {
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, []() {
             if (QWidget* form = TopLevelWindowNamed("StatusForm")) form->close();
             ADD_FAILURE() << "the welcome did not close itself";
         });
+        guard.start(3000);
         StatusForm::ShowModal();
         EXPECT_EQ(StatusFormOpen, 0);
         EXPECT_EQ(GoToHQ, std::string(button) == "ComHQ" ? -1 : 0);
