@@ -51,6 +51,7 @@ std::int16_t RoomFormOpen = 0;
 std::int16_t InternetDialogMode = 0;
 std::int16_t ActivatedOnce = 0;
 std::int16_t StatusFormMode = 0;
+std::int16_t StatusFormOpen = 0;
 
 void ResetInternetState() {
     GamePort = 0;
@@ -111,4 +112,5 @@ void ResetInternetState() {
     RoomFormOpen = 0;
     InternetDialogMode = 0;
     StatusFormMode = 0;
+    StatusFormOpen = 0;
 }
