@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "club/setup_form.h"
+#include "club/status_form.h"
 #include "continentmap/count_map.h"
 #include "continentmap/count_map_view.h"
 #include "dialogs/dialog_chrome.h"
@@ -56,6 +57,11 @@ int main(int argc, char** argv) {
     // The club server's requests on the club link, one at a time.
     ClubRequests clubRequests(links.ClubClient);
     clubRequests.ShowBusyPointer = [] { SetScreenPointerBusy(); };
+    StatusForm::SetDescriptionPoster([&clubRequests] {
+        std::string error;
+        clubRequests.ClubServerPost(error, "", ClubPostDescription);
+        return error;
+    });
     ContMap window;
     window.IPPort1 = &links.GameClient;
     window.IPPort2 = &links.ClubClient;
