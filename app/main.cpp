@@ -16,6 +16,7 @@
 #include "platform/qt_pacer.h"
 #include "platform/sdl_sound.h"
 #include "platform/text_box_sink.h"
+#include "rules/online_turn_view.h"
 #include "rules/continent_map_view.h"
 #include "rules/modal_driver.h"
 #include "rules/pacer.h"
@@ -27,6 +28,7 @@
 #include "worldmap/cont_map_shadow.h"
 #include "worldmap/cont_map_view.h"
 #include "worldmap/local_turn_loop.h"
+#include "worldmap/online_turn_panel.h"
 #include "worldmap/start_up.h"
 #include "worldmap/world_map_pointing.h"
 
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
     ContMapView view(window);
     InstallWorldMapView(&view);
     LocalTurnLoop turnLoop(window);
+    OnlineTurnPanel onlineTurnPanel(window);
+    InstallOnlineTurnView(&onlineTurnPanel);
     // The world map has no message box of its own; the continent map's
     // chat display gets the status lines while it is open.
     BoxStatusLog statusLog(nullptr, nullptr);
@@ -97,6 +101,7 @@ int main(int argc, char** argv) {
     StopMidi();
     InstallBoxStatusLog(nullptr);
     InstallContinentMapView(nullptr);
+    InstallOnlineTurnView(nullptr);
     InstallWorldMapView(nullptr);
     InstallModalDriver(nullptr);
     InstallLinkOpener(nullptr);
