@@ -27,8 +27,8 @@ constexpr int StepsAmongTheOut = 200;
 int Slots() { return std::clamp<int>(PlayerCount, 0, MaxGenerals); }
 
 std::int16_t ClampToInt16(long long value) {
-    return static_cast<std::int16_t>(std::clamp<long long>(value, std::numeric_limits<std::int16_t>::min(),
-                                                        std::numeric_limits<std::int16_t>::max()));
+    return static_cast<std::int16_t>(std::clamp<long long>(
+        value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
 int CountriesOwnedBy(int g) {
@@ -104,7 +104,8 @@ void ScheduleHostRevoltCheck(int g, int doubleCount) {
     if (!IsGeneralSlot(g)) return;
     Reseed();
     const double r = RandomFraction();
-    RevoltTurns[g] = ClampToInt16(TurnNumber + static_cast<long long>(std::floor(3.0 * doubleCount * r + 1.0)));
+    RevoltTurns[g] =
+        ClampToInt16(TurnNumber + static_cast<long long>(std::floor(3.0 * doubleCount * r + 1.0)));
 }
 
 bool DecideForcedSurrender(int g, std::int16_t& to) {
@@ -226,8 +227,11 @@ bool FromCurrentOrOwn(int id, const ConnectionSlot& slot, const HostRequestHooks
 bool InPlay(int g) { return IsGeneralSlot(g) && g <= Slots() && Players[g].Status == PlayerInPlay; }
 
 void Refuse(int id, const std::string& what) {
-    const std::string peer = id >= 1 && id <= MaxConnections ? ConnectionSlots[id].PeerAddress.Trimmed() : "";
-    LogStatus(what + " Refused From " + (peer.empty() ? "Connection " + std::to_string(id) : peer) + ".", "Host:");
+    const std::string peer =
+        id >= 1 && id <= MaxConnections ? ConnectionSlots[id].PeerAddress.Trimmed() : "";
+    LogStatus(
+        what + " Refused From " + (peer.empty() ? "Connection " + std::to_string(id) : peer) + ".",
+        "Host:");
 }
 
 void SendRanking(int g, const HostRequestHooks& hooks) {
@@ -273,7 +277,9 @@ bool HandleSurrenderRequest(int id, std::string_view payload, const HostRequestH
     const auto pair = ReadSurrenderNotice(payload);
     if (!slot || !FromCurrentOrOwn(id, *slot, hooks) || !pair || !InPlay(pair->first) ||
         !(pair->second == 9 || (pair->second != pair->first && InPlay(pair->second)))) {
-        Refuse(id, "A Surrender");
+        Refuse(id, pair ? "A Surrender Of General " + std::to_string(pair->first) + " To " +
+                              std::to_string(pair->second)
+                        : std::string("A Surrender"));
         return false;
     }
     MarkSurrenderRanking(pair->first);
@@ -292,7 +298,8 @@ bool HandleWinnerRequest(int id, std::string_view payload, const HostRequestHook
             winner = static_cast<std::int16_t>(j);
         }
     long named = 0;
-    const bool readable = ReadWholeNumber(payload.substr(0, payload.find(FieldEnd)), 1, MaxGenerals, named);
+    const bool readable =
+        ReadWholeNumber(payload.substr(0, payload.find(FieldEnd)), 1, MaxGenerals, named);
     if (!slot || !readable || count != 1 || winner != named) {
         Refuse(id, "A Winner Notice");
         return false;
