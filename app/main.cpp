@@ -23,6 +23,7 @@
 #include "platform/qt_pacer.h"
 #include "platform/sdl_sound.h"
 #include "platform/text_box_sink.h"
+#include "rules/online_turn_view.h"
 #include "rules/continent_map_view.h"
 #include "rules/modal_driver.h"
 #include "rules/pacer.h"
@@ -35,6 +36,7 @@
 #include "worldmap/cont_map_view.h"
 #include "worldmap/internet_mode.h"
 #include "worldmap/local_turn_loop.h"
+#include "worldmap/online_turn_panel.h"
 #include "worldmap/start_up.h"
 #include "worldmap/world_map_menus.h"
 #include "worldmap/world_map_pointing.h"
@@ -69,6 +71,8 @@ int main(int argc, char** argv) {
     ContMapView view(window);
     InstallWorldMapView(&view);
     LocalTurnLoop turnLoop(window);
+    OnlineTurnPanel onlineTurnPanel(window);
+    InstallOnlineTurnView(&onlineTurnPanel);
     // The status log goes to the world map's message box, and to the
     // continent map's chat display while that window is open.
     QtTextBoxSink worldMapBox(window.TextWindow);
@@ -128,6 +132,12 @@ int main(int argc, char** argv) {
     clientDispatch.Hooks.ForwardRanking = [&clubRequests](std::string_view payload) {
         clubRequests.ForwardRanking(payload);
     };
+    // The turn start's panel arms its own 4 s close.
+    clientDispatch.Hooks.BeginOnlineTurn = [](std::string_view payload) { ApplyTurnStart(payload); };
+    // A surrender the host forced is carried out like a surrender notice.
+    CurrentOnlineTurnHooks().ApplySurrender = [&clientDispatch](std::string_view payload) {
+        clientDispatch.Receive("XJ4_SURR", payload);
+    };
     clubRequests.HandleJoinLeaveNotice = [&clientDispatch](std::string_view text) {
         HandleJoinLeaveNotice(std::string(text), clientDispatch.Hooks);
     };
@@ -146,6 +156,7 @@ int main(int argc, char** argv) {
     StopMidi();
     InstallBoxStatusLog(nullptr);
     InstallContinentMapView(nullptr);
+    InstallOnlineTurnView(nullptr);
     InstallWorldMapView(nullptr);
     InstallModalDriver(nullptr);
     InstallLinkOpener(nullptr);
