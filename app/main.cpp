@@ -5,11 +5,13 @@
 
 #include <memory>
 
+#include "club/orbal_game_form.h"
 #include "continentmap/count_map.h"
 #include "continentmap/count_map_view.h"
 #include "dialogs/front_form.h"
 #include "dialogs/qt_modal_driver.h"
 #include "netplay/box_status_log.h"
+#include "netplay/game_host_start.h"
 #include "netplay/internet_links.h"
 #include "platform/program_folder.h"
 #include "platform/qt_link_opener.h"
@@ -17,6 +19,8 @@
 #include "platform/sdl_sound.h"
 #include "platform/text_box_sink.h"
 #include "rules/continent_map_view.h"
+#include "rules/game_state.h"
+#include "rules/internet_state.h"
 #include "rules/modal_driver.h"
 #include "rules/pacer.h"
 #include "rules/shell_open.h"
@@ -49,6 +53,17 @@ int main(int argc, char** argv) {
     window.IPPort1 = &links.GameClient;
     window.IPPort2 = &links.ClubClient;
     window.IPD1 = &links.HostServer;
+    // Hosting: the internet player dialog's hosting face, then the host on
+    // the program's server with this program's own client as general 1.
+    // That logon is the client's logon sequence; until it is installed here
+    // hosting stops with its log line.
+    LogOnOwnClientHook logOnOwnClient;
+    window.HostAWar = [&] {
+        InternetDialogMode = HostGameFace;
+        OrbalGameForm::ShowModal(&window);
+        if (InternetDialogMode == InternetDialogCancelled) return;
+        StartHosting(links.HostServer, links.Host, links.GameClient, OnlineSaveSlot, logOnOwnClient);
+    };
     ContMapView view(window);
     InstallWorldMapView(&view);
     LocalTurnLoop turnLoop(window);
