@@ -59,11 +59,19 @@ bool UserNameCharactersAllowed(std::string_view name) {
 GameHost::GameHost(TcpServerControl& server) : Server(server), Link(server) {
     Link.Dispatch = [this](int id, std::string_view tag, std::string_view payload) { HandleRequest(id, tag, payload); };
     Link.ClearConnectionSlot = [this](int id) {
-        // The receiver dropped a peer that spoke no known version.
+        // The receiver dropped a peer that spoke no known version. It gets
+        // no disconnected event, so a logged-on player leaves here, with his
+        // notices and takeover like any other.
         if (!ValidId(id)) return;
-        ++Generation[static_cast<std::size_t>(id)];
-        ClearSlot(id);
-        SlotOf(id).State = SlotFree;
+        std::uint32_t& generation = Generation[static_cast<std::size_t>(id)];
+        if (SlotOf(id).State == SlotLoggedOn) {
+            const std::uint32_t mine = generation + 1;
+            OnDisconnected(id);
+            if (generation == mine) ClearSlot(id);
+            return;
+        }
+        ++generation;
+        FreeForLogon(id);
     };
     Server.OnConnected = [this](int id, int, const std::string&) { OnConnected(id); };
     Server.OnDisconnected = [this](int id, int, const std::string&) { OnDisconnected(id); };

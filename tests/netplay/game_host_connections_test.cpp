@@ -155,6 +155,23 @@ TEST_F(GameHostConnections, AReusedSlotGetsNoLeaveNoticeOfItsFormerUser) {
     EXPECT_EQ(Log.Lines, std::vector<std::string>{"Host: 127.0.0.1 Attempted Connection..."});
 }
 
+TEST_F(GameHostConnections, APlayerDroppedForForeignDataLeavesLikeAnyOther) {
+    HostAddress = "127.0.0.1";
+    RawClient& watcher = Connect(1);
+    LogOn(watcher, "watcher", 9);
+    RawClient& bob = Connect(2);
+    LogOn(bob, "bob", 3);
+    Players[3].Name = "bob";
+    Players[3].Kind = "h";
+    watcher.Clear();
+    bob.Send("GET / HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_LIST") == 1; }, kWaitMs));
+    EXPECT_EQ(watcher.Messages().front(), "XJ4_LOGW|bob Has Left The Game. [Now Computer 3]");
+    EXPECT_EQ(Prompts.size(), 1u);
+    EXPECT_EQ(Players[3].Kind.Trimmed(), "c");
+    EXPECT_EQ(ConnectionSlots[2], ConnectionSlot{});
+}
+
 TEST_F(GameHostConnections, ThirtyTwoPlayersAreServedAndTheThirtyThirdIsClosed) {
     for (int id = 1; id <= 32; ++id) LogOn(Connect(id), "user" + std::to_string(id), 9);
     RawClient extra(Server->LocalPort());
