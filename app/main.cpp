@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "club/orbal_game_form.h"
 #include "club/setup_form.h"
 #include "club/status_form.h"
 #include "continentmap/count_map.h"
@@ -17,6 +18,7 @@
 #include "netplay/box_status_log.h"
 #include "netplay/client_dispatch.h"
 #include "netplay/club_requests.h"
+#include "netplay/game_host_start.h"
 #include "netplay/internet_links.h"
 #include "platform/program_folder.h"
 #include "platform/qt_link_opener.h"
@@ -25,6 +27,8 @@
 #include "platform/text_box_sink.h"
 #include "rules/online_turn_view.h"
 #include "rules/continent_map_view.h"
+#include "rules/game_state.h"
+#include "rules/internet_state.h"
 #include "rules/modal_driver.h"
 #include "rules/pacer.h"
 #include "rules/shell_open.h"
@@ -68,6 +72,17 @@ int main(int argc, char** argv) {
     window.IPPort1 = &links.GameClient;
     window.IPPort2 = &links.ClubClient;
     window.IPD1 = &links.HostServer;
+    // Hosting: the internet player dialog's hosting face, then the host on
+    // the program's server with this program's own client as general 1.
+    // That logon is the client's logon sequence; until it is installed here
+    // hosting stops with its log line.
+    LogOnOwnClientHook logOnOwnClient;
+    window.HostAWar = [&] {
+        InternetDialogMode = HostGameFace;
+        OrbalGameForm::ShowModal(&window);
+        if (InternetDialogMode == InternetDialogCancelled) return;
+        StartHosting(links.HostServer, links.Host, links.GameClient, OnlineSaveSlot, logOnOwnClient);
+    };
     ContMapView view(window);
     InstallWorldMapView(&view);
     LocalTurnLoop turnLoop(window);

@@ -139,6 +139,8 @@ std::optional<std::string> QtTcpClient::LocalAddress() const {
 
 TcpSendResult QtTcpClient::Send(const std::string& piece) { return SendOn(Socket, piece); }
 
+int QtTcpClient::LocalPort() const { return Connected() ? Socket->localPort() : 0; }
+
 void QtTcpClient::SetKeepAlive(bool on) {
     KeepAlive = on;
     if (Connected()) Socket->setSocketOption(QAbstractSocket::KeepAliveOption, on ? 1 : 0);
@@ -254,6 +256,11 @@ TcpSendResult QtTcpServer::Send(int id, const std::string& piece) { return SendO
 std::string QtTcpServer::RemoteHost(int id) const {
     const QTcpSocket* socket = SocketOf(id);
     return socket == nullptr ? std::string() : DottedAddress(socket->peerAddress());
+}
+
+int QtTcpServer::RemotePort(int id) const {
+    const QTcpSocket* socket = SocketOf(id);
+    return socket == nullptr ? 0 : socket->peerPort();
 }
 
 void QtTcpServer::SetKeepAlive(bool on) {

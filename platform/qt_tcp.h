@@ -32,6 +32,7 @@ public:
     TcpSendResult Send(const std::string& piece) override;
     std::size_t ChunkLength() const override { return SocketChunkLength; }
     void SetKeepAlive(bool on) override;
+    int LocalPort() const override;
 
 private:
     void Deliver();
@@ -66,6 +67,7 @@ public:
     TcpSendResult Send(int id, const std::string& piece) override;
     std::size_t ChunkLength() const override { return SocketChunkLength; }
     std::string RemoteHost(int id) const override;
+    int RemotePort(int id) const override;
     void SetKeepAlive(bool on) override;
 
 private:

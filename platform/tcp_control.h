@@ -41,6 +41,8 @@ public:
     virtual TcpSendResult Send(const std::string& piece) = 0;
     virtual std::size_t ChunkLength() const = 0;
     virtual void SetKeepAlive(bool on) = 0;
+    // The link's own port while connected, else 0.
+    virtual int LocalPort() const { return 0; }
 
     // Events: (status, description) with "OK" on success; (text); (status, description).
     std::function<void(int, const std::string&)> OnConnected;
@@ -64,6 +66,8 @@ public:
     virtual std::size_t ChunkLength() const = 0;
     // The peer's dotted address, empty for an id not in use.
     virtual std::string RemoteHost(int id) const = 0;
+    // The peer's port of connection `id`, 0 for an id not in use.
+    virtual int RemotePort(int /*id*/) const { return 0; }
     virtual void SetKeepAlive(bool on) = 0;
 
     std::function<void(int, int, const std::string&)> OnConnected;  // id, status, description

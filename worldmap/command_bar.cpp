@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "platform/tcp_control.h"
 #include "rules/game_state.h"
 #include "worldmap/cont_map.h"
 
@@ -39,7 +40,8 @@ MainButtonState GetMainButtonState(std::int32_t state) {
     s.WebEnabled = T;
     s.WebVisible = local ? F : T;
     s.GameModeEnabled = (waiting || state == ButtonsNetBusy || state == ButtonsNetOtherTurn) ? F : T;
-    s.HostEnabled = F;
+    // Hosting starts only in internet mode with no game and no link.
+    s.HostEnabled = state == ButtonsInternetIdle && !hosting ? T : F;
     s.HostVisible = state == ButtonsInternetIdle ? T : inGame ? (hosting ? F : T) : F;
     s.HQEnabled = T;
     s.HQVisible = inGame ? hosting : F;
@@ -65,8 +67,8 @@ void SetMainButtons(ContMap& window, std::int32_t state) {
     SetEnabled(*window.ComWeb, s.WebEnabled);
     SetEnabled(*window.ComGameMode, s.GameModeEnabled);
     SetVisible(*window.ComHost, s.HostVisible);
-    // The Host button is seen in some states but never pressed.
-    SetEnabled(*window.ComHost, F);
+    const bool linked = window.IPPort1 != nullptr && window.IPPort1->Connected();
+    SetEnabled(*window.ComHost, s.HostEnabled != F && !linked ? T : F);
     SetVisible(*window.ComHQ, s.HQVisible);
     SetEnabled(*window.ComHQ, s.HQEnabled);
     SetVisible(*window.ComConnect, s.ConnectVisible);

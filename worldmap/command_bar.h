@@ -36,7 +36,7 @@ struct MainButtonState {
 MainButtonState GetMainButtonState(std::int32_t state);
 
 // Puts the bar of `window` into `state`, writing each property only where
-// it differs; ComHost is never enabled.
+// it differs; ComHost is enabled only while the game link is down too.
 void SetMainButtons(ContMap& window, std::int32_t state);
 
 // ComMenuFile, ComMenuInternet and ComMenuHelp on (non-zero) or off.

@@ -304,6 +304,9 @@ ContMap::ContMap(QWidget* parent) : PictureBox(parent) {
     DragWindowByStrip(*Picture3);
     DragWindowByStrip(*LabelTitleBar);
     connect(ComControlExit, &PushButton::Click, this, &ContMap::Unload);
+    connect(ComHost, &PushButton::Click, this, [this] {
+        if (HostAWar) HostAWar();
+    });
     connect(ComControlMin, &PushButton::Click, this, [] {
         if (QWidget* shadow = TopLevelWindowNamed("ContMapShadow")) shadow->showMinimized();
     });

@@ -148,6 +148,9 @@ public:
     void Unload() { close(); }
     // Ends the program once the running handlers have returned; tests watch it.
     std::function<void(int)> EndProgram;
+    // "Host A War": the internet player dialog's hosting face, then hosting.
+    // Installed by the program; until then the button does nothing.
+    std::function<void()> HostAWar;
 
 protected:
     bool event(QEvent* event) override;

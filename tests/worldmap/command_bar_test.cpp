@@ -5,6 +5,10 @@
 #include <map>
 #include <string>
 
+#include <QTest>
+
+#include "platform/fake_tcp.h"
+#include "platform/push_button.h"
 #include "rules/game_state.h"
 #include "worldmap/command_bar.h"
 #include "worldmap/cont_map.h"
@@ -40,7 +44,7 @@ const Row Table[] = {
     {"ComBlitz", false, "TTFTTTT"},        {"ComBlitz", true, "TFTTFFF"},
     {"ComWeb", false, "TTTTTTT"},          {"ComWeb", true, "FTFFTTT"},
     {"ComGameMode", false, "TTFTFTF"},
-    {"ComHost", false, "FFFFFFF"},         {"ComHost", true, "FTFFnnn"},
+    {"ComHost", false, "FnFFFFF"},         {"ComHost", true, "FTFFnnn"},
     {"ComHQ", false, "TTTTTTT"},           {"ComHQ", true, "FFFFhhh"},
     {"ComConnect", false, "TTTTFTT"},      {"ComConnect", true, "FTFFTTT"},
     {"ComTerror", false, "TTFTTTT"},       {"ComTerror", true, "TFTTFFF"},
@@ -100,6 +104,25 @@ TEST(CommandBar, RecordFollowsTheTableAndAStateOutsideFillsNothing) {
     EXPECT_EQ(GetMainButtonState(ButtonsNetBusy).HostVisible, -1);
     EXPECT_EQ(GetMainButtonState(0), MainButtonState{});
     EXPECT_EQ(GetMainButtonState(8), MainButtonState{});
+}
+
+TEST(CommandBar, HostAWarIsPressedOnlyWithNoLinkAndRunsItsHook) {
+    ContMap window;
+    IsHosting = 0;
+    int opened = 0;
+    window.HostAWar = [&] { ++opened; };
+    FakeTcpClient link;
+    TcpClientControl* own = window.IPPort1;
+    window.IPPort1 = &link;
+    window.show();
+    SetMainButtons(window, ButtonsInternetIdle);
+    ASSERT_TRUE(window.ComHost->isEnabled());
+    QTest::mouseClick(window.ComHost, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    link.IsConnected = true;
+    SetMainButtons(window, ButtonsInternetIdle);
+    EXPECT_FALSE(window.ComHost->isEnabled());
+    window.IPPort1 = own;
 }
 
 TEST(CommandBar, MenusSwitchTogetherOnAnyNonZeroFlag) {

@@ -1,0 +1,273 @@
+#include "netplay/game_host.h"
+
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "rules/app_state.h"
+#include "rules/fixed_text.h"
+#include "rules/game_messages.h"
+#include "rules/game_state.h"
+#include "rules/internet_state.h"
+#include "rules/pacer.h"
+#include "rules/saved_game.h"
+#include "rules/status_log.h"
+#include "rules/waits.h"
+#include "rules/window_state.h"
+#include "rules/world_tables.h"
+
+namespace {
+
+constexpr char kBusy[] = "Sorry, Another Player Is Logging On. Try Again In A Few Minutes.";
+constexpr char kRestricted[] = "Sorry, Connection Has Been Refused. Email This Game Host For More Information!";
+constexpr char kInProgress[] = "Sorry, The Game Is Already In Progress.";
+constexpr char kDuplicate[] = "Sorry, Your User Name Is Already Being Used In This Game.";
+constexpr char kBadName[] =
+    "Sorry, Your User Name May Hold Only Letters, Digits, Blanks And The Characters _ - .";
+constexpr char kUserNameCharacters[] = "abcdefghijklmnopqrstuvwxyz1234567890_- .";
+
+std::string Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+bool ValidId(int id) { return id >= 1 && id <= MaxConnections; }
+
+ConnectionSlot& SlotOf(int id) { return ConnectionSlots[static_cast<std::size_t>(id)]; }
+
+std::string SlotName(int id) { return Trim(SlotOf(id).UserName.Text()); }
+
+std::string WelcomeText() {
+    return std::string(ProductVersionText) +
+           "\r\n\r\n - Highlight A Name Below To Send Privately\r\n - Highlight '--ALL--' To Send To All\r\n"
+           " - Double-Click A Name To Ring That User\r\n";
+}
+
+}  // namespace
+
+bool UserNameCharactersAllowed(std::string_view name) {
+    for (const char c : name) {
+        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c == '\0' || static_cast<unsigned char>(c) > 127 || !std::strchr(kUserNameCharacters, lower)) return false;
+    }
+    return true;
+}
+
+GameHost::GameHost(TcpServerControl& server) : Server(server), Link(server) {
+    Link.Dispatch = [this](int id, std::string_view tag, std::string_view payload) { HandleRequest(id, tag, payload); };
+    Link.ClearConnectionSlot = [this](int id) {
+        // The receiver dropped a peer that spoke no known version. It gets
+        // no disconnected event, so a logged-on player leaves here, with his
+        // notices and takeover like any other.
+        if (!ValidId(id)) return;
+        std::uint32_t& generation = Generation[static_cast<std::size_t>(id)];
+        if (SlotOf(id).State == SlotLoggedOn) {
+            const std::uint32_t mine = generation + 1;
+            OnDisconnected(id);
+            if (generation == mine) ClearSlot(id);
+            return;
+        }
+        ++generation;
+        FreeForLogon(id);
+    };
+    Server.OnConnected = [this](int id, int, const std::string&) { OnConnected(id); };
+    Server.OnDisconnected = [this](int id, int, const std::string&) { OnDisconnected(id); };
+}
+
+GameHost::~GameHost() {
+    Server.OnConnected = nullptr;
+    Server.OnDisconnected = nullptr;
+}
+
+std::string GameHost::Peer(int id) const { return "Host: " + Server.RemoteHost(id); }
+
+void GameHost::ClearSlot(int id) {
+    ConnectionSlot& slot = SlotOf(id);
+    slot.PeerAddress = "";
+    slot.UserName = "";
+    slot.PlayerSlot = 0;
+}
+
+void GameHost::Confirm(int id) { HostSendTo(Confirmation(), id); }
+
+void GameHost::OnConnected(int id) {
+    if (!ValidId(id)) {
+        Server.Disconnect(id);
+        return;
+    }
+    ++Generation[static_cast<std::size_t>(id)];
+    SlotOf(id).State = SlotFree;
+    LogStatus("Attempted Connection...", Peer(id));
+}
+
+// A slot that is neither logging on nor logged on: its general goes back to
+// the computer and the slot is emptied.
+void GameHost::FreeForLogon(int id) {
+    ConnectionSlot& slot = SlotOf(id);
+    const int g = slot.PlayerSlot;
+    if (g >= 1 && g <= MaxGenerals) {
+        Players[static_cast<std::size_t>(g)].Kind = PlayerKindComputer;
+        Players[static_cast<std::size_t>(g)].Name = GeneralNames[static_cast<std::size_t>(g)].Trimmed();
+    }
+    ClearSlot(id);
+    slot.State = SlotFree;
+}
+
+void GameHost::DropStalledLogons() {
+    const double now = CurrentPacer().Now();
+    const double limit = 2.0 * NetTimeout;
+    for (int s = 1; s <= MaxConnections; ++s) {
+        if (SlotOf(s).State != SlotLoggingOn) continue;
+        if (now - LogonSince[static_cast<std::size_t>(s)] <= limit) continue;
+        LogStatus("Logon Timed Out. Connection Closed. ", "Host: " + Trim(SlotOf(s).PeerAddress.Text()));
+        // The program drops it itself, so no disconnected event follows.
+        ++Generation[static_cast<std::size_t>(s)];
+        Server.SetLinger(false);
+        Server.Disconnect(s);
+        Server.SetLinger(true);
+        FreeForLogon(s);
+    }
+}
+
+void GameHost::HostHandleLogon(std::string_view payload, int id) {
+    DropStalledLogons();
+    bool underWay = false;
+    for (int s = 1; s <= MaxConnections; ++s) {
+        const std::int16_t state = SlotOf(s).State;
+        if (state == SlotLoggedOn) continue;
+        if (state == SlotLoggingOn) {
+            underWay = true;
+            continue;
+        }
+        FreeForLogon(s);
+    }
+    if (underWay) {
+        HostSendTo(ConnectReply(kBusy), id);
+        return;
+    }
+
+    ConnectionSlot record;
+    if (payload.find(FieldEnd) != std::string_view::npos) record.UserName = SplitFields(payload).front();
+    const std::string name = Trim(record.UserName.Text());
+    const std::string peer = Server.RemoteHost(id);
+    const std::string prefix = "Host: " + peer;
+    LogStatus("User " + name + " Attempted Logon. Negotiating...", "Host: ");
+
+    // Names travel in fields and show in every list: only the player
+    // dialog's characters are taken.
+    if (!UserNameCharactersAllowed(name)) {
+        HostSendTo(ConnectReply(kBadName), id);
+        LogStatus("Connection Refused. Invalid User Name.", prefix);
+        return;
+    }
+    for (std::int32_t i = 1; i <= AccessRestrictionCount && i < static_cast<std::int32_t>(AccessRestrictions.size());
+         ++i) {
+        const std::string& entry = AccessRestrictions[static_cast<std::size_t>(i)];
+        // A blank line in the list would otherwise match every address.
+        if (Trim(entry).empty()) continue;
+        const bool matches = entry == name || (entry.size() <= peer.size() && peer.compare(0, entry.size(), entry) == 0);
+        if (!matches) continue;
+        HostSendTo(ConnectReply(kRestricted), id);
+        LogStatus("Connection Refused. Restricted User.", prefix);
+        return;
+    }
+    if (DenyNewConnections != 0) {
+        HostSendTo(ConnectReply(kInProgress), id);
+        LogStatus("Connection Refused. Game In Progress.", prefix);
+        return;
+    }
+    bool taken = Trim(Players[1].Name.Text()) == name && peer != HostAddress;
+    for (int g = 2; g <= MaxGenerals && !taken; ++g) taken = Trim(Players[static_cast<std::size_t>(g)].Name.Text()) == name;
+    if (taken) {
+        HostSendTo(ConnectReply(kDuplicate), id);
+        LogStatus("Connection Refused. Duplicate User Name.", prefix);
+        return;
+    }
+
+    record.PeerAddress = peer;
+    record.State = SlotLoggingOn;
+    SlotOf(id) = record;
+    LogonSince[static_cast<std::size_t>(id)] = CurrentPacer().Now();
+    HostSendTo(ConnectReply("Welcome, " + name + "."), id);
+    HostSendTo(FrameMessage("XJ4_TEXT", Utf8ToLatin1(WelcomeText())), id);
+    Confirm(id);
+}
+
+void GameHost::AnnounceJoin(int id) {
+    const ConnectionSlot& slot = SlotOf(id);
+    const std::string name = SlotName(id);
+    std::string text;
+    if (slot.PlayerSlot == 9) {
+        text = name + " Has Joined The Game As An Observer.";
+    } else {
+        const int g = slot.PlayerSlot;
+        const int ideology = g >= 1 && g <= MaxGenerals ? Players[static_cast<std::size_t>(g)].Ideology : 0;
+        const std::string ideologyName =
+            ideology >= 1 && ideology <= MaxGenerals ? IdeologyNames[static_cast<std::size_t>(ideology)] : std::string();
+        text = name + " Has Joined The Game For The " + ideologyName + "s.";
+    }
+    HostBroadcast(JoinLeaveNotice(text));
+}
+
+std::string GameHost::DescribeClientVersion(std::string_view payload) {
+    const std::vector<std::string> fields = SplitFields(payload);
+    const std::string name = fields.size() > 1 ? fields[1] : std::string();
+    std::string version = fields.size() > 3 ? fields[3] : std::string();
+    if (version.find("XJ") == std::string::npos) version = "XJ 4.01 or earlier";
+    return name + " is using " + version + ".";
+}
+
+int GameHost::HostBroadcast(const std::string& text) {
+    int count = 0;
+    for (int s = 1; s <= MaxConnections; ++s) {
+        // Checked at each step: a send may let a disconnection run.
+        if (SlotOf(s).State != SlotLoggedOn) continue;
+        ++count;
+        HostSendTo(text, s);
+    }
+    return count;
+}
+
+std::string GameHost::BuildUserList() {
+    std::string text = "\r\n";
+    for (int s = 1; s <= MaxConnections; ++s) {
+        if (SlotOf(s).State == SlotLoggedOn) text += "    " + SlotName(s) + "\r\n";
+    }
+    return text;
+}
+
+void GameHost::BroadcastUserList() {
+    std::vector<std::string> names;
+    for (int s = 1; s <= MaxConnections; ++s) {
+        if (SlotOf(s).State != SlotLoggedOn) continue;
+        std::string name = SlotName(s);
+        if (!name.empty()) names.push_back(std::move(name));
+    }
+    HostBroadcast(UserListNotice(names));
+}
+
+void GameHost::HostSendSavedGame(int id) {
+    const std::string path = AppPath + "/savedorbalgame.00" + std::to_string(OnlineSaveSlot);
+    std::string bytes;
+    if (std::ifstream file(path, std::ios::binary); file) {
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    HostSendTo(GameTransfer(bytes), id);
+    Confirm(id);
+}
+
+void GameHost::HostSendPlayerIndex(int id) {
+    const std::string name = SlotName(id);
+    int index = 0;
+    for (int g = 1; g <= PlayerCount && g <= MaxGenerals; ++g) {
+        if (Trim(Players[static_cast<std::size_t>(g)].Name.Text()) == name) {
+            index = g;
+            break;
+        }
+    }
+    HostSendTo(PlayerStatusReply(index), id);
+    BroadcastUserList();
+}

@@ -1,0 +1,38 @@
+#include "netplay/game_host_start.h"
+
+#include "rules/game_state.h"
+#include "rules/internet_state.h"
+#include "rules/status_log.h"
+#include "rules/world_tables.h"
+
+bool StartHosting(QtTcpServer& server, GameHost& host, TcpClientControl& ownClient, std::int16_t slot,
+                  const LogOnOwnClientHook& logOnOwnClient) {
+    const auto stop = [&server](const std::string& why) {
+        server.SetListening(false);
+        IsHosting = 0;
+        LogStatus(why, "Host: ");
+        return false;
+    };
+    if (slot < 1 || slot > MaxGenerals) return stop("No Game To Host.");
+    for (int s = 1; s <= MaxConnections; ++s) ConnectionSlots[static_cast<std::size_t>(s)] = ConnectionSlot{};
+    server.SetLocalPort(GamePort);
+    server.SetListening(true);
+    if (!server.Listening()) return stop("Hosting Failed. The Game Port Is Not Free.");
+    IsHosting = -1;
+    OnlineSaveSlot = slot;
+    // The own client reaches its host over loopback: that is the address
+    // its logon arrives from, so the duplicate check lets general 1 in.
+    HostAddress = OwnClientAddress;
+    Players[1].Name = UserName;
+    ChosenGeneral = "1";
+    // Told by the two ends of the connection, never by name or address.
+    host.Hooks.IsOwnClientConnection = [&server, &ownClient](int id) {
+        const int port = ownClient.LocalPort();
+        return port != 0 && server.RemotePort(id) == port && server.RemoteHost(id) == OwnClientAddress;
+    };
+    host.Hooks.OwnClientConnected = [&ownClient] { return ownClient.Connected(); };
+    if (!logOnOwnClient) return stop("Hosting Failed. This Program Could Not Log On To Its Own Game.");
+    if (!logOnOwnClient()) return stop("Hosting Failed. This Program Could Not Log On To Its Own Game.");
+    LogStatus("Hosting On Port " + std::to_string(server.LocalPort()) + ".", "Host: ");
+    return true;
+}

@@ -1,0 +1,211 @@
+#include "game_host_fixture.h"
+
+namespace host_test {
+namespace {
+
+using GameHostConnections = HostFixture;
+
+const std::string kFacePrompt2 =
+    "2|General bob has been disconnected. If you'd like to continue the game using a computer player in his/her "
+    "place, click 'Use Computer'. If you'd like to wait for General bob to reconnect, press 'Wait' and wait for "
+    "reconnection.";
+const std::string kFacePrompt3 =
+    "3|General bob has been disconnected. A computer player will be inserted in his/her place, but he/she can "
+    "reconnect at any time during gameplay.";
+
+struct DropCase {
+    const char* What;
+    int General;  // bob's general; 9 observer, 0 none chosen
+    bool FinishLogon;
+    int Current;
+    int WinnerSet;
+    bool OwnLinkUp;
+    std::string Leave;  // the leave notice the watcher gets, empty: none
+    std::string Line;  // the host's log line, empty: none
+    std::string Prompt;  // empty: no prompt
+    bool TakenOver;
+};
+
+TEST_F(GameHostConnections, EveryDisconnectionGivesItsNoticesAndTakeover) {
+    HostAddress = "127.0.0.1";
+    GameUnderway = -1;
+    const std::vector<DropCase> cases = {
+        {"observer", 9, true, 2, 0, true, "XJ4_LOGW|bob Has Left The Game.",
+         "Host: 127.0.0.1 User bob Disconnected. ", "", false},
+        {"no general chosen", 0, false, 2, 0, true, "", "", "", false},
+        {"logging on", 3, false, 2, 0, true, "", "Host: 127.0.0.1 Disconnected.", "", false},
+        {"the general on turn", 3, true, 3, 0, true, "XJ4_LOGW|bob Has Left The Game. [Now Computer 3]",
+         "Host: 127.0.0.1 User bob Logged Out. ", kFacePrompt2, true},
+        {"another general", 3, true, 2, 0, true, "XJ4_LOGW|bob Has Left The Game. [Now Computer 3]",
+         "Host: 127.0.0.1 User bob Logged Out. ", kFacePrompt3, true},
+        {"a winner set", 3, true, 2, 4, true, "XJ4_LOGW|bob Has Left The Game. [Now Computer 3]",
+         "Host: 127.0.0.1 User bob Logged Out. ", "", false},
+        {"the host's own link down", 3, true, 2, 0, false, "XJ4_LOGW|bob Has Left The Game. [Now Computer 3]",
+         "Host: 127.0.0.1 User bob Logged Out. ", "", false},
+    };
+    RawClient& watcher = Connect(1);
+    LogOn(watcher, "watcher", 9);
+    for (const DropCase& k : cases) {
+        SCOPED_TRACE(k.What);
+        CurrentPlayer = static_cast<std::int16_t>(k.Current);
+        Winner = static_cast<std::int16_t>(k.WinnerSet);
+        OwnConnected = k.OwnLinkUp;
+        Players[3].Name = "Computer 3";
+        Players[3].Kind = "c";
+        Prompts.clear();
+        Saves = 0;
+        Unloads = 0;
+        auto bob = std::make_unique<RawClient>(Server->LocalPort());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Server->Connected(2); }, kWaitMs));
+        bob->Send(LogOnRequest("bob"));
+        ASSERT_TRUE(bob->WaitConfirms(2));
+        if (k.General != 0) {
+            bob->Send(GeneralChoiceNotice(k.General, "bob", "XJV 5.00"));
+            ASSERT_TRUE(bob->WaitConfirms(3));
+            if (k.General != 9) {
+                Players[3].Name = "bob";  // as the relayed choice does on the host's client
+                Players[3].Kind = "h";
+            }
+        }
+        if (k.FinishLogon) {
+            bob->Send(PlayerStatusQuery("bob"));
+            ASSERT_TRUE(bob->WaitConfirms(4));
+        }
+        watcher.Clear();
+        Log.Lines.clear();
+        const double before = Pacer.Clock;
+        bob.reset();  // the line drops
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(2) && ConnectionSlots[2].State == SlotFree; },
+                                    kWaitMs));
+        QTest::qWait(50);
+        if (k.Leave.empty()) {
+            EXPECT_EQ(watcher.Count("XJ4_LOGW"), 0);
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_LOGW") == 1; }, kWaitMs));
+            EXPECT_EQ(watcher.Messages().front(), k.Leave);
+        }
+        if (k.Line.empty()) {
+            EXPECT_TRUE(Log.Lines.empty());
+        } else {
+            EXPECT_EQ(Log.Lines, std::vector<std::string>{k.Line});
+        }
+        EXPECT_EQ(Prompts, k.Prompt.empty() ? std::vector<std::string>{} : std::vector<std::string>{k.Prompt});
+        if (!k.Prompt.empty()) {
+            // Nobody answered: it stood its 20 seconds and was unloaded.
+            EXPECT_EQ(Unloads, 1);
+            EXPECT_NEAR(PromptUnloadedAt - PromptShownAt, DisconnectPromptSeconds, 0.05);
+            EXPECT_EQ(StatusFormMode, k.Prompt[0] - '0');
+        }
+        EXPECT_EQ(Players[3].Kind.Trimmed(), k.TakenOver ? "c" : (k.General == 3 ? "h" : "c"));
+        if (k.TakenOver) {
+            EXPECT_EQ(Players[3].Name.Trimmed(), "Computer 3");
+        }
+        const bool loggedOnGeneral = k.FinishLogon && k.General >= 1 && k.General <= 8;
+        EXPECT_EQ(Saves, loggedOnGeneral ? 1 : 0);
+        if (loggedOnGeneral) {
+            EXPECT_GE(Pacer.Clock - before, LeavePauseSeconds);
+            EXPECT_EQ(ConnectionSlots[2], ConnectionSlot{});
+        }
+    }
+}
+
+TEST_F(GameHostConnections, AnAnsweredPromptIsUnloadedAtOnce) {
+    HostAddress = "127.0.0.1";
+    RawClient& bob = Connect(1);
+    LogOn(bob, "bob", 3);
+    Players[3].Name = "bob";
+    Players[3].Kind = "h";
+    PromptAnswered = true;
+    Clients.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Unloads == 1; }, kWaitMs));
+    EXPECT_LT(PromptUnloadedAt - PromptShownAt, 0.05);
+}
+
+TEST_F(GameHostConnections, TheHostsOwnGeneralIsNotTakenOver) {
+    HostAddress = "127.0.0.1";
+    OwnId = 1;
+    RawClient& own = Connect(1);
+    LogOn(own, "hostman", 1);
+    Clients.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Logged("Host: 127.0.0.1 User hostman Logged Out. "); }, kWaitMs));
+    QTest::qWait(30);
+    EXPECT_TRUE(Prompts.empty());
+    EXPECT_EQ(Players[1].Kind.Trimmed(), "h");
+}
+
+TEST_F(GameHostConnections, AReusedSlotGetsNoLeaveNoticeOfItsFormerUser) {
+    RawClient& watcher = Connect(1);
+    LogOn(watcher, "watcher", 9);
+    auto eve = std::make_unique<RawClient>(Server->LocalPort());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Server->Connected(2); }, kWaitMs));
+    LogOn(*eve, "eve", 9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_LIST") == 2; }, kWaitMs));
+    watcher.Clear();
+    eve.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_LOGW") == 1; }, kWaitMs)) << watcher.Received;
+    // A new connection takes id 2, never logs on and goes.
+    watcher.Clear();
+    Log.Lines.clear();
+    auto silent = std::make_unique<RawClient>(Server->LocalPort());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Server->Connected(2); }, kWaitMs));
+    silent.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(2); }, kWaitMs));
+    QTest::qWait(50);
+    EXPECT_TRUE(watcher.Messages().empty());
+    EXPECT_EQ(Log.Lines, std::vector<std::string>{"Host: 127.0.0.1 Attempted Connection..."});
+}
+
+TEST_F(GameHostConnections, APlayerDroppedForForeignDataLeavesLikeAnyOther) {
+    HostAddress = "127.0.0.1";
+    RawClient& watcher = Connect(1);
+    LogOn(watcher, "watcher", 9);
+    RawClient& bob = Connect(2);
+    LogOn(bob, "bob", 3);
+    Players[3].Name = "bob";
+    Players[3].Kind = "h";
+    watcher.Clear();
+    bob.Send("GET / HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_LIST") == 1; }, kWaitMs));
+    EXPECT_EQ(watcher.Messages().front(), "XJ4_LOGW|bob Has Left The Game. [Now Computer 3]");
+    EXPECT_EQ(Prompts.size(), 1u);
+    EXPECT_EQ(Players[3].Kind.Trimmed(), "c");
+    EXPECT_EQ(ConnectionSlots[2], ConnectionSlot{});
+}
+
+TEST_F(GameHostConnections, ThirtyTwoPlayersAreServedAndTheThirtyThirdIsClosed) {
+    for (int id = 1; id <= 32; ++id) LogOn(Connect(id), "user" + std::to_string(id), 9);
+    RawClient extra(Server->LocalPort());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extra.Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
+    EXPECT_TRUE(Logged("Host: 127.0.0.1 [ERROR] Too Many Connections. Connection Closed. "));
+    Clients[0]->Clear();
+    Clients[0]->Send(ChatTextMessage("still here"));
+    for (auto& c : Clients) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c->Count("XJ4_TEXT") >= 1; }, kWaitMs));
+    }
+}
+
+TEST_F(GameHostConnections, HostilePeersLeaveTheOthersServed) {
+    HostAddress = "127.0.0.1";
+    RawClient& ann = Connect(1);
+    LogOn(ann, "ann", 9);
+    RawClient& slow = Connect(2);
+    RawClient& flood = Connect(3);
+    Connect(4);  // connects and never logs on
+    // One byte at a time.
+    for (const char c : LogOnRequest("slow")) {
+        slow.Send(std::string(1, c));
+        QTest::qWait(1);
+    }
+    ASSERT_TRUE(slow.WaitConfirms(2));
+    EXPECT_EQ(slow.Messages().front(), "XJ4_CNCT|Welcome, slow.");
+    // 16001 characters without a terminator.
+    flood.Send(std::string(FrameHeaderText) + "XJ4_TEXT~!" + std::string(16001 - 22, 'x'));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Logged("Host: 127.0.0.1 [ERROR] Data Too Large. "); }, kWaitMs));
+    ann.Clear();
+    ann.Send(WhoIsOnRequest("ann"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ann.Count("XJ4_WHON") == 1; }, kWaitMs));
+    EXPECT_EQ(ann.Messages().front(), "XJ4_WHON|Current Users Are...\r\n    ann\r\n");
+}
+
+}  // namespace
+}  // namespace host_test

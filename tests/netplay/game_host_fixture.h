@@ -1,0 +1,201 @@
+#pragma once
+// Loopback fixture of the game host: the real server and host on 127.0.0.1,
+// raw scripted clients that write frames and keep what they receive.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTcpSocket>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "netplay/game_host.h"
+#include "platform/qt_tcp.h"
+#include "rules/app_state.h"
+#include "rules/game_messages.h"
+#include "rules/game_state.h"
+#include "rules/internet_state.h"
+#include "rules/pacer.h"
+#include "rules/status_log.h"
+#include "rules/window_state.h"
+#include "rules/world_tables.h"
+
+namespace host_test {
+
+constexpr int kWaitMs = 5000;
+
+// Lets Qt events run in every slice but moves a clock of its own by the
+// slice asked for, so a 20-second wait takes no real time and a test can
+// move time on.
+class SteppingPacer : public Pacer {
+public:
+    double Now() override { return Clock; }
+    void Slice(double seconds, bool deliverEvents) override {
+        if (deliverEvents) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        Clock += seconds > 0 ? seconds : 0;
+    }
+    double Clock = 0;
+};
+
+// A raw client: writes what the test says, keeps every message it receives
+// as "TAG|payload" in arrival order.
+class RawClient {
+public:
+    explicit RawClient(int port) {
+        QObject::connect(&Socket, &QTcpSocket::readyRead, [this] {
+            const QByteArray bytes = Socket.readAll();
+            Received.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        });
+        Socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+        Socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    }
+    void Send(const std::string& text) {
+        Socket.write(text.data(), static_cast<qint64>(text.size()));
+        Socket.flush();
+    }
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> out;
+        std::size_t at = 0;
+        for (;;) {
+            const std::size_t end = Received.find("~@~@", at);
+            if (end == std::string::npos) break;
+            const std::string m = Received.substr(at, end - at);
+            out.push_back(m.size() >= 22 ? m.substr(12, 8) + "|" + m.substr(22) : m);
+            at = end + 4;
+        }
+        return out;
+    }
+    int Count(const std::string& tag) const {
+        int n = 0;
+        for (const std::string& m : Messages()) n += m.rfind(tag, 0) == 0 ? 1 : 0;
+        return n;
+    }
+    // Waits until `n` confirmations have come in all.
+    bool WaitConfirms(int n) {
+        return QTest::qWaitFor([&] { return Count("XJ4_CONF") >= n; }, kWaitMs);
+    }
+    void Clear() { Received.clear(); }
+    QTcpSocket Socket;
+    std::string Received;
+};
+
+class HostFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetInternetState();
+        InstallPacer(&Pacer);
+        InstallStatusLog(&Log);
+        SavedAppPath = AppPath;
+        Folder = std::filesystem::temp_directory_path() /
+                 ("zarvania_host_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(Folder);
+        std::filesystem::create_directories(Folder);
+        AppPath = Folder.string();
+        NetTimeout = 60;
+        PlayerCount = 8;
+        CurrentPlayer = 2;
+        Winner = 0;
+        GameUnderway = 0;
+        IsHosting = -1;
+        DenyNewConnections = 0;
+        OnlineSaveSlot = 3;
+        HostAddress = "10.9.9.9";
+        UserName = "hostman";
+        CountMapOpen = 0;
+        for (int g = 1; g <= 8; ++g) {
+            Players[g] = Player{};
+            Players[g].Name = "Computer " + std::to_string(g);
+            Players[g].Kind = "c";
+            Players[g].Status = 0;
+            Players[g].Ideology = static_cast<std::int16_t>(g);
+            GeneralNames[g] = "Computer " + std::to_string(g);
+            IdeologyNames[g] = "Ideology" + std::to_string(g);
+            RankRecords[g] = RankInfo{};
+        }
+        Players[1].Name = "hostman";
+        Players[1].Kind = "h";
+        AccessRestrictions.assign(1, "");
+        AccessRestrictionCount = 0;
+
+        Server = std::make_unique<QtTcpServer>();
+        Host = std::make_unique<GameHost>(*Server);
+        Host->Hooks.IsOwnClientConnection = [this](int id) { return id == OwnId; };
+        Host->Hooks.OwnClientConnected = [this] { return OwnConnected; };
+        Host->Hooks.SaveOnlineGame = [this] { ++Saves; };
+        Host->Hooks.ShowDisconnectPrompt = [this](std::int16_t face, const std::string& text) {
+            Prompts.push_back(std::to_string(face) + "|" + text);
+            PromptShownAt = Pacer.Clock;
+        };
+        Host->Hooks.DisconnectPromptAnswered = [this] { return PromptAnswered; };
+        Host->Hooks.UnloadDisconnectPrompt = [this] {
+            ++Unloads;
+            PromptUnloadedAt = Pacer.Clock;
+        };
+        Server->SetLocalPort(0);
+        Server->SetListening(true);
+        ASSERT_TRUE(Server->Listening());
+    }
+    void TearDown() override {
+        Clients.clear();
+        Host.reset();
+        Server.reset();
+        InstallPacer(nullptr);
+        InstallStatusLog(nullptr);
+        AppPath = SavedAppPath;
+        std::filesystem::remove_all(Folder);
+        ResetInternetState();
+    }
+
+    // A new raw client, connected and seen by the host as connection `id`.
+    RawClient& Connect(int id) {
+        Clients.push_back(std::make_unique<RawClient>(Server->LocalPort()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Server->Connected(id); }, kWaitMs)) << id;
+        return *Clients.back();
+    }
+
+    // Logon, general choice and status query; the client is then logged on.
+    void LogOn(RawClient& c, const std::string& name, int general) {
+        const int before = c.Count("XJ4_CONF");
+        c.Send(LogOnRequest(name));
+        ASSERT_TRUE(c.WaitConfirms(before + 2)) << name;
+        c.Send(GeneralChoiceNotice(general, name, "XJV 5.00"));
+        ASSERT_TRUE(c.WaitConfirms(before + 3)) << name;
+        c.Send(PlayerStatusQuery(name));
+        ASSERT_TRUE(c.WaitConfirms(before + 4)) << name;
+    }
+
+    // Sends `text` and lets events run for a moment, for what must not come.
+    void SendAndSettle(RawClient& c, const std::string& text) {
+        c.Send(text);
+        QTest::qWait(60);
+    }
+
+    std::vector<std::string> LogLines() const { return Log.Lines; }
+    bool Logged(const std::string& line) const {
+        for (const std::string& l : Log.Lines) {
+            if (l == line) return true;
+        }
+        return false;
+    }
+
+    SteppingPacer Pacer;
+    RecordingStatusLog Log;
+    std::unique_ptr<QtTcpServer> Server;
+    std::unique_ptr<GameHost> Host;
+    std::vector<std::unique_ptr<RawClient>> Clients;
+    std::filesystem::path Folder;
+    std::string SavedAppPath;
+    int OwnId = 0;
+    bool OwnConnected = true;
+    int Saves = 0;
+    std::vector<std::string> Prompts;
+    bool PromptAnswered = false;
+    int Unloads = 0;
+    double PromptShownAt = -1;
+    double PromptUnloadedAt = -1;
+};
+
+}  // namespace host_test

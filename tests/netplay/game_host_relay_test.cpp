@@ -1,0 +1,205 @@
+#include <algorithm>
+
+#include "game_host_fixture.h"
+
+namespace host_test {
+namespace {
+
+// Three logged-on players: ann (general 2, on turn), bob (general 3) and an
+// observer, on connections 1, 2 and 3.
+class GameHostRelay : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        HostAddress = "127.0.0.1";
+        Ann = &Connect(1);
+        LogOn(*Ann, "ann", 2);
+        Players[2].Name = "ann";
+        Players[2].Kind = "h";
+        Bob = &Connect(2);
+        LogOn(*Bob, "bob", 3);
+        Players[3].Name = "bob";
+        Players[3].Kind = "h";
+        Eve = &Connect(3);
+        LogOn(*Eve, "eve", 9);
+        for (RawClient* c : {Ann, Bob, Eve}) c->Clear();
+        Log.Lines.clear();
+    }
+    void ClearAll() {
+        for (auto& c : Clients) c->Clear();
+        Log.Lines.clear();
+    }
+    RawClient* Ann = nullptr;
+    RawClient* Bob = nullptr;
+    RawClient* Eve = nullptr;
+};
+
+TEST_F(GameHostRelay, ANoticeReachesEveryoneBeforeTheSendersConfirmation) {
+    const std::string notice = MoveNotice("XJ4_SUCC", 12, 14, 3, 5, 2);
+    Ann->Send(notice);
+    ASSERT_TRUE(Ann->WaitConfirms(1));
+    EXPECT_EQ(Ann->Messages(), (std::vector<std::string>{"XJ4_SUCC| 12~! 14~! 3~! 5~! 2~!", "XJ4_CONF|"}));
+    for (RawClient* c : {Bob, Eve}) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c->Count("XJ4_SUCC") == 1; }, kWaitMs));
+        EXPECT_EQ(c->Messages(), std::vector<std::string>{"XJ4_SUCC| 12~! 14~! 3~! 5~! 2~!"});
+    }
+}
+
+struct SenderCase {
+    const char* What;
+    int Sender;  // connection
+    std::string Notice;
+    bool Relayed;
+};
+
+TEST_F(GameHostRelay, OnlyTheGeneralOnTurnOrTheHostsOwnLinkMayMove) {
+    OwnId = 4;
+    RawClient& own = Connect(4);
+    LogOn(own, "hostman", 1);
+    const std::vector<SenderCase> cases = {
+        {"general on turn", 1, AttackNotice(12, 14), true},
+        {"another general", 2, AttackNotice(12, 14), false},
+        {"an observer", 3, AttackNotice(12, 14), false},
+        {"the host's own link", 4, MoveNotice("XJ4_TRAN", 12, 14, 3, 5, 2), true},
+        {"thinking from anyone", 2, ThinkingNotice("In Europe"), true},
+        {"assignment without a giving country", 1, MoveNotice("XJ4_ASSI", 12, 0, 9, 0, 4), true},
+        {"conquest without an attacker", 1, MoveNotice("XJ4_SUCC", 12, 0, 9, 0, 4), false},
+        {"country beyond the map", 1, AttackNotice(206, 14), false},
+        {"country 0", 1, AttackNotice(0, 14), false},
+        {"armies past 99", 4, MoveNotice("XJ4_OCCU", 12, 14, 100, 5, 2), false},
+        {"negative count", 1, MoveNotice("XJ4_WITH", 12, 14, 3, 5, -1), false},
+        {"missing fields", 1, FrameMessage("XJ4_SUCC", " 12~! 14~!"), false},
+    };
+    for (const SenderCase& k : cases) {
+        SCOPED_TRACE(k.What);
+        ClearAll();
+        RawClient& sender = *Clients[static_cast<std::size_t>(k.Sender - 1)];
+        SendAndSettle(sender, k.Notice);
+        if (k.Relayed) {
+            ASSERT_TRUE(sender.WaitConfirms(1));
+            for (auto& c : Clients) EXPECT_TRUE(QTest::qWaitFor([&] { return c->Messages().size() >= 1; }, kWaitMs));
+            EXPECT_EQ(Log.Lines.size(), 0u);
+        } else {
+            for (auto& c : Clients) EXPECT_TRUE(c->Messages().empty());
+            ASSERT_EQ(Log.Lines.size(), 1u);
+            EXPECT_EQ(Log.Lines[0].rfind("Host: 127.0.0.1 Notice Refused: ", 0), 0u) << Log.Lines[0];
+        }
+    }
+}
+
+TEST_F(GameHostRelay, ChatGoesToAllOrToOne) {
+    Bob->Send(ChatTextMessage("hi all"));
+    for (RawClient* c : {Ann, Bob, Eve}) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c->Count("XJ4_TEXT") == 1; }, kWaitMs));
+        EXPECT_EQ(c->Messages(), std::vector<std::string>{"XJ4_TEXT|bob: \r\nhi all"});
+    }
+    struct Private {
+        const char* What;
+        std::string To;
+        std::vector<RawClient*> Reached;
+    };
+    for (const Private& k : std::vector<Private>{{"to a name", "eve", {Bob, Eve}},
+                                                 {"to nobody", "zed", {Bob}},
+                                                 {"to oneself", "bob", {Bob}}}) {
+        SCOPED_TRACE(k.What);
+        ClearAll();
+        SendAndSettle(*Bob, PrivateTextMessage(k.To, "psst"));
+        for (RawClient* c : {Ann, Bob, Eve}) {
+            const bool reached = std::find(k.Reached.begin(), k.Reached.end(), c) != k.Reached.end();
+            EXPECT_EQ(c->Messages(), reached ? std::vector<std::string>{"XJ4_TEXT|bob To " + k.To + ": \r\npsst"}
+                                             : std::vector<std::string>{});
+        }
+    }
+}
+
+TEST_F(GameHostRelay, ABadMessageCostsOnlyItself) {
+    // A private text without a recipient fails; the chat line behind it in
+    // the same write still goes out.
+    Bob->Send(FrameMessage("XJ4_PTXT", "no recipient") + ChatTextMessage("after"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Ann->Count("XJ4_TEXT") == 1; }, kWaitMs));
+    EXPECT_EQ(Ann->Messages(), std::vector<std::string>{"XJ4_TEXT|bob: \r\nafter"});
+    EXPECT_EQ(Log.Lines, std::vector<std::string>{"Host: 127.0.0.1 [ERROR] 4: XJ4_PTXT Private text without a recipient"});
+}
+
+TEST_F(GameHostRelay, WhoIsOnListsTheLoggedOnUsers) {
+    Eve->Send(WhoIsOnRequest("eve"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_WHON") == 1; }, kWaitMs));
+    EXPECT_EQ(Eve->Messages(),
+              std::vector<std::string>{"XJ4_WHON|Current Users Are...\r\n    ann\r\n    bob\r\n    eve\r\n"});
+}
+
+struct GateCase {
+    std::string Request;
+    std::vector<std::string> FreeReplies;  // the tags a connection that has not logged on gets
+    std::vector<std::string> JoiningReplies;  // ... one logging on
+};
+
+std::vector<std::string> Tags(const RawClient& c) {
+    std::vector<std::string> tags;
+    for (const std::string& m : c.Messages()) tags.push_back(m.substr(0, 8));
+    return tags;
+}
+
+TEST_F(GameHostRelay, RequestsAreActedOnOnlyInTheirSlotStates) {
+    const std::vector<GateCase> cases = {
+        {ChatTextMessage("x"), {}, {}},
+        {PrivateTextMessage("ann", "x"), {}, {}},
+        {WhoIsOnRequest("z"), {}, {"XJ4_WHON"}},
+        {SaveForTransferRequest(), {}, {"XJ4_CONF"}},
+        {GameTransferRequest("z"), {}, {"XJ4_REST", "XJ4_CONF"}},
+        {PassRequest(), {}, {}},
+        {ThinkingNotice(""), {}, {}},
+        {AttackNotice(1, 2), {}, {}},
+        {SurrenderNotice(2, 9), {}, {}},
+        {FrameMessage("XJ4_WINR", "2"), {}, {}},
+        {FrameMessage("XJ4_SYST", "x"), {}, {}},
+        {FrameMessage("XJ4_RING", "r~!"), {"XJ4_RING"}, {"XJ4_RING"}},
+        {FrameMessage("XJ4_CONF", ""), {}, {}},
+    };
+    RawClient& c = Connect(4);
+    for (const bool joining : {false, true}) {
+        if (joining) {
+            c.Send(LogOnRequest("zed"));
+            ASSERT_TRUE(c.WaitConfirms(2));
+        }
+        for (const GateCase& k : cases) {
+            SCOPED_TRACE(k.Request + (joining ? " joining" : " free"));
+            ClearAll();
+            SendAndSettle(c, k.Request);
+            EXPECT_EQ(Tags(c), joining ? k.JoiningReplies : k.FreeReplies);
+            for (RawClient* other : {Ann, Bob, Eve}) EXPECT_TRUE(other->Messages().empty());
+        }
+    }
+    // The echo of a ring is the message as sent.
+    ClearAll();
+    SendAndSettle(c, FrameMessage("XJ4_RING", "r~!"));
+    EXPECT_EQ(c.Messages(), std::vector<std::string>{"XJ4_RING|r~!"});
+}
+
+TEST_F(GameHostRelay, PassSurrenderAndWinnerGoThroughTheirHooks) {
+    std::vector<std::string> calls;
+    Host->Hooks.HostPass = [&](int id, std::string_view) {
+        calls.push_back("pass " + std::to_string(id));
+        Host->HostBroadcast(FrameMessage("XJ4_PASS", "3~!~!"));
+        return true;
+    };
+    Host->Hooks.HostSurrender = [&](int id, std::string_view payload) {
+        calls.push_back("surrender " + std::to_string(id) + " " + std::string(payload));
+        return true;
+    };
+    Host->Hooks.HostWinner = [&](int, std::string_view) { return false; };
+    Ann->Send(PassRequest());
+    ASSERT_TRUE(Ann->WaitConfirms(1));
+    EXPECT_EQ(Ann->Messages(), (std::vector<std::string>{"XJ4_PASS|3~!~!", "XJ4_CONF|"}));
+    ClearAll();
+    Bob->Send(SurrenderNotice(3, 9));
+    ASSERT_TRUE(Bob->WaitConfirms(1));
+    EXPECT_EQ(Bob->Messages(), (std::vector<std::string>{"XJ4_SURR|3~!9~!", "XJ4_CONF|"}));
+    ClearAll();
+    SendAndSettle(*Bob, FrameMessage("XJ4_WINR", "3"));
+    EXPECT_TRUE(Bob->Messages().empty());  // the hook ended it
+    EXPECT_EQ(calls, (std::vector<std::string>{"pass 1", "surrender 2 3~!9~!"}));
+}
+
+}  // namespace
+}  // namespace host_test
