@@ -19,6 +19,7 @@
 #include "netplay/client_dispatch.h"
 #include "netplay/club_requests.h"
 #include "netplay/game_host_start.h"
+#include "netplay/online_turn.h"
 #include "netplay/internet_links.h"
 #include "platform/program_folder.h"
 #include "platform/qt_link_opener.h"
