@@ -19,6 +19,7 @@
 #include "netplay/client_dispatch.h"
 #include "netplay/club_requests.h"
 #include "netplay/game_host_start.h"
+#include "netplay/host_turn_requests.h"
 #include "netplay/online_turn.h"
 #include "netplay/internet_links.h"
 #include "platform/program_folder.h"
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
     // That logon is the client's logon sequence; until it is installed here
     // hosting stops with its log line.
     LogOnOwnClientHook logOnOwnClient;
+    // The host's pass, surrender and winner requests start and end the turns.
+    InstallHostTurnHandlers(links.Host);
     window.HostAWar = [&] {
         InternetDialogMode = HostGameFace;
         OrbalGameForm::ShowModal(&window);

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "netplay/game_host.h"
+#include "netplay/ranking_records.h"
 #include "rules/fixed_text.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
@@ -144,10 +145,7 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
     }
     if (n != 9) HostBroadcast(RelayedGeneralChoice(payload));
     SlotOf(id).PlayerSlot = static_cast<std::int16_t>(n);
-    if (n != 9) {
-        RankRecords[static_cast<std::size_t>(n)].Kind = PlayerKindHuman;
-        RankRecords[static_cast<std::size_t>(n)].UserName = SlotOf(id).UserName.Text();
-    }
+    if (n != 9) RecordGeneralChoice(n, SlotOf(id).UserName.Text());
     const std::string prefix = "Host: " + Server.RemoteHost(id);
     LogStatus("User " + SlotName(id) + " Logged Onto System. ", prefix);
     LogStatus(DescribeClientVersion(Latin1ToUtf8(payload)), prefix);

@@ -1,5 +1,6 @@
 #include "netplay/game_host_start.h"
 
+#include "netplay/ranking_records.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/status_log.h"
@@ -19,6 +20,9 @@ bool StartHosting(QtTcpServer& server, GameHost& host, TcpClientControl& ownClie
     server.SetListening(true);
     if (!server.Listening()) return stop("Hosting Failed. The Game Port Is Not Free.");
     IsHosting = -1;
+    // A new hosted game ranks from nothing. A rank file is read only by a
+    // load made while hosting, so a game loaded with it still gets its own.
+    ResetRankRecords();
     OnlineSaveSlot = slot;
     // The own client reaches its host over loopback: that is the address
     // its logon arrives from, so the duplicate check lets general 1 in.

@@ -284,7 +284,6 @@ bool HandleSurrenderRequest(int id, std::string_view payload, const HostRequestH
     }
     MarkSurrenderRanking(pair->first);
     SendRanking(pair->first, hooks);
-    Broadcast(hooks, RelayedMessage("XJ4_SURR", payload));
     return true;
 }
 
@@ -305,6 +304,5 @@ bool HandleWinnerRequest(int id, std::string_view payload, const HostRequestHook
         return false;
     }
     if (MarkWinnerRanking(winner)) SendRanking(winner, hooks);
-    Broadcast(hooks, RelayedMessage("XJ4_WINR", payload));
     return true;
 }

@@ -48,9 +48,11 @@ std::string HostComputeTurnStart();
 
 // ---- the host's handling of the turn requests ----
 // The game host's request table calls these for a logged-on sender's
-// "XJ4_PASI"/"XJ4_PASS", "XJ4_SURR" and "XJ4_WINR"; a true result means the
-// request was acted on and the sender gets "XJ4_CONF" after the messages
-// sent here. A refused request sends nothing and logs one "Host:" line.
+// "XJ4_PASI"/"XJ4_PASS", "XJ4_SURR" and "XJ4_WINR" (host_turn_requests.h
+// connects them). A true result means the request was acted on: the host
+// then relays a surrender or winner notice to every logged-on client, and
+// the sender gets "XJ4_CONF" last. A refused request sends nothing and logs
+// one "Host:" line.
 struct HostRequestHooks {
     // HostBroadcast: the message to every logged-on slot, in order.
     std::function<void(const std::string& message)> Broadcast;
@@ -67,10 +69,10 @@ struct HostRequestHooks {
 bool HandlePassRequest(int id, const HostRequestHooks& hooks);
 // A surrender from the current general's connection or the host's own, of a
 // general in play to another one in play or to 9 (all): ranking bookkeeping
-// and report, then the relay.
+// and report, before the host relays the notice.
 bool HandleSurrenderRequest(int id, std::string_view payload, const HostRequestHooks& hooks);
 // A winner only when the host's tables show exactly that general in play:
-// his report when he is human, then the relay.
+// his report when he is human, before the host relays the notice.
 bool HandleWinnerRequest(int id, std::string_view payload, const HostRequestHooks& hooks);
 // The winner notice as the host sends it.
 std::string WinnerNoticeMessage(int general);

@@ -18,7 +18,8 @@
 namespace {
 
 // The hosting machine alone: its client's sends go straight to the host's
-// request handling, and the host's broadcasts come back to that client.
+// turn handlers, and the host's broadcasts and relays come back to that
+// client.
 // Surrender and winner notices are applied by a small stand-in of the
 // client's own handling.
 class HostLoopLink : public GameLink {
@@ -41,8 +42,8 @@ public:
             confirmed = HandleSurrenderRequest(1, payload, hooks);
         else if (tag == "XJ4_WINR")
             confirmed = HandleWinnerRequest(1, payload, hooks);
-        else
-            out.push_back(RelayedMessage(tag, payload));
+        // The host relays what it acted on, as the game host's table does.
+        if (tag != "XJ4_PASI" && confirmed) out.push_back(RelayedMessage(tag, payload));
         for (const std::string& m : out) Deliver(m);
         if (confirmed) AckReceived = -1;
     }

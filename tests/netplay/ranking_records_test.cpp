@@ -12,6 +12,7 @@
 #include "rules/game_messages.h"
 #include "rules/internet_state.h"
 #include "rules/saved_game.h"
+#include "rules/status_log.h"
 
 namespace {
 
@@ -29,6 +30,11 @@ protected:
         Hooks.Broadcast = [this](const std::string& m) { Broadcasts.push_back(m); };
         Hooks.SendTo = [this](const std::string& m, int id) { Sent.emplace_back(id, m); };
         Hooks.IsOwnConnection = [](int id) { return id == 1; };
+        InstallStatusLog(&Log);
+    }
+    void TearDown() override {
+        InstallStatusLog(nullptr);
+        GameFixture::TearDown();
     }
     // General g taken by a human on connection `id`.
     void Human(int g, int id, const char* user) {
@@ -50,6 +56,7 @@ protected:
         return f;
     }
     HostRequestHooks Hooks;
+    RecordingStatusLog Log;
     std::vector<std::string> Broadcasts;
     std::vector<std::pair<int, std::string>> Sent;
 };
@@ -99,7 +106,8 @@ TEST_F(Rankings, SurrendersWithOneAndTwoHumansInPlayThenTheWinner) {
     EXPECT_EQ(f[3], "1");
     EXPECT_EQ(f[5], "Gen bob");
     EXPECT_EQ(f[15], "Zarvania V Version 5.0");
-    EXPECT_EQ(Broadcasts, std::vector<std::string>{RelayedMessage("XJ4_SURR", "2~!9~!")});
+    // The relay is the game host's, after the report.
+    EXPECT_TRUE(Broadcasts.empty());
     Players[2].Status = PlayerOut;
 
     // cy surrenders while he and ann are in play: not the winner.
@@ -134,7 +142,7 @@ TEST_F(Rankings, WinnerHumanAndComputer) {
     ASSERT_TRUE(HandleWinnerRequest(1, "2~!", Hooks));
     EXPECT_TRUE(Sent.empty());
     EXPECT_EQ(RankRecords[2].Winner, 0);
-    EXPECT_EQ(Broadcasts, std::vector<std::string>{RelayedMessage("XJ4_WINR", "2~!")});
+    EXPECT_TRUE(Broadcasts.empty());
 }
 
 TEST_F(Rankings, RankingsOffAndADroppedPlayer) {
@@ -206,8 +214,15 @@ TEST_F(Rankings, RequestsFromTheWrongSenderAreRefused) {
     };
     for (const auto& [c, run] : cases) {
         Broadcasts.clear();
+        Sent.clear();
+        const std::size_t lines = Log.Lines.size();
         EXPECT_EQ(run(), c.Acted) << c.What;
-        EXPECT_EQ(Broadcasts.size(), c.Acted ? 1u : 0u) << c.What;
+        EXPECT_TRUE(Broadcasts.empty()) << c.What;
+        if (!c.Acted) {
+            EXPECT_TRUE(Sent.empty()) << c.What;
+            ASSERT_EQ(Log.Lines.size(), lines + 1) << c.What;
+            EXPECT_EQ(Log.Lines.back().rfind("Host:", 0), 0u) << c.What << ": " << Log.Lines.back();
+        }
     }
 }
 

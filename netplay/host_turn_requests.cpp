@@ -1,0 +1,31 @@
+#include "netplay/host_turn_requests.h"
+
+#include <string>
+#include <string_view>
+
+#include "netplay/game_host.h"
+#include "netplay/host_turn_start.h"
+
+namespace {
+
+HostRequestHooks RequestHooksOf(GameHost& host) {
+    HostRequestHooks hooks;
+    hooks.Broadcast = [&host](const std::string& message) { host.HostBroadcast(message); };
+    hooks.SendTo = [&host](const std::string& message, int id) { host.HostSendTo(message, id); };
+    hooks.IsOwnConnection = [&host](int id) {
+        return host.Hooks.IsOwnClientConnection && host.Hooks.IsOwnClientConnection(id);
+    };
+    return hooks;
+}
+
+}  // namespace
+
+void InstallHostTurnHandlers(GameHost& host) {
+    host.Hooks.HostPass = [&host](int id, std::string_view) { return HandlePassRequest(id, RequestHooksOf(host)); };
+    host.Hooks.HostSurrender = [&host](int id, std::string_view payload) {
+        return HandleSurrenderRequest(id, payload, RequestHooksOf(host));
+    };
+    host.Hooks.HostWinner = [&host](int id, std::string_view payload) {
+        return HandleWinnerRequest(id, payload, RequestHooksOf(host));
+    };
+}
