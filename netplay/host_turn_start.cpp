@@ -275,7 +275,11 @@ bool HandlePassRequest(int id, const HostRequestHooks& hooks) {
 bool HandleSurrenderRequest(int id, std::string_view payload, const HostRequestHooks& hooks) {
     const ConnectionSlot* slot = LoggedOnSlot(id);
     const auto pair = ReadSurrenderNotice(payload);
+    // A player gives up only his own general; the host's own client also
+    // sends the computer generals' surrenders.
+    const bool own = hooks.IsOwnConnection && hooks.IsOwnConnection(id);
     if (!slot || !FromCurrentOrOwn(id, *slot, hooks) || !pair || !InPlay(pair->first) ||
+        (!own && slot->PlayerSlot != pair->first) ||
         !(pair->second == 9 || (pair->second != pair->first && InPlay(pair->second)))) {
         Refuse(id, pair ? "A Surrender Of General " + std::to_string(pair->first) + " To " +
                               std::to_string(pair->second)

@@ -67,8 +67,9 @@ struct HostRequestHooks {
 // gets the surrender's ranking bookkeeping; when one general is left, the
 // pointer is restored and "XJ4_WINR" with him follows.
 bool HandlePassRequest(int id, const HostRequestHooks& hooks);
-// A surrender from the current general's connection or the host's own, of a
-// general in play to another one in play or to 9 (all): ranking bookkeeping
+// A surrender from the current general's connection (of his own general) or
+// the host's own, of a general in play to another one in play or to 9 (all):
+// ranking bookkeeping
 // and report, before the host relays the notice.
 bool HandleSurrenderRequest(int id, std::string_view payload, const HostRequestHooks& hooks);
 // A winner only when the host's tables show exactly that general in play:

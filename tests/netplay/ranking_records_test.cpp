@@ -209,6 +209,8 @@ TEST_F(Rankings, RequestsFromTheWrongSenderAreRefused) {
         {{"surrender to a general out", false}, [&] { return HandleSurrenderRequest(2, "2~!4~!", Hooks); }},
         {{"surrender to himself", false}, [&] { return HandleSurrenderRequest(2, "2~!2~!", Hooks); }},
         {{"surrender unreadable", false}, [&] { return HandleSurrenderRequest(2, "x~!", Hooks); }},
+        {{"surrender of another general by the one on turn", false},
+         [&] { return HandleSurrenderRequest(2, "3~!9~!", Hooks); }},
         {{"winner with three in play", false}, [&] { return HandleWinnerRequest(2, "2~!", Hooks); }},
         {{"surrender from the host's own client", true}, [&] { return HandleSurrenderRequest(1, "3~!2~!", Hooks); }},
     };

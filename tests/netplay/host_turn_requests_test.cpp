@@ -1,0 +1,149 @@
+#include <string>
+#include <vector>
+
+#include "game_host_fixture.h"
+#include "netplay/host_turn_requests.h"
+#include "netplay/ranking_records.h"
+
+namespace host_test {
+namespace {
+
+// The game host with its turn handlers installed: the host's own client
+// (general 1), ann (general 2, on turn), bob (general 3) and an observer, on
+// connections 1 to 4, all logged on.
+class HostTurnRequests : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        InstallHostTurnHandlers(*Host);
+        HostAddress = "127.0.0.1";
+        RevolutionMode = 2;
+        RealWorldMode = 0;
+        JustLoaded = 0;
+        TurnNumber = 3;
+        SendRankings = -1;
+        ResetRankRecords();
+        OwnId = 1;
+        Own = &Connect(1);
+        LogOn(*Own, "hostman", 1);
+        Ann = &Connect(2);
+        LogOn(*Ann, "ann", 2);
+        Bob = &Connect(3);
+        LogOn(*Bob, "bob", 3);
+        Eve = &Connect(4);
+        LogOn(*Eve, "eve", 9);
+        for (int g : {2, 3}) Players[g].Kind = "h";
+        Players[2].Name = "ann";
+        Players[3].Name = "bob";
+        ClearAll();
+    }
+    void ClearAll() {
+        for (auto& c : Clients) c->Clear();
+        Log.Lines.clear();
+    }
+    std::vector<RawClient*> Everyone() const { return {Own, Ann, Bob, Eve}; }
+    // Waits until every client holds `n` messages with `tag`.
+    bool AllReceive(const std::string& tag, int n) {
+        return QTest::qWaitFor(
+            [&] {
+                for (RawClient* c : Everyone())
+                    if (c->Count(tag) < n) return false;
+                return true;
+            },
+            kWaitMs);
+    }
+    static std::vector<std::string> Tags(const RawClient& c) {
+        std::vector<std::string> tags;
+        for (const std::string& m : c.Messages()) tags.push_back(m.substr(0, 8));
+        return tags;
+    }
+    RawClient* Own = nullptr;
+    RawClient* Ann = nullptr;
+    RawClient* Bob = nullptr;
+    RawClient* Eve = nullptr;
+};
+
+TEST_F(HostTurnRequests, GeneralChoicesAreRecordedForTheRankings) {
+    EXPECT_EQ(RankRecords[1].Kind.Text(), "h");
+    EXPECT_EQ(RankRecords[1].UserName.Trimmed(), "hostman");
+    EXPECT_EQ(RankRecords[2].UserName.Trimmed(), "ann");
+    EXPECT_EQ(RankRecords[3].UserName.Trimmed(), "bob");
+    // The observer takes no general and no record.
+    for (int g = 4; g <= 8; ++g) EXPECT_EQ(RankRecords[g], RankInfo{}) << g;
+}
+
+TEST_F(HostTurnRequests, APassReachesEveryoneTheHostsOwnClientIncludedBeforeTheConfirmation) {
+    Ann->Send(PassRequest());
+    ASSERT_TRUE(Ann->WaitConfirms(1));
+    ASSERT_TRUE(AllReceive("XJ4_PASS", 1));
+    const std::vector<std::string> sent = Ann->Messages();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].rfind("XJ4_PASS|3~!4~!", 0), 0u) << sent[0];  // bob's turn 4
+    EXPECT_EQ(sent[0].substr(sent[0].size() - 4), "~!~!");        // the relay's extra field
+    EXPECT_EQ(sent[1], "XJ4_CONF|");
+    for (RawClient* c : {Own, Bob, Eve}) EXPECT_EQ(c->Messages(), std::vector<std::string>{sent[0]});
+    EXPECT_EQ(CurrentPlayer, 3);
+    EXPECT_EQ(TurnNumber, 4);
+
+    // Now bob's turn: ann's pass is out of turn, the host's own client may
+    // pass for anyone (a computer general's turn, a dropped player).
+    ClearAll();
+    SendAndSettle(*Ann, PassRequest());
+    EXPECT_TRUE(Ann->Messages().empty());
+    EXPECT_EQ(CurrentPlayer, 3);
+    Own->Send(PassRequest());
+    ASSERT_TRUE(Own->WaitConfirms(1));
+    ASSERT_TRUE(AllReceive("XJ4_PASS", 1));
+    EXPECT_EQ(Tags(*Own), (std::vector<std::string>{"XJ4_PASS", "XJ4_CONF"}));
+    EXPECT_EQ(CurrentPlayer, 4);
+}
+
+TEST_F(HostTurnRequests, ASurrenderIsReportedThenRelayedOnceThenConfirmed) {
+    Ann->Send(SurrenderNotice(2, 9));
+    ASSERT_TRUE(Ann->WaitConfirms(1));
+    ASSERT_TRUE(AllReceive("XJ4_SURR", 1));
+    EXPECT_EQ(Tags(*Ann), (std::vector<std::string>{"XJ4_RANK", "XJ4_SURR", "XJ4_CONF"}));
+    EXPECT_EQ(Ann->Messages()[1], "XJ4_SURR|2~!9~!");
+    QTest::qWait(60);  // nothing more may follow
+    for (RawClient* c : {Own, Bob, Eve}) EXPECT_EQ(c->Messages(), std::vector<std::string>{"XJ4_SURR|2~!9~!"});
+    EXPECT_EQ(Ann->Count("XJ4_SURR"), 1);
+    EXPECT_EQ(RankRecords[2].FinishPosition, 1);
+}
+
+TEST_F(HostTurnRequests, AWinnerIsReportedThenRelayedOnceThenConfirmed) {
+    for (int g = 1; g <= 8; ++g) Players[g].Status = g == 3 ? 0 : 5;
+    Bob->Send(FrameMessage("XJ4_WINR", "3~!"));
+    ASSERT_TRUE(Bob->WaitConfirms(1));
+    ASSERT_TRUE(AllReceive("XJ4_WINR", 1));
+    EXPECT_EQ(Tags(*Bob), (std::vector<std::string>{"XJ4_RANK", "XJ4_WINR", "XJ4_CONF"}));
+    QTest::qWait(60);
+    for (RawClient* c : {Own, Ann, Eve}) EXPECT_EQ(c->Messages(), std::vector<std::string>{"XJ4_WINR|3~!"});
+    EXPECT_EQ(RankRecords[3].Winner, -1);
+}
+
+TEST_F(HostTurnRequests, RequestsFromTheWrongConnectionGetNothing) {
+    const std::vector<std::pair<const char*, std::pair<RawClient*, std::string>>> cases = {
+        {"pass from a general not on turn", {Bob, PassRequest()}},
+        {"pass from an observer", {Eve, PassRequest()}},
+        {"surrender from a general not on turn", {Bob, SurrenderNotice(3, 9)}},
+        {"surrender of another general by the one on turn", {Ann, SurrenderNotice(3, 9)}},
+        {"surrender to a general out", {Ann, SurrenderNotice(2, 4)}},
+        {"winner while others are in play", {Ann, FrameMessage("XJ4_WINR", "2~!")}},
+    };
+    Players[4].Status = 5;
+    for (const auto& [what, request] : cases) {
+        SCOPED_TRACE(what);
+        ClearAll();
+        SendAndSettle(*request.first, request.second);
+        for (RawClient* c : Everyone()) EXPECT_TRUE(c->Messages().empty());
+        ASSERT_EQ(Log.Lines.size(), 1u);
+        EXPECT_EQ(Log.Lines[0].rfind("Host: ", 0), 0u) << Log.Lines[0];
+        EXPECT_NE(Log.Lines[0].find("Refused"), std::string::npos) << Log.Lines[0];
+    }
+    EXPECT_EQ(CurrentPlayer, 2);
+    EXPECT_EQ(TurnNumber, 3);
+    EXPECT_EQ(FinishCounter, 0);
+}
+
+}  // namespace
+}  // namespace host_test
