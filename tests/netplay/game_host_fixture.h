@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QTcpSocket>
 #include <QTest>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +36,11 @@ public:
     double Now() override { return Clock; }
     void Slice(double seconds, bool deliverEvents) override {
         if (deliverEvents) QCoreApplication::processEvents(QEventLoop::AllEvents);
-        Clock += seconds > 0 ? seconds : 0;
+        if (seconds <= 0) return;
+        // A sliver below the clock's resolution must still move it, or the
+        // wait that asked for it never ends.
+        const double next = Clock + seconds;
+        Clock = next > Clock ? next : std::nextafter(Clock, std::numeric_limits<double>::infinity());
     }
     double Clock = 0;
 };
@@ -80,6 +86,18 @@ public:
     QTcpSocket Socket;
     std::string Received;
 };
+
+// Logon, general choice and status query of a raw client, each waited for;
+// the client is then logged on.
+inline bool LogOnRaw(RawClient& c, const std::string& name, int general) {
+    const int before = c.Count("XJ4_CONF");
+    c.Send(LogOnRequest(name));
+    if (!c.WaitConfirms(before + 2)) return false;
+    c.Send(GeneralChoiceNotice(general, name, "XJV 5.00"));
+    if (!c.WaitConfirms(before + 3)) return false;
+    c.Send(PlayerStatusQuery(name));
+    return c.WaitConfirms(before + 4);
+}
 
 class HostFixture : public ::testing::Test {
 protected:
@@ -157,15 +175,7 @@ protected:
     }
 
     // Logon, general choice and status query; the client is then logged on.
-    void LogOn(RawClient& c, const std::string& name, int general) {
-        const int before = c.Count("XJ4_CONF");
-        c.Send(LogOnRequest(name));
-        ASSERT_TRUE(c.WaitConfirms(before + 2)) << name;
-        c.Send(GeneralChoiceNotice(general, name, "XJV 5.00"));
-        ASSERT_TRUE(c.WaitConfirms(before + 3)) << name;
-        c.Send(PlayerStatusQuery(name));
-        ASSERT_TRUE(c.WaitConfirms(before + 4)) << name;
-    }
+    void LogOn(RawClient& c, const std::string& name, int general) { ASSERT_TRUE(LogOnRaw(c, name, general)) << name; }
 
     // Sends `text` and lets events run for a moment, for what must not come.
     void SendAndSettle(RawClient& c, const std::string& text) {

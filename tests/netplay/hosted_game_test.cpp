@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "game_host_fixture.h"
+#include "netplay/host_turn_requests.h"
 #include "netplay/host_turn_start.h"
 #include "netplay/online_turn.h"
 #include "netplay/ranking_records.h"
@@ -113,6 +117,61 @@ protected:
         CurrentOnlineTurnHooks() = {};
         GameFixture::TearDown();
     }
+    // One human (general 1, `user`, on this machine) and seven computer
+    // generals on a new world, hosted here, before "Start".
+    void NewHostedGame(const std::string& user) {
+        for (int s = 1; s <= MaxGenerals; ++s) {
+            Enter(s, s == 1 ? PlayerKindHuman : PlayerKindComputer);
+            Players[s].Name = DefaultGeneralNames[s];
+            GeneralNames[s] = Players[s].Name;
+        }
+        AllowSurrenders = -1;
+        AllowLongTransfers = -1;
+        SetUpNewWorld();
+        Players[1].Name = user;
+        InternetMode = 1;
+        IsHosting = -1;
+        MyPlayer = 1;
+        UserName = user;
+        OnlineSaveSlot = 1;
+        NetBlitzOn = -1;
+        BlitzOn = -1;
+        GameRunning = -1;
+        CurrentPlayer = 0;
+        TurnNumber = 0;
+    }
+    // "Start", then the human passes at once whenever his turn comes, and
+    // the computer generals' turns run as they are handed out, until the
+    // winner notice comes in.
+    void PlayToTheWinner(const std::vector<std::string>& winners) {
+        ASSERT_TRUE(SendConfirmed(PassRequest(), "Passing Turn..."));
+        int rounds = 0;
+        while (winners.empty() && rounds++ < 20000) {
+            if (!Steps.empty()) {
+                const auto step = Steps.front();
+                Steps.pop_front();
+                step();
+            } else if (CurrentPlayer == MyPlayer && Winner == 0) {
+                OnlineTurnButtonClicked();
+                ASSERT_TRUE(SendConfirmed(PassRequest(), "Passing Turn..."));
+            } else {
+                break;
+            }
+        }
+    }
+    std::string RefusalsInTheLog() const {
+        std::string s;
+        for (std::size_t i = 0; i < Log.Lines.size(); ++i)
+            if (Log.Lines[i].find("Refused") != std::string::npos)
+                for (std::size_t j = i > 12 ? i - 12 : 0; j <= i; ++j) s += Log.Lines[j] + "\n";
+        return s;
+    }
+    void ExpectOneGeneralLeft() const {
+        int inPlay = 0;
+        for (int g = 1; g <= MaxGenerals; ++g)
+            if (Players[g].Status == PlayerInPlay) ++inPlay;
+        EXPECT_EQ(inPlay, 1);
+    }
     HostLoopLink Link;
     RecordingOnlineTurnView Panel;
     RecordingStatusLog Log;
@@ -120,61 +179,160 @@ protected:
 };
 
 TEST_F(HostedGame, OneHumanAndSevenComputerGeneralsPlayToTheWinner) {
-    for (int s = 1; s <= MaxGenerals; ++s) {
-        Enter(s, s == 1 ? PlayerKindHuman : PlayerKindComputer);
-        Players[s].Name = DefaultGeneralNames[s];
-        GeneralNames[s] = Players[s].Name;
-    }
-    AllowSurrenders = -1;
-    AllowLongTransfers = -1;
-    SetUpNewWorld();
-    InternetMode = 1;
-    IsHosting = -1;
-    MyPlayer = 1;
-    UserName = Players[1].Name.Text();
-    OnlineSaveSlot = 1;
-    NetBlitzOn = -1;
-    BlitzOn = -1;
-    GameRunning = -1;
-    CurrentPlayer = 0;
-    TurnNumber = 0;
+    NewHostedGame("hostman");
     ConnectionSlots[1].State = SlotLoggedOn;
     ConnectionSlots[1].PlayerSlot = 1;
     ConnectionSlots[1].UserName = UserName;
     RecordGeneralChoice(1, UserName);
 
-    // "Start", then the human passes at once whenever his turn comes.
-    ASSERT_TRUE(SendConfirmed(PassRequest(), "Passing Turn..."));
-    int rounds = 0;
-    while (Link.Winners.empty() && rounds++ < 20000) {
-        if (!Steps.empty()) {
-            const auto step = Steps.front();
-            Steps.pop_front();
-            step();
-        } else if (CurrentPlayer == MyPlayer && Winner == 0) {
-            OnlineTurnButtonClicked();
-            ASSERT_TRUE(SendConfirmed(PassRequest(), "Passing Turn..."));
-        } else {
-            break;
-        }
-    }
+    PlayToTheWinner(Link.Winners);
     ASSERT_EQ(Link.Winners.size(), 1u) << "turn " << TurnNumber << ", current " << CurrentPlayer;
-    EXPECT_TRUE(Link.Disconnects.empty()) << [&] {
-        std::string s;
-        for (std::size_t i = 0; i < Log.Lines.size(); ++i)
-            if (Log.Lines[i].find("Refused") != std::string::npos)
-                for (std::size_t j = i > 12 ? i - 12 : 0; j <= i; ++j) s += Log.Lines[j] + "\n";
-        return s;
-    }();
+    EXPECT_TRUE(Link.Disconnects.empty()) << RefusalsInTheLog();
     EXPECT_EQ(Link.Unread, 0);
-    int inPlay = 0;
-    for (int g = 1; g <= MaxGenerals; ++g)
-        if (Players[g].Status == PlayerInPlay) ++inPlay;
-    EXPECT_EQ(inPlay, 1);
+    ExpectOneGeneralLeft();
     EXPECT_EQ(Link.Winners[0], std::to_string(Winner) + "~!");
     EXPECT_EQ(Link.Delivered.back(), WinnerNoticeMessage(Winner));
     // One human: no ranking turn was ever counted.
     EXPECT_EQ(RankRecords[1].TurnsPlayed, 0);
+}
+
+// The hosting machine's own client on a raw connection to the real game
+// host: what the rules send goes out on it, and what the host sends back is
+// handled as it arrives, the way the client's dispatch applies it to the
+// tables the host shares.
+class OwnRawLink : public GameLink {
+public:
+    explicit OwnRawLink(host_test::RawClient& raw) : Raw(raw) {
+        QObject::connect(&Raw.Socket, &QTcpSocket::readyRead, [this] { Handle(); });
+    }
+    bool Connected() override { return Raw.Socket.state() == QAbstractSocket::ConnectedState; }
+    void DisconnectSession(const std::string& prompt) override { Disconnects.push_back(prompt); }
+    void ClientSend(const std::string& text) override {
+        Sent.push_back(text);
+        Raw.Send(text);
+    }
+    void Handle() {
+        if (Handling) return;  // the outer call goes on with the rest
+        Handling = true;
+        const std::size_t head = std::string(FrameHeaderText).size();
+        for (std::size_t end = Raw.Received.find("~@~@", At); end != std::string::npos;
+             end = Raw.Received.find("~@~@", At)) {
+            const std::string message = Raw.Received.substr(At, end - At);
+            At = end + 4;
+            const std::string tag = message.substr(head, FrameTagLength);
+            const std::string payload = message.substr(std::min(message.size(), head + FrameTagLength + 2));
+            if (tag == "XJ4_CONF") {
+                AckReceived = -1;
+            } else if (tag == "XJ4_PASS") {
+                if (!ApplyTurnStart(payload)) ++Unread;
+            } else if (tag == "XJ4_SURR") {
+                if (const auto pair = ReadSurrenderNotice(payload))
+                    HostLoopLink::ApplySurrenderStandIn(pair->first, pair->second);
+            } else if (tag == "XJ4_WINR") {
+                Winners.push_back(payload);
+            }
+        }
+        Handling = false;
+    }
+    host_test::RawClient& Raw;
+    std::size_t At = 0;
+    bool Handling = false;
+    std::vector<std::string> Sent, Winners, Disconnects;
+    int Unread = 0;
+};
+
+// The same game hosted on the real game host over loopback TCP, the host's
+// own client on connection 1 and three observers logged on beside it.
+class HostedGameOnLoopback : public HostedGame {
+protected:
+    void SetUp() override {
+        HostedGame::SetUp();
+        InstallPacer(&Stepping);
+        Server = std::make_unique<QtTcpServer>();
+        Server->SetLocalPort(0);
+        Server->SetListening(true);
+        ASSERT_TRUE(Server->Listening());
+        Host = std::make_unique<GameHost>(*Server);
+        InstallHostTurnHandlers(*Host);
+        Host->Hooks.IsOwnClientConnection = [](int id) { return id == 1; };
+        Host->Hooks.OwnClientConnected = [] { return true; };
+        Host->Hooks.SaveOnlineGame = [] {};
+    }
+    void TearDown() override {
+        InstallGameLink(nullptr);
+        Own.reset();
+        Clients.clear();
+        Host.reset();
+        Server.reset();
+        HostedGame::TearDown();
+    }
+    host_test::RawClient& Connect(int id) {
+        Clients.push_back(std::make_unique<host_test::RawClient>(Server->LocalPort()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Server->Connected(id); }, host_test::kWaitMs)) << id;
+        return *Clients.back();
+    }
+    host_test::SteppingPacer Stepping;
+    std::unique_ptr<QtTcpServer> Server;
+    std::unique_ptr<GameHost> Host;
+    std::vector<std::unique_ptr<host_test::RawClient>> Clients;
+    std::unique_ptr<OwnRawLink> Own;
+};
+
+TEST_F(HostedGameOnLoopback, EveryObserverSeesTheWholeGameInOrderToTheWinner) {
+    NewHostedGame("hostman");
+    HostAddress = "127.0.0.1";
+    host_test::RawClient& own = Connect(1);
+    ASSERT_TRUE(host_test::LogOnRaw(own, "hostman", 1));
+    std::vector<host_test::RawClient*> observers;
+    for (const char* name : {"ovid", "olga", "otto"}) {
+        host_test::RawClient& c = Connect(static_cast<int>(observers.size()) + 2);
+        ASSERT_TRUE(host_test::LogOnRaw(c, name, 9)) << name;
+        observers.push_back(&c);
+    }
+    QTest::qWait(50);
+    for (auto& c : Clients) c->Clear();
+    EXPECT_EQ(RankRecords[1].UserName.Trimmed(), "hostman");
+    Own = std::make_unique<OwnRawLink>(own);
+    InstallGameLink(Own.get());
+
+    PlayToTheWinner(Own->Winners);
+    ASSERT_EQ(Own->Winners.size(), 1u) << "turn " << TurnNumber << ", current " << CurrentPlayer;
+    EXPECT_TRUE(Own->Disconnects.empty()) << RefusalsInTheLog();
+    EXPECT_EQ(Own->Unread, 0);
+    ExpectOneGeneralLeft();
+    const std::string winner = "XJ4_WINR|" + std::to_string(Winner) + "~!";
+    for (host_test::RawClient* c : observers)
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c->Count("XJ4_WINR") == 1; }, host_test::kWaitMs));
+    QTest::qWait(50);
+
+    // What the host's own client got, less its confirmations, is what every
+    // observer got, in the same order.
+    std::vector<std::string> seen;
+    for (const std::string& m : own.Messages())
+        if (m != "XJ4_CONF|") seen.push_back(m);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), winner);
+    // Every turn start, "Start" included, and every notice the own client
+    // sent (a pass request comes back as the turn start), relayed once.
+    std::vector<std::string> starts;
+    std::vector<std::string> notices;
+    for (const std::string& m : seen) {
+        if (m.rfind("XJ4_PASS|", 0) == 0)
+            starts.push_back(m);
+        else if (m != winner)
+            notices.push_back(m);
+    }
+    EXPECT_EQ(static_cast<int>(starts.size()), TurnNumber);
+    std::vector<std::string> sent;
+    const std::size_t head = std::string(FrameHeaderText).size();
+    for (const std::string& text : Own->Sent) {
+        const std::string tag = text.substr(head, FrameTagLength);
+        if (tag != "XJ4_PASI")
+            sent.push_back(tag + "|" + text.substr(head + FrameTagLength + 2, text.size() - head - FrameTagLength - 6));
+    }
+    EXPECT_GT(sent.size(), 100u);  // the computer generals' moves
+    EXPECT_EQ(notices, sent);
+    for (host_test::RawClient* c : observers) EXPECT_EQ(c->Messages(), seen);
 }
 
 }  // namespace
