@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
 
     // The links outlive the window, which closes them at shutdown.
     InternetLinks links;
+    // The host's pass, surrender and winner requests start and end the turns.
+    InstallHostTurnHandlers(links.Host);
     // The club server's requests on the club link, one at a time.
     ClubRequests clubRequests(links.ClubClient);
     clubRequests.ShowBusyPointer = [] { SetScreenPointerBusy(); };
@@ -79,8 +81,6 @@ int main(int argc, char** argv) {
     // That logon is the client's logon sequence; until it is installed here
     // hosting stops with its log line.
     LogOnOwnClientHook logOnOwnClient;
-    // The host's pass, surrender and winner requests start and end the turns.
-    InstallHostTurnHandlers(links.Host);
     window.HostAWar = [&] {
         InternetDialogMode = HostGameFace;
         OrbalGameForm::ShowModal(&window);
