@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "club/orbal_game_form.h"
+#include "club/restrict_form.h"
 #include "club/setup_form.h"
 #include "club/status_form.h"
 #include "continentmap/count_map.h"
@@ -127,6 +128,9 @@ int main(int argc, char** argv) {
         loadCountMap().ShowContinent(name, bitmap, quiet);
     };
     window.Menus->ShowSetupForm = [&window] { SetupForm::ShowModal(&window); };
+    window.Menus->ShowRestrictForm = [&window, &links] {
+        RestrictForm::ShowModeless({&links.GameClient, &links.Host}, &window);
+    };
     // What the game host sends is applied by the client dispatch; every
     // message this program sends is noted, so its echo is known.
     ClientDispatch clientDispatch;
