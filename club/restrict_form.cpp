@@ -1,5 +1,6 @@
 #include "club/restrict_form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
@@ -132,7 +133,10 @@ std::vector<std::string> LoggedOnPlayerRows() {
 }
 
 RestrictForm* RestrictForm::ShowModeless(const RestrictFormLinks& links, QWidget* parent) {
-    if (auto* open = qobject_cast<RestrictForm*>(TopLevelWindowNamed("RestrictForm"))) {
+    // One panel at a time; a closed one may still wait for its deletion.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* open = qobject_cast<RestrictForm*>(window);
+        if (open == nullptr || open->Unloaded) continue;
         open->raise();
         open->activateWindow();
         return open;
