@@ -225,7 +225,6 @@ void RestrictForm::BuildPlayerFace() {
         const QByteArray type = QString("LabelType_%1").arg(r).toLatin1();
         QLabel* swatch = MakeLabel(f, colour.constData(), QString(), "black");
         PlaceTwips(*swatch, 5760, 840, 255, 255);
-        swatch->setAutoFillBackground(true);
         swatch->hide();
         QLabel* general = MakeLabel(f, name.constData(), QString(), "white");
         PlaceTwips(*general, 6090, 840, 2100, 255);
@@ -336,9 +335,6 @@ void RestrictForm::SetUpPlayerFace() {
         QLabel* kind = LabelType[n - 1];
         const int top = LabelColor[0]->geometry().top() + r * (LabelColor[0]->height() + kColourRowGap);
         for (QLabel* label : {swatch, name, kind}) label->move(label->x(), top);
-        QPalette colours = swatch->palette();
-        colours.setColor(QPalette::Window, ColourToQt(general.Colour));
-        swatch->setPalette(colours);
         swatch->setStyleSheet(QString("background: %1;").arg(ColourToQt(general.Colour).name()));
         name->setText(QString::fromStdString(Trim(general.Name.Text())));
         kind->setText(general.Kind.Text() == PlayerKindHuman ? " (Human)" : " (Computer)");
@@ -403,7 +399,10 @@ void RestrictForm::UpdateButtonStates() {
 
 void RestrictForm::AddClick() {
     SetScreenPointerBusy();
-    const std::string entry = Trim(TextToGame(ComboUsers->EditLine->text()));
+    // A line break would split the entry in the file; pasted text may hold one.
+    QString typed = ComboUsers->EditLine->text();
+    typed.remove(QRegularExpression("[\\x{00}-\\x{1f}]"));
+    const std::string entry = Trim(TextToGame(typed));
     if (!entry.empty()) {
         AccessRestrictions.resize(static_cast<std::size_t>(AccessRestrictionCount) + 1);
         AccessRestrictions.push_back(entry);

@@ -14,6 +14,7 @@
 
 #include "club_fixture.h"
 #include "netplay/game_host_fixture.h"
+#include "platform/colour_value.h"
 #include "platform/fake_tcp.h"
 #include "platform/push_button.h"
 #include "rules/access_restrictions.h"
@@ -196,6 +197,7 @@ TEST_F(ControlPanel, PlayerFaceShowsTheConnectedGameAndNothingWhileTheLinkIsDown
     }
     EXPECT_FALSE(Shown(form.LabelName[2]));
     EXPECT_FALSE(Shown(form.LabelColor[2]));
+    EXPECT_TRUE(form.LabelColor[1]->styleSheet().contains(ColourToQt(Players[2].Colour).name()));
     EXPECT_EQ(form.LabelType[1]->text(), " (Human)");
     EXPECT_EQ(form.LabelType[3]->text(), " (Computer)");
     EXPECT_EQ(form.LabelName[3]->y(), top + 2 * step);
@@ -227,6 +229,8 @@ TEST_F(ControlPanel, HostFaceListsLoggedOnPlayersButNotTheHostsOwnGeneral) {
     EXPECT_FALSE(Shown(form.FramePlayerPanel));
     EXPECT_EQ(Rows(form.ListUsers), (std::vector<std::string>{kBobRow, "Eve", "Zed"}));
     EXPECT_EQ(LoggedOnPlayerRows(), (std::vector<std::string>{kBobRow, "Eve", "Zed"}));
+    // The menu again: the open panel comes forward, no second one.
+    EXPECT_EQ(RestrictForm::ShowModeless({&Link, Host.get()}), &form);
 
     // Selecting rows enables the buttons that need them.
     EXPECT_TRUE(form.ComAddnBoot->isEnabled());
@@ -258,8 +262,8 @@ TEST_F(ControlPanel, AccessListEditsStayInStepWithTheTableAndAreWrittenOnResume)
     type("    ");
     inStep({"10.0.0.9", " padded "}, "blank adds nothing");
     type("  192.168.  ");
-    type("badguy");
-    inStep({"10.0.0.9", " padded ", "192.168.", "badguy"}, "added trimmed");
+    type("bad\r\nguy");
+    inStep({"10.0.0.9", " padded ", "192.168.", "badguy"}, "added trimmed, one line each");
 
     Click(form.ComDelete);  // no row selected
     inStep({"10.0.0.9", " padded ", "192.168.", "badguy"}, "delete without a row");
