@@ -52,6 +52,8 @@ public:
     void RingClick();
     void WhosClick();
     void ResumeClick();
+    // A minute of Timer1: the connection keep-alive.
+    void TimerTick();
 
     // The states the Edit menu takes as it opens, then its items.
     void MenuEditOpening();
@@ -103,7 +105,6 @@ private:
     void BuildControls();
     void BuildMenus();
     void Activate();
-    void TimerTick();
     void AddNotice(const QString& text);
     void SetBoxFonts(const QString& family, double points);
 };
