@@ -5,12 +5,15 @@
 
 #include <memory>
 
+#include "club/room_form.h"
 #include "continentmap/count_map.h"
 #include "continentmap/count_map_view.h"
 #include "dialogs/front_form.h"
 #include "dialogs/qt_modal_driver.h"
 #include "netplay/box_status_log.h"
 #include "netplay/internet_links.h"
+#include "netplay/keep_alive.h"
+#include "netplay/room_chat.h"
 #include "platform/program_folder.h"
 #include "platform/qt_link_opener.h"
 #include "platform/qt_pacer.h"
@@ -28,6 +31,7 @@
 #include "worldmap/cont_map_view.h"
 #include "worldmap/local_turn_loop.h"
 #include "worldmap/start_up.h"
+#include "worldmap/world_map_menus.h"
 #include "worldmap/world_map_pointing.h"
 
 int main(int argc, char** argv) {
@@ -62,6 +66,16 @@ int main(int argc, char** argv) {
     // it through unloads.
     CountMapView countMapView;
     InstallContinentMapView(&countMapView);
+    // The Hot Line room, loaded hidden on first touch; its minute timer
+    // makes the keep-alive look-ups on the third client.
+    RoomChatHooks roomHooks;
+    SetRoomFormHooks(roomHooks);
+    roomHooks.MainWindow = &window;
+    roomHooks.MainShadow = &shadow;
+    roomHooks.MainFocus = window.ComFocus;
+    InstallRoomChatHooks(&roomHooks);
+    InstallKeepAliveClients(&links.GameClient, &links.LookUpClient);
+    window.Menus->ShowRoomForm = [] { ShowRoomForm(); };
 
     StartUpHooks hooks;
     hooks.ProgramFolder = ProgramFolder();
@@ -74,11 +88,14 @@ int main(int argc, char** argv) {
             boxOwner = &map;
             countMapBox = std::make_unique<QtTextBoxSink>(map.TextWindow);
             statusLog.SetCountMapBox(countMapBox.get());
+            map.ShowRoomForm = [] { ShowRoomForm(); };
         }
         return map;
     };
     hooks.LoadContinentMap = [&] { loadCountMap(); };
     const WorldDataResult world = RunStartUp(window, shadow, hooks);
+    RoomFonts.Text = TextFontName;
+    RoomFonts.Fixed = FixedFontName;
     linkOpener.ShowFrontForm = [](const QString&) { ShowFrontForm(); };
     window.Pointing->ShowContinent = [&](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
         loadCountMap().ShowContinent(name, bitmap, quiet);
@@ -95,6 +112,8 @@ int main(int argc, char** argv) {
 
     const int result = QApplication::exec();
     StopMidi();
+    InstallRoomChatHooks(nullptr);
+    InstallKeepAliveClients(nullptr, nullptr);
     InstallBoxStatusLog(nullptr);
     InstallContinentMapView(nullptr);
     InstallWorldMapView(nullptr);
