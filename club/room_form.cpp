@@ -261,6 +261,13 @@ void RoomForm::ShowRoom() {
 
 void RoomForm::FocusMessageBox() { TextToSend->setFocus(Qt::OtherFocusReason); }
 
+void RoomForm::HideRoom() { hide(); }
+
+void RoomForm::ClearTexts() {
+    TextReceive->clear();
+    TextToSend->clear();
+}
+
 std::vector<std::string> RoomForm::Users() const {
     std::vector<std::string> names;
     for (int row = 0; row < ListUsers->count(); ++row) names.push_back(ListUsers->item(row)->text().toStdString());

@@ -42,6 +42,8 @@ public:
     void AppendTranscript(const QString& text) override;
     void ShowRoom() override;
     void FocusMessageBox() override;
+    void HideRoom() override;
+    void ClearTexts() override;
     std::vector<std::string> Users() const override;
     void SetUsers(const std::vector<std::string>& names) override;
     void AddUser(const std::string& name) override;

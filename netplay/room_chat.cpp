@@ -1,6 +1,7 @@
 #include "netplay/room_chat.h"
 
 #include <QApplication>
+#include <QWindow>
 
 #include "netplay/box_status_log.h"
 #include "rules/internet_state.h"
@@ -83,20 +84,18 @@ void ShowRoomText(const std::string& text) {
 
 void BringFormToFront(QWidget& form) {
     // Top-most for a moment lifts it above other programs' windows; dropping
-    // the flag again leaves it a normal window where it stands.
-    const QRect place = form.geometry();
-    const bool visible = form.isVisible();
-    form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (visible) form.show();
+    // the flag again leaves it a normal window where it stands. The flags go
+    // to the native window, so the widget is never hidden and shown again.
+    QPointer<QWidget> target(&form);
+    QWindow* handle = form.windowHandle();
+    const bool wasOnTop = handle && (handle->flags() & Qt::WindowStaysOnTopHint);
+    if (handle && !wasOnTop) handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
     form.raise();
     form.activateWindow();
     QApplication::processEvents();
-    form.setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    if (visible) {
-        form.setGeometry(place);
-        form.show();
-        form.raise();
-    }
+    if (!target) return;
+    handle = target->windowHandle();
+    if (handle && !wasOnTop) handle->setFlags(handle->flags() & ~Qt::WindowStaysOnTopHint);
 }
 
 void RingAlert() {
@@ -144,6 +143,14 @@ std::vector<std::string> RoomUsers() {
 
 void ShowRoomForm() {
     if (RoomWindow* room = Room()) room->ShowRoom();
+}
+
+void HideRoomForm() {
+    if (RoomWindow* room = Room()) room->HideRoom();
+}
+
+void ClearRoomTexts() {
+    if (RoomWindow* room = Room()) room->ClearTexts();
 }
 
 void UnloadRoomForm() {

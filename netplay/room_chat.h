@@ -37,6 +37,10 @@ public:
     // the transcript's caret at its end and the focus in the message box.
     virtual void ShowRoom() = 0;
     virtual void FocusMessageBox() = 0;
+    // Hidden (loaded when it was not): entering internet mode, a logon.
+    virtual void HideRoom() = 0;
+    // Empties the transcript and the message box (each logon).
+    virtual void ClearTexts() = 0;
     // The user list, " --All-- " first; the rest as the host names them.
     virtual std::vector<std::string> Users() const = 0;
     // Refills the list: " --All-- " and `names`.
@@ -85,6 +89,10 @@ void ReplaceRoomUser(const std::string& oldName, const std::string& newName);
 std::vector<std::string> RoomUsers();
 // Hot Line buttons: loads the room when needed and shows it.
 void ShowRoomForm();
+// Entering internet mode and each logon: the room loaded and hidden.
+void HideRoomForm();
+// Each logon: the transcript and the message box emptied.
+void ClearRoomTexts();
 // Disconnection and leaving internet mode: the room goes with its
 // transcript; the next touch loads a fresh one.
 void UnloadRoomForm();

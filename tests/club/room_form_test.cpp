@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +147,16 @@ TEST_F(RoomFormTest, AnUnloadTakesTheTranscriptAndTheNextTouchLoadsAFreshRoom) {
     ReplaceRoomUser("Carl", " Ann");
     RemoveRoomUser(RoomEverybody);  // the first row stays
     EXPECT_EQ(RoomUsers(), (std::vector<std::string>{RoomEverybody, " Ann"}));
+
+    // A logon hides the room and empties its boxes.
+    ShowRoomText("Bob: \r\nhello");
+    fresh->TextToSend->setPlainText("typed");
+    ShowRoomForm();
+    HideRoomForm();
+    ClearRoomTexts();
+    EXPECT_FALSE(fresh->isVisible());
+    EXPECT_EQ(fresh->TranscriptText(), "");
+    EXPECT_EQ(fresh->TextToSend->toPlainText(), "");
 
     // The shutdown clears RoomFormOpen and closes the room for good.
     RoomFormOpen = 0;
@@ -318,7 +329,9 @@ TEST_F(RoomFormTest, ARingRestoresTheGameAndShowsTheRoomWithItsSound) {
     UserName = "Ann";
     ShowRoomText("Bob To Ann: \r\n'Ring'");
     EXPECT_FALSE(shadow.windowState() & Qt::WindowMinimized);
-    EXPECT_FALSE(main.windowFlags() & Qt::WindowStaysOnTopHint);
+    ASSERT_NE(main.windowHandle(), nullptr);
+    EXPECT_FALSE(main.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(main.geometry(), place);
     RoomForm* room = LoadedRoomForm();
     ASSERT_NE(room, nullptr);

@@ -29,6 +29,8 @@ public:
     }
     void ShowRoom() override { Steps.push_back("show"); }
     void FocusMessageBox() override { Steps.push_back("focus"); }
+    void HideRoom() override { Steps.push_back("hide"); }
+    void ClearTexts() override { Transcript.clear(); }
     std::vector<std::string> Users() const override { return List; }
     void SetUsers(const std::vector<std::string>& names) override {
         List = {RoomEverybody};
