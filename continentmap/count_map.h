@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QImage>
 #include <QPointer>
 #include <array>
@@ -90,6 +91,9 @@ public:
     void Command1_Click();
     void ComHelp_Click();
     void ComHotLine_Click();
+    // Opens the Hot Line room (set by the program; unset, the button does
+    // nothing).
+    std::function<void()> ShowRoomForm;
 
     // Battles.
     void Com_Attack_Click();
