@@ -59,6 +59,9 @@ void CountMap::LinkArrowMouseMove(int image) {
     // Shown whatever the tool-tip option says: the arrows name where they lead.
     const LinkArrow arrow = FindLinkArrow(LabelContName->text().toStdString(), image);
     arrows[image - 1]->setToolTip(arrow.ToolTip ? QString(arrow.ToolTip) : QString());
+    // The move ends a country hover; leader lines and outlines stay.
+    if (HoverButton > 0) HideHighlight();
+    HideHoverPanel();
 }
 
 void CountMap::LinkArrowMouseUp(int image, int button) {
@@ -75,6 +78,7 @@ void CountMap::OpenLinkedContinent(int image) {
         return;
     }
     CurrentWorldMapView().SetBusyPointer(true);
+    HideHoverPanel();
     NewContinentView = -1;
     CloseContinentMap(1);
     const int n = arrow.Destination;
