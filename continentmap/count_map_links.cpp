@@ -33,8 +33,9 @@ bool CountMap::HandleLinkArrowEvent(QObject* watched, QEvent* event) {
     const int image = arrow.toInt();
     switch (event->type()) {
     case QEvent::MouseMove:
+        // The arrow's own: the map beneath never sees it.
         LinkArrowMouseMove(image);
-        return false;
+        return true;
     case QEvent::Enter:
         // Never blanked with the other tips: the arrows always name their way.
         return true;
