@@ -53,8 +53,8 @@ QColor GeneralColour(int general) {
     return ColourToQt(IsGeneralSlot(general) ? Players[general].Colour : NeutralColour);
 }
 
-QLabel* PanelLabel(QFrame* frame, const char* name, const QString& text, int left, int top, int width,
-                   int height) {
+QLabel* PanelLabel(QFrame* frame, const char* name, const QString& text, int left, int top,
+                   int width, int height) {
     QLabel* label = MakeLabel(frame, name);
     label->setText(text);
     label->setGeometry(left, top, width, height);
@@ -133,11 +133,13 @@ void CountMap::BuildHover() {
     QFont bold = LabelIndCountry->font();
     bold.setBold(true);
     LabelIndCountry->setFont(bold);
-    LabelCurrentArmies = PanelLabel(FrameIndIntel, "LabelCurrentArmies", "Current Armies:", 2, 14, 92, 12);
+    LabelCurrentArmies =
+        PanelLabel(FrameIndIntel, "LabelCurrentArmies", "Current Armies:", 2, 14, 92, 12);
     LabelIndArmies = PanelLabel(FrameIndIntel, "LabelIndArmies", "", 96, 14, 56, 12);
     LabelOccupiedBy = PanelLabel(FrameIndIntel, "LabelOccupiedBy", "Occupied By:", 2, 26, 92, 12);
     LabelIndOwner = ColourBox(FrameIndIntel, "LabelIndOwner", 102, 27);
-    LabelPeopleSupport = PanelLabel(FrameIndIntel, "LabelPeopleSupport", "People Support:", 2, 39, 92, 12);
+    LabelPeopleSupport =
+        PanelLabel(FrameIndIntel, "LabelPeopleSupport", "People Support:", 2, 39, 92, 12);
     LabelIndOriginal = ColourBox(FrameIndIntel, "LabelIndOriginal", 102, 40);
 
     CLabel = MakeLabel(Picture1, "CLabel");
@@ -146,9 +148,9 @@ void CountMap::BuildHover() {
     Timer1->setInterval(kRestMilliseconds);
     connect(Timer1, &QTimer::timeout, this, &CountMap::Timer1_Timer);
 
-    for (QWidget* hidden : std::initializer_list<QWidget*>{Line1, Line2, LabelSpot, LabelFlagSpot, ShapeIndShad,
-                                                           ShapeInd, LineH, LineV, ImageArrowLeft, ImageArrowRight,
-                                                           ImageDifInLargeFonts, FrameIndIntel, CLabel}) {
+    for (QWidget* hidden : std::initializer_list<QWidget*>{
+             Line1, Line2, LabelSpot, LabelFlagSpot, ShapeIndShad, ShapeInd, LineH, LineV,
+             ImageArrowLeft, ImageArrowRight, ImageDifInLargeFonts, FrameIndIntel, CLabel}) {
         hidden->hide();
     }
     Picture1->setMouseTracking(true);
@@ -217,7 +219,8 @@ void CountMap::CountryButtonMouseMove(int i) {
     if (!IsLoadedCountry(c)) return;
     Timer1->stop();
     const std::string trimmed = CountryInfos[c].Name.Trimmed();
-    const QString name = QString::fromLatin1(trimmed.data(), static_cast<qsizetype>(trimmed.size()));
+    const QString name =
+        QString::fromLatin1(trimmed.data(), static_cast<qsizetype>(trimmed.size()));
     // The panel already shows this country.
     if (!FrameIndIntel->isHidden() && LabelIndCountry->text() == name) return;
 
@@ -260,7 +263,8 @@ void CountMap::CountryButtonMouseMove(int i) {
         LineH->SetBorderColour(cross);
         LineV->SetBorderColour(cross);
         ShapeIndShad->Place(ringLeft, ringTop, kRing, kRing);
-        for (QWidget* mark : std::initializer_list<QWidget*>{ShapeIndShad, ShapeInd, LineH, LineV}) {
+        for (QWidget* mark :
+             std::initializer_list<QWidget*>{ShapeIndShad, ShapeInd, LineH, LineV}) {
             mark->show();
             mark->raise();
         }
@@ -272,7 +276,8 @@ void CountMap::CountryButtonMouseMove(int i) {
 void CountMap::Timer1_Timer() {
     const QPoint at = CursorPosition();
     HoverCursor = {at.x(), at.y()};
-    if (HoverCursor.X == HoverX && HoverCursor.Y == HoverY && (HoverArrow == 1 || HoverArrow == 2)) {
+    if (HoverCursor.X == HoverX && HoverCursor.Y == HoverY &&
+        (HoverArrow == 1 || HoverArrow == 2)) {
         QLabel* arrow = HoverArrow == 1 ? ImageArrowRight : ImageArrowLeft;
         arrow->show();
         arrow->raise();
@@ -324,7 +329,9 @@ void CountMap::Picture1_MouseUp(int button, double x, double y) {
     CountMapHandler running(*this);
     const HotSpot name = ReleasedOnName(x, y);
     if (name.Kind == HotSpotKind::Name) {
-        const Qt::MouseButton pressed = button == 2 ? Qt::RightButton : button == 4 ? Qt::MiddleButton : Qt::LeftButton;
+        const Qt::MouseButton pressed = button == 2   ? Qt::RightButton
+                                        : button == 4 ? Qt::MiddleButton
+                                                      : Qt::LeftButton;
         emit CountryButtonPressed(name.Country - ShownContinentFirst + 1, pressed);
         return;
     }

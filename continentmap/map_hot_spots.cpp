@@ -28,7 +28,8 @@ bool InCountryName(const CountryInfo& info, double x, double y) {
 }
 
 bool InCountryFlag(const CountryInfo& info, double x, double y) {
-    return info.PinX - 7 * P < x && x < info.PinX + 8 * P && info.PinY - 4 * Q < y && y < info.PinY + 6 * Q;
+    return info.PinX - 7 * P < x && x < info.PinX + 8 * P && info.PinY - 4 * Q < y &&
+           y < info.PinY + 6 * Q;
 }
 
 HotSpot PointedHotSpot(double x, double y) {
@@ -45,10 +46,12 @@ HotSpot ReleasedOnName(double x, double y) {
     });
 }
 
-TwipsBox FlagOutline(const CountryInfo& info) { return {info.PinX - 8 * P, info.PinY - 5 * Q, 17 * P, 12 * Q}; }
+TwipsBox FlagOutline(const CountryInfo& info) {
+    return {info.PinX - 8 * P, info.PinY - 5 * Q, 17 * P, 12 * Q};
+}
 
-HoverPanelPlace PlaceHoverPanel(double buttonLeft, double buttonTop, double buttonWidth, double buttonHeight,
-                                double mapWidth) {
+HoverPanelPlace PlaceHoverPanel(double buttonLeft, double buttonTop, double buttonWidth,
+                                double buttonHeight, double mapWidth) {
     HoverPanelPlace place;
     place.ArrowTop = buttonTop - HoverArrowHeight / 2 + buttonHeight / 2;
     const double dy = 5 * P * HoverArrowHeight / kReferenceHeight;

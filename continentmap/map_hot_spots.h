@@ -47,8 +47,8 @@ struct HoverPanelPlace {
 };
 constexpr double HoverArrowWidth = 2985;  // the arrow pictures as stretched, twips
 constexpr double HoverArrowHeight = 930;
-HoverPanelPlace PlaceHoverPanel(double buttonLeft, double buttonTop, double buttonWidth, double buttonHeight,
-                                double mapWidth);
+HoverPanelPlace PlaceHoverPanel(double buttonLeft, double buttonTop, double buttonWidth,
+                                double buttonHeight, double mapWidth);
 
 // A length rounded to a whole twip (a half to the even neighbour) and halved
 // with the remainder dropped: how the highlight is centred on a button.

@@ -42,7 +42,8 @@ void ShapeControl::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     if (Kind == ShapeKind::Circle) {
         const double side = std::min(box.width(), box.height());
-        painter.drawEllipse(QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side));
+        painter.drawEllipse(
+            QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side));
     } else {
         painter.drawRoundedRect(box, 3, 3);
     }
@@ -77,5 +78,6 @@ void LineControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(QPen(Colour, WidthPixels, Qt::SolidLine, Qt::RoundCap));
     const QPointF origin = pos();
-    painter.drawLine(QPointF(Ends[0] / Tx, Ends[1] / Ty) - origin, QPointF(Ends[2] / Tx, Ends[3] / Ty) - origin);
+    painter.drawLine(QPointF(Ends[0] / Tx, Ends[1] / Ty) - origin,
+                     QPointF(Ends[2] / Tx, Ends[3] / Ty) - origin);
 }

@@ -60,8 +60,8 @@ TEST(HoverHighlight, RingIsCentredByWholeTwipsHalved) {
     EXPECT_EQ(HalfWhole(345 - 225), 60);
     EXPECT_EQ(HalfWhole(345 - 195), 75);
     EXPECT_EQ(HalfWhole(345), 172);  // the remainder is dropped
-    EXPECT_EQ(HalfWhole(2.5), 1);  // 2.5 rounds to 2
-    EXPECT_EQ(HalfWhole(3.5), 2);  // 3.5 rounds to 4
+    EXPECT_EQ(HalfWhole(2.5), 1);    // 2.5 rounds to 2
+    EXPECT_EQ(HalfWhole(3.5), 2);    // 3.5 rounds to 4
 }
 
 // The boxes are strict: a point on an edge is outside.
@@ -78,13 +78,23 @@ TEST(HotSpotBoxes, EdgesAreOutsideAndOneTwipInIsInside) {
         bool Name, Flag;
     };
     const Case cases[] = {
-        {1000, 2100, false, false}, {1001, 2100, true, false}, {1600, 2100, false, false},
-        {1599, 2100, true, false},  {1300, 2000, false, false}, {1300, 2001, true, false},
-        {1300, 2200, false, false}, {1300, 2199, true, false},
+        {1000, 2100, false, false},
+        {1001, 2100, true, false},
+        {1600, 2100, false, false},
+        {1599, 2100, true, false},
+        {1300, 2000, false, false},
+        {1300, 2001, true, false},
+        {1300, 2200, false, false},
+        {1300, 2199, true, false},
         // The flag: 7 pixels left, 8 right, 4 up and 6 down of its pin, strictly.
-        {2895, 4000, false, false}, {2896, 4000, false, true}, {3120, 4000, false, false},
-        {3119, 4000, false, true},  {3000, 3940, false, false}, {3000, 3941, false, true},
-        {3000, 4090, false, false}, {3000, 4089, false, true},
+        {2895, 4000, false, false},
+        {2896, 4000, false, true},
+        {3120, 4000, false, false},
+        {3119, 4000, false, true},
+        {3000, 3940, false, false},
+        {3000, 3941, false, true},
+        {3000, 4090, false, false},
+        {3000, 4089, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.X << ", " << c.Y);
@@ -144,15 +154,17 @@ protected:
     void MoveOnMap(double x, double y) { Move(Window->Picture1, QPointF(x / Tx, y / Ty)); }
     void ReleaseOnMap(Qt::MouseButton button, double x, double y) {
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x / Tx, y / Ty),
-                            Window->Picture1->mapToGlobal(QPointF(x / Tx, y / Ty)), button, Qt::NoButton,
-                            Qt::NoModifier);
+                            Window->Picture1->mapToGlobal(QPointF(x / Tx, y / Ty)), button,
+                            Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(Window->Picture1, &release);
     }
     static QPointF NameCentre(int c) {
         const CountryInfo& info = CountryInfos[c];
         return {(info.LabelLeft + info.LabelRight) / 2.0, (info.LabelTop + info.LabelBottom) / 2.0};
     }
-    static QPointF FlagCentre(int c) { return {CountryInfos[c].PinX + 15.0, CountryInfos[c].PinY + 15.0}; }
+    static QPointF FlagCentre(int c) {
+        return {CountryInfos[c].PinX + 15.0, CountryInfos[c].PinY + 15.0};
+    }
     // A pixel of the shown map that is no hot spot.
     static QPointF BareMap() {
         for (int y = 15; y < 6675; y += 150) {
@@ -162,9 +174,13 @@ protected:
         }
         return {};
     }
-    bool HighlightShown() const { return !Window->ShapeInd->isHidden() && !Window->ShapeIndShad->isHidden(); }
+    bool HighlightShown() const {
+        return !Window->ShapeInd->isHidden() && !Window->ShapeIndShad->isHidden();
+    }
     bool PanelShown() const { return !Window->FrameIndIntel->isHidden(); }
-    bool AnyArrowShown() const { return !Window->ImageArrowLeft->isHidden() || !Window->ImageArrowRight->isHidden(); }
+    bool AnyArrowShown() const {
+        return !Window->ImageArrowLeft->isHidden() || !Window->ImageArrowRight->isHidden();
+    }
     static QColor Back(QWidget* box) { return box->palette().color(QPalette::Window); }
     // First country of the shown continent whose button lies left (or right) of half the map.
     int CountryInHalf(bool left) const {
@@ -193,7 +209,8 @@ TEST_F(HoverTest, RestingShowsThePanelAOnePixelMoveStartsAgainAndLaterMovesChang
     EXPECT_EQ(HoverButton, ButtonOf(c));
     EXPECT_EQ(Window->LineH->BorderColour(), ColourToQt(Players[5].Colour));
     EXPECT_FALSE(Window->Line1->isHidden());
-    EXPECT_EQ(std::make_tuple(Window->Line1->X1(), Window->Line1->Y1(), Window->Line1->X2(), Window->Line1->Y2()),
+    EXPECT_EQ(std::make_tuple(Window->Line1->X1(), Window->Line1->Y1(), Window->Line1->X2(),
+                              Window->Line1->Y2()),
               std::make_tuple(double(CountryInfos[c].PointerX), double(CountryInfos[c].PointerY),
                               double(CountryInfos[c].ButtonX), double(CountryInfos[c].ButtonY)));
     EXPECT_FALSE(PanelShown());
@@ -221,7 +238,8 @@ TEST_F(HoverTest, RestingShowsThePanelAOnePixelMoveStartsAgainAndLaterMovesChang
     EXPECT_EQ(Window->LabelIndArmies->text(), "17");
     EXPECT_EQ(Back(Window->LabelIndOwner), ColourToQt(Players[3].Colour));
     EXPECT_EQ(Back(Window->LabelIndOriginal), ColourToQt(Players[5].Colour));
-    EXPECT_EQ(Window->LabelCurrentArmies->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_EQ(Window->LabelCurrentArmies->palette().color(QPalette::WindowText),
+              QColor(255, 255, 0));
 
     // Once shown, further moves over the same button change nothing: the
     // armies stay those of the hover.
@@ -242,7 +260,8 @@ TEST_F(HoverTest, TheRestDelayTicksOnTheProgramsTimer) {
     Window->Timer1->start();
     QElapsedTimer waited;
     waited.start();
-    while (!PanelShown() && waited.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!PanelShown() && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(PanelShown());
     EXPECT_FALSE(Window->Timer1->isActive());
 }
@@ -308,9 +327,9 @@ TEST_F(HoverTest, TheBareMapTakesEverythingAwayALinkArrowOnlyTheHighlightAndPane
     EXPECT_FALSE(Window->LabelSpot->isHidden());
     EXPECT_FALSE(Window->Line1->isHidden());
     MoveOnMap(bare.x(), bare.y());
-    for (QWidget* gone : std::initializer_list<QWidget*>{Window->Line1, Window->Line2, Window->LabelSpot,
-                                                         Window->LabelFlagSpot, Window->ShapeInd, Window->LineH,
-                                                         Window->LineV, Window->FrameIndIntel}) {
+    for (QWidget* gone : std::initializer_list<QWidget*>{
+             Window->Line1, Window->Line2, Window->LabelSpot, Window->LabelFlagSpot,
+             Window->ShapeInd, Window->LineH, Window->LineV, Window->FrameIndIntel}) {
         EXPECT_TRUE(gone->isHidden()) << gone->objectName().toStdString();
     }
 
@@ -359,8 +378,10 @@ TEST_F(HoverTest, NamesAndFlagsAreOutlinedAndTheOutlineFollowsFromNameToName) {
     MoveOnMap(NameCentre(a).x(), NameCentre(a).y());
     EXPECT_EQ(Window->LabelSpot->LeftTwips(), CountryInfos[a].LabelLeft);
     EXPECT_EQ(Window->LabelSpot->TopTwips(), CountryInfos[a].LabelTop);
-    EXPECT_EQ(Window->LabelSpot->WidthTwips(), CountryInfos[a].LabelRight - CountryInfos[a].LabelLeft);
-    EXPECT_EQ(Window->LabelSpot->HeightTwips(), CountryInfos[a].LabelBottom - CountryInfos[a].LabelTop);
+    EXPECT_EQ(Window->LabelSpot->WidthTwips(),
+              CountryInfos[a].LabelRight - CountryInfos[a].LabelLeft);
+    EXPECT_EQ(Window->LabelSpot->HeightTwips(),
+              CountryInfos[a].LabelBottom - CountryInfos[a].LabelTop);
     MoveOnMap(NameCentre(b).x(), NameCentre(b).y());
     EXPECT_EQ(Window->LabelSpot->LeftTwips(), CountryInfos[b].LabelLeft);
     EXPECT_EQ(Window->Line1->X1(), CountryInfos[b].PointerX);
@@ -428,6 +449,11 @@ TEST_F(HoverTest, ReleasesOnANameActAsThePressOfItsButton) {
         EXPECT_EQ(byName, byButton);
     }
     EXPECT_TRUE(Links.Requests.empty());
+
+    // A whole click on the name, pressed and released there, as the window system delivers it.
+    QTest::mouseClick(Window->Picture1, Qt::LeftButton, {},
+                      QPoint(int(NameCentre(target).x() / Tx), int(NameCentre(target).y() / Ty)));
+    EXPECT_EQ(Tater, target);
 }
 
 TEST_F(HoverTest, AFlagOpensTheClubsCountryPageOnlyWithAClubHostAndPort) {
@@ -438,8 +464,10 @@ TEST_F(HoverTest, AFlagOpensTheClubsCountryPageOnlyWithAClubHostAndPort) {
         int Port;
         const char* Opened;  // nullptr: nothing
     } cases[] = {
-        {"club.example.org", 77, "http://club.example.org:3577/xjvspecial.htm?action=countrylink&which="},
-        {"  club.example.org ", 100, "http://club.example.org:3600/xjvspecial.htm?action=countrylink&which="},
+        {"club.example.org", 77,
+         "http://club.example.org:3577/xjvspecial.htm?action=countrylink&which="},
+        {"  club.example.org ", 100,
+         "http://club.example.org:3600/xjvspecial.htm?action=countrylink&which="},
         {"", 77, nullptr},
         {"   ", 77, nullptr},
         {"club.example.org", 0, nullptr},
@@ -510,7 +538,8 @@ TEST_F(HoverTest, EveryNameAndFlagOfTheGeneratedMapsIsItsOwnHotSpot) {
                 for (double x = info.LabelLeft + 1; x < info.LabelRight; x += Tx) {
                     const HotSpot pointed = PointedHotSpot(x, y);
                     const HotSpot released = ReleasedOnName(x, y);
-                    ASSERT_TRUE(pointed.Kind == HotSpotKind::Name && pointed.Country == c) << x << ", " << y;
+                    ASSERT_TRUE(pointed.Kind == HotSpotKind::Name && pointed.Country == c)
+                        << x << ", " << y;
                     ASSERT_EQ(released.Country, c) << x << ", " << y;
                     ++namePoints;
                 }
@@ -518,7 +547,8 @@ TEST_F(HoverTest, EveryNameAndFlagOfTheGeneratedMapsIsItsOwnHotSpot) {
             for (double y = info.PinY - 4 * Ty + 1; y < info.PinY + 6 * Ty; y += Ty) {
                 for (double x = info.PinX - 7 * Tx + 1; x < info.PinX + 8 * Tx; x += Tx) {
                     const HotSpot pointed = PointedHotSpot(x, y);
-                    ASSERT_TRUE(pointed.Kind == HotSpotKind::Flag && pointed.Country == c) << x << ", " << y;
+                    ASSERT_TRUE(pointed.Kind == HotSpotKind::Flag && pointed.Country == c)
+                        << x << ", " << y;
                     ASSERT_EQ(ReleasedOnName(x, y).Kind, HotSpotKind::None) << x << ", " << y;
                     ++flagPoints;
                 }
