@@ -387,6 +387,20 @@ TEST_F(HoverTest, NamesAndFlagsAreOutlinedAndTheOutlineFollowsFromNameToName) {
     EXPECT_EQ(Window->Line1->X1(), CountryInfos[b].PointerX);
     EXPECT_EQ(Window->Line2->Y2(), CountryInfos[b].ButtonY);
 
+    // The leader lines are painted over the map, the yellow one on top.
+    const QImage shot = Window->Picture1->grab().toImage();
+    const QPointF middle((CountryInfos[b].PointerX + CountryInfos[b].ButtonX) / (2 * Tx),
+                         (CountryInfos[b].PointerY + CountryInfos[b].ButtonY) / (2 * Ty));
+    bool yellow = false;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint at(int(middle.x()) + dx, int(middle.y()) + dy);
+            if (shot.rect().contains(at) && shot.pixelColor(at) == QColor(255, 255, 0))
+                yellow = true;
+        }
+    }
+    EXPECT_TRUE(yellow) << middle.x() << ", " << middle.y();
+
     // A flag outline leaves the name outline as it is.
     MoveOnMap(FlagCentre(a).x(), FlagCentre(a).y());
     EXPECT_FALSE(Window->LabelFlagSpot->isHidden());
