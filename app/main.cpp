@@ -7,6 +7,7 @@
 
 #include "club/orbal_game_form.h"
 #include "club/restrict_form.h"
+#include "club/room_form.h"
 #include "club/setup_form.h"
 #include "club/status_form.h"
 #include "continentmap/count_map.h"
@@ -22,6 +23,8 @@
 #include "netplay/game_host_start.h"
 #include "netplay/online_turn.h"
 #include "netplay/internet_links.h"
+#include "netplay/keep_alive.h"
+#include "netplay/room_chat.h"
 #include "platform/program_folder.h"
 #include "platform/qt_link_opener.h"
 #include "platform/qt_pacer.h"
@@ -101,6 +104,16 @@ int main(int argc, char** argv) {
     // it through unloads.
     CountMapView countMapView;
     InstallContinentMapView(&countMapView);
+    // The Hot Line room, loaded hidden on first touch; its minute timer
+    // makes the keep-alive look-ups on the third client.
+    RoomChatHooks roomHooks;
+    SetRoomFormHooks(roomHooks);
+    roomHooks.MainWindow = &window;
+    roomHooks.MainShadow = &shadow;
+    roomHooks.MainFocus = window.ComFocus;
+    InstallRoomChatHooks(&roomHooks);
+    InstallKeepAliveClients(&links.GameClient, &links.LookUpClient);
+    window.Menus->ShowRoomForm = [] { ShowRoomForm(); };
 
     StartUpHooks hooks;
     hooks.ProgramFolder = ProgramFolder();
@@ -113,16 +126,21 @@ int main(int argc, char** argv) {
             boxOwner = &map;
             countMapBox = std::make_unique<QtTextBoxSink>(map.TextWindow);
             statusLog.SetCountMapBox(countMapBox.get());
+            map.ShowRoomForm = [] { ShowRoomForm(); };
         }
         return map;
     };
     hooks.LoadContinentMap = [&] { loadCountMap(); };
     const WorldDataResult world = RunStartUp(window, shadow, hooks);
+    RoomFonts.Text = TextFontName;
+    RoomFonts.Fixed = FixedFontName;
     linkOpener.ShowFrontForm = [](const QString&) { ShowFrontForm(); };
     // Local and internet play, and the end of a broken online session: the
     // rules reach it through the game link's DisconnectSession.
     InternetModeSwitch modeSwitch(window);
     modeSwitch.Hooks.UnloadContinentMap = [] { UnloadCountMap(); };
+    modeSwitch.Hooks.HideRoomForm = [] { HideRoomForm(); };
+    modeSwitch.Hooks.UnloadRoomForm = [] { UnloadRoomForm(); };
     links.Game.OnDisconnectSession = [&modeSwitch](const std::string& prompt) { modeSwitch.DisconnectSession(prompt); };
     window.Pointing->ShowContinent = [&](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
         loadCountMap().ShowContinent(name, bitmap, quiet);
@@ -149,6 +167,10 @@ int main(int argc, char** argv) {
         map->Label_Inform->hide();
         map->Label_Transfer_Inform->hide();
     };
+    clientDispatch.Hooks.ShowRoomText = [](const std::string& text) { ShowRoomText(text); };
+    clientDispatch.Hooks.ResetRoomUsers = [] { SetRoomUsers({}); };
+    clientDispatch.Hooks.AddRoomUser = [](const std::string& name) { AddRoomUser(name); };
+    clientDispatch.Hooks.RemoveRoomUser = [](const std::string& name) { RemoveRoomUser(name); };
     clientDispatch.Hooks.ForwardRanking = [&clubRequests](std::string_view payload) {
         clubRequests.ForwardRanking(payload);
     };
@@ -174,6 +196,8 @@ int main(int argc, char** argv) {
     const int result = QApplication::exec();
     links.Game.OnDisconnectSession = nullptr;
     StopMidi();
+    InstallRoomChatHooks(nullptr);
+    InstallKeepAliveClients(nullptr, nullptr);
     InstallBoxStatusLog(nullptr);
     InstallContinentMapView(nullptr);
     InstallOnlineTurnView(nullptr);
