@@ -537,6 +537,22 @@ TEST_F(ClientConnectTest, ARefusedTransferNeverReachesTheTables) {
     EXPECT_TRUE(Host.FramesTagged("XJ4_IDEA").empty());
 }
 
+TEST_F(ClientConnectTest, AHostThatDropsTheLinkDuringTheLogonLeavesTheIdleScreenWithoutAPrompt) {
+    Start();
+    Joining("Ann");
+    Host.Script = [](const ScriptedGameHost::ReceivedFrame& frame, QTcpSocket& socket) {
+        if (frame.Tag != "XJ4_RES2") return false;
+        socket.abort();
+        return true;
+    };
+    ClickConnect();
+    EXPECT_TRUE(Boxes.Messages.empty());
+    EXPECT_TRUE(Logged("Revu: Ready."));
+    EXPECT_FALSE(Logged("Revu: Game Did Not Transfer Properly.  Disconnecting."));
+    EXPECT_TRUE(Host.FramesTagged("XJ4_REST").empty());
+    ExpectIdle();
+}
+
 // ---- connect-face failures ----
 
 TEST_F(ClientConnectTest, AnEmptyProfileAlwaysAsksForThePlayerSetUpEvenWithTheGuestIdentity) {
