@@ -206,10 +206,10 @@ protected:
     // The host's modal welcome, closed with Continue.
     void HostWelcome() {
         Faces.push_back(StatusFormMode);
-        QTimer::singleShot(0, [] {
+        QTimer::singleShot(0, [this] {
             auto* form = qobject_cast<StatusForm*>(TopLevelWindowNamed("StatusForm"));
             ASSERT_TRUE(form);
-            QTest::mouseClick(form->ComOkay, Qt::LeftButton);
+            QTest::mouseClick(WelcomeToHQ ? form->ComHQ : form->ComOkay, Qt::LeftButton);
         });
         StatusForm::ShowModal(Window.get());
     }
@@ -278,6 +278,7 @@ protected:
     bool CancelHostChoice = false;
     int Pick = 0;  // the general clicked in the chooser; 0 leaves it alone
     bool ClickWelcome = true;
+    bool WelcomeToHQ = false;  // the host leaves his welcome for the Headquarters
     FakeTcpClient Fake;
 };
 
@@ -712,6 +713,27 @@ INSTANTIATE_TEST_SUITE_P(
                       SilentCase{"RefusedInTheThird", 3, "Connection Was Refused. Host May Be Off-line.",
                                  "Revu: Couldn't Connect."}),
     [](const ::testing::TestParamInfo<SilentCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(ClientConnectTest, AHostWhoAsksForTheHeadquartersFindsItOpenedFromTheMap) {
+    Start();
+    int unloads = 0, shows = 0;
+    Connection->Hooks.UnloadHQRoomForm = [&] {
+        ++unloads;
+        HQOpen = 0;
+    };
+    Connection->Hooks.ShowHQRoomForm = [&] { ++shows; };
+    HQOpen = -1;
+    IsHosting = -1;
+    UserName = "Hostman";
+    HostAddress = "127.0.0.1";
+    WelcomeToHQ = true;
+    Connection->LogOnHostClient();
+    ASSERT_EQ(Window->ComConnect->Caption().toStdString(), "Disconnect");
+    EXPECT_EQ(unloads, 1);
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(HQOpenedFromMap, 1);
+    EXPECT_EQ(GoToHQ, 0);
+}
 
 // ---- disconnecting ----
 
