@@ -42,6 +42,7 @@
 #include "rules/world_map_view.h"
 #include "worldmap/cont_map.h"
 #include "worldmap/cont_map_shadow.h"
+#include "worldmap/client_connect.h"
 #include "worldmap/cont_map_view.h"
 #include "worldmap/internet_mode.h"
 #include "worldmap/local_turn_loop.h"
@@ -142,6 +143,10 @@ int main(int argc, char** argv) {
     modeSwitch.Hooks.HideRoomForm = [] { HideRoomForm(); };
     modeSwitch.Hooks.UnloadRoomForm = [] { UnloadRoomForm(); };
     links.Game.OnDisconnectSession = [&modeSwitch](const std::string& prompt) { modeSwitch.DisconnectSession(prompt); };
+    // The Connect button: connecting, the logon and disconnecting. The club
+    // server's requests count this program as logged on only after the logon.
+    ClientConnection connection(window, &clubRequests);
+    clubRequests.LoggedOnToGameHost = [&connection] { return connection.LoggedOnToGameHost(); };
     window.Pointing->ShowContinent = [&](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
         loadCountMap().ShowContinent(name, bitmap, quiet);
     };
@@ -194,6 +199,7 @@ int main(int argc, char** argv) {
     }
 
     const int result = QApplication::exec();
+    clubRequests.LoggedOnToGameHost = nullptr;
     links.Game.OnDisconnectSession = nullptr;
     StopMidi();
     InstallRoomChatHooks(nullptr);
