@@ -147,6 +147,30 @@ int main(int argc, char** argv) {
     // server's requests count this program as logged on only after the logon.
     ClientConnection connection(window, &clubRequests);
     clubRequests.LoggedOnToGameHost = [&connection] { return connection.LoggedOnToGameHost(); };
+    connection.Hooks.HideRoomForm = [] {
+        HideRoomForm();
+        ClearRoomTexts();
+    };
+    connection.Hooks.UnloadRoomForm = [] { UnloadRoomForm(); };
+    // The host's own client logs on as general 1 through the same logon.
+    logOnOwnClient = [&connection] {
+        connection.LogOnHostClient();
+        return connection.LoggedOnToGameHost();
+    };
+    // A player who dropped out: the host's prompt, or its notice, in the
+    // status window for at most 20 seconds.
+    links.Host.Hooks.ShowDisconnectPrompt = [&window](std::int16_t face, const std::string& text) {
+        StatusForm::Watch(face, QString::fromStdString(text), 20.0, &window);
+    };
+    links.Host.Hooks.DisconnectPromptAnswered = [] { return true; };
+    links.Host.Hooks.BringWorldMapForward = [&window] {
+        if (window.isMinimized()) window.showNormal();
+        window.setEnabled(true);
+        BringFormToFront(window);
+    };
+    links.Host.Hooks.BringContinentMapForward = [] {
+        if (CountMap* map = LoadedCountMap()) BringFormToFront(*map);
+    };
     window.Pointing->ShowContinent = [&](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
         loadCountMap().ShowContinent(name, bitmap, quiet);
     };

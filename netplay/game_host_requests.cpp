@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "netplay/game_host.h"
+#include "netplay/online_save.h"
 #include "rules/fixed_text.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
@@ -71,8 +72,7 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
         if (Hooks.SaveOnlineGame) {
             Hooks.SaveOnlineGame();
         } else {
-            const SavedGameResult saved = SaveGame(OnlineSaveSlot);
-            if (!saved.Ok) LogStatus(saved.Message, "Host: ");
+            ::SaveOnlineGame();
         }
         Confirm(id);
     } else if (tag == "XJ4_REST") {
@@ -229,8 +229,7 @@ void GameHost::OnDisconnected(int id) {
         if (Hooks.SaveOnlineGame) {
             Hooks.SaveOnlineGame();
         } else {
-            const SavedGameResult saved = SaveGame(OnlineSaveSlot);
-            if (!saved.Ok) LogStatus(saved.Message, "Host: ");
+            ::SaveOnlineGame();
         }
     }
 }
