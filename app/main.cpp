@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "club/hq_room_form.h"
 #include "club/orbal_game_form.h"
 #include "club/room_form.h"
 #include "club/setup_form.h"
@@ -113,6 +114,10 @@ int main(int argc, char** argv) {
     InstallRoomChatHooks(&roomHooks);
     InstallKeepAliveClients(&links.GameClient, &links.LookUpClient);
     window.Menus->ShowRoomForm = [] { ShowRoomForm(); };
+    // The club's Headquarters: modeless from the map, modal from the
+    // internet player dialog to pick a game host.
+    window.Menus->ShowHQRoomForm = [] { ShowHQRoomForm(); };
+    OrbalGameForm::SetHeadquartersOpener([](QWidget* parent) { ShowHQRoomFormModal(parent); });
 
     StartUpHooks hooks;
     hooks.ProgramFolder = ProgramFolder();
@@ -140,6 +145,7 @@ int main(int argc, char** argv) {
     modeSwitch.Hooks.UnloadContinentMap = [] { UnloadCountMap(); };
     modeSwitch.Hooks.HideRoomForm = [] { HideRoomForm(); };
     modeSwitch.Hooks.UnloadRoomForm = [] { UnloadRoomForm(); };
+    modeSwitch.Hooks.UnloadHQRoomForm = [] { UnloadHQRoomForm(); };
     links.Game.OnDisconnectSession = [&modeSwitch](const std::string& prompt) { modeSwitch.DisconnectSession(prompt); };
     window.Pointing->ShowContinent = [&](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
         loadCountMap().ShowContinent(name, bitmap, quiet);
