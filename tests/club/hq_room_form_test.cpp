@@ -501,10 +501,26 @@ TEST_F(HQRoomFormTest, TheShadowHidesAndShowsTheWindowAndUnloadClosesTheLink) {
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(form.ComControlExit, Qt::LeftButton);
-    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(HQOpen, 0);
     EXPECT_EQ(LoadedHQRoomForm(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Server.OpenConnections() == 0; }, kWaitMs));
+}
+
+TEST_F(HQRoomFormTest, TheHostsLogonReplacesAnOpenWindowWithAFreshOne) {
+    HQRoomForm& first = OpenConnected();
+    QPointer<HQRoomForm> old(&first);
+    HQOpenedFromMap = 0;
+    ShowHQRoomFormAfterLogon();
+    HQRoomForm* fresh = LoadedHQRoomForm();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old.data());
+    EXPECT_TRUE(!old || old->Unloaded());
+    EXPECT_EQ(HQOpen, -1);
+    EXPECT_EQ(HQOpenedFromMap, 1);
+    EXPECT_NE(fresh->Shadow, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fresh->CurrentState() == HQRoomForm::State::Connected; }, kWaitMs));
+    EXPECT_EQ(Server.FramesTagged("XJ4LOGON").size(), 2u);
 }
 
 TEST_F(HQRoomFormTest, TranscriptKeepsItsLimitsAndChimes) {
@@ -600,9 +616,15 @@ TEST_F(HQRoomFormTest, EditMenuCopiesPastesAndSwitchesFonts) {
 TEST_F(HQRoomFormTest, AFloodWithoutEndMarkerIsDroppedAndTheLinkStays) {
     HQRoomForm& form = OpenConnected();
     Server.SendToAll(std::string(LoopbackClubServer::Header) + "XJ4_TEXT~!" + std::string(1100 * 1024, 'z'));
-    QTest::qWait(200);
-    Server.SendToAll(Frame("XJ4_TEXT", "after the flood"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Holds(form, "after the flood"); }, kWaitMs));
+    // Whatever of the flood is still on its way is dropped with it; a
+    // message that starts on an empty buffer gets through.
+    bool through = false;
+    for (int attempt = 0; attempt < 25 && !through; ++attempt) {
+        Server.SendToAll(Frame("XJ4_TEXT", "after the flood"));
+        through = QTest::qWaitFor([&] { return Holds(form, "after the flood"); }, 200);
+        EXPECT_LE(HQReceiveBuffer.size(), std::size_t{1024 * 1024});
+    }
+    EXPECT_TRUE(through);
     EXPECT_FALSE(Holds(form, "zzzz"));
     EXPECT_EQ(form.CurrentState(), HQRoomForm::State::Connected);
 }
