@@ -318,6 +318,9 @@ TEST_F(HQRoomFormTest, AnEmptyAddressFallsBackToTheName) {
 
 TEST_F(HQRoomFormTest, ServerCloseReconnectAndCloseDuringTheAttempt) {
     HQRoomForm& form = OpenConnected();
+    // The server goes in the middle of a message.
+    Server.SendToAll(std::string(LoopbackClubServer::Header) + "XJ4_TEXT~!cut off here");
+    ASSERT_TRUE(QTest::qWaitFor([] { return !HQReceiveBuffer.empty(); }, kWaitMs));
     Server.DropAll();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.CurrentState() == HQRoomForm::State::Idle; }, kWaitMs));
     EXPECT_TRUE(Holds(form, std::string(29, '*') + "\r\nDisconnected From Headquarters!\r\n"));
@@ -337,6 +340,9 @@ TEST_F(HQRoomFormTest, ServerCloseReconnectAndCloseDuringTheAttempt) {
     QTest::mouseClick(form.ComConnect, Qt::LeftButton);
     EXPECT_EQ(form.CurrentState(), HQRoomForm::State::Connected);
     EXPECT_EQ(Server.FramesTagged("XJ4LOGON").size(), 3u);
+    // What the old connection left unfinished does not spoil the new one.
+    EXPECT_FALSE(Holds(form, "cut off"));
+    EXPECT_TRUE(Transcript(form).endsWith(QString::fromStdString("\r\n" + kWelcome + "\r\n")));
 
     // The toggle disconnects: the window's own close leaves the rest alone.
     QTest::mouseClick(form.ComConnect, Qt::LeftButton);
