@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "club/hq_room_form.h"
 #include "club/orbal_game_form.h"
 #include "club/restrict_form.h"
 #include "club/room_form.h"
@@ -115,6 +116,10 @@ int main(int argc, char** argv) {
     InstallRoomChatHooks(&roomHooks);
     InstallKeepAliveClients(&links.GameClient, &links.LookUpClient);
     window.Menus->ShowRoomForm = [] { ShowRoomForm(); };
+    // The club's Headquarters: modeless from the map, modal from the
+    // internet player dialog to pick a game host.
+    window.Menus->ShowHQRoomForm = [] { ShowHQRoomForm(); };
+    OrbalGameForm::SetHeadquartersOpener([](QWidget* parent) { ShowHQRoomFormModal(parent); });
 
     StartUpHooks hooks;
     hooks.ProgramFolder = ProgramFolder();
@@ -142,6 +147,7 @@ int main(int argc, char** argv) {
     modeSwitch.Hooks.UnloadContinentMap = [] { UnloadCountMap(); };
     modeSwitch.Hooks.HideRoomForm = [] { HideRoomForm(); };
     modeSwitch.Hooks.UnloadRoomForm = [] { UnloadRoomForm(); };
+    modeSwitch.Hooks.UnloadHQRoomForm = [] { UnloadHQRoomForm(); };
     links.Game.OnDisconnectSession = [&modeSwitch](const std::string& prompt) { modeSwitch.DisconnectSession(prompt); };
     // The Connect button: connecting, the logon and disconnecting. The club
     // server's requests count this program as logged on only after the logon.

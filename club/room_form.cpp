@@ -1,7 +1,6 @@
 #include "club/room_form.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -9,10 +8,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -26,8 +23,6 @@
 #include "rules/game_messages.h"
 #include "rules/internet_state.h"
 
-RoomFormFonts RoomFonts;
-
 namespace {
 
 const QColor kFormBack(55, 104, 34);
@@ -36,7 +31,6 @@ constexpr int kHeight = 7215;
 constexpr int kTitlePicture = 128;
 constexpr int kMinuteMs = 60000;
 constexpr double kSmallPoints = 8.25;
-constexpr double kLargePoints = 14;
 constexpr double kBoxPoints = 9;
 const QString kCrLf = QStringLiteral("\r\n");
 const char kSendingHint[] = "Type Messages Here\r\n";
@@ -78,32 +72,10 @@ QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name, const char* colou
     return box;
 }
 
-// The boxes hold one paragraph a line; the transcript's own text and its
-// counts have CR LF breaks.
-QString ForBox(QString text) {
-    text.replace(kCrLf, QStringLiteral("\n"));
-    text.remove(QChar('\r'));
-    return text;
-}
-
-QString FromBox(QString text) {
-    text.replace(QChar(0x2029), QChar('\n'));
-    text.replace(QChar('\n'), kCrLf);
-    return text;
-}
-
-void CaretToEnd(QPlainTextEdit& box) {
-    box.moveCursor(QTextCursor::End);
-    box.ensureCursorVisible();
-    QScrollBar* bar = box.verticalScrollBar();
-    bar->setValue(bar->maximum());
-}
-
-bool IsBlank(const QString& text) {
-    for (const QChar c : text)
-        if (c != QChar(' ')) return false;
-    return true;
-}
+QString ForBox(const QString& text) { return ChatTextForBox(text); }
+QString FromBox(const QString& text) { return ChatTextFromBox(text); }
+void CaretToEnd(QPlainTextEdit& box) { ChatCaretToEnd(box); }
+bool IsBlank(const QString& text) { return ChatTextIsBlank(text); }
 
 }  // namespace
 
@@ -206,21 +178,12 @@ void RoomForm::BuildMenus() {
     MenuFileLeave->setObjectName("MenuFileLeave");
     connect(MenuFileLeave, &QAction::triggered, this, &RoomForm::ResumeClick);
 
-    MenuEdit = new QMenu("&Edit", this);
-    MenuEdit->setObjectName("MenuEdit");
-    MenuEditCopy = MenuEdit->addAction("&Copy");
-    MenuEditCopy->setShortcut(QKeySequence("Ctrl+C"));
-    MenuEditPaste = MenuEdit->addAction("&Paste");
-    MenuEditPaste->setShortcut(QKeySequence("Ctrl+V"));
-    MenuEdit->addSeparator();
-    MenuEditFont = MenuEdit->addAction("&Large Font");
-    MenuEditFont->setCheckable(true);
-    MenuEditFixed = MenuEdit->addAction("&Fixed Font");
-    MenuEditFixed->setCheckable(true);
-    connect(MenuEditCopy, &QAction::triggered, this, &RoomForm::MenuEditCopyClick);
-    connect(MenuEditPaste, &QAction::triggered, this, &RoomForm::MenuEditPasteClick);
-    connect(MenuEditFont, &QAction::triggered, this, &RoomForm::MenuEditFontClick);
-    connect(MenuEditFixed, &QAction::triggered, this, &RoomForm::MenuEditFixedClick);
+    EditMenu = new ChatEditMenu(*this, *TextReceive, *TextToSend);
+    MenuEdit = EditMenu->Menu;
+    MenuEditCopy = EditMenu->Copy;
+    MenuEditPaste = EditMenu->Paste;
+    MenuEditFont = EditMenu->Font;
+    MenuEditFixed = EditMenu->Fixed;
 
     PopUp = [](QMenu& menu, const QPoint& at) { menu.exec(at); };
     connect(ComMenuFile, &PushButton::Click, this, [this] {
@@ -347,48 +310,11 @@ void RoomForm::ResumeClick() {
 
 // ---- the Edit menu ----
 
-void RoomForm::MenuEditOpening() {
-    MenuEditCopy->setEnabled(TextReceive->textCursor().hasSelection());
-    const QMimeData* clip = QApplication::clipboard()->mimeData();
-    MenuEditPaste->setEnabled(clip && clip->hasText());
-    MenuEditFont->setChecked(TextReceive->font().pointSizeF() > 10);
-    MenuEditFixed->setChecked(TextReceive->font().family() == QString::fromStdString(RoomFonts.Fixed));
-}
-
-void RoomForm::MenuEditCopyClick() {
-    QClipboard* clipboard = QApplication::clipboard();
-    clipboard->clear();
-    QTextCursor cursor = TextReceive->textCursor();
-    const QString whole = TextReceive->toPlainText();
-    const QString selected = cursor.selectedText().replace(QChar(0x2029), QChar('\n'));
-    clipboard->setText(selected.size() == whole.size() ? whole : selected);
-    cursor.clearSelection();
-    TextReceive->setTextCursor(cursor);
-}
-
-void RoomForm::MenuEditPasteClick() {
-    const QMimeData* clip = QApplication::clipboard()->mimeData();
-    if (!clip || !clip->hasText()) return;
-    TextToSend->insertPlainText(clip->text());
-}
-
-void RoomForm::SetBoxFonts(const QString& family, double points) {
-    for (QPlainTextEdit* box : {TextReceive, TextToSend}) {
-        QFont font = box->font();
-        if (!family.isEmpty()) font.setFamily(family);
-        if (points > 0) font.setPointSizeF(points);
-        box->setFont(font);
-    }
-}
-
-void RoomForm::MenuEditFontClick() {
-    SetBoxFonts({}, TextReceive->font().pointSizeF() > 10 ? kSmallPoints : kLargePoints);
-}
-
-void RoomForm::MenuEditFixedClick() {
-    const QString fixed = QString::fromStdString(RoomFonts.Fixed);
-    SetBoxFonts(TextReceive->font().family() == fixed ? QString::fromStdString(RoomFonts.Text) : fixed, 0);
-}
+void RoomForm::MenuEditOpening() { EditMenu->Opening(); }
+void RoomForm::MenuEditCopyClick() { EditMenu->CopyClick(); }
+void RoomForm::MenuEditPasteClick() { EditMenu->PasteClick(); }
+void RoomForm::MenuEditFontClick() { EditMenu->FontClick(); }
+void RoomForm::MenuEditFixedClick() { EditMenu->FixedClick(); }
 
 // ---- events ----
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "club/chat_boxes.h"
 #include "netplay/room_chat.h"
 #include "platform/picture_box.h"
 
@@ -16,13 +17,6 @@ class QMenu;
 class QPlainTextEdit;
 class QTimer;
 
-// The fonts of the Edit menu: the proportional and the fixed-pitch one the
-// world map chose at start-up.
-struct RoomFormFonts {
-    std::string Text = "Arial";
-    std::string Fixed = "Courier New";
-};
-extern RoomFormFonts RoomFonts;
 
 // The Hot Line: the chat room of an internet game, over the game link.
 // Loaded hidden on first touch; only its own buttons hide it, and only
@@ -108,7 +102,8 @@ private:
     void BuildMenus();
     void Activate();
     void AddNotice(const QString& text);
-    void SetBoxFonts(const QString& family, double points);
+
+    ChatEditMenu* EditMenu = nullptr;
 };
 
 // The one room of the program.

@@ -44,6 +44,21 @@ ChatLineKind ClassifyChatLine(const std::string& line) {
     return kind;
 }
 
+bool AddTranscriptEntry(ChatTranscript& transcript, const QString& entry, const QString& ending) {
+    const QString old = transcript.TranscriptText();
+    if (old.size() + entry.size() > RoomMostCharacters) {
+        if (old.size() > RoomKeptCharacters) {
+            transcript.SetTranscriptText(old.right(RoomKeptCharacters));
+        } else {
+            // An entry longer than the whole kept part stands alone.
+            transcript.SetTranscriptText(entry);
+            return false;
+        }
+    }
+    transcript.AppendTranscript(entry + ending);
+    return true;
+}
+
 void ShowRoomText(const std::string& text) {
     const ChatLineKind kind = ClassifyChatLine(text);
     bool copied = false;
@@ -62,22 +77,13 @@ void ShowRoomText(const std::string& text) {
     }
     RoomWindow* room = Room();
     if (!room) return;
-    const QString line = QString::fromStdString(text);
-    const QString old = room->TranscriptText();
-    if (old.size() + line.size() > RoomMostCharacters) {
-        if (old.size() > RoomKeptCharacters) {
-            room->SetTranscriptText(old.right(RoomKeptCharacters));
-        } else {
-            // A line longer than the whole kept part stands alone.
-            room->SetTranscriptText(line);
-            if (!copied && CountMapOpen) {
-                LogToCountMap(text);
-                if (!kind.Private) Chime();
-            }
-            return;
+    if (!AddTranscriptEntry(*room, QString::fromStdString(text), QStringLiteral("\r\n\r\n"))) {
+        if (!copied && CountMapOpen) {
+            LogToCountMap(text);
+            if (!kind.Private) Chime();
         }
+        return;
     }
-    room->AppendTranscript(line + "\r\n\r\n");
     if (!copied && CountMapOpen) LogToCountMap(text);
     if (!kind.Private) Chime();
 }

@@ -22,17 +22,29 @@ inline constexpr int RoomKeptCharacters = 4000;
 inline constexpr int ChatChimeSound = 104;
 inline constexpr int RingSound = 105;
 
-// What the chat display and the client dispatch need of the room window.
-// Texts are the transcript's own characters, line breaks as CR LF.
-class RoomWindow {
+// A chat window's transcript (the Hot Line's, the Headquarters'). Texts
+// are the transcript's own characters, line breaks as CR LF.
+class ChatTranscript {
 public:
-    virtual ~RoomWindow() = default;
+    virtual ~ChatTranscript() = default;
     virtual QString TranscriptText() const = 0;
     // Replaces the transcript; the caret goes to its end.
     virtual void SetTranscriptText(const QString& text) = 0;
     // Caret to the end, repaint, `text` inserted there, caret to the end,
     // repaint.
     virtual void AppendTranscript(const QString& text) = 0;
+};
+
+// Adds `entry` and `ending` to `transcript` under the chat limits: once the
+// entry would take it past RoomMostCharacters the transcript keeps only its
+// last RoomKeptCharacters first; when it holds no more than that already,
+// the entry replaces it whole, without `ending`. False in that last case
+// (the caller then plays no chime).
+bool AddTranscriptEntry(ChatTranscript& transcript, const QString& entry, const QString& ending);
+
+// What the chat display and the client dispatch need of the room window.
+class RoomWindow : public ChatTranscript {
+public:
     // What the Hot Line buttons do: shown modeless; once visible repainted,
     // the transcript's caret at its end and the focus in the message box.
     virtual void ShowRoom() = 0;
