@@ -158,6 +158,8 @@ int main(int argc, char** argv) {
         ClearRoomTexts();
     };
     connection.Hooks.UnloadRoomForm = [] { UnloadRoomForm(); };
+    connection.Hooks.UnloadHQRoomForm = [] { UnloadHQRoomForm(); };
+    connection.Hooks.ShowHQRoomForm = [] { ShowHQRoomFormAfterLogon(); };
     // The host's own client logs on as general 1 through the same logon.
     logOnOwnClient = [&connection] {
         connection.LogOnHostClient();
