@@ -5,7 +5,10 @@
 
 #include <memory>
 
+#include "club/hq_room_form.h"
 #include "club/orbal_game_form.h"
+#include "club/restrict_form.h"
+#include "club/room_form.h"
 #include "club/setup_form.h"
 #include "club/status_form.h"
 #include "continentmap/count_map.h"
@@ -22,6 +25,8 @@
 #include "netplay/host_turn_requests.h"
 #include "netplay/online_turn.h"
 #include "netplay/internet_links.h"
+#include "netplay/keep_alive.h"
+#include "netplay/room_chat.h"
 #include "platform/program_folder.h"
 #include "platform/qt_link_opener.h"
 #include "platform/qt_pacer.h"
@@ -39,6 +44,7 @@
 #include "rules/world_map_view.h"
 #include "worldmap/cont_map.h"
 #include "worldmap/cont_map_shadow.h"
+#include "worldmap/client_connect.h"
 #include "worldmap/cont_map_view.h"
 #include "worldmap/internet_mode.h"
 #include "worldmap/local_turn_loop.h"
@@ -103,6 +109,20 @@ int main(int argc, char** argv) {
     // it through unloads.
     CountMapView countMapView;
     InstallContinentMapView(&countMapView);
+    // The Hot Line room, loaded hidden on first touch; its minute timer
+    // makes the keep-alive look-ups on the third client.
+    RoomChatHooks roomHooks;
+    SetRoomFormHooks(roomHooks);
+    roomHooks.MainWindow = &window;
+    roomHooks.MainShadow = &shadow;
+    roomHooks.MainFocus = window.ComFocus;
+    InstallRoomChatHooks(&roomHooks);
+    InstallKeepAliveClients(&links.GameClient, &links.LookUpClient);
+    window.Menus->ShowRoomForm = [] { ShowRoomForm(); };
+    // The club's Headquarters: modeless from the map, modal from the
+    // internet player dialog to pick a game host.
+    window.Menus->ShowHQRoomForm = [] { ShowHQRoomForm(); };
+    OrbalGameForm::SetHeadquartersOpener([](QWidget* parent) { ShowHQRoomFormModal(parent); });
 
     StartUpHooks hooks;
     hooks.ProgramFolder = ProgramFolder();
@@ -115,21 +135,60 @@ int main(int argc, char** argv) {
             boxOwner = &map;
             countMapBox = std::make_unique<QtTextBoxSink>(map.TextWindow);
             statusLog.SetCountMapBox(countMapBox.get());
+            map.ShowRoomForm = [] { ShowRoomForm(); };
         }
         return map;
     };
     hooks.LoadContinentMap = [&] { loadCountMap(); };
     const WorldDataResult world = RunStartUp(window, shadow, hooks);
+    RoomFonts.Text = TextFontName;
+    RoomFonts.Fixed = FixedFontName;
     linkOpener.ShowFrontForm = [](const QString&) { ShowFrontForm(); };
     // Local and internet play, and the end of a broken online session: the
     // rules reach it through the game link's DisconnectSession.
     InternetModeSwitch modeSwitch(window);
     modeSwitch.Hooks.UnloadContinentMap = [] { UnloadCountMap(); };
+    modeSwitch.Hooks.HideRoomForm = [] { HideRoomForm(); };
+    modeSwitch.Hooks.UnloadRoomForm = [] { UnloadRoomForm(); };
+    modeSwitch.Hooks.UnloadHQRoomForm = [] { UnloadHQRoomForm(); };
     links.Game.OnDisconnectSession = [&modeSwitch](const std::string& prompt) { modeSwitch.DisconnectSession(prompt); };
+    // The Connect button: connecting, the logon and disconnecting. The club
+    // server's requests count this program as logged on only after the logon.
+    ClientConnection connection(window, &clubRequests);
+    clubRequests.LoggedOnToGameHost = [&connection] { return connection.LoggedOnToGameHost(); };
+    connection.Hooks.HideRoomForm = [] {
+        HideRoomForm();
+        ClearRoomTexts();
+    };
+    connection.Hooks.UnloadRoomForm = [] { UnloadRoomForm(); };
+    connection.Hooks.UnloadHQRoomForm = [] { UnloadHQRoomForm(); };
+    connection.Hooks.ShowHQRoomForm = [] { ShowHQRoomFormAfterLogon(); };
+    // The host's own client logs on as general 1 through the same logon.
+    logOnOwnClient = [&connection] {
+        connection.LogOnHostClient();
+        return connection.LoggedOnToGameHost();
+    };
+    // A player who dropped out: the host's prompt, or its notice, in the
+    // status window for at most 20 seconds.
+    links.Host.Hooks.ShowDisconnectPrompt = [&window](std::int16_t face, const std::string& text) {
+        StatusForm::Watch(face, QString::fromStdString(text), 20.0, &window);
+    };
+    links.Host.Hooks.DisconnectPromptAnswered = [] { return true; };
+    links.Host.Hooks.BringWorldMapForward = [&window] {
+        if (window.isMinimized()) window.showNormal();
+        window.setEnabled(true);
+        BringFormToFront(window);
+    };
+    links.Host.Hooks.BringContinentMapForward = [] {
+        if (CountMap* map = LoadedCountMap()) BringFormToFront(*map);
+    };
     window.Pointing->ShowContinent = [&](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
         loadCountMap().ShowContinent(name, bitmap, quiet);
     };
     window.Menus->ShowSetupForm = [&window] { SetupForm::ShowModal(&window); };
+    window.Menus->ShowRestrictForm = [&window, &links] {
+        RestrictForm::ShowModeless({&links.GameClient, &links.Host}, &window);
+    };
     // What the game host sends is applied by the client dispatch; every
     // message this program sends is noted, so its echo is known.
     ClientDispatch clientDispatch;
@@ -148,6 +207,10 @@ int main(int argc, char** argv) {
         map->Label_Inform->hide();
         map->Label_Transfer_Inform->hide();
     };
+    clientDispatch.Hooks.ShowRoomText = [](const std::string& text) { ShowRoomText(text); };
+    clientDispatch.Hooks.ResetRoomUsers = [] { SetRoomUsers({}); };
+    clientDispatch.Hooks.AddRoomUser = [](const std::string& name) { AddRoomUser(name); };
+    clientDispatch.Hooks.RemoveRoomUser = [](const std::string& name) { RemoveRoomUser(name); };
     clientDispatch.Hooks.ForwardRanking = [&clubRequests](std::string_view payload) {
         clubRequests.ForwardRanking(payload);
     };
@@ -171,8 +234,11 @@ int main(int argc, char** argv) {
     }
 
     const int result = QApplication::exec();
+    clubRequests.LoggedOnToGameHost = nullptr;
     links.Game.OnDisconnectSession = nullptr;
     StopMidi();
+    InstallRoomChatHooks(nullptr);
+    InstallKeepAliveClients(nullptr, nullptr);
     InstallBoxStatusLog(nullptr);
     InstallContinentMapView(nullptr);
     InstallOnlineTurnView(nullptr);

@@ -8,3 +8,5 @@ std::int16_t LastTargetCountry = -1;
 std::int16_t AttackableCount = 0;
 std::int16_t Attacking = 0;
 std::int16_t MoveMode = 0;
+std::int16_t HoverButton = 0;
+CursorPoint HoverCursor;

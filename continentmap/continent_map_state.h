@@ -14,5 +14,12 @@ extern std::int16_t LastTargetCountry;  // the target marked with the pointer im
 extern std::int16_t AttackableCount;  // neighbour-list rows made at run time beyond row 0
 extern std::int16_t Attacking;  // -1 while a battle runs on the continent map
 extern std::int16_t MoveMode;  // 0 none, 1 occupation, 2 transfer, 3 assignment, 10 invasion acknowledgement
+// The hover on the continent map.
+extern std::int16_t HoverButton;  // country button that last got the highlight; above 0: it may be showing
+struct CursorPoint {
+    std::int32_t X = 0;  // screen pixels
+    std::int32_t Y = 0;
+};
+extern CursorPoint HoverCursor;  // the pointer where the hover last looked
 // CountMapForceUnload (set around a close that must really unload the window)
 // lives with the other window values in rules/window_state.h.

@@ -81,6 +81,7 @@ CountMap::CountMap(QWidget* parent) : PictureBox(parent) {
     BuildBottom();
     BuildOrderExtras();
     ConnectInvasionAndLinks();
+    BuildHover();
     connect(this, &CountMap::CountryButtonPressed, this, [this](int i, Qt::MouseButton mouseButton) {
         CountryButtonPress(i, mouseButton == Qt::RightButton ? 2 : mouseButton == Qt::MiddleButton ? 4 : 1);
     });
@@ -286,6 +287,8 @@ void CountMap::PlaceCountryButtons() {
             button->setProperty("LeftTwips", RoundToEven(PixelsToTwips(left)));
             button->setProperty("TopTwips", RoundToEven(PixelsToTwips(top)));
             button->setGeometry(RoundToEven(left), RoundToEven(top), kButtonWidth, kButtonHeight);
+            // Moves over the button are its own, never the map's.
+            button->setMouseTracking(true);
             button->installEventFilter(this);
             button->show();
             CountryButtons[i] = button;
@@ -300,7 +303,8 @@ void CountMap::PlaceCountryButtons() {
 }
 
 bool CountMap::eventFilter(QObject* watched, QEvent* event) {
-    if (HandleLinkArrowEvent(watched, event) || HandleRowEvent(watched, event) || HandleChromeEvent(watched, event)) {
+    if (HandleLinkArrowEvent(watched, event) || HandleHoverEvent(watched, event) || HandleRowEvent(watched, event) ||
+        HandleChromeEvent(watched, event)) {
         return true;
     }
     if (event->type() == QEvent::MouseButtonPress) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QImage>
 #include <QPointer>
 #include <array>
@@ -16,6 +17,9 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
+class QTimer;
+class LineControl;
+class ShapeControl;
 
 // The continent map window: one continent at a time, in front of the world
 // map, which is disabled while it is open. Made once and kept; closing only
@@ -90,6 +94,9 @@ public:
     void Command1_Click();
     void ComHelp_Click();
     void ComHotLine_Click();
+    // Opens the Hot Line room (set by the program; unset, the button does
+    // nothing).
+    std::function<void()> ShowRoomForm;
 
     // Battles.
     void Com_Attack_Click();
@@ -117,6 +124,17 @@ public:
     void LinkArrowMouseMove(int image);
     void LinkArrowMouseUp(int image, int button);
 
+    // The hover and the map's hot spots. A mouse move over country button
+    // i; the rest delay's tick; a move and a release (button 1 left, 2
+    // right, 4 middle) over Picture1 at X, Y in twips; moves over the two
+    // arrow pictures of the panel.
+    void CountryButtonMouseMove(int i);
+    void Timer1_Timer();
+    void Picture1_MouseMove(double x, double y);
+    void Picture1_MouseUp(int button, double x, double y);
+    void ImageArrowLeft_MouseMove();
+    void ImageArrowRight_MouseMove();
+
     // Beeps given so far (refused clicks), for tests.
     int BeepCount() const { return Beeps; }
     // True once the window was really unloaded; a handler still running in
@@ -127,6 +145,9 @@ public:
     std::int16_t RefreshedOnce = 0;  // the first attack offer since activation refreshed the window
     std::int16_t TargetSide = 0;  // -1: the target end of the pointers is ImagePointRight
     std::int16_t LinkDirection = 0;  // direction 1..4 of the link toward the overseas neighbour
+    std::int32_t HoverX = 0;  // the pointer's screen place when the panel was last prepared
+    std::int32_t HoverY = 0;
+    std::int16_t HoverArrow = 0;  // the arrow carrying the prepared panel: 1 ImageArrowRight, 2 ImageArrowLeft
 
     // The map.
     PictureBox* Picture1 = nullptr;
@@ -141,6 +162,28 @@ public:
     QLabel* ImagePointRight = nullptr;
     QLabel* ImageOtherAtt = nullptr;
     QLabel* Box_Blast = nullptr;
+    // The hover: highlight, leader lines, panel and outlines.
+    ShapeControl* ShapeInd = nullptr;
+    ShapeControl* ShapeIndShad = nullptr;
+    LineControl* LineH = nullptr;
+    LineControl* LineV = nullptr;
+    LineControl* Line1 = nullptr;
+    LineControl* Line2 = nullptr;
+    QLabel* ImageArrowLeft = nullptr;
+    QLabel* ImageArrowRight = nullptr;
+    QLabel* ImageDifInLargeFonts = nullptr;
+    QFrame* FrameIndIntel = nullptr;
+    QLabel* LabelIndCountry = nullptr;
+    QLabel* LabelCurrentArmies = nullptr;
+    QLabel* LabelIndArmies = nullptr;
+    QLabel* LabelOccupiedBy = nullptr;
+    QLabel* LabelIndOwner = nullptr;
+    QLabel* LabelPeopleSupport = nullptr;
+    QLabel* LabelIndOriginal = nullptr;
+    ShapeControl* LabelSpot = nullptr;
+    ShapeControl* LabelFlagSpot = nullptr;
+    QTimer* Timer1 = nullptr;
+    QLabel* CLabel = nullptr;
     // Picture stores, never shown.
     QImage ImageAttLeft;
     QImage ImageAttRight;
@@ -242,6 +285,12 @@ private:
     // Mouse moves and releases on the link arrows.
     bool HandleLinkArrowEvent(QObject* watched, QEvent* event);
     void ConnectInvasionAndLinks();
+    void BuildHover();
+    // Mouse moves and releases of the hover and the hot spots.
+    bool HandleHoverEvent(QObject* watched, QEvent* event);
+    void HideHoverPanel();
+    void HideHighlight();
+    void ShowLeaderLines(std::int16_t country);
     void InvasionClick(std::int16_t mode);
     void OpenLinkedContinent(int image);
     void PickAcrossLink(int image);

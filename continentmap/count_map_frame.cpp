@@ -1,5 +1,6 @@
 // The continent map window as a window: its chrome, the way back to the
 // world map, the army-number overlay, help, and the one instance of the run.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPointer>
@@ -10,6 +11,8 @@
 #include "continentmap/continent_map_state.h"
 #include "continentmap/control_layout.h"
 #include "continentmap/count_map.h"
+
+#include <QApplication>
 #include "continentmap/count_map_handler.h"
 #include "platform/push_button.h"
 #include "platform/resource_store.h"
@@ -145,8 +148,10 @@ void CountMap::ComHelp_Click() {
 }
 
 void CountMap::ComHotLine_Click() {
-    // The Hot Line room belongs to the chat rooms of internet play; until
-    // one is there, the button has nothing to open.
+    if (!ShowRoomForm) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ShowRoomForm();
+    QApplication::restoreOverrideCursor();
 }
 
 namespace {

@@ -33,8 +33,9 @@ bool CountMap::HandleLinkArrowEvent(QObject* watched, QEvent* event) {
     const int image = arrow.toInt();
     switch (event->type()) {
     case QEvent::MouseMove:
+        // The arrow's own: the map beneath never sees it.
         LinkArrowMouseMove(image);
-        return false;
+        return true;
     case QEvent::Enter:
         // Never blanked with the other tips: the arrows always name their way.
         return true;
@@ -59,6 +60,9 @@ void CountMap::LinkArrowMouseMove(int image) {
     // Shown whatever the tool-tip option says: the arrows name where they lead.
     const LinkArrow arrow = FindLinkArrow(LabelContName->text().toStdString(), image);
     arrows[image - 1]->setToolTip(arrow.ToolTip ? QString(arrow.ToolTip) : QString());
+    // The move ends a country hover; leader lines and outlines stay.
+    if (HoverButton > 0) HideHighlight();
+    HideHoverPanel();
 }
 
 void CountMap::LinkArrowMouseUp(int image, int button) {
@@ -75,6 +79,7 @@ void CountMap::OpenLinkedContinent(int image) {
         return;
     }
     CurrentWorldMapView().SetBusyPointer(true);
+    HideHoverPanel();
     NewContinentView = -1;
     CloseContinentMap(1);
     const int n = arrow.Destination;

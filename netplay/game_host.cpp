@@ -103,6 +103,12 @@ void GameHost::OnConnected(int id) {
     LogStatus("Attempted Connection...", Peer(id));
 }
 
+void GameHost::DropConnection(int id) {
+    if (!ValidId(id) || !Server.Connected(id)) return;
+    Server.Disconnect(id);
+    OnDisconnected(id);
+}
+
 // A slot that is neither logging on nor logged on: its general goes back to
 // the computer and the slot is emptied.
 void GameHost::FreeForLogon(int id) {

@@ -63,6 +63,9 @@ public:
     // Server events.
     void OnConnected(int id);
     void OnDisconnected(int id);
+    // Drops connection `id` on the program's own word (a bumped player): the
+    // server raises no event for that, so the disconnect handling runs here.
+    void DropConnection(int id);
     // One received message of connection `id`.
     void HandleRequest(int id, std::string_view tag, std::string_view payload);
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "netplay/game_host.h"
+#include "netplay/online_save.h"
 #include "netplay/ranking_records.h"
 #include "rules/fixed_text.h"
 #include "rules/game_messages.h"
@@ -72,8 +73,7 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
         if (Hooks.SaveOnlineGame) {
             Hooks.SaveOnlineGame();
         } else {
-            const SavedGameResult saved = SaveGame(OnlineSaveSlot);
-            if (!saved.Ok) LogStatus(saved.Message, "Host: ");
+            ::SaveOnlineGame();
         }
         Confirm(id);
     } else if (tag == "XJ4_REST") {
@@ -227,8 +227,7 @@ void GameHost::OnDisconnected(int id) {
         if (Hooks.SaveOnlineGame) {
             Hooks.SaveOnlineGame();
         } else {
-            const SavedGameResult saved = SaveGame(OnlineSaveSlot);
-            if (!saved.Ok) LogStatus(saved.Message, "Host: ");
+            ::SaveOnlineGame();
         }
     }
 }

@@ -25,7 +25,6 @@ std::string FixedFontName;
 std::string TextFontName;
 
 namespace {
-constexpr int MaxAccessLines = 501;
 // A line of a settings file longer than this is cut: names and addresses
 // are short, and a hostile file must not fill the memory.
 constexpr std::size_t MaxSettingsLine = 1024;
@@ -51,19 +50,6 @@ bool ReadLine(std::istream& in, std::string& line) {
 
 bool FontOffered(const QString& family) { return QFontDatabase::hasFamily(family); }
 }  // namespace
-
-std::vector<std::string> ReadAccessRestrictions(const std::string& path) {
-    std::vector<std::string> entries(1);
-    EnsureFile(path);
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    while (static_cast<int>(entries.size()) <= MaxAccessLines && ReadLine(in, line)) entries.push_back(line);
-    return entries;
-}
-
-bool AccessEntryUsable(const std::string& entry) {
-    return entry.find_first_not_of(" \t\r\n") != std::string::npos;
-}
 
 std::string ReadUserName(const std::string& path) {
     EnsureFile(path);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/access_restrictions.h"
+
 class ContMap;
 class ContMapShadow;
 
@@ -34,11 +36,6 @@ struct StartUpHooks {
 struct WorldDataResult;
 WorldDataResult RunStartUp(ContMap& window, ContMapShadow& shadow, const StartUpHooks& hooks);
 
-// The access-restrictions list: at most 501 lines, each as read (blank ones
-// too), entries 1..count with entry 0 empty. A missing file is created empty.
-std::vector<std::string> ReadAccessRestrictions(const std::string& path);
-// An entry that can match a peer: a blank one never does.
-bool AccessEntryUsable(const std::string& entry);
 // The first line of the player profile, "" when it is empty; a missing
 // profile is created empty.
 std::string ReadUserName(const std::string& path);

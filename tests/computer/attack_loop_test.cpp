@@ -235,6 +235,46 @@ TEST_F(AttackLoopTest, ARebasingThatChoosesTheStageItselfStillAttacksItsTarget) 
     EXPECT_EQ(Arrows()[0], (std::pair<int, int>{55, 56}));
 }
 
+// The standoff of two rich generals in Real World: a full (99) enemy
+// across the sea is no target of the weakest-enemy choice, the wider
+// choice looks only at the stage's own continent, and the re-basing onto
+// the best gateway scores that enemy's continent 300 + share less the
+// rival's earnings, so a rival earning more never gets attacked at all.
+TEST_F(AttackLoopTest, InRealWorldAFullEnemyAcrossTheSeaIsAttackedOnlyWhileItsGeneralEarnsLittle) {
+    const struct {
+        std::int16_t RivalEarned;
+        bool Attacks;
+    } cases[] = {{100, true}, {400, false}};
+    for (const auto& c : cases) {
+        Countries.fill({});
+        for (int n = 41; n <= 55; ++n) Set(n, 1, 1, 0, 1);
+        Set(55, 1, 99, 0, 1);
+        Set(56, 2, 99, 2);
+        Set(40, 2, 99, 2);
+        RealWorldMode = -1;
+        ArmiesEarned[2] = c.RivalEarned;
+        ComputerStage[1] = 55;
+        ChooseTarget(Turn);
+        EXPECT_EQ(Turn.TargetCountry, 0) << c.RivalEarned;
+
+        Turn = {};
+        ComputerStage[1] = 0;
+        ComputerBase[1] = 0;
+        WorldView.ArrowCalls.clear();
+        Stage({55});
+        Turn.ListRebuilt = 1;
+        AttackLoop(Turn);
+        EXPECT_EQ(!Arrows().empty(), c.Attacks) << c.RivalEarned;
+        if (c.Attacks) {
+            EXPECT_EQ(Arrows()[0], (std::pair<int, int>{55, 56}));
+        }
+        Turn = {};
+        ComputerStage.fill(0);
+        ComputerBase.fill(0);
+    }
+    RealWorldMode = 0;
+}
+
 TEST_F(AttackLoopTest, TakingAGeneralsLastCountryDeposesHimBetweenDisabledMenus) {
     class MenuLog : public RecordingWorldMapView {
     public:

@@ -2,6 +2,8 @@
 // widgets and the generated world.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -195,6 +197,18 @@ TEST_F(CountMapTest, TheHotLineAndTheChatFollowTheLink) {
     EXPECT_EQ(Link.Sent, std::vector<std::string>{"XZARVAN50.0:XJ4_THIN~!In North America~@~@"});
     EXPECT_NE(std::find(Log.Lines.begin(), Log.Lines.end(), "Revu: Notifying Host..."), Log.Lines.end());
     EXPECT_NE(std::find(Log.Lines.begin(), Log.Lines.end(), "Host: Okay."), Log.Lines.end());
+}
+
+TEST_F(CountMapTest, TheHotLineButtonOpensTheRoom) {
+    InternetMode = 1;
+    Link.IsConnected = true;
+    Open(1);
+    QTest::mouseClick(Window->ComHotLine, Qt::LeftButton);  // no room yet: nothing
+    int opened = 0;
+    Window->ShowRoomForm = [&opened] { ++opened; };
+    QTest::mouseClick(Window->ComHotLine, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    Window->CloseContinentMap(0);
 }
 
 TEST_F(CountMapTest, ALinkLostOverTheNoticeLeavesTheWindowUnshown) {

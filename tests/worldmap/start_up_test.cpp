@@ -231,23 +231,24 @@ TEST_F(StartUp, FirstActivationGreetsOnceAndLaterOnesOnlyRepaint) {
     }
 }
 
-TEST(StartUpFiles, AccessListKeepsAtMost501LinesAsRead) {
+TEST(StartUpFiles, AccessListReadsEveryLineAndDropsBlankOnes) {
     TemporaryProgramFolder folder;
     const std::string path = folder.Path().string() + "/access.kzd";
     {
         std::ofstream out(path, std::ios::binary);
         for (int i = 1; i <= 600; ++i) out << (i == 3 ? "" : i == 4 ? "   " : "10.0.0." + std::to_string(i)) << "\r\n";
+        out << " padded name ";  // the last line, with no line end
     }
     const std::vector<std::string> list = ReadAccessRestrictions(path);
-    ASSERT_EQ(list.size(), 502u);
+    ASSERT_EQ(list.size(), 600u);
     EXPECT_EQ(list[0], "");
     EXPECT_EQ(list[1], "10.0.0.1");
-    EXPECT_EQ(list[3], "");
-    EXPECT_EQ(list[4], "   ");
-    EXPECT_EQ(list[501], "10.0.0.501");
-    EXPECT_FALSE(AccessEntryUsable(list[3]));
-    EXPECT_FALSE(AccessEntryUsable(list[4]));
-    EXPECT_TRUE(AccessEntryUsable(list[1]));
+    EXPECT_EQ(list[3], "10.0.0.5");
+    EXPECT_EQ(list[598], "10.0.0.600");
+    EXPECT_EQ(list[599], " padded name ");
+    for (std::size_t i = 1; i < list.size(); ++i) EXPECT_TRUE(AccessEntryUsable(list[i])) << i;
+    EXPECT_FALSE(AccessEntryUsable(""));
+    EXPECT_FALSE(AccessEntryUsable(" \t "));
 
     const std::string empty = folder.Path().string() + "/empty.kzd";
     EXPECT_EQ(ReadAccessRestrictions(empty).size(), 1u);
