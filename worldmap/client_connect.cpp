@@ -131,7 +131,7 @@ void ClientConnection::ClosingStep() {
     SetScreenPointerNormal();
 }
 
-bool ClientConnection::ReadProfileOrSetUp() {
+bool ClientConnection::ReadProfileOrSetUp(bool chooseHost) {
     PlayerProfile profile;
     profile.UserName = UserName;
     profile.UserEmail = UserEmail;
@@ -152,6 +152,7 @@ bool ClientConnection::ReadProfileOrSetUp() {
         Window.repaint();
         WaitSeconds(0.2);
     }
+    if (!chooseHost) return true;
     InternetDialogMode = ChooseHostFace;
     Run(Hooks.ShowPlayerDialog);
     return Hooks.ShowPlayerDialog && InternetDialogMode != InternetDialogCancelled;
@@ -176,7 +177,9 @@ void ClientConnection::ConnectFace() {
     EnableContinents(0);
     CurrentWorldMapView().ShowStatusLabels(true);
 
-    if (IsHosting == 0 && !ReadProfileOrSetUp()) {
+    // The game host's own client logs on too, so it needs the player's
+    // profile; only the host to join is its own.
+    if (!ReadProfileOrSetUp(IsHosting == 0)) {
         ResetToInternetIdle();
         ClosingStep();
         return;

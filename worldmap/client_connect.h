@@ -67,7 +67,7 @@ public:
 private:
     void ConnectFace();
     void DisconnectFace();
-    bool ReadProfileOrSetUp();
+    bool ReadProfileOrSetUp(bool chooseHost);
     bool SetRemoteHost();
     void ConnectedEvent(int status, const std::string& description);
     void ResetToInternetIdle();

@@ -345,7 +345,7 @@ TEST_P(TurnStateRows, TheScreenShowsWhoseTurnItIs) {
     Host.Game = Bytes(game);
     if (row.Hosting) {
         IsHosting = -1;
-        UserName = "Hostman";
+        WriteProfile("Hostman");
         HostAddress = "127.0.0.1";
         Connection->LogOnHostClient();
     } else {
@@ -580,6 +580,27 @@ TEST_F(ClientConnectTest, AnEmptyProfileAlwaysAsksForThePlayerSetUpEvenWithTheGu
     EXPECT_EQ(Host.FramesTagged("XJ4LOGON")[0].Fields()[0], "Bea");
 }
 
+TEST_F(ClientConnectTest, TheHostsOwnClientAsksOnlyForAMissingSetUpNeverForAHost) {
+    Start();
+    Host.Game = Bytes(MakeGame(1));
+    IsHosting = -1;
+    HostAddress = "127.0.0.1";
+    // No profile: the set-up comes first, cancelled it logs nobody on.
+    Connection->LogOnHostClient();
+    EXPECT_EQ(DialogFaces, std::vector<std::int16_t>{PlayerSetupFace});
+    EXPECT_TRUE(Host.FramesTagged("XJ4LOGON").empty());
+    EXPECT_TRUE(Boxes.Messages.empty());
+
+    IsHosting = -1;
+    HostAddress = "127.0.0.1";
+    SetUpName = "Hostman";
+    Connection->LogOnHostClient();
+    EXPECT_EQ(DialogFaces, (std::vector<std::int16_t>{PlayerSetupFace, PlayerSetupFace}));
+    ASSERT_EQ(Window->ComConnect->Caption().toStdString(), "Disconnect");
+    EXPECT_EQ(Host.FramesTagged("XJ4LOGON")[0].Fields()[0], "Hostman");
+    EXPECT_EQ(MyPlayer, 1);
+}
+
 TEST_F(ClientConnectTest, AWholeProfileSkipsTheSetUpAndTheHostIsChosenEachTime) {
     Start();
     WriteProfile("Ann");
@@ -724,7 +745,7 @@ TEST_F(ClientConnectTest, AHostWhoAsksForTheHeadquartersFindsItOpenedFromTheMap)
     Connection->Hooks.ShowHQRoomForm = [&] { ++shows; };
     HQOpen = -1;
     IsHosting = -1;
-    UserName = "Hostman";
+    WriteProfile("Hostman");
     HostAddress = "127.0.0.1";
     WelcomeToHQ = true;
     Connection->LogOnHostClient();
@@ -799,7 +820,7 @@ TEST_F(ClientConnectTest, DisconnectingAHostStopsItsServer) {
     Server.SetListening(true);
     ASSERT_TRUE(Server.Listening());
     IsHosting = -1;
-    UserName = "Hostman";
+    WriteProfile("Hostman");
     HostAddress = "127.0.0.1";
     Connection->LogOnHostClient();
     ASSERT_EQ(Window->ComConnect->Caption().toStdString(), "Disconnect");
