@@ -99,6 +99,8 @@ void ClientConnection::ComConnectClick() {
     Running = false;
 }
 
+bool ClientConnection::EnsurePlayerProfile() { return ReadProfileOrSetUp(false); }
+
 void ClientConnection::LogOnHostClient() {
     if (IsHosting == 0 || Window.IPPort1->Connected()) return;
     ComConnectClick();
@@ -178,8 +180,12 @@ void ClientConnection::ConnectFace() {
     CurrentWorldMapView().ShowStatusLabels(true);
 
     // The game host's own client logs on too, so it needs the player's
-    // profile; only the host to join is its own.
-    if (!ReadProfileOrSetUp(IsHosting == 0)) {
+    // profile; only the host to join is its own. The player dialog forgets
+    // the hosted game's slot when it loads, so the host keeps it.
+    const std::int16_t hostedSlot = OnlineSaveSlot;
+    const bool profileReady = ReadProfileOrSetUp(IsHosting == 0);
+    if (IsHosting != 0) OnlineSaveSlot = hostedSlot;
+    if (!profileReady) {
         ResetToInternetIdle();
         ClosingStep();
         return;

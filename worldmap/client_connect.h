@@ -55,6 +55,9 @@ public:
     // host's own address and the server listening, connects the client link
     // to it and logs on as general 1. Does nothing while the link is up.
     void LogOnHostClient();
+    // The player's profile read, or set up in the player dialog when there is
+    // none; false when the player cancels. Hosting asks for it first.
+    bool EnsurePlayerProfile();
     // The logon sequence on a connected link; called by the click.
     void ClientLogOn();
 

@@ -170,6 +170,7 @@ protected:
     // ChosenHost (or is cancelled when CancelHostChoice).
     void PlayerDialog() {
         DialogFaces.push_back(InternetDialogMode);
+        OnlineSaveSlot = 0;  // as the real dialog's load does
         if (InternetDialogMode == PlayerSetupFace) {
             if (SetUpName.empty()) {
                 InternetDialogMode = 0;
@@ -593,8 +594,10 @@ TEST_F(ClientConnectTest, TheHostsOwnClientAsksOnlyForAMissingSetUpNeverForAHost
 
     IsHosting = -1;
     HostAddress = "127.0.0.1";
+    OnlineSaveSlot = 3;
     SetUpName = "Hostman";
     Connection->LogOnHostClient();
+    EXPECT_EQ(OnlineSaveSlot, 3);
     EXPECT_EQ(DialogFaces, (std::vector<std::int16_t>{PlayerSetupFace, PlayerSetupFace}));
     ASSERT_EQ(Window->ComConnect->Caption().toStdString(), "Disconnect");
     EXPECT_EQ(Host.FramesTagged("XJ4LOGON")[0].Fields()[0], "Hostman");
