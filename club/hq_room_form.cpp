@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "club/chat_boxes.h"
+#include "club/form_controls.h"
 #include "dialogs/dialog_chrome.h"
 #include "platform/form_dressing.h"
 #include "platform/push_button.h"
@@ -45,59 +46,6 @@ const char kJoinNotice[] = "Joining the game hosted by ";
 const QString kHostSeparator = QStringLiteral("  |");
 
 QPointer<HQRoomForm> TheForm;
-
-int Px(int twips) { return TwipsToPixelsRounded(twips); }
-
-void PlaceTwips(QWidget& control, int left, int top, int width, int height) {
-    control.setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
-
-PushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
-                       int height) {
-    auto* button = new PushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(name);
-    PlaceTwips(*button, left, top, width, height);
-    return button;
-}
-
-QFrame* MakeShape(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    auto* shape = new QFrame(parent);
-    shape->setObjectName(name);
-    shape->setStyleSheet("background: black;");
-    PlaceTwips(*shape, left, top, width, height);
-    return shape;
-}
-
-QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name, const char* colour) {
-    auto* box = new QPlainTextEdit(parent);
-    box->setObjectName(name);
-    box->setFrameShape(QFrame::NoFrame);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setStyleSheet(QString("QPlainTextEdit { color: %1; background: black; }").arg(colour));
-    QFont font("MS Sans Serif");
-    font.setPointSizeF(kSmallPoints);
-    box->setFont(font);
-    return box;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int left, int top, int width, int height) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet("color: yellow; background: transparent;");
-    PlaceTwips(*label, left, top, width, height);
-    return label;
-}
-
-QListWidget* MakeList(QWidget* parent, const char* name, const QFont& font) {
-    auto* list = new QListWidget(parent);
-    list->setObjectName(name);
-    list->setSortingEnabled(true);
-    list->setStyleSheet("QListWidget { color: rgb(0, 255, 0); background: black; }");
-    list->setFont(font);
-    return list;
-}
 
 QImage ConnectPicture(bool connected) { return DesignPicture(connected ? "hq_disconnect" : "hq_connect"); }
 
@@ -185,18 +133,8 @@ void HQShadow::closeEvent(QCloseEvent* event) {
 HQRoomForm::HQRoomForm(QWidget* parent) : PictureBox(parent) {
     setObjectName("HQRoomForm");
     setWindowTitle("Headquarters");
-    if (HQOpenedFromMap == 1) {
-        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    } else {
-        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-        setWindowModality(Qt::ApplicationModal);
-    }
-    SetBackColor(kFormBack);
-    QFont font("MS Sans Serif");
-    font.setPointSizeF(kSmallPoints);
-    font.setBold(true);
-    setFont(font);
-    resize(Px(kWidth), Px(kHeight));
+    SetUpClubWindow(*this, HQOpenedFromMap == 1 ? ClubWindowKind::Tool : ClubWindowKind::ModalDialog, kFormBack,
+                    kWidth, kHeight);
 
     BuildControls();
     BuildMenus();
@@ -238,15 +176,7 @@ void HQRoomForm::BuildControls() {
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
     PlaceTwips(*Image1, 30, 30, 5055, 465);
-    Label3 = new QLabel(this);
-    Label3->setObjectName("Label3");
-    Label3->setTextFormat(Qt::PlainText);
-    Label3->setAlignment(Qt::AlignCenter);
-    Label3->setStyleSheet("color: yellow; background: transparent;");
-    QFont titleFont("Arial");
-    titleFont.setPointSizeF(12);
-    Label3->setFont(titleFont);
-    PlaceTwips(*Label3, 15, 15, 7710, 480);
+    Label3 = MakeTitleLabel(this, "Label3", "", 15, 15, 7710, 480);
     DragWindowByStrip(*Label3);
 
     ComControlMin = MakeButton(this, "ComControlMin", "", 7905, 75, 300, 300);
@@ -258,22 +188,22 @@ void HQRoomForm::BuildControls() {
     ComMenuEdit = MakeButton(this, "ComMenuEdit", "&Edit", 960, 525, 705, 330);
 
     Shape1 = MakeShape(this, "Shape1", 225, 915, 6615, 3480);
-    TextReceive = MakeTextBox(this, "TextReceive", "yellow");
+    TextReceive = MakeTextBox(this, "TextReceive", "yellow", FontOf("MS Sans Serif", kSmallPoints));
     TextReceive->setReadOnly(true);
     TextReceive->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     PlaceTwips(*TextReceive, 345, 960, 6495, 3390);
     Shape2 = MakeShape(this, "Shape2", 225, 4455, 6615, 1005);
-    TextToSend = MakeTextBox(this, "TextToSend", "white");
+    TextToSend = MakeTextBox(this, "TextToSend", "white", FontOf("MS Sans Serif", kSmallPoints));
     TextToSend->setPlainText(ChatTextForBox(kSendingHint));
     PlaceTwips(*TextToSend, 345, 4500, 6495, 915);
 
-    Label1 = MakeLabel(this, "Label1", "Game Hosts:", 6930, 705, 1425, 255);
-    ListHosts = MakeList(this, "ListHosts", font());
+    Label1 = MakeLabel(this, "Label1", "Game Hosts:", "yellow");
+    PlaceTwips(*Label1, 6930, 705, 1425, 255);
+    ListHosts = MakeNameList(this, "ListHosts", font());
     PlaceTwips(*ListHosts, 6915, 915, 1455, 1620);
-    Label2 = MakeLabel(this, "Label2", "Game Players:", 6930, 2580, 1395, 285);
-    QFont listFont("MS Sans Serif");
-    listFont.setPointSizeF(kSmallPoints);
-    ListUsers = MakeList(this, "ListUsers", listFont);
+    Label2 = MakeLabel(this, "Label2", "Game Players:", "yellow");
+    PlaceTwips(*Label2, 6930, 2580, 1395, 285);
+    ListUsers = MakeNameList(this, "ListUsers", FontOf("MS Sans Serif", kSmallPoints));
     PlaceTwips(*ListUsers, 6915, 2790, 1455, 2670);
 
     ComResume = MakeButton(this, "ComResume", "&Resume", 240, 5550, 1185, 885);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "club/player_profile.h"
+#include "club/form_controls.h"
 #include "dialogs/dialog_chrome.h"
 #include "dialogs/new_game_form.h"
 #include "dialogs/save_form.h"
@@ -40,35 +41,6 @@ constexpr int kServerTop = 3450;
 const char kUserNameCharacters[] = "abcdefghijklmnopqrstuvwxyz1234567890_- .";
 // "~" separates the fields of the club's and the game host's messages.
 const QChar kFieldMark('~');
-
-int Px(int twips) { return TwipsToPixelsRounded(twips); }
-
-void PlaceTwips(QWidget& control, int left, int top, int width, int height) {
-    control.setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, const char* colour) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(QString("color: %1; background: transparent;").arg(colour));
-    return label;
-}
-
-QLineEdit* MakeBox(QWidget* parent, const char* name, int maxLength) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setMaxLength(maxLength);
-    box->setStyleSheet("color: white; background: black;");
-    return box;
-}
-
-PushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new PushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(name);
-    return button;
-}
 
 std::function<void(QWidget*)>& HeadquartersOpener() {
     static std::function<void(QWidget*)> opener;
@@ -103,14 +75,7 @@ void OrbalGameForm::ShowModal(QWidget* parent) {
 OrbalGameForm::OrbalGameForm(QWidget* parent) : PictureBox(parent) {
     setObjectName("OrbalGameForm");
     setWindowTitle("Orbalon");
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowModality(Qt::ApplicationModal);
-    SetBackColor(kFormBack);
-    QFont font("MS Sans Serif");
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    setFont(font);
-    resize(Px(kWidth), Px(kHeight));
+    SetUpClubWindow(*this, ClubWindowKind::ModalDialog, kFormBack, kWidth, kHeight);
     Face = InternetDialogMode;
 
     BuildControls();
@@ -130,12 +95,7 @@ OrbalGameForm::~OrbalGameForm() {
 }
 
 void OrbalGameForm::BuildControls() {
-    LabelTitleBar = MakeLabel(this, "LabelTitleBar", "Orbalon", "yellow");
-    LabelTitleBar->setAlignment(Qt::AlignCenter);
-    QFont titleFont("Arial");
-    titleFont.setPointSizeF(12);
-    LabelTitleBar->setFont(titleFont);
-    PlaceTwips(*LabelTitleBar, 60, 90, 4560, 330);
+    LabelTitleBar = MakeTitleLabel(this, "LabelTitleBar", "Orbalon", 60, 90, 4560, 330);
 
     Picture1 = new QLabel(this);
     Picture1->setObjectName("Picture1");
@@ -151,42 +111,45 @@ void OrbalGameForm::BuildControls() {
     PlaceTwips(*FrameEntry, 510, 735, 3615, 4245);
     FrameEntry->hide();
 
-    LabelInput = MakeLabel(FrameEntry, "LabelInput",
+    LabelInput = MakeWrappedLabel(FrameEntry, "LabelInput",
                            "Please enter a User Name for Orbalon. The name should be at least 4 characters but not "
                            "longer than 18 characters :",
                            "white");
     PlaceTwips(*LabelInput, 255, 330, 3375, 690);
-    Label4 = MakeLabel(FrameEntry, "Label4", "User Name:", "yellow");
+    Label4 = MakeWrappedLabel(FrameEntry, "Label4", "User Name:", "yellow");
     PlaceTwips(*Label4, 735, 1095, 1185, 315);
-    TextInput = MakeBox(FrameEntry, "TextInput", 18);
+    TextInput = MakeBox(FrameEntry, "TextInput");
+    TextInput->setMaxLength(18);
     PlaceTwips(*TextInput, 1695, 1065, 1185, 330);
-    Label5 = MakeLabel(FrameEntry, "Label5",
+    Label5 = MakeWrappedLabel(FrameEntry, "Label5",
                        "Now enter a Password for your User Name. The Password must be at least 4 characters, but "
                        "not longer than 8 characters:",
                        "white");
     PlaceTwips(*Label5, 255, 1665, 3375, 690);
-    Label1 = MakeLabel(FrameEntry, "Label1", " Password:", "yellow");
+    Label1 = MakeWrappedLabel(FrameEntry, "Label1", " Password:", "yellow");
     PlaceTwips(*Label1, 810, 2385, 1185, 315);
-    TextPass = MakeBox(FrameEntry, "TextPass", 8);
+    TextPass = MakeBox(FrameEntry, "TextPass");
+    TextPass->setMaxLength(8);
     TextPass->setEchoMode(QLineEdit::Password);
     PlaceTwips(*TextPass, 1695, 2355, 915, 330);
-    LabelAddress = MakeLabel(FrameEntry, "LabelAddress",
+    LabelAddress = MakeWrappedLabel(FrameEntry, "LabelAddress",
                              "Enter an Email Address or facsimile below. For example: 'general@example.com'",
                              "white");
     PlaceTwips(*LabelAddress, 255, 2955, 3150, 675);
-    Label6 = MakeLabel(FrameEntry, "Label6", "Email:", "yellow");
+    Label6 = MakeWrappedLabel(FrameEntry, "Label6", "Email:", "yellow");
     PlaceTwips(*Label6, 465, 3495, 675, 315);
-    TextEmail = MakeBox(FrameEntry, "TextEmail", 100);
+    TextEmail = MakeBox(FrameEntry, "TextEmail");
+    TextEmail->setMaxLength(100);
     PlaceTwips(*TextEmail, 960, 3465, 2370, 330);
 
-    Label3 = MakeLabel(this, "Label3",
+    Label3 = MakeWrappedLabel(this, "Label3",
                        "To Host a Orbalon game, click the 'New Game Button' or the 'Load Game Button' below:",
                        "yellow");
     Label3->setAlignment(Qt::AlignCenter);
     PlaceTwips(*Label3, 675, 2940, 3375, 690);
     DragWindowByStrip(*Label3);
 
-    Label2 = MakeLabel(this, "Label2", "Game Host:", "yellow");
+    Label2 = MakeWrappedLabel(this, "Label2", "Game Host:", "yellow");
     PlaceTwips(*Label2, 240, 3480, 3090, 315);
     Label2->hide();
     TextServer = new QComboBox(this);

@@ -9,6 +9,7 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 
+#include "club/form_controls.h"
 #include "dialogs/dialog_chrome.h"
 #include "netplay/game_host.h"
 #include "platform/colour_value.h"
@@ -37,27 +38,6 @@ constexpr int kColourRowGap = 3;  // screen pixels between the rows of the gener
 constexpr int kObserverSlot = 9;
 const char kNameAddressMark[] = " - ";
 const char kMenuButtons[][16] = {"ComMenuHelp", "ComMenuInternet", "ComMenuFile"};
-
-int Px(int twips) { return TwipsToPixelsRounded(twips); }
-
-void PlaceTwips(QWidget& control, int left, int top, int width, int height) {
-    control.setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const char* colour) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QString("color: %1; background: transparent;").arg(colour));
-    return label;
-}
-
-PushButton* MakeButton(QWidget* parent, const char* name, const char* caption, ButtonKind kind = ButtonKind::Push) {
-    auto* button = new PushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(name);
-    button->SetKind(kind);
-    return button;
-}
 
 QFrame* MakeFrame(QWidget* parent, const char* name) {
     auto* frame = new QFrame(parent);
@@ -152,13 +132,7 @@ RestrictForm* RestrictForm::ShowModeless(const RestrictFormLinks& links, QWidget
 RestrictForm::RestrictForm(const RestrictFormLinks& links, QWidget* parent) : PictureBox(parent), Links(links) {
     setObjectName("RestrictForm");
     setWindowTitle("Host Access Control Panel");
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    SetBackColor(kFormBack);
-    QFont font("MS Sans Serif");
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    setFont(font);
-    resize(Px(kWidth), Px(kHeight));
+    SetUpClubWindow(*this, ClubWindowKind::ToolOnTop, kFormBack, kWidth, kHeight);
     BuildControls();
 
     ControlPanelOpen = -1;
@@ -176,12 +150,7 @@ RestrictForm::RestrictForm(const RestrictFormLinks& links, QWidget* parent) : Pi
 RestrictForm::~RestrictForm() { Unload(); }
 
 void RestrictForm::BuildControls() {
-    Label6 = MakeLabel(this, "Label6", "Host Control Panel", "yellow");
-    Label6->setAlignment(Qt::AlignCenter);
-    QFont titleFont("Arial");
-    titleFont.setPointSizeF(12);
-    Label6->setFont(titleFont);
-    PlaceTwips(*Label6, 0, 60, kWidth, 360);
+    Label6 = MakeTitleLabel(this, "Label6", "Host Control Panel", 0, 60, kWidth, 360);
     DragWindowByStrip(*Label6);
     BuildPlayerFace();
     BuildHostFace();

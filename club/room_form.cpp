@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "club/form_controls.h"
 #include "dialogs/dialog_chrome.h"
 #include "netplay/keep_alive.h"
 #include "platform/form_dressing.h"
@@ -37,41 +38,6 @@ const char kSendingHint[] = "Type Messages Here\r\n";
 
 QPointer<RoomForm> TheRoom;
 
-int Px(int twips) { return TwipsToPixelsRounded(twips); }
-
-void PlaceTwips(QWidget& control, int left, int top, int width, int height) {
-    control.setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
-
-PushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
-                       int height) {
-    auto* button = new PushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(name);
-    PlaceTwips(*button, left, top, width, height);
-    return button;
-}
-
-QFrame* MakeShape(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    auto* shape = new QFrame(parent);
-    shape->setObjectName(name);
-    shape->setStyleSheet("background: black;");
-    PlaceTwips(*shape, left, top, width, height);
-    return shape;
-}
-
-QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name, const char* colour) {
-    auto* box = new QPlainTextEdit(parent);
-    box->setObjectName(name);
-    box->setFrameShape(QFrame::NoFrame);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setStyleSheet(QString("QPlainTextEdit { color: %1; background: black; }").arg(colour));
-    QFont font("Arial");
-    font.setPointSizeF(kBoxPoints);
-    box->setFont(font);
-    return box;
-}
-
 QString ForBox(const QString& text) { return ChatTextForBox(text); }
 QString FromBox(const QString& text) { return ChatTextFromBox(text); }
 void CaretToEnd(QPlainTextEdit& box) { ChatCaretToEnd(box); }
@@ -83,13 +49,7 @@ RoomForm::RoomForm(QWidget* parent) : PictureBox(parent) {
     setObjectName("RoomForm");
     setWindowTitle("Hot Line");
     // No border, no title bar, no taskbar button.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    SetBackColor(kFormBack);
-    QFont font("MS Sans Serif");
-    font.setPointSizeF(kSmallPoints);
-    font.setBold(true);
-    setFont(font);
-    resize(Px(kWidth), Px(kHeight));
+    SetUpClubWindow(*this, ClubWindowKind::Tool, kFormBack, kWidth, kHeight);
 
     BuildControls();
     BuildMenus();
@@ -111,15 +71,7 @@ void RoomForm::BuildControls() {
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
     PlaceTwips(*Image1, 30, 30, 5055, 465);
-    Label3 = new QLabel(this);
-    Label3->setObjectName("Label3");
-    Label3->setTextFormat(Qt::PlainText);
-    Label3->setAlignment(Qt::AlignCenter);
-    Label3->setStyleSheet("color: yellow; background: transparent;");
-    QFont titleFont("Arial");
-    titleFont.setPointSizeF(12);
-    Label3->setFont(titleFont);
-    PlaceTwips(*Label3, 30, 0, 6765, 480);
+    Label3 = MakeTitleLabel(this, "Label3", "", 30, 0, 6765, 480);
     DragWindowByStrip(*Label3);
 
     ComControlExit = MakeButton(this, "ComControlExit", "", 7830, 75, 300, 300);
@@ -128,25 +80,19 @@ void RoomForm::BuildControls() {
     ComMenuEdit = MakeButton(this, "ComMenuEdit", "&Edit", 975, 525, 705, 330);
 
     Shape1 = MakeShape(this, "Shape1", 240, 915, 7770, 4050);
-    TextReceive = MakeTextBox(this, "TextReceive", "rgb(0, 255, 255)");
+    TextReceive = MakeTextBox(this, "TextReceive", "rgb(0, 255, 255)", FontOf("Arial", kBoxPoints));
     TextReceive->setReadOnly(true);
     TextReceive->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     PlaceTwips(*TextReceive, 330, 960, 7665, 3960);
     Shape2 = MakeShape(this, "Shape2", 240, 5025, 7770, 885);
-    TextToSend = MakeTextBox(this, "TextToSend", "yellow");
+    TextToSend = MakeTextBox(this, "TextToSend", "yellow", FontOf("Arial", kBoxPoints));
     TextToSend->setPlainText(ForBox(kSendingHint));
     PlaceTwips(*TextToSend, 330, 5070, 7665, 795);
 
     ComResume = MakeButton(this, "ComResume", "&Resume", 240, 6000, 1170, 885);
     ComWhos = MakeButton(this, "ComWhos", "&Who?", 1470, 6000, 1170, 885);
     ComRing = MakeButton(this, "ComRing", "&Ring", 2700, 6000, 1170, 885);
-    ListUsers = new QListWidget(this);
-    ListUsers->setObjectName("ListUsers");
-    ListUsers->setSortingEnabled(true);
-    ListUsers->setStyleSheet("QListWidget { color: rgb(0, 255, 0); background: black; }");
-    QFont listFont("MS Sans Serif");
-    listFont.setPointSizeF(kSmallPoints);
-    ListUsers->setFont(listFont);
+    ListUsers = MakeNameList(this, "ListUsers", FontOf("MS Sans Serif", kSmallPoints));
     PlaceTwips(*ListUsers, 3960, 6015, 2670, 1050);
     ComSend = MakeButton(this, "ComSend", "&Send", 6720, 6000, 1290, 885);
     ImageBots = new QLabel(this);

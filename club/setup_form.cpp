@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "club/form_controls.h"
 #include "dialogs/dialog_chrome.h"
 #include "netplay/host_setup.h"
 #include "platform/form_dressing.h"
@@ -40,33 +41,6 @@ constexpr int kFallbackTimeout = 45;
 
 const char kPortChangeMessage[] =
     "You'll need set XJV to 'Local Game' Mode, then back for port change to take effect.";
-
-int Px(int twips) { return TwipsToPixelsRounded(twips); }
-
-void PlaceTwips(QWidget& control, int left, int top, int width, int height) {
-    control.setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, const char* colour) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QString("color: %1; background: transparent;").arg(colour));
-    return label;
-}
-
-QLineEdit* MakeBox(QWidget* parent, const char* name) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setStyleSheet("color: white; background: black;");
-    return box;
-}
-
-PushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new PushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(name);
-    return button;
-}
 
 std::string Trim(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
@@ -102,14 +76,7 @@ void SetupForm::ShowModal(QWidget* parent) {
 SetupForm::SetupForm(QWidget* parent) : PictureBox(parent) {
     setObjectName("SetupForm");
     setWindowTitle("Orbalon Club Setup");
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowModality(Qt::ApplicationModal);
-    SetBackColor(kFormBack);
-    QFont font("MS Sans Serif");
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    setFont(font);
-    resize(Px(kWidth), Px(kHeight));
+    SetUpClubWindow(*this, ClubWindowKind::ModalDialog, kFormBack, kWidth, kHeight);
 
     BuildControls();
     SkinAndPlaceForm(*this, 1);
@@ -130,12 +97,7 @@ SetupForm::~SetupForm() {
 }
 
 void SetupForm::BuildControls() {
-    Label7 = MakeLabel(this, "Label7", "Zarvania Orbalon Club Setup", "yellow");
-    Label7->setAlignment(Qt::AlignCenter);
-    QFont titleFont("Arial");
-    titleFont.setPointSizeF(12);
-    Label7->setFont(titleFont);
-    PlaceTwips(*Label7, 45, 105, 6210, 330);
+    Label7 = MakeTitleLabel(this, "Label7", "Zarvania Orbalon Club Setup", 45, 105, 6210, 330);
     DragWindowByStrip(*Label7);
 
     Label8 = MakeLabel(this, "Label8",

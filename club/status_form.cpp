@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "club/form_controls.h"
 #include "dialogs/dialog_chrome.h"
 #include "mapdraw/world_map_painting.h"
 #include "platform/form_dressing.h"
@@ -45,27 +46,6 @@ constexpr int kPicture1Left = 360;
 constexpr int kOption1Offset = 750;
 constexpr int kSecondColumn = 2100;
 const QChar kFieldMark('~');
-
-int Px(int twips) { return TwipsToPixelsRounded(twips); }
-
-void PlaceTwips(QWidget& control, int left, int top, int width, int height) {
-    control.setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, const char* colour) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(QString("color: %1; background: transparent;").arg(colour));
-    return label;
-}
-
-PushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new PushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(name);
-    return button;
-}
 
 PictureBox* MakePicture(QWidget* parent, const QString& name) {
     auto* picture = new PictureBox(parent);
@@ -120,13 +100,7 @@ void StatusForm::SetDescriptionPoster(DescriptionPoster poster) { Poster() = std
 StatusForm::StatusForm(QWidget* parent) : PictureBox(parent) {
     setObjectName("StatusForm");
     setWindowTitle("Zarvania V");
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    SetBackColor(kFormBack);
-    QFont font("MS Sans Serif");
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    setFont(font);
-    resize(Px(kWidth), Px(kHeight));
+    SetUpClubWindow(*this, ClubWindowKind::ToolOnTop, kFormBack, kWidth, kHeight);
     FaceShown = StatusFormMode;
 
     BuildControls();
@@ -148,12 +122,7 @@ StatusForm::StatusForm(QWidget* parent) : PictureBox(parent) {
 StatusForm::~StatusForm() { Unload(); }
 
 void StatusForm::BuildControls() {
-    Label7 = MakeLabel(this, "Label7", "Zarvania V", "yellow");
-    Label7->setAlignment(Qt::AlignCenter);
-    QFont titleFont("Arial");
-    titleFont.setPointSizeF(12);
-    Label7->setFont(titleFont);
-    PlaceTwips(*Label7, 0, 45, kWidth, 360);
+    Label7 = MakeTitleLabel(this, "Label7", "Zarvania V", 0, 45, kWidth, 360);
     DragWindowByStrip(*Label7);
 
     Picture2 = MakePicture(this, "Picture2");
@@ -162,13 +131,13 @@ void StatusForm::BuildControls() {
     PlaceTwips(*Picture1[0], kPicture1Left, 1860, 600, 600);
     Picture1[0]->installEventFilter(this);
 
-    Label1 = MakeLabel(this, "Label1", "", "white");
+    Label1 = MakeWrappedLabel(this, "Label1", "", "white");
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     PlaceTwips(*Label1, 1620, 540, 3240, 2700);
-    Label2 = MakeLabel(this, "Label2", "", "white");
+    Label2 = MakeWrappedLabel(this, "Label2", "", "white");
     PlaceTwips(*Label2, kPicture1Left, 480, 4290, 810);
     Label2->hide();
-    Label3 = MakeLabel(this, "Label3", "", "yellow");
+    Label3 = MakeWrappedLabel(this, "Label3", "", "yellow");
     Label3->setAlignment(Qt::AlignCenter);
     QFont addressFont = font();
     addressFont.setPointSizeF(12);
@@ -200,18 +169,18 @@ void StatusForm::BuildControls() {
     PlaceTwips(*FrameGame, 120, 420, 4770, 4500);
     FrameGame->hide();
 
-    Label4 = MakeLabel(FrameGame, "Label4", "Host Player Name:", "white");
+    Label4 = MakeWrappedLabel(FrameGame, "Label4", "Host Player Name:", "white");
     PlaceTwips(*Label4, 120, 300, 4500, 285);
-    Label5 = MakeLabel(FrameGame, "Label5", "Host Address:", "white");
+    Label5 = MakeWrappedLabel(FrameGame, "Label5", "Host Address:", "white");
     PlaceTwips(*Label5, 120, 600, 4500, 285);
-    Label6 = MakeLabel(FrameGame, "Label6", "A Description Of Your Game:", "yellow");
+    Label6 = MakeWrappedLabel(FrameGame, "Label6", "A Description Of Your Game:", "yellow");
     PlaceTwips(*Label6, 120, 960, 4500, 285);
     TextDescript = new QPlainTextEdit(FrameGame);
     TextDescript->setObjectName("TextDescript");
     TextDescript->setStyleSheet("color: yellow; background: black;");
     PlaceTwips(*TextDescript, 120, 1260, 4530, 2340);
     connect(TextDescript, &QPlainTextEdit::textChanged, this, &StatusForm::KeepDescriptionInBounds);
-    LabelDisconnect = MakeLabel(FrameGame, "LabelDisconnect", "", "white");
+    LabelDisconnect = MakeWrappedLabel(FrameGame, "LabelDisconnect", "", "white");
     PlaceTwips(*LabelDisconnect, 1440, 360, 3210, 3000);
     LabelDisconnect->hide();
     ImageDisconnect = MakePicture(FrameGame, "ImageDisconnect");

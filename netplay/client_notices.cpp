@@ -45,20 +45,6 @@ void SaveHostSlot() {
     if (IsHosting != 0) SaveOnlineGame();
 }
 
-// The country goes to `general` in his colour and ideology; nobody (0)
-// leaves it neutral with the ideology it had.
-void GiveCountry(int c, int general) {
-    CountryState& country = Countries[c];
-    country.Owner = static_cast<std::int16_t>(general);
-    if (IsGeneralSlot(general)) {
-        country.Colour = Players[general].Colour;
-        country.Ideology = Players[general].Ideology;
-    } else {
-        country.Colour = NeutralColour;
-    }
-    CurrentWorldMapView().PaintWorldCountry(c, country.Colour);
-}
-
 // Shared by all: the surrendering general's countries and supporters are
 // dealt in country order to the others in play, in turn. Returns the
 // receiver chosen last (0: none).

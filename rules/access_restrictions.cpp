@@ -4,24 +4,12 @@
 #include <fstream>
 #include <span>
 
+#include "rules/text_lines.h"
 #include "rules/whole_file.h"
 
 namespace {
 // Names and addresses are short; a hostile file must not fill the memory.
 constexpr std::size_t MaxEntryLength = 1024;
-
-bool ReadLine(std::istream& in, std::string& line) {
-    line.clear();
-    char c = 0;
-    bool any = false;
-    while (in.get(c)) {
-        any = true;
-        if (c == '\n') break;
-        if (line.size() < MaxEntryLength) line += c;
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return any;
-}
 }  // namespace
 
 bool AccessEntryUsable(const std::string& entry) { return entry.find_first_not_of(" \t\r\n") != std::string::npos; }
@@ -32,7 +20,7 @@ std::vector<std::string> ReadAccessRestrictions(const std::string& path) {
     { std::ofstream create(path, std::ios::binary | std::ios::app); }
     std::ifstream in(path, std::ios::binary);
     std::string line;
-    while (ReadLine(in, line)) {
+    while (ReadTextLine(in, line, MaxEntryLength)) {
         if (AccessEntryUsable(line)) entries.push_back(line);
     }
     return entries;

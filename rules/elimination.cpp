@@ -23,21 +23,6 @@ constexpr std::int16_t True = -1;
 
 void LetEventsRun() { CurrentPacer().Slice(0.0, true); }
 
-// The country goes to `general` (0: nobody) in his colour and ideology.
-void GiveCountry(int k, int general) {
-    CountryState& country = Countries[k];
-    country.Owner = static_cast<std::int16_t>(general);
-    if (IsGeneralSlot(general)) {
-        country.Colour = Players[general].Colour;
-        country.Ideology = Players[general].Ideology;
-    } else {
-        // A country whose people support nobody goes back to nobody; it keeps
-        // its government's ideology.
-        country.Colour = NeutralColour;
-    }
-    CurrentWorldMapView().PaintWorldCountry(k, country.Colour);
-}
-
 void HandOver(int loser, int winner) {
     for (int k = 1; k <= LoadedCountries(); ++k) {
         CountryState& country = Countries[k];
@@ -81,6 +66,20 @@ void ShareAmongAll(int loser) {
 }
 
 }  // namespace
+
+void GiveCountry(int k, int general) {
+    CountryState& country = Countries[k];
+    country.Owner = static_cast<std::int16_t>(general);
+    if (IsGeneralSlot(general)) {
+        country.Colour = Players[general].Colour;
+        country.Ideology = Players[general].Ideology;
+    } else {
+        // A country whose people support nobody goes back to nobody; it keeps
+        // its government's ideology.
+        country.Colour = NeutralColour;
+    }
+    CurrentWorldMapView().PaintWorldCountry(k, country.Colour);
+}
 
 void DeposeGeneral(std::int16_t loser, std::int16_t winner, std::int16_t mode) {
     if (!IsGeneralSlot(loser) || !(IsGeneralSlot(winner) || winner == SharedByAll) || (mode != 0 && mode != 1))

@@ -9,6 +9,10 @@
 
 inline constexpr std::int16_t SharedByAll = 9;
 
+// Country k goes to `general` in his colour and ideology and is repainted on
+// the world map; nobody (0) leaves it neutral with the ideology it had.
+void GiveCountry(int k, int general);
+
 // loser 1..8; winner 1..8, or SharedByAll. Mode 0: the announcement stays
 // with the local-turn button shown and DeposePending set. Mode 1: it shows
 // for 6 seconds and is removed. Anything else does nothing.

@@ -1,5 +1,18 @@
 #include "rules/text_lines.h"
 
+bool ReadTextLine(std::istream& in, std::string& line, std::size_t longest) {
+    line.clear();
+    char c = 0;
+    bool any = false;
+    while (in.get(c)) {
+        any = true;
+        if (c == '\n') break;
+        if (line.size() < longest) line += c;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return any;
+}
+
 std::vector<std::string> SplitTextLines(std::string_view bytes) {
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -13,6 +13,7 @@
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/pacer.h"
+#include "rules/text_lines.h"
 #include "rules/turn_panel.h"
 #include "rules/waits.h"
 #include "rules/window_state.h"
@@ -35,19 +36,6 @@ bool EnsureFile(const std::string& path) {
     return static_cast<bool>(create);
 }
 
-bool ReadLine(std::istream& in, std::string& line) {
-    line.clear();
-    char c = 0;
-    bool any = false;
-    while (in.get(c)) {
-        any = true;
-        if (c == '\n') break;
-        if (line.size() < MaxSettingsLine) line += c;
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return any;
-}
-
 bool FontOffered(const QString& family) { return QFontDatabase::hasFamily(family); }
 }  // namespace
 
@@ -55,7 +43,7 @@ std::string ReadUserName(const std::string& path) {
     EnsureFile(path);
     std::ifstream in(path, std::ios::binary);
     std::string line;
-    ReadLine(in, line);
+    ReadTextLine(in, line, MaxSettingsLine);
     return line;
 }
 
