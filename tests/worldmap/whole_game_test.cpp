@@ -1,10 +1,9 @@
 // Whole games played through the program's own windows offscreen: the
-// program put together as app/main.cpp does it, on a temporary program folder
-// holding only the world data, driven by clicks and keys on the real widgets.
+// assembled program on a temporary program folder holding only the world
+// data, driven by clicks and keys on the real widgets.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -16,19 +15,16 @@
 #include <memory>
 #include <string>
 
+#include "app/program_assembly.h"
 #include "continentmap/count_map.h"
-#include "continentmap/count_map_view.h"
 #include "continentmap/continent_map_state.h"
 #include "dialogs/game_setup_file.h"
 #include "dialogs/initial_form.h"
 #include "dialogs/modal_box_fixture.h"
 #include "dialogs/new_game_form.h"
 #include "dialogs/turn_form.h"
-#include "netplay/box_status_log.h"
 #include "platform/form_dressing.h"
-#include "platform/text_box_sink.h"
 #include "rules/app_state.h"
-#include "rules/continent_map_view.h"
 #include "rules/fixture_world.h"
 #include "rules/game_state.h"
 #include "rules/hall_of_fame.h"
@@ -40,15 +36,9 @@
 #include "rules/sound_options.h"
 #include "rules/window_state.h"
 #include "rules/world_data.h"
-#include "rules/world_map_view.h"
 #include "rules/world_tables.h"
 #include "worldmap/command_bar.h"
 #include "worldmap/cont_map.h"
-#include "worldmap/cont_map_shadow.h"
-#include "worldmap/cont_map_view.h"
-#include "worldmap/local_turn_loop.h"
-#include "worldmap/start_up.h"
-#include "worldmap/world_map_pointing.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -72,7 +62,8 @@ public:
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
-// The program's windows and seams, wired as its main does.
+// The program as its main puts it together, on the test's pacer, sound
+// player and scripted modal boxes.
 class WholeGame : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -95,38 +86,20 @@ protected:
         IntroMusicStopped = 0;
         SeedRandomForTest(5);
 
-        Window = std::make_unique<ContMap>();
-        View = std::make_unique<ContMapView>(*Window);
-        InstallWorldMapView(View.get());
-        Loop = std::make_unique<LocalTurnLoop>(*Window);
-        InstallBoxStatusLog(&StatusLog);
-        Shadow = std::make_unique<ContMapShadow>(*Window);
-        InstallContinentMapView(&CountView);
-        Hooks.ProgramFolder = Folder.Path().string() + "/";
-        Hooks.LoadContinentMap = [this] { LoadContinentWindow(); };
-        const WorldDataResult loaded = RunStartUp(*Window, *Shadow, Hooks);
-        ASSERT_TRUE(loaded.Ok) << loaded.Message;
+        Program = std::make_unique<ProgramAssembly>(Folder.Path().string() + "/");
+        ASSERT_TRUE(Program->World.Ok) << Program->World.Message;
+        Window = &Program->Window;
         Pacer.StartedUp = true;
-        Window->Pointing->ShowContinent = [this](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
-            LoadContinentWindow().ShowContinent(name, bitmap, quiet);
-        };
-        Window->show();
-        Window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+        Program->Show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Window));
         // The sound stays off whatever the start-up read.
         SoundOff = MusicEffectsOff = MusicScoreOff = 1;
     }
 
     void TearDown() override {
         if (CountMap* map = LoadedCountMap()) map->hide();
-        InstallBoxStatusLog(nullptr);
-        CountBox.reset();
-        InstallContinentMapView(nullptr);
-        Loop.reset();
-        Shadow.reset();
-        InstallWorldMapView(nullptr);
-        View.reset();
-        Window.reset();
+        Window = nullptr;
+        Program.reset();
         InstallModalDriver(nullptr);
         InstallSoundPlayer(nullptr);
         InstallPacer(nullptr);
@@ -140,16 +113,6 @@ protected:
         MusicEffectsOff = SoundOff = VideoOption = MusicScoreOff = 0;
         ResetInternetState();
         AppPath = SavedAppPath;
-    }
-
-    CountMap& LoadContinentWindow() {
-        CountMap& map = LoadCountMap(Window.get());
-        if (BoxOwner != &map) {
-            BoxOwner = &map;
-            CountBox = std::make_unique<QtTextBoxSink>(map.TextWindow);
-            StatusLog.SetCountMapBox(CountBox.get());
-        }
-        return map;
     }
 
     // Remembers a set-up whose first slot is a computer general, as a set-up
@@ -201,15 +164,8 @@ protected:
     SplashPassingPacer Pacer;
     RecordingSoundPlayer Sound;
     ScriptedModalDriver Boxes;
-    std::unique_ptr<ContMap> Window;
-    std::unique_ptr<ContMapView> View;
-    std::unique_ptr<LocalTurnLoop> Loop;
-    BoxStatusLog StatusLog{nullptr, nullptr};
-    std::unique_ptr<QtTextBoxSink> CountBox;
-    QPointer<CountMap> BoxOwner;
-    std::unique_ptr<ContMapShadow> Shadow;
-    CountMapView CountView;
-    StartUpHooks Hooks;
+    std::unique_ptr<ProgramAssembly> Program;
+    ContMap* Window = nullptr;
 };
 
 TEST_F(WholeGame, EightComputerGeneralsPlayFromNewGameToTheHallOfFame) {
@@ -269,13 +225,13 @@ TEST_F(WholeGame, AHumanAmongComputersAssignsAttacksAndOccupiesThroughTheContine
     // Slot 1 is the human and plays first: his panel waits for him.
     ASSERT_EQ(GameRunning, -1);
     ASSERT_EQ(CurrentPlayer, 1);
-    ASSERT_TRUE(Window->ComLocalTurn->isVisibleTo(Window.get()));
+    ASSERT_TRUE(Window->ComLocalTurn->isVisibleTo(Window));
     Click(Window->ComLocalTurn);
     ASSERT_TRUE(BarIs(ButtonsLocalTurn));
     ASSERT_GT(NewArmies, 0);
 
     // The army pointer leads to a continent where he holds a country.
-    ASSERT_TRUE(Window->LabelPoint->isVisibleTo(Window.get()));
+    ASSERT_TRUE(Window->LabelPoint->isVisibleTo(Window));
     Click(Window->LabelPoint);
     CountMap* map = LoadedCountMap();
     ASSERT_NE(map, nullptr);

@@ -1,0 +1,188 @@
+#include "app/program_assembly.h"
+
+#include <QString>
+
+#include "club/hq_room_form.h"
+#include "club/orbal_game_form.h"
+#include "club/restrict_form.h"
+#include "club/room_form.h"
+#include "club/setup_form.h"
+#include "club/status_form.h"
+#include "continentmap/count_map.h"
+#include "dialogs/dialog_chrome.h"
+#include "dialogs/notice_form.h"
+#include "dialogs/turn_form.h"
+#include "netplay/host_turn_requests.h"
+#include "netplay/keep_alive.h"
+#include "netplay/online_turn.h"
+#include "rules/continent_map_view.h"
+#include "rules/game_state.h"
+#include "rules/internet_state.h"
+#include "rules/online_turn_view.h"
+#include "rules/sound.h"
+#include "rules/world_map_view.h"
+#include "worldmap/world_map_menus.h"
+#include "worldmap/world_map_pointing.h"
+
+ProgramAssembly::ProgramAssembly(const std::string& programFolder) {
+    WireBeforeStartUp();
+    StartUp.ProgramFolder = programFolder;
+    StartUp.LoadContinentMap = [this] { LoadContinentWindow(); };
+    World = RunStartUp(Window, Shadow, StartUp);
+    RoomFonts.Text = TextFontName;
+    RoomFonts.Fixed = FixedFontName;
+    WireAfterStartUp();
+}
+
+ProgramAssembly::~ProgramAssembly() { Teardown(); }
+
+void ProgramAssembly::WireBeforeStartUp() {
+    // The host's pass, surrender and winner requests start and end the turns.
+    InstallHostTurnHandlers(Links.Host);
+    Club.ShowBusyPointer = [] { SetScreenPointerBusy(); };
+    StatusForm::SetDescriptionPoster([this] {
+        std::string error;
+        Club.ClubServerPost(error, "", ClubPostDescription);
+        return error;
+    });
+    Window.IPPort1 = &Links.GameClient;
+    Window.IPPort2 = &Links.ClubClient;
+    Window.IPD1 = &Links.HostServer;
+    // Hosting: the internet player dialog's hosting face, then the host on
+    // the program's server with this program's own client as general 1.
+    // That logon is the client's logon sequence, as the player himself: his
+    // profile is asked for first, before the player dialog's hosting face,
+    // whose load forgets any slot chosen earlier.
+    Window.HostAWar = [this] {
+        if (Connection && !Connection->EnsurePlayerProfile()) return;
+        InternetDialogMode = HostGameFace;
+        OrbalGameForm::ShowModal(&Window);
+        if (InternetDialogMode == InternetDialogCancelled) return;
+        StartHosting(Links.HostServer, Links.Host, Links.GameClient, OnlineSaveSlot, LogOnOwnClient);
+    };
+    InstallWorldMapView(&View);
+    InstallOnlineTurnView(&TurnPanel);
+    InstallBoxStatusLog(&StatusLog);
+    InstallContinentMapView(&ContinentView);
+    SetRoomFormHooks(RoomHooks);
+    RoomHooks.MainWindow = &Window;
+    RoomHooks.MainShadow = &Shadow;
+    RoomHooks.MainFocus = Window.ComFocus;
+    InstallRoomChatHooks(&RoomHooks);
+    InstallKeepAliveClients(&Links.GameClient, &Links.LookUpClient);
+    Window.Menus->ShowRoomForm = [] { ShowRoomForm(); };
+    // The club's Headquarters: modeless from the map, modal from the
+    // internet player dialog to pick a game host.
+    Window.Menus->ShowHQRoomForm = [] { ShowHQRoomForm(); };
+    OrbalGameForm::SetHeadquartersOpener([](QWidget* parent) { ShowHQRoomFormModal(parent); });
+}
+
+CountMap& ProgramAssembly::LoadContinentWindow() {
+    CountMap& map = LoadCountMap(&Window);
+    if (BoxOwner != &map) {
+        BoxOwner = &map;
+        CountMapBox = std::make_unique<QtTextBoxSink>(map.TextWindow);
+        StatusLog.SetCountMapBox(CountMapBox.get());
+        map.ShowRoomForm = [] { ShowRoomForm(); };
+    }
+    return map;
+}
+
+void ProgramAssembly::WireAfterStartUp() {
+    // The rules reach the end of a broken online session through the game
+    // link's DisconnectSession.
+    ModeSwitch = std::make_unique<InternetModeSwitch>(Window);
+    ModeSwitch->Hooks.UnloadContinentMap = [] { UnloadCountMap(); };
+    ModeSwitch->Hooks.HideRoomForm = [] { HideRoomForm(); };
+    ModeSwitch->Hooks.UnloadRoomForm = [] { UnloadRoomForm(); };
+    ModeSwitch->Hooks.UnloadHQRoomForm = [] { UnloadHQRoomForm(); };
+    Links.Game.OnDisconnectSession = [this](const std::string& prompt) { ModeSwitch->DisconnectSession(prompt); };
+    // The club server's requests count this program as logged on only after
+    // the logon.
+    Connection = std::make_unique<ClientConnection>(Window, &Club);
+    Club.LoggedOnToGameHost = [this] { return Connection->LoggedOnToGameHost(); };
+    Connection->Hooks.HideRoomForm = [] {
+        HideRoomForm();
+        ClearRoomTexts();
+    };
+    Connection->Hooks.UnloadRoomForm = [] { UnloadRoomForm(); };
+    Connection->Hooks.UnloadHQRoomForm = [] { UnloadHQRoomForm(); };
+    Connection->Hooks.ShowHQRoomForm = [] { ShowHQRoomFormAfterLogon(); };
+    // The host's own client logs on as general 1 through the same logon.
+    LogOnOwnClient = [this] {
+        Connection->LogOnHostClient();
+        return Connection->LoggedOnToGameHost();
+    };
+    // A player who dropped out: the host's prompt, or its notice, in the
+    // status window for at most 20 seconds.
+    Links.Host.Hooks.ShowDisconnectPrompt = [this](std::int16_t face, const std::string& text) {
+        StatusForm::Watch(face, QString::fromStdString(text), 20.0, &Window);
+    };
+    Links.Host.Hooks.DisconnectPromptAnswered = [] { return true; };
+    Links.Host.Hooks.BringWorldMapForward = [this] {
+        if (Window.isMinimized()) Window.showNormal();
+        Window.setEnabled(true);
+        BringFormToFront(Window);
+    };
+    Links.Host.Hooks.BringContinentMapForward = [] {
+        if (CountMap* map = LoadedCountMap()) BringFormToFront(*map);
+    };
+    Window.Pointing->ShowContinent = [this](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
+        LoadContinentWindow().ShowContinent(name, bitmap, quiet);
+    };
+    Window.Menus->ShowSetupForm = [this] { SetupForm::ShowModal(&Window); };
+    Window.Menus->ShowRestrictForm = [this] { RestrictForm::ShowModeless({&Links.GameClient, &Links.Host}, &Window); };
+    Dispatch.Attach(Links.Game);
+    NotingLink = std::make_unique<NotingGameLink>(Links.Game, Dispatch);
+    ClientDispatchHooks& hooks = Dispatch.Hooks;
+    hooks.Windows.ShowNotice = [](std::int16_t mode, const std::string& text, double limit) {
+        ShowNotice(mode, QString::fromStdString(text), limit);
+    };
+    hooks.Windows.ShowWinnerScreen = [this] { ShowTurnForm(true, &Window); };
+    hooks.Windows.ContinentMapSurrendered = [] {
+        CountMap* map = LoadedCountMap();
+        if (!map) return;
+        map->RedrawContinent(0);
+        map->Com_To_World_Map->setEnabled(true);
+        map->CoM_Transfer_Done->hide();
+        map->Label_Inform->hide();
+        map->Label_Transfer_Inform->hide();
+    };
+    hooks.ShowRoomText = [](const std::string& text) { ShowRoomText(text); };
+    hooks.ResetRoomUsers = [] { SetRoomUsers({}); };
+    hooks.AddRoomUser = [](const std::string& name) { AddRoomUser(name); };
+    hooks.RemoveRoomUser = [](const std::string& name) { RemoveRoomUser(name); };
+    hooks.ForwardRanking = [this](std::string_view payload) { Club.ForwardRanking(payload); };
+    // The turn start's panel arms its own 4 s close.
+    hooks.BeginOnlineTurn = [](std::string_view payload) { ApplyTurnStart(payload); };
+    // A surrender the host forced is carried out like a surrender notice.
+    CurrentOnlineTurnHooks().ApplySurrender = [this](std::string_view payload) {
+        Dispatch.Receive("XJ4_SURR", payload);
+    };
+    Club.HandleJoinLeaveNotice = [this](std::string_view text) {
+        HandleJoinLeaveNotice(std::string(text), Dispatch.Hooks);
+    };
+}
+
+void ProgramAssembly::Show() {
+    Window.show();
+    Window.activateWindow();
+}
+
+void ProgramAssembly::Teardown() {
+    if (TornDown) return;
+    TornDown = true;
+    Club.LoggedOnToGameHost = nullptr;
+    Links.Game.OnDisconnectSession = nullptr;
+    StopMidi();
+    InstallRoomChatHooks(nullptr);
+    InstallKeepAliveClients(nullptr, nullptr);
+    InstallBoxStatusLog(nullptr);
+    InstallContinentMapView(nullptr);
+    InstallOnlineTurnView(nullptr);
+    InstallWorldMapView(nullptr);
+    // The process-wide hooks that reach into this assembly.
+    StatusForm::SetDescriptionPoster({});
+    OrbalGameForm::SetHeadquartersOpener({});
+    CurrentOnlineTurnHooks().ApplySurrender = nullptr;
+}
