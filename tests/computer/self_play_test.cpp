@@ -51,6 +51,8 @@ TEST_F(SelfPlay, GamesOfEachRuleSetAndSizeEndWithAWinnerAndSoundTables) {
     } games[] = {
         {SelfPlayRules::Normal, 8, 1},    {SelfPlayRules::Conquered, 8, 1}, {SelfPlayRules::RealWorld, 8, 2},
         {SelfPlayRules::Normal, 2, 1},    {SelfPlayRules::Normal, 5, 1},
+        // Real World games that once ended in a standoff of full borders.
+        {SelfPlayRules::RealWorld, 8, 7}, {SelfPlayRules::RealWorld, 2, 24},
     };
     for (const auto& g : games) {
         const SelfPlayGame game = PlaySelfPlayGame(g.Rules, g.Generals, g.Seed, 5000);
