@@ -217,6 +217,18 @@ void ChooseTarget(ComputerTurn& turn) {
         if (slot > 0) turn.TargetCountry = neighbours[slot];
     }
     if (turn.TargetCountry == 0) ChooseTargetAmong(neighbours, count, turn.TargetCountry);
+    // In Real World two rich generals can face each other across a
+    // continent border with nothing but full countries on it, and would
+    // retake the same border countries from each other for ever: with no
+    // other target, a full stage takes on the first full enemy it may attack.
+    if (turn.TargetCountry == 0 && RealWorldMode != 0 && Countries[stage].Armies >= kMostArmies) {
+        for (int i = 1; i <= count; ++i) {
+            if (armies[i] >= kMostArmies) {
+                turn.TargetCountry = neighbours[i];
+                break;
+            }
+        }
+    }
 }
 
 void DoAttack(ComputerTurn& turn, std::int16_t& outcome) {

@@ -14,7 +14,8 @@ void AttackLoop(ComputerTurn& turn);
 // Sets TargetCountry to the weakest neighbour of the stage owned by another
 // general (below 99 armies), where the stage's continent, general 4, a base
 // continent held whole or Real World Simulation allows; else to what
-// ChooseTargetAmong picks among all its neighbours.
+// ChooseTargetAmong picks among all its neighbours; else, in Real World
+// Simulation and from a stage of 99, to the first such neighbour of 99.
 void ChooseTarget(ComputerTurn& turn);
 
 // Whether the stage may attack TargetCountry (again): more armies than

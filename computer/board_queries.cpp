@@ -5,13 +5,20 @@
 
 namespace {
 
-// Copies slots 1..(number of used slots) by position.
+// The number of used slots among slots 1.. of the array.
 template <std::size_t Slots>
-void CopyUsedSlots(BoardList& list, const std::array<std::int16_t, Slots>& slots, std::int16_t& count) {
+int UsedSlots(const std::array<std::int16_t, Slots>& slots) {
     int used = 0;
     for (std::size_t i = 1; i < Slots; ++i) {
         if (slots[i] >= 1) ++used;
     }
+    return used;
+}
+
+// Copies slots 1..(number of used slots) by position.
+template <std::size_t Slots>
+void CopyUsedSlots(BoardList& list, const std::array<std::int16_t, Slots>& slots, std::int16_t& count) {
+    const int used = UsedSlots(slots);
     list.fill(0);
     for (int i = 1; i <= used; ++i) list[static_cast<std::size_t>(i)] = slots[static_cast<std::size_t>(i)];
     count = static_cast<std::int16_t>(used);
@@ -34,6 +41,10 @@ void ListNeighbours(BoardList& list, std::int16_t country, std::int16_t& count) 
         list.fill(0);
         count = 0;
     }
+}
+
+int NeighbourCount(std::int16_t country) {
+    return country >= 1 && country <= MaxCountries ? UsedSlots(CountryInfos[country].Neighbours) : 0;
 }
 
 void ListOwnedContinents(std::int16_t player, BoardList& list, std::int16_t& count) {

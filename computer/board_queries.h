@@ -22,6 +22,11 @@ void ListContinentGateways(BoardList& list, std::int16_t continent, std::int16_t
 // The neighbours of `country`, by the same rule over its fifteen slots.
 void ListNeighbours(BoardList& list, std::int16_t country, std::int16_t& count);
 
+// The count ListNeighbours gives for `country`, without the copy: its list
+// is slots 1..count of CountryInfos[country].Neighbours. For scans that
+// look at the neighbours of many countries.
+int NeighbourCount(std::int16_t country);
+
 // The continents `player` holds whole, ascending. With none, count is 0 and
 // the list is left as it was.
 void ListOwnedContinents(std::int16_t player, BoardList& list, std::int16_t& count);

@@ -48,12 +48,12 @@ std::int16_t ComputeKeepBack() {
 void BuildStageList(ComputerTurn& turn) {
     turn.StagingCount = 1;
     turn.StagingIndex = 0;
-    BoardList neighbours{};
     for (int k = 1; k <= MaxContinents; ++k) {
         for (int c = Continents[k].FirstCountry; c >= 1 && c <= Continents[k].LastCountry; ++c) {
             if (IsHis(c)) continue;
-            std::int16_t count = 0;
-            ListNeighbours(neighbours, static_cast<std::int16_t>(c), count);
+            // Read in place: the scan lists the neighbours of most countries.
+            const auto& neighbours = CountryInfos[c].Neighbours;
+            const int count = NeighbourCount(static_cast<std::int16_t>(c));
             RunPendingEvents();
             for (int i = 1; i <= count; ++i) {
                 const std::int16_t n = neighbours[i];

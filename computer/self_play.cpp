@@ -41,6 +41,7 @@ class HeadlessSeams {
 public:
     HeadlessSeams() {
         Pacer_.Records = false;
+        Pacer_.WholeWaits = true;
         View_.KeepsHistory = false;
         Continent_.KeepsHistory = false;
         Link_.IsConnected = false;

@@ -7,6 +7,7 @@ namespace {
 InstantPacer MakeDefaultPacer() {
     InstantPacer pacer;
     pacer.Records = false;
+    pacer.WholeWaits = true;
     return pacer;
 }
 InstantPacer DefaultPacer = MakeDefaultPacer();
@@ -21,6 +22,10 @@ void InstantPacer::Slice(double seconds, bool deliverEvents) {
         Clock = next > Clock ? next : std::nextafter(Clock, std::numeric_limits<double>::infinity());
     }
     if (Records) Steps.push_back({seconds, deliverEvents});
+}
+
+double InstantPacer::LongestSlice() const {
+    return WholeWaits ? std::numeric_limits<double>::infinity() : Pacer::LongestSlice();
 }
 
 Pacer& CurrentPacer() { return Installed ? *Installed : DefaultPacer; }

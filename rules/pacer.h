@@ -12,6 +12,9 @@ public:
     // Lets pending window events run for at most `seconds`, without spinning.
     // With deliverEvents false it only sleeps.
     virtual void Slice(double seconds, bool deliverEvents) = 0;
+    // The longest slice a wait hands over at once: long enough to sleep
+    // instead of spin, short enough that a click during a wait feels live.
+    virtual double LongestSlice() const { return 0.01; }
 };
 
 // A pacer that takes no time: every slice moves a virtual clock and is
@@ -20,6 +23,7 @@ class InstantPacer : public Pacer {
 public:
     double Now() override { return Clock; }
     void Slice(double seconds, bool deliverEvents) override;
+    double LongestSlice() const override;
 
     double Clock = 0.0;
     struct Step {
@@ -30,6 +34,10 @@ public:
     // The program-wide default pacer of headless games keeps no record, so a
     // long game does not grow in memory.
     bool Records = true;
+    // A wait is one slice instead of one per 10 ms. For headless games, where
+    // nothing runs during a wait and nobody looks at the slices: a whole game
+    // waits thousands of times.
+    bool WholeWaits = false;
 };
 
 // The pacer in use. Until one is installed, a program-wide instant pacer.

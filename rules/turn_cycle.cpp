@@ -74,15 +74,17 @@ void RevoltPass(int cur) {
     const int countries = LoadedCountries();
     for (int k = 1; k <= countries; ++k) {
         LetEventsRun();
-        // Counted afresh: a revolt earlier in this pass may leave him one country.
+        CountryState& country = Country(k);
+        const int home = country.SupportedPlayer;
+        if (country.Owner != cur || home < 1 || home > MaxGenerals || home == cur ||
+            country.Armies >= country.OccupationArmies)
+            continue;
+        // Counted afresh, and only for a country that would revolt: a revolt
+        // earlier in this pass may have left him one country.
         int owned = 0;
         for (int j = 1; j <= countries; ++j)
             if (Country(j).Owner == cur) ++owned;
-        CountryState& country = Country(k);
-        const int home = country.SupportedPlayer;
-        if (country.Owner != cur || owned <= 1 || home < 1 || home > MaxGenerals || home == cur ||
-            country.Armies >= country.OccupationArmies)
-            continue;
+        if (owned <= 1) continue;
 
         ShowRevolt(cur, home, k);
 

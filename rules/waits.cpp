@@ -7,8 +7,6 @@
 #include "rules/pacer.h"
 
 namespace {
-// Long enough to sleep instead of spin, short enough that a click feels live.
-constexpr double kSliceSeconds = 0.01;
 // Longer waits are treated as a mistake and end after one pass.
 constexpr double kLongestWait = 20000.0;
 
@@ -17,11 +15,12 @@ constexpr double kLongestWait = 20000.0;
 bool SliceUntil(double seconds, bool deliverEvents, bool honourClosing,
                 const std::function<bool()>& done) {
     Pacer& pacer = CurrentPacer();
+    const double longest = pacer.LongestSlice();
     const double start = pacer.Now();
     do {
         if (honourClosing && AppClosing) return false;
         const double left = seconds - (pacer.Now() - start);
-        pacer.Slice(std::clamp(left, 0.0, kSliceSeconds), deliverEvents);
+        pacer.Slice(std::clamp(left, 0.0, longest), deliverEvents);
         if (done && done()) return true;
     } while (pacer.Now() - start < seconds);
     return false;

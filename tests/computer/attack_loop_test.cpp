@@ -235,27 +235,31 @@ TEST_F(AttackLoopTest, ARebasingThatChoosesTheStageItselfStillAttacksItsTarget) 
     EXPECT_EQ(Arrows()[0], (std::pair<int, int>{55, 56}));
 }
 
-// The standoff of two rich generals in Real World: a full (99) enemy
-// across the sea is no target of the weakest-enemy choice, the wider
-// choice looks only at the stage's own continent, and the re-basing onto
-// the best gateway scores that enemy's continent 300 + share less the
-// rival's earnings, so a rival earning more never gets attacked at all.
-TEST_F(AttackLoopTest, InRealWorldAFullEnemyAcrossTheSeaIsAttackedOnlyWhileItsGeneralEarnsLittle) {
+// The standoff of two rich generals in Real World: a full enemy across the
+// sea is no target of the weakest-enemy choice, the wider choice looks only
+// at the stage's own continent, and the re-basing onto the best gateway
+// scores that enemy's continent 300 + share less the rival's earnings. A
+// full stage attacks it all the same; a stage short of full still does so
+// only while the rival earns little.
+TEST_F(AttackLoopTest, InRealWorldAFullStageAttacksAFullEnemyAcrossTheSeaWhateverItsGeneralEarns) {
     const struct {
+        int StageArmies;
         std::int16_t RivalEarned;
+        int Chosen;
         bool Attacks;
-    } cases[] = {{100, true}, {400, false}};
+    } cases[] = {{99, 100, 56, true}, {99, 400, 56, true}, {98, 100, 0, true}, {98, 400, 0, false}};
     for (const auto& c : cases) {
+        const std::string name = std::to_string(c.StageArmies) + " against earnings " + std::to_string(c.RivalEarned);
         Countries.fill({});
         for (int n = 41; n <= 55; ++n) Set(n, 1, 1, 0, 1);
-        Set(55, 1, 99, 0, 1);
+        Set(55, 1, c.StageArmies, 0, 1);
         Set(56, 2, 99, 2);
         Set(40, 2, 99, 2);
         RealWorldMode = -1;
         ArmiesEarned[2] = c.RivalEarned;
         ComputerStage[1] = 55;
         ChooseTarget(Turn);
-        EXPECT_EQ(Turn.TargetCountry, 0) << c.RivalEarned;
+        EXPECT_EQ(Turn.TargetCountry, c.Chosen) << name;
 
         Turn = {};
         ComputerStage[1] = 0;
@@ -264,9 +268,49 @@ TEST_F(AttackLoopTest, InRealWorldAFullEnemyAcrossTheSeaIsAttackedOnlyWhileItsGe
         Stage({55});
         Turn.ListRebuilt = 1;
         AttackLoop(Turn);
-        EXPECT_EQ(!Arrows().empty(), c.Attacks) << c.RivalEarned;
+        EXPECT_EQ(!Arrows().empty(), c.Attacks) << name;
         if (c.Attacks) {
-            EXPECT_EQ(Arrows()[0], (std::pair<int, int>{55, 56}));
+            EXPECT_EQ(Arrows()[0], (std::pair<int, int>{55, 56})) << name;
+        }
+        Turn = {};
+        ComputerStage.fill(0);
+        ComputerBase.fill(0);
+    }
+    RealWorldMode = 0;
+}
+
+// Continent 2 his whole, the stage 55 full and bordering, besides his own,
+// only full countries of two rivals (57 before 56), both qualifying in
+// either mode from a base on a continent held whole.
+TEST_F(AttackLoopTest, AFullStageAmongFullEnemiesAttacksTheFirstOfThemInRealWorldOnly) {
+    for (const std::int16_t realWorld : {std::int16_t{-1}, std::int16_t{0}}) {
+        const std::string name = realWorld != 0 ? "Real World" : "Normal";
+        Countries.fill({});
+        for (int n = 41; n <= 55; ++n) Set(n, 1, 1, 0, 1);
+        SetNeighbours(55, {54, 57, 56, 49});
+        Set(55, 1, 99, 0, 1);
+        Set(57, 3, 99, 2);
+        Set(56, 2, 99, 2);
+        Set(40, 2, 99, 2);
+        ArmiesEarned[2] = 400;  // no gateway worth a re-basing
+        ArmiesEarned[3] = 400;
+        RealWorldMode = realWorld;
+        ComputerBase[1] = 55;
+        ComputerStage[1] = 55;
+        ChooseTarget(Turn);
+        EXPECT_EQ(Turn.TargetCountry, realWorld != 0 ? 57 : 0) << name;
+
+        Turn = {};
+        ComputerStage[1] = 0;
+        WorldView.ArrowCalls.clear();
+        Stage({55});
+        Turn.ListRebuilt = 1;
+        AttackLoop(Turn);
+        if (realWorld != 0) {
+            ASSERT_FALSE(Arrows().empty()) << name;
+            EXPECT_EQ(Arrows()[0], (std::pair<int, int>{55, 57})) << name;
+        } else {
+            EXPECT_TRUE(Arrows().empty()) << name;
         }
         Turn = {};
         ComputerStage.fill(0);

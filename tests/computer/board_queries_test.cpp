@@ -23,17 +23,21 @@ TEST_F(BoardQueries, ListsCopySlotsByPositionAndReplaceTheWholeList) {
     EXPECT_EQ(Entries(list, count), (std::vector<int>{204, 197, 1}));
     EXPECT_EQ(list[4], 0);  // nothing of the old list is left past the count
     EXPECT_EQ(list[0], 0);
+    EXPECT_EQ(NeighbourCount(205), 3);
 
     // An empty slot before a used one: the 0 is listed and the last used
     // slot is missed.
     SetNeighbours(205, {204, 0, 1});
     ListNeighbours(list, 205, count);
     EXPECT_EQ(Entries(list, count), (std::vector<int>{204, 0}));
+    EXPECT_EQ(NeighbourCount(205), 2);
 
     list.fill(77);
     ListNeighbours(list, 0, count);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(list[1], 0);
+    EXPECT_EQ(NeighbourCount(0), 0);
+    EXPECT_EQ(NeighbourCount(MaxCountries + 1), 0);
 
     ListContinentGateways(list, 6, count);
     EXPECT_EQ(Entries(list, count), (std::vector<int>{205, 197}));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -50,6 +51,8 @@ TEST_F(SelfPlay, GamesOfEachRuleSetAndSizeEndWithAWinnerAndSoundTables) {
     } games[] = {
         {SelfPlayRules::Normal, 8, 1},    {SelfPlayRules::Conquered, 8, 1}, {SelfPlayRules::RealWorld, 8, 2},
         {SelfPlayRules::Normal, 2, 1},    {SelfPlayRules::Normal, 5, 1},
+        // Real World games that once ended in a standoff of full borders.
+        {SelfPlayRules::RealWorld, 8, 7}, {SelfPlayRules::RealWorld, 2, 24},
     };
     for (const auto& g : games) {
         const SelfPlayGame game = PlaySelfPlayGame(g.Rules, g.Generals, g.Seed, 5000);
@@ -75,6 +78,63 @@ TEST_F(SelfPlay, TheSameSeedPlaysTheSameGame) {
     EXPECT_EQ(first.Turns, second.Turns);
     EXPECT_EQ(countries, Countries);
     EXPECT_EQ(players, Players);
+}
+
+// What a game left behind: every country's owner and armies and every
+// general's status and recruited count, folded into one number.
+std::uint64_t FinalTablesFingerprint() {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto fold = [&hash](long long value) {
+        for (int i = 0; i < 8; ++i) {
+            hash ^= static_cast<std::uint64_t>(value >> (8 * i)) & 0xFF;
+            hash *= 1099511628211ull;
+        }
+    };
+    for (int c = 1; c <= CountryCount; ++c) {
+        fold(Countries[c].Owner);
+        fold(Countries[c].Armies);
+    }
+    for (int g = 1; g <= MaxGenerals; ++g) {
+        fold(Players[g].Status);
+        fold(Players[g].Recruited);
+    }
+    return hash;
+}
+
+// Normal and All Conquered games as they were played when these were
+// recorded: a change in how the computer generals play these modes, or in
+// anything their games depend on, shows here.
+TEST_F(SelfPlay, NormalAndAllConqueredGamesPlayAsRecorded) {
+    const struct {
+        SelfPlayRules Rules;
+        int Generals;
+        std::uint64_t Seed;
+        int Winner;
+        int Turns;
+        std::uint64_t Tables;
+    } recorded[] = {
+        {SelfPlayRules::Normal, 8, 1, 1, 257, 15172732049750181551ull},
+        {SelfPlayRules::Normal, 8, 2, 3, 187, 15195548925850137417ull},
+        {SelfPlayRules::Normal, 8, 3, 5, 197, 17889160427922744163ull},
+        {SelfPlayRules::Normal, 8, 4, 2, 175, 18321429734364215962ull},
+        {SelfPlayRules::Normal, 2, 1, 2, 70, 10456078989018891589ull},
+        {SelfPlayRules::Normal, 3, 5, 1, 83, 6248802397426358399ull},
+        {SelfPlayRules::Normal, 5, 9, 3, 290, 1989793243742863751ull},
+        {SelfPlayRules::Conquered, 8, 1, 2, 138, 7902752727517759002ull},
+        {SelfPlayRules::Conquered, 8, 2, 5, 174, 14177091738238919386ull},
+        {SelfPlayRules::Conquered, 8, 3, 1, 158, 14672495832509444664ull},
+        {SelfPlayRules::Conquered, 3, 4, 1, 61, 1573296347867357596ull},
+        {SelfPlayRules::Conquered, 5, 6, 3, 98, 214516996542730760ull},
+    };
+    for (const auto& r : recorded) {
+        const SelfPlayGame game = PlaySelfPlayGame(r.Rules, r.Generals, r.Seed, 5000);
+        const std::string which = (r.Rules == SelfPlayRules::Normal ? "normal " : "conquered ") +
+                                  std::to_string(r.Generals) + " generals, seed " + std::to_string(r.Seed);
+        EXPECT_EQ(game.Fault, "") << which;
+        EXPECT_EQ(game.Winner, r.Winner) << which;
+        EXPECT_EQ(game.Turns, r.Turns) << which;
+        EXPECT_EQ(FinalTablesFingerprint(), r.Tables) << which;
+    }
 }
 
 TEST_F(SelfPlay, TheCommandLinePrintsAGameLineAndASummary) {

@@ -43,6 +43,26 @@ TEST_F(WaitsOnInstantPacer, ZeroWaitStillLetsEventsRunOnce) {
     EXPECT_TRUE(Pacer.Steps[0].DeliverEvents);
 }
 
+TEST_F(WaitsOnInstantPacer, AHeadlessPacerTakesEachWaitWholeAndStillEndsIt) {
+    Pacer.WholeWaits = true;
+    Pacer.Clock = 0.16;  // where the clock's resolution leaves sums short
+    for (int i = 0; i < 4; ++i) WaitSeconds(0.08);
+    EXPECT_NEAR(Pacer.Clock, 0.48, 1e-9);
+    EXPECT_LE(Pacer.Steps.size(), 8u);
+    Pacer.Steps.clear();
+    WaitSeconds(0.9);
+    ASSERT_EQ(Pacer.Steps.size(), 1u);
+    EXPECT_DOUBLE_EQ(Pacer.Steps[0].Seconds, 0.9);
+    EXPECT_FALSE(WaitUntil([] { return false; }, 2.0));
+    EXPECT_NEAR(Pacer.Clock, 0.48 + 2.9, 1e-9);
+    Pacer.Steps.clear();
+    WaitSeconds(0.0);
+    EXPECT_EQ(Pacer.Steps.size(), 1u);
+    AppClosing = true;
+    WaitSeconds(5.0);
+    EXPECT_EQ(Pacer.Steps.size(), 1u);
+}
+
 TEST_F(WaitsOnInstantPacer, ClosingAppEndsTheWaitAtOnce) {
     AppClosing = true;
     WaitSeconds(5.0);
