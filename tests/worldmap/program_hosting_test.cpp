@@ -30,6 +30,7 @@
 #include "dialogs/save_form.h"
 #include "dialogs/start_game.h"
 #include "netplay/game_host_fixture.h"
+#include "netplay/ranking_records.h"
 #include "rules/app_state.h"
 #include "rules/fixture_world.h"
 #include "rules/game_state.h"
@@ -172,19 +173,11 @@ protected:
 };
 
 TEST_F(ProgramHosting, HostAWarWithANewGameListensAndLogsItsOwnClientOnAsGeneralOne) {
-    Window->Menus->MenuGameOrbalon->trigger();
-    ASSERT_EQ(InternetMode, 1);
+    EnterInternetMode();
     ASSERT_TRUE(Window->ComHost->isVisible());
     ASSERT_TRUE(Window->ComHost->isEnabled());
-    GamePort = FreePort();
-    ASSERT_NE(GamePort, 0);
     // The host plays as himself: his profile stands before he hosts.
-    PlayerProfile profile;
-    profile.UserName = "Hostman";
-    profile.UserEmail = "host@example.com";
-    profile.UserPassword = "s3cret";
-    std::string fault;
-    ASSERT_TRUE(WritePlayerProfile(profile, fault)) << fault;
+    WriteHostProfile();
 
     {
         // Face 1: a new game through the new-game dialog, kept in the second
@@ -295,9 +288,7 @@ void SaveRankedGameInSlotThree() {
     CurrentPlayer = 0;
     TurnNumber = 0;
     SendRankings = 0;
-    GameId.clear();
-    FinishCounter = 0;
-    RankRecords.fill(RankInfo{});
+    ResetRankRecords();
 }
 
 // The text of a 12-character field of the rank file's record of general g.
