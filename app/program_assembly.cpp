@@ -101,6 +101,7 @@ void ProgramAssembly::WireAfterStartUp() {
     // the logon.
     Connection = std::make_unique<ClientConnection>(Window, &Club);
     Club.LoggedOnToGameHost = [this] { return Connection->LoggedOnToGameHost(); };
+    Club.GameHostLogon = [this] { return Connection->LogonNumber(); };
     Connection->Hooks.HideRoomForm = [] {
         HideRoomForm();
         ClearRoomTexts();
@@ -173,6 +174,7 @@ void ProgramAssembly::Teardown() {
     if (TornDown) return;
     TornDown = true;
     Club.LoggedOnToGameHost = nullptr;
+    Club.GameHostLogon = nullptr;
     Links.Game.OnDisconnectSession = nullptr;
     StopMidi();
     InstallRoomChatHooks(nullptr);

@@ -14,6 +14,7 @@
 #include "dialogs/dialog_chrome.h"
 #include "dialogs/new_game_form.h"
 #include "dialogs/save_form.h"
+#include "netplay/ranking_records.h"
 #include "platform/form_dressing.h"
 #include "platform/push_button.h"
 #include "platform/resource_store.h"
@@ -23,6 +24,7 @@
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/modal_driver.h"
+#include "rules/saved_game.h"
 #include "rules/shell_open.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
@@ -399,6 +401,9 @@ void OrbalGameForm::NewGameClick() {
     const NewGameForm::Outcome outcome = NewGameForm::ShowModal(this);
     repaint();
     if (outcome == NewGameForm::Outcome::Started && InternetDialogMode != InternetDialogCancelled) {
+        // A new game ranks from nothing, in memory and in the rank file
+        // its first save writes.
+        ResetRankRecords();
         SaveFormMode = SaveInternetGameFace;
         repaint();
         WaitSeconds(0.03);
@@ -421,10 +426,15 @@ void OrbalGameForm::LoadGameClick() {
     ShowSaveForm(this);
     repaint();
     if (SaveFormOk == -1 && InternetDialogMode != InternetDialogCancelled) {
-        OnlineSaveSlot = SaveFormChoice;
-        JustLoaded = -1;
-        ContinueSteps();
-        return;
+        // The game to host goes into the tables with its rankings.
+        const SavedGameResult loaded = LoadHostedGame(SaveFormChoice);
+        if (loaded.Ok) {
+            OnlineSaveSlot = SaveFormChoice;
+            JustLoaded = -1;
+            ContinueSteps();
+            return;
+        }
+        ShowMessageBox(loaded.Message);
     }
     JustLoaded = 0;
     InternetDialogMode = HostGameFace;

@@ -387,6 +387,10 @@ void NewGameForm::FillChooserLists() {
 void NewGameForm::LoadNewGamePrefs(const std::string& path) {
     FillChooserLists();
     LoadGameSetupFile(path, State);
+    // Every general of an internet game is a person's to take, whatever a
+    // file says: a hand-edited type must not make a computer general.
+    if (Internet)
+        for (SlotSetup& slot : State.Slots) slot.Type = TypeOrbalPlayer;
     ShowAllSlots();
     ShowOptions();
 }

@@ -344,7 +344,8 @@ void SaveForm::SaveLoadOKClick() {
         OptionCaptions[slot - 1] = typed;
         OptionSaveGames[slot - 1]->setText(CaptionText(typed));
         Names[slot] = typed;
-        const char* file = InInternetPlay() ? InternetSlotNamesFile : LocalSlotNamesFile;
+        // The names go back to the list they were shown from.
+        const char* file = SlotNamesFileOfFace();
         if (!WriteSlotNames(SlotNamesPath(file), Names)) {
             SetScreenPointerNormal();
             ShowMessageBox("The game is saved, but its name could not be written to " + SlotNamesPath(file) + ".");

@@ -11,7 +11,6 @@
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
-#include "rules/number_reading.h"
 #include "rules/status_log.h"
 #include "rules/world_map_view.h"
 #include "rules/world_tables.h"
@@ -21,48 +20,11 @@ namespace {
 constexpr std::int16_t True = -1;
 constexpr int TurnPanelMilliseconds = 4000;
 constexpr std::size_t LeaverNameLength = 12;
-constexpr int MostArmies = 99;
-constexpr int MostCount = 32767;
 
 std::string Trim(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
-// The fields of a payload whose every field ends with "~!"; nothing when
-// something stands after the last "~!".
-std::optional<std::vector<std::string>> EndedFields(std::string_view payload) {
-    std::vector<std::string> fields = SplitFields(payload);
-    if (!fields.back().empty()) return std::nullopt;
-    fields.pop_back();
-    return fields;
-}
-
-bool InRange(const std::string& field, long lo, long hi, int& value) {
-    long read = 0;
-    if (!ReadWholeNumber(field, lo, hi, read)) return false;
-    value = static_cast<int>(read);
-    return true;
-}
-
-bool IsCountryField(const std::string& field, bool zeroAllowed, int& value) {
-    return InRange(field, zeroAllowed ? 0 : 1, MaxCountries, value);
-}
-
-// The payload of a move notice, every field in its range; B may be 0 only
-// for a transfer or an assignment.
-std::optional<MoveNoticeFields> CheckedMove(std::string_view payload, MoveKind kind) {
-    const auto fields = EndedFields(payload);
-    if (!fields || fields->size() != 5) return std::nullopt;
-    const auto& f = *fields;
-    const bool noGiver = kind == MoveKind::Transfer || kind == MoveKind::Assignment;
-    MoveNoticeFields move;
-    if (!IsCountryField(f[0], false, move.CountryA) || !IsCountryField(f[1], noGiver, move.CountryB) ||
-        !InRange(f[2], 0, MostArmies, move.ArmiesA) || !InRange(f[3], 0, MostArmies, move.ArmiesB) ||
-        !InRange(f[4], 0, MostCount, move.Count))
-        return std::nullopt;
-    return move;
 }
 
 bool AllDigits(std::string_view text) {
@@ -93,7 +55,7 @@ void ShowRoomUserList(std::string_view payload, const ClientDispatchHooks& hooks
 
 void SetRemotePlayer(std::string_view payload, int mode) {
     if (mode != 1) return;
-    const auto choice = ReadGeneralChoice(payload);
+    const auto choice = ReadRelayedGeneralChoice(payload);
     if (!choice || !IsGeneralSlot(choice->General)) return;
     Player& general = Players[choice->General];
     general.Name = choice->UserName;
@@ -163,7 +125,7 @@ void ClientDispatch::Receive(std::string_view tagView, std::string_view payloadV
                                                       {"XJ4_ASSI", MoveKind::Assignment}}};
     for (const MoveTag& move : MoveTags) {
         if (tag != move.Tag) continue;
-        const auto fields = CheckedMove(payload, move.Kind);
+        const auto fields = ReadMoveNotice(tag, payload);
         if (!fields) return Dropped(tag);
         const bool own = move.Kind == MoveKind::Conquest && IsOwnConquest(payload);
         ApplyRemoteMove(*fields, move.Kind, own, Hooks.Windows);
@@ -187,8 +149,7 @@ void ClientDispatch::Receive(std::string_view tagView, std::string_view payloadV
         // An unwritten game must not let the logon load an older one.
         if (stored) RestoreReceived = True;
     } else if (tag == "XJ4_PSTA") {
-        int general = 0;
-        if (!payload.empty() && !(AllDigits(payload) && InRange(payload, 1, MaxGenerals, general)))
+        if (!payload.empty() && !(AllDigits(payload) && ReadWholeField(payload, 1, MaxGenerals)))
             return Dropped(tag);
         StorePlayerIndex(payload);
     } else if (tag == "XJ4_PASS") {
@@ -201,36 +162,27 @@ void ClientDispatch::Receive(std::string_view tagView, std::string_view payloadV
         if (IsHosting == 0 && CurrentPlayer != MyPlayer && Hooks.RestartTurnPanelTimer)
             Hooks.RestartTurnPanelTimer(TurnPanelMilliseconds);
     } else if (tag == "XJ4_THIN") {
-        SetStatusLabels(Text(payload) + " Thinking...", "", "", "", "");
+        const auto text = ReadThinkingNotice(payload);
+        if (!text) return Dropped(tag);
+        SetStatusLabels(*text + " Thinking...", "", "", "", "");
     } else if (tag == "XJ4_IDEA") {
-        const auto fields = EndedFields(payload);
-        int general = 0;
-        if (!fields || fields->size() != 5 || !InRange((*fields)[0], 1, MaxGenerals + 1, general))
-            return Dropped(tag);
+        if (!ReadRelayedGeneralChoice(payload)) return Dropped(tag);
         SetRemotePlayer(payload, 1);
     } else if (tag == "XJ4_ATAC") {
-        const auto fields = EndedFields(payload);
-        int target = 0;
-        int source = 0;
-        if (!fields || fields->size() != 2 || !IsCountryField((*fields)[0], false, target) ||
-            !IsCountryField((*fields)[1], false, source))
-            return Dropped(tag);
-        ShowAttackNotice(target, source);
+        const auto attack = ReadAttackNotice(payload);
+        if (!attack) return Dropped(tag);
+        ShowAttackNotice(attack->first, attack->second);
     } else if (tag == "XJ4_SURR") {
-        const auto fields = EndedFields(payload);
-        int from = 0;
-        int to = 0;
-        if (!fields || fields->size() != 2 || !InRange((*fields)[0], 1, MaxGenerals, from) ||
-            !InRange((*fields)[1], 1, SharedByAll, to) || from == to)
-            return Dropped(tag);
-        ApplySurrender(from, to, Hooks.Windows);
+        const auto surrender = ReadSurrenderNotice(payload);
+        if (!surrender) return Dropped(tag);
+        ApplySurrender(surrender->first, surrender->second, Hooks.Windows);
     } else if (tag == "XJ4_WINR") {
-        int winner = 0;
-        if (!InRange(payload, 1, MaxGenerals, winner)) return Dropped(tag);
-        ShowGameWinner(winner, Hooks.Windows);
+        const auto winner = ReadWinnerNotice(payload);
+        if (!winner) return Dropped(tag);
+        ShowGameWinner(*winner, Hooks.Windows);
     } else if (tag == "XJ4_RANK") {
-        const auto fields = EndedFields(payload);
-        if (!fields || fields->size() != 16) return Dropped(tag);
+        const auto fields = SplitFields(payload);
+        if (fields.size() != 17 || !fields.back().empty()) return Dropped(tag);
         if (Hooks.ForwardRanking) Hooks.ForwardRanking(payload);
     } else if (tag == "XJ4_LIST") {
         ShowRoomUserList(payload, Hooks);

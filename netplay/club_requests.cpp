@@ -316,7 +316,9 @@ bool ClubRequests::CheckRanking(std::string_view payload, std::string& why,
         why = "Unknown Version";
         return false;
     }
-    key = fields[0] + '\n' + ownName + '\n' + Trim(fields[5]);
+    // The game identifier and the rest are the host's to choose: keyed on
+    // them, one report could be posted again and again.
+    key = std::to_string(GameHostLogon ? GameHostLogon() : 0) + '\n' + ownName;
     if (ForwardedRankings.count(key) != 0) {
         why = "Already Forwarded";
         return false;

@@ -71,8 +71,9 @@ public:
     void LookUpHostAddress(std::string& error);
     // Passes on a ranking report received from the game host ("XJ4_RANK",
     // its 16 fields each followed by "~!"). Only while logged on to a game
-    // host, only the player's own, well-formed report, once per general and
-    // game; anything else is logged and dropped. A failed post is logged.
+    // host, only the player's own, well-formed report, and one a logon: a
+    // player leaves a game once, and every other field is the host's to
+    // choose; anything else is logged and dropped. A failed post is logged.
     void ForwardRanking(std::string_view payload);
     // Reads one reply of the club server (kind ClubReply...).
     void HandleClubReply(std::string_view reply, int kind);
@@ -86,6 +87,9 @@ public:
     // True while this program is logged on to a game host; unset, the game
     // link's client must be connected with its logon accepted.
     std::function<bool()> LoggedOnToGameHost;
+    // Tells this program's logons to a game host apart: a new number for
+    // every logon. Unset, every logon counts as the same one.
+    std::function<std::uint32_t()> GameHostLogon;
     // The hourglass while a connection is awaited; unset, nothing.
     std::function<void()> ShowBusyPointer;
 

@@ -95,6 +95,7 @@ private:
     void PrivateChat(int id, std::string_view payload);
     bool GeneralChoice(int id, std::string_view payload);
     bool MoveNoticeAllowed(int id, std::string_view tag, std::string_view payload);
+    void Refused(int id, std::string_view tag, const std::string& why);
     void TakeOver(int general, const std::string& userName);
     std::string Peer(int id) const;
 

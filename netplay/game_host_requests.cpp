@@ -30,23 +30,6 @@ bool IsMoveTag(std::string_view tag) {
            tag == "XJ4_ASSI";
 }
 
-bool IsCountry(int n) { return n >= 1 && n <= MaxCountries; }
-bool IsArmyCount(int n) { return n >= 0 && n <= 99; }
-
-// A general number read as the start of a payload is read: leading blanks,
-// then digits.
-std::optional<int> LeadingGeneral(std::string_view payload) {
-    std::size_t i = payload.find_first_not_of(' ');
-    if (i == std::string_view::npos) return std::nullopt;
-    int value = 0;
-    std::size_t digits = 0;
-    for (; i < payload.size() && payload[i] >= '0' && payload[i] <= '9' && digits < 5; ++i, ++digits) {
-        value = value * 10 + (payload[i] - '0');
-    }
-    if (digits == 0) return std::nullopt;
-    return value;
-}
-
 }  // namespace
 
 void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view payloadView) {
@@ -59,6 +42,12 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
     const bool joining = loggedOn || state == SlotLoggingOn;
 
     if (tag == "XJ4LOGON") {
+        // A second logon on a connection would throw away its seat and
+        // leave its general with nobody.
+        if (joining) {
+            LogStatus("Logon Refused: " + SlotName(id) + " Is Already Logged On.", "Host: " + Server.RemoteHost(id));
+            return;
+        }
         HostHandleLogon(payload, id);
         Confirm(id);
     } else if (tag == "XJ4_TEXT") {
@@ -90,6 +79,7 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
     } else if (tag == "XJ4_THIN") {
         // Relayed from any player; the host itself never acts on it.
         if (!loggedOn) return;
+        if (!ReadThinkingNotice(payload)) return Refused(id, tag, "Malformed");
         HostBroadcast(RelayedMessage(tag, payload));
         Confirm(id);
     } else if (IsMoveTag(tag)) {
@@ -99,6 +89,9 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
         Confirm(id);
     } else if (tag == "XJ4_SURR" || tag == "XJ4_WINR") {
         if (!loggedOn) return;
+        const bool readable =
+            tag == "XJ4_SURR" ? ReadSurrenderNotice(payload).has_value() : ReadWinnerNotice(payload).has_value();
+        if (!readable) return Refused(id, tag, "Malformed");
         const auto& hook = tag == "XJ4_SURR" ? Hooks.HostSurrender : Hooks.HostWinner;
         if (hook && !hook(id, payload)) return;
         HostBroadcast(RelayedMessage(tag, payload));
@@ -129,8 +122,12 @@ void GameHost::PrivateChat(int id, std::string_view payload) {
 }
 
 bool GameHost::GeneralChoice(int id, std::string_view payload) {
-    const std::optional<int> chosen = LeadingGeneral(payload);
-    const int n = chosen.value_or(0);
+    const std::optional<GeneralChoiceFields> choice = ReadGeneralChoice(payload);
+    if (!choice) {
+        LogStatus("General Choice Refused: Malformed.", "Host: " + Server.RemoteHost(id));
+        return false;
+    }
+    const int n = choice->General;
     bool allowed = n == 9;
     if (n == 1) {
         // General 1 is the host's own, taken by its own client link.
@@ -139,16 +136,28 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
         const Player& general = Players[static_cast<std::size_t>(n)];
         allowed = general.Status == PlayerInPlay && general.Kind.Trimmed() == PlayerKindComputer;
     }
+    // The host's own seats count too: a general's kind changes only once
+    // the host's own client has applied the relay.
+    for (int s = 1; s <= MaxConnections && allowed && n != 9; ++s) {
+        const ConnectionSlot& other = SlotOf(s);
+        if (s != id && other.State != SlotFree && other.PlayerSlot == n) allowed = false;
+    }
+    // One choice a connection: a second would leave the first general
+    // marked as a person's with nobody playing it.
+    if (SlotOf(id).PlayerSlot != 0) allowed = false;
     if (!allowed) {
         LogStatus("General Choice Refused: " + std::to_string(n) + ".", "Host: " + Server.RemoteHost(id));
         return false;
     }
-    if (n != 9) HostBroadcast(RelayedGeneralChoice(payload));
+    // Every table learns the name the connection logged on with, never the
+    // one the choice carries.
+    const std::string named = GeneralChoicePayload({n, SlotName(id), choice->VersionText});
+    if (n != 9) HostBroadcast(RelayedGeneralChoice(named));
     SlotOf(id).PlayerSlot = static_cast<std::int16_t>(n);
     if (n != 9) RecordGeneralChoice(n, SlotOf(id).UserName.Text());
     const std::string prefix = "Host: " + Server.RemoteHost(id);
     LogStatus("User " + SlotName(id) + " Logged Onto System. ", prefix);
-    LogStatus(DescribeClientVersion(Latin1ToUtf8(payload)), prefix);
+    LogStatus(DescribeClientVersion(named), prefix);
     AnnounceJoin(id);
     return true;
 }
@@ -156,27 +165,24 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
 bool GameHost::MoveNoticeAllowed(int id, std::string_view tag, std::string_view payload) {
     const bool own = Hooks.IsOwnClientConnection && Hooks.IsOwnClientConnection(id);
     const bool onTurn = CurrentPlayer >= 1 && CurrentPlayer <= MaxGenerals && SlotOf(id).PlayerSlot == CurrentPlayer;
-    bool fieldsOk = false;
-    if (tag == "XJ4_ATAC") {
-        const auto attack = ReadAttackNotice(payload);
-        fieldsOk = attack && IsCountry(attack->first) && IsCountry(attack->second);
-    } else {
-        const auto move = ReadMoveNotice(payload);
-        const bool bMayBeZero = tag == "XJ4_TRAN" || tag == "XJ4_ASSI";
-        fieldsOk = move && IsCountry(move->CountryA) && (IsCountry(move->CountryB) || (bMayBeZero && move->CountryB == 0)) &&
-                   IsArmyCount(move->ArmiesA) && IsArmyCount(move->ArmiesB) && move->Count >= 0;
-    }
+    // Read as every client reads it: the host relays only what all apply.
+    const bool fieldsOk =
+        tag == "XJ4_ATAC" ? ReadAttackNotice(payload).has_value() : ReadMoveNotice(tag, payload).has_value();
     if (!own && !onTurn) {
         LogStatus("Notice Refused: " + std::string(tag) + " From " + SlotName(id) + ", Whose Turn It Is Not.",
                   "Host: " + Server.RemoteHost(id));
         return false;
     }
     if (!fieldsOk) {
-        LogStatus("Notice Refused: " + std::string(tag) + " From " + SlotName(id) + " Out Of Range.",
-                  "Host: " + Server.RemoteHost(id));
+        Refused(id, tag, "Out Of Range");
         return false;
     }
     return true;
+}
+
+void GameHost::Refused(int id, std::string_view tag, const std::string& why) {
+    LogStatus("Notice Refused: " + std::string(tag) + " From " + SlotName(id) + " " + why + ".",
+              "Host: " + Server.RemoteHost(id));
 }
 
 void GameHost::OnDisconnected(int id) {

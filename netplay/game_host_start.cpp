@@ -20,9 +20,9 @@ bool StartHosting(QtTcpServer& server, GameHost& host, TcpClientControl& ownClie
     server.SetListening(true);
     if (!server.Listening()) return stop("Hosting Failed. The Game Port Is Not Free.");
     IsHosting = -1;
-    // A new hosted game ranks from nothing. A rank file is read only by a
-    // load made while hosting, so a game loaded with it still gets its own.
-    ResetRankRecords();
+    // A new hosted game ranks from nothing; a loaded one keeps the rankings
+    // its load read with it.
+    if (JustLoaded == 0) ResetRankRecords();
     OnlineSaveSlot = slot;
     // The own client reaches its host over loopback: that is the address
     // its logon arrives from, so the duplicate check lets general 1 in.

@@ -8,7 +8,6 @@
 #include "rules/game_state.h"
 #include "rules/general_counters.h"
 #include "rules/internet_state.h"
-#include "rules/number_reading.h"
 #include "rules/random.h"
 #include "rules/status_log.h"
 #include "rules/world_map_view.h"
@@ -300,10 +299,8 @@ bool HandleWinnerRequest(int id, std::string_view payload, const HostRequestHook
             ++count;
             winner = static_cast<std::int16_t>(j);
         }
-    long named = 0;
-    const bool readable =
-        ReadWholeNumber(payload.substr(0, payload.find(FieldEnd)), 1, MaxGenerals, named);
-    if (!slot || !readable || count != 1 || winner != named) {
+    const std::optional<int> named = ReadWinnerNotice(payload);
+    if (!slot || !named || count != 1 || winner != *named) {
         Refuse(id, "A Winner Notice");
         return false;
     }

@@ -15,7 +15,8 @@ bool StoreTransferredGame(std::string_view payload) {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
     std::string fault;
     if (WriteFileReplacing(path, bytes, fault)) return true;
-    LogStatus("The game from the host could not be stored in " + path + ": " + fault + ".", "Revu:");
+    LogStatus("The game from the host could not be stored in " + std::string(TransferredGameFileName) + ": " + fault + ".",
+              "Revu:");
     return false;
 }
 

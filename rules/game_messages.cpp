@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "rules/fixed_text.h"
-#include "rules/number_reading.h"
 #include "rules/number_text.h"
+#include "rules/world_tables.h"
 
 namespace {
 
@@ -22,11 +22,8 @@ std::string Message(std::string_view tag, const std::vector<std::string>& fields
     return FrameMessage(tag, FieldList(fields));
 }
 
-// A whole number field, or nothing when it is not one within `lo`..`hi`.
 std::optional<int> Whole(const std::string& field, long lo, long hi) {
-    long value = 0;
-    if (!ReadWholeNumber(field, lo, hi, value)) return std::nullopt;
-    return static_cast<int>(value);
+    return ReadWholeField(field, static_cast<int>(lo), static_cast<int>(hi));
 }
 
 constexpr long kAnyCount = 32767;
@@ -38,6 +35,19 @@ std::vector<std::string> EndedFields(std::string_view payload) {
     fields.pop_back();
     return fields;
 }
+
+// Exactly `count` fields, each ended by "~!", nothing behind the last.
+std::optional<std::vector<std::string>> ExactFields(std::string_view payload, std::size_t count) {
+    std::vector<std::string> fields = SplitFields(payload);
+    if (fields.size() != count + 1 || !fields.back().empty()) return std::nullopt;
+    fields.pop_back();
+    return fields;
+}
+
+constexpr int kMostArmies = 99;
+constexpr int kMostCount = 32767;
+constexpr int kObserver = MaxGenerals + 1;
+constexpr int kSharedByAll = MaxGenerals + 1;
 
 }  // namespace
 
@@ -90,7 +100,7 @@ std::string SaveForTransferRequest() { return FrameMessage("XJ4_RES2", ""); }
 std::string GameTransferRequest(const std::string& userName) { return Message("XJ4_REST", {Trim(userName), ""}); }
 
 std::string GeneralChoiceNotice(int general, const std::string& userName, const std::string& versionText) {
-    return Message("XJ4_IDEA", {Plain(general), Trim(userName), "", versionText});
+    return FrameMessage("XJ4_IDEA", GeneralChoicePayload({general, userName, versionText}));
 }
 
 std::string PlayerStatusQuery(const std::string& userName) { return Message("XJ4_PSTA", {Trim(userName), ""}); }
@@ -259,42 +269,85 @@ std::string RankingReport(const RankingReportFields& r) {
 
 // ---- readers ----
 
-std::optional<MoveNoticeFields> ReadMoveNotice(std::string_view payload) {
-    const std::vector<std::string> f = EndedFields(payload);
-    if (f.size() < 5) return std::nullopt;
-    std::array<int, 5> v{};
-    for (std::size_t i = 0; i < 5; ++i) {
-        const auto n = Whole(f[i], -32768, 32767);
-        if (!n) return std::nullopt;
-        v[i] = *n;
+std::optional<int> ReadWholeField(std::string_view field, int lo, int hi) {
+    std::size_t i = field.find_first_not_of(' ');
+    if (i == std::string_view::npos) return std::nullopt;
+    const bool negative = field[i] == '-';
+    if (negative) ++i;
+    if (i == field.size()) return std::nullopt;
+    long long value = 0;
+    for (; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c < '0' || c > '9') return std::nullopt;
+        // Past any range a field may have: no need to read on exactly.
+        if (value < 1000000) value = value * 10 + (c - '0');
     }
-    return MoveNoticeFields{v[0], v[1], v[2], v[3], v[4]};
+    if (negative) value = -value;
+    if (value < lo || value > hi) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::optional<MoveNoticeFields> ReadMoveNotice(std::string_view tag, std::string_view payload) {
+    const bool noGiver = tag == "XJ4_TRAN" || tag == "XJ4_ASSI";
+    if (!noGiver && tag != "XJ4_SUCC" && tag != "XJ4_WITH" && tag != "XJ4_OCCU") return std::nullopt;
+    const auto f = ExactFields(payload, 5);
+    if (!f) return std::nullopt;
+    const auto a = ReadWholeField((*f)[0], 1, MaxCountries);
+    const auto b = ReadWholeField((*f)[1], noGiver ? 0 : 1, MaxCountries);
+    const auto armiesA = ReadWholeField((*f)[2], 0, kMostArmies);
+    const auto armiesB = ReadWholeField((*f)[3], 0, kMostArmies);
+    const auto count = ReadWholeField((*f)[4], 0, kMostCount);
+    if (!a || !b || !armiesA || !armiesB || !count) return std::nullopt;
+    return MoveNoticeFields{*a, *b, *armiesA, *armiesB, *count};
 }
 
 std::optional<std::pair<int, int>> ReadAttackNotice(std::string_view payload) {
-    const std::vector<std::string> f = EndedFields(payload);
-    if (f.size() < 2) return std::nullopt;
-    const auto target = Whole(f[0], -32768, 32767);
-    const auto attacker = Whole(f[1], -32768, 32767);
+    const auto f = ExactFields(payload, 2);
+    if (!f) return std::nullopt;
+    const auto target = ReadWholeField((*f)[0], 1, MaxCountries);
+    const auto attacker = ReadWholeField((*f)[1], 1, MaxCountries);
     if (!target || !attacker) return std::nullopt;
     return std::pair{*target, *attacker};
 }
 
 std::optional<std::pair<int, int>> ReadSurrenderNotice(std::string_view payload) {
-    const std::vector<std::string> f = EndedFields(payload);
-    if (f.size() < 2) return std::nullopt;
-    const auto from = Whole(f[0], 1, 8);
-    const auto to = Whole(f[1], 0, 9);
-    if (!from || !to) return std::nullopt;
+    const auto f = ExactFields(payload, 2);
+    if (!f) return std::nullopt;
+    const auto from = ReadWholeField((*f)[0], 1, MaxGenerals);
+    const auto to = ReadWholeField((*f)[1], 1, kSharedByAll);
+    if (!from || !to || *from == *to) return std::nullopt;
     return std::pair{*from, *to};
 }
 
+std::optional<int> ReadWinnerNotice(std::string_view payload) {
+    if (payload.ends_with(FieldEnd)) payload.remove_suffix(FieldEnd.size());
+    return ReadWholeField(payload, 1, MaxGenerals);
+}
+
+std::optional<std::string> ReadThinkingNotice(std::string_view payload) {
+    if (payload.find(FieldEnd) != std::string_view::npos) return std::nullopt;
+    return Latin1ToUtf8(payload);
+}
+
+std::string GeneralChoicePayload(const GeneralChoiceFields& choice) {
+    return FieldList({Plain(choice.General), Trim(choice.UserName), "", choice.VersionText});
+}
+
 std::optional<GeneralChoiceFields> ReadGeneralChoice(std::string_view payload) {
-    const std::vector<std::string> f = EndedFields(payload);
-    if (f.size() < 4) return std::nullopt;
-    const auto general = Whole(f[0], 1, 9);
+    auto f = ExactFields(payload, 4);
+    if (!f) f = ExactFields(payload, 3);
+    if (!f) return std::nullopt;
+    const auto general = ReadWholeField((*f)[0], 1, kObserver);
     if (!general) return std::nullopt;
-    return GeneralChoiceFields{*general, f[1], f[3]};
+    return GeneralChoiceFields{*general, (*f)[1], f->size() == 4 ? (*f)[3] : std::string()};
+}
+
+std::optional<GeneralChoiceFields> ReadRelayedGeneralChoice(std::string_view payload) {
+    const auto f = ExactFields(payload, 5);
+    if (!f || !(*f)[4].empty()) return std::nullopt;
+    const auto general = ReadWholeField((*f)[0], 1, MaxGenerals);
+    if (!general) return std::nullopt;
+    return GeneralChoiceFields{*general, (*f)[1], (*f)[3]};
 }
 
 // ---- club link ----

@@ -115,6 +115,17 @@ struct RankingReportFields {
 std::string RankingReport(const RankingReportFields& report);
 
 // ---- readers of the notices ----
+// One strict reading of every notice a player sends, the same on the game
+// host and on each client, so the host relays only what every client
+// applies. A payload is read only when it is what the builders above write:
+// the exact number of fields, each ended by "~!" and nothing behind the
+// last, numbers whole (blanks before, an optional minus, digits and nothing
+// else) and in their range.
+
+// A whole number field in `lo`..`hi`; nothing for anything else ("12a",
+// "1.5", "", "12 ").
+std::optional<int> ReadWholeField(std::string_view field, int lo, int hi);
+
 struct MoveNoticeFields {
     int CountryA = 0;
     int CountryB = 0;
@@ -122,15 +133,30 @@ struct MoveNoticeFields {
     int ArmiesB = 0;
     int Count = 0;
 };
-std::optional<MoveNoticeFields> ReadMoveNotice(std::string_view payload);
-std::optional<std::pair<int, int>> ReadAttackNotice(std::string_view payload);  // target, attacker
-std::optional<std::pair<int, int>> ReadSurrenderNotice(std::string_view payload);  // from, to
+// The five move notices by tag: countries 1..205 (B may be 0 only for a
+// transfer or an assignment), armies 0..99, count 0..32767.
+std::optional<MoveNoticeFields> ReadMoveNotice(std::string_view tag, std::string_view payload);
+// Target and attacker, countries 1..205.
+std::optional<std::pair<int, int>> ReadAttackNotice(std::string_view payload);
+// The surrendering general 1..8 and the receiver 1..8 or 9 (all), not himself.
+std::optional<std::pair<int, int>> ReadSurrenderNotice(std::string_view payload);
+// The winner 1..8: the number alone, or as one field.
+std::optional<int> ReadWinnerNotice(std::string_view payload);
+// The thinking text: one last field, nothing cut into it.
+std::optional<std::string> ReadThinkingNotice(std::string_view payload);
 struct GeneralChoiceFields {
     int General = 0;  // 1..8, 9 an observer
     std::string UserName;
-    std::string VersionText;
+    std::string VersionText;  // empty from an older program
 };
+// A player's choice: general, user name, reserved and version label (an
+// older program leaves out the version).
 std::optional<GeneralChoiceFields> ReadGeneralChoice(std::string_view payload);
+// The payload of a choice: general, user name, the empty reserved field and
+// the version label, each ended by "~!".
+std::string GeneralChoicePayload(const GeneralChoiceFields& choice);
+// The choice as the host relays it: general 1..8 and one empty field more.
+std::optional<GeneralChoiceFields> ReadRelayedGeneralChoice(std::string_view payload);
 
 // ---- club link ----
 std::string RegisterHostRequest(const std::string& userName, const std::string& email, const std::string& password);

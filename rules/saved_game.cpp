@@ -25,11 +25,15 @@ bool InInternetPlay() { return InternetMode == 1; }
 std::string SlotPath(const char* prefix, std::int16_t slot) { return AppPath + "/" + prefix + std::to_string(slot); }
 
 SavedGameResult NoSuchSlot(std::int16_t slot) {
-    return {false, "There is no saved game slot " + std::to_string(slot) + "."};
+    const std::string message = "There is no saved game slot " + std::to_string(slot) + ".";
+    return {false, message, message};
 }
 
+std::string FileName(const std::string& path) { return fs::path(path).filename().string(); }
+
 SavedGameResult Failure(const char* what, const std::string& path, const char* doing, const std::string& fault) {
-    return {false, std::string(what) + " " + path + " cannot be " + doing + ": " + fault + "."};
+    const std::string rest = " cannot be " + std::string(doing) + ": " + fault + ".";
+    return {false, std::string(what) + " " + path + rest, std::string(what) + " " + FileName(path) + rest};
 }
 
 void RemoveIfPresent(const std::string& path) {
@@ -171,10 +175,14 @@ SavedGameResult SaveGame(std::int16_t slot) {
     // A rank file belongs only beside a save made with its rankings; an
     // older one would credit this game with another game's rankings.
     if (internet && !ranksWritten) RemoveIfPresent(rankPath);
-    return {true, {}};
+    return {true, {}, {}};
 }
 
-SavedGameResult LoadGame(std::int16_t slot) {
+namespace {
+
+enum class RankFileUse { WhenHosting, ForHosting };
+
+SavedGameResult LoadSlot(std::int16_t slot, RankFileUse use) {
     if (!IsSaveSlot(slot) && slot != TransferredGameSlot) return NoSuchSlot(slot);
     const std::string path = SavedGameFilePath(slot);
 
@@ -187,16 +195,17 @@ SavedGameResult LoadGame(std::int16_t slot) {
         return Failure("The saved game", path, "loaded", fault);
 
     const bool internetSlot = InInternetPlay() && slot != TransferredGameSlot;
+    const bool forHosting = use == RankFileUse::ForHosting || IsHosting != 0;
     const std::string rankPath = RankInfoFilePath(slot);
     std::unique_ptr<std::array<RankInfo, MaxGenerals + 1>> ranks;
     std::error_code error;
     // A damaged rank file costs the rankings, never the game.
-    if (internetSlot && IsHosting != 0 && fs::exists(rankPath, error)) {
+    if (internetSlot && forHosting && fs::exists(rankPath, error)) {
         std::vector<std::uint8_t> rankBytes;
         ranks = std::make_unique<std::array<RankInfo, MaxGenerals + 1>>();
         if (!ReadFileExactly(rankPath, RankInfoFileSize, rankBytes, fault) ||
             !UnpackRankInfoFile(rankBytes, *ranks, fault)) {
-            LogStatus("The game was loaded without its rankings: the rank file " + rankPath +
+            LogStatus("The game was loaded without its rankings: the rank file " + FileName(rankPath) +
                           " cannot be used: " + fault + ".",
                       "Revu:");
             ranks.reset();
@@ -210,9 +219,16 @@ SavedGameResult LoadGame(std::int16_t slot) {
         GameId = RankRecords[0].GameId.Text();
         FinishCounter = RankRecords[0].TurnsPlayed;
         SendRankings = True;
+    } else if (use == RankFileUse::ForHosting) {
+        // Whatever another game left in the records is not this game's.
+        RankRecords.fill(RankInfo{});
+        GameId.clear();
+        FinishCounter = 0;
     }
     // Only now that the game is loaded: a failed load keeps the rank file.
-    if (internetSlot) RemoveIfPresent(rankPath);
+    // A game loaded to host keeps it beside the game until the next save
+    // writes it anew.
+    if (internetSlot && use != RankFileUse::ForHosting) RemoveIfPresent(rankPath);
 
     if (InternetMode != 0) {
         GameUnderway = True;
@@ -220,5 +236,14 @@ SavedGameResult LoadGame(std::int16_t slot) {
         CurrentWorldMapView().RedrawWorldMap();
         GameUnderway = 0;
     }
-    return {true, {}};
+    return {true, {}, {}};
+}
+
+}  // namespace
+
+SavedGameResult LoadGame(std::int16_t slot) { return LoadSlot(slot, RankFileUse::WhenHosting); }
+
+SavedGameResult LoadHostedGame(std::int16_t slot) {
+    if (!InInternetPlay() || !IsSaveSlot(slot)) return NoSuchSlot(slot);
+    return LoadSlot(slot, RankFileUse::ForHosting);
 }

@@ -14,10 +14,12 @@ inline constexpr std::int16_t LastSaveSlot = 8;
 inline constexpr std::int16_t TransferredGameSlot = 100;
 
 // What became of a save or a load: on failure, a message that names the
-// file and the fault, ready to show to the user.
+// file and the fault, ready to show to the user, and the same naming the
+// file without its folder, for the status log.
 struct SavedGameResult {
     bool Ok = false;
     std::string Message;
+    std::string LogMessage;
 };
 
 // Paths below AppPath. The saved game's name follows InternetMode; the slot's
@@ -45,3 +47,10 @@ std::string TransferredGameFilePath();
 // is set; in local play the world map is repainted and GameUnderway
 // cleared. The world must be loaded.
 [[nodiscard]] SavedGameResult LoadGame(std::int16_t slot);
+
+// Loads internet slot 1..8 for this machine to host, the game and its rank
+// file together, as LoadGame does on a hosting machine, with two
+// differences: the rank file is read whether or not hosting has begun, and
+// it stays beside the game. Without a usable rank file the game ranks from
+// nothing (empty records, no GameId, finish counter 0).
+[[nodiscard]] SavedGameResult LoadHostedGame(std::int16_t slot);

@@ -396,7 +396,7 @@ bool ClientConnection::LoadTransferredGame() {
     // nothing when it is not a sound saved game.
     const SavedGameResult loaded = LoadGame(TransferredGameSlot);
     if (loaded.Ok) return true;
-    Log(loaded.Message);
+    Log(loaded.LogMessage);
     return Fail(GameNotTransferred, GameNotTransferred);
 }
 
@@ -470,6 +470,7 @@ void ClientConnection::SetTurnState() {
 }
 
 void ClientConnection::ClientLogOn() {
+    ++Logons;
     WaitSeconds(0.0);
     Run(Hooks.HideRoomForm);
 

@@ -64,6 +64,9 @@ public:
     // True while this program is logged on to a game host: the logon went
     // through and the link is still up.
     bool LoggedOnToGameHost() const;
+    // Counts the logons begun, so each logon to a game host has a number of
+    // its own.
+    std::uint32_t LogonNumber() const { return Logons; }
 
     ClientConnectHooks Hooks;
 
@@ -91,4 +94,5 @@ private:
     ClubRequests* Club;
     bool Running = false;
     bool LoggedOn = false;
+    std::uint32_t Logons = 0;
 };

@@ -41,6 +41,12 @@ QMenu* Menu(QWidget* parent, const char* name, const QString& caption) {
     return menu;
 }
 
+// In internet play only the game host keeps a copy of the game to save; a
+// joining player has none.
+bool KeepsNoCopy() {
+    return InternetMode == 1 && (IsHosting == 0 || OnlineSaveSlot < FirstSaveSlot || OnlineSaveSlot > LastSaveSlot);
+}
+
 bool ComputerGeneralCurrent() {
     return CurrentPlayer >= 1 && CurrentPlayer <= MaxGenerals && Players[static_cast<std::size_t>(CurrentPlayer)].Kind.Trimmed() == "c";
 }
@@ -208,7 +214,7 @@ void WorldMapMenus::MenuFileOpening() {
     const bool computer = ComputerGeneralCurrent();
     MenuFileNew->setEnabled(!computer);
     MenuGameOrbalon->setEnabled(!computer);
-    MenuFileSave->setEnabled(GameRunning != 0 && !computer);
+    MenuFileSave->setEnabled(GameRunning != 0 && !computer && !KeepsNoCopy());
     MenuFileLoad->setEnabled(!computer);
 }
 
@@ -236,8 +242,10 @@ void WorldMapMenus::NewLocalGame() {
 }
 
 void WorldMapMenus::SaveGameFromMenu() {
+    if (KeepsNoCopy()) return;
     SetScreenPointerBusy();
-    SaveFormMode = 0;
+    // An internet game goes to the internet slots under their own names.
+    SaveFormMode = InternetMode == 1 ? SaveInternetGameFace : SaveLocalGameFace;
     ShowSaveForm(&Window);
     SetScreenPointerNormal();
     // The chooser saves the game itself before it names the slot.

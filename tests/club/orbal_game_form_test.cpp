@@ -18,7 +18,9 @@
 #include "dialogs/save_form.h"
 #include "platform/push_button.h"
 #include "rules/dialog_answers.h"
+#include "rules/game_state.h"
 #include "rules/modal_driver.h"
+#include "rules/saved_game.h"
 #include "rules/shell_open.h"
 
 namespace {
@@ -313,32 +315,92 @@ TEST_F(InternetPlayerDialog, HostingANewGameReturnsItsSlotAndACancelledSlotChoos
     EXPECT_EQ(fs::file_size(ProfileFile()), 0u) << "face 1 writes no profile";
 }
 
-TEST_F(InternetPlayerDialog, HostingALoadedGameSetsJustLoadedAndCancelAnswersZero) {
-    WriteAll(Folder.Path() / "savedorbalnames.svd", "\r\nNet War\r\n");
+TEST_F(InternetPlayerDialog, HostingALoadedGameLoadsItWithItsRankingsAndCancelAnswersZero) {
+    const auto closeWindow = [](QWidget& w) { w.close(); };
+    const auto loadSlot = [](int slot) {
+        return [slot](QWidget& window) {
+            auto& chooser = static_cast<SaveForm&>(window);
+            Choose(chooser.OptionSaveGames[slot - 1]);
+            Click(chooser.SaveLoadOK);
+        };
+    };
     OrbalGameForm& form = Open(HostGameFace);
     {
-        WhileModal newGame("NewGameForm", [](QWidget& window) { window.close(); }, [](QWidget& w) { w.close(); });
+        WhileModal newGame("NewGameForm", [](QWidget& window) { window.close(); }, closeWindow);
         Click(form.ComNew);
     }
     EXPECT_FALSE(Closed());
     EXPECT_EQ(InternetDialogMode, HostGameFace);
     EXPECT_EQ(OnlineSaveSlot, 0);
 
+    // A hosted game saved with its rankings in slot 2, then other tables.
     {
+        WhileModal newGame("NewGameForm", [](QWidget& window) { Click(static_cast<NewGameForm&>(window).ComOkay); },
+                           closeWindow);
         WhileModal chooser(
             "SaveForm",
             [](QWidget& window) {
                 auto& chooser = static_cast<SaveForm&>(window);
                 Choose(chooser.OptionSaveGames[1]);
+                chooser.Text_Save->setText("Net War");
                 Click(chooser.SaveLoadOK);
             },
-            [](QWidget& w) { w.close(); });
-        Click(form.ComLoad);
+            closeWindow);
+        Click(form.ComNew);
     }
+    ASSERT_TRUE(Closed());
+    TurnNumber = 23;
+    Countries[3].Armies = 17;
+    SendRankings = -1;
+    GameId = "club game 7";
+    FinishCounter = 2;
+    RankRecords[4].Kind = "h";
+    RankRecords[4].UserName = "ann";
+    RankRecords[4].FinishPosition = 2;
+    ASSERT_TRUE(SaveGame(2).Ok);
+    const auto ranks = RankRecords;
+    const auto countries = Countries;
+    TurnNumber = 2;
+    Countries[3].Armies = 1;
+    SendRankings = 0;
+    GameId.clear();
+    FinishCounter = 0;
+    RankRecords.fill(RankInfo{});
+
+    OrbalGameForm& load = Open(HostGameFace);
+    {
+        WhileModal chooser("SaveForm", loadSlot(2), closeWindow);
+        Click(load.ComLoad);
+    }
+    EXPECT_TRUE(Boxes.Messages.empty()) << Message();
     EXPECT_TRUE(Closed());
     EXPECT_EQ(InternetDialogMode, HostGameFace);
     EXPECT_EQ(OnlineSaveSlot, 2);
     EXPECT_EQ(JustLoaded, -1);
+    // The game is in the tables, its rankings with it, and the rank file is
+    // kept beside it.
+    EXPECT_EQ(TurnNumber, 23);
+    EXPECT_EQ(Countries, countries);
+    EXPECT_EQ(RankRecords, ranks);
+    EXPECT_EQ(GameId.substr(0, 11), "club game 7");
+    EXPECT_EQ(FinishCounter, 2);
+    EXPECT_EQ(SendRankings, -1);
+    EXPECT_TRUE(fs::exists(Folder.Path() / "savedrankinfo.002"));
+
+    // A named slot whose game is gone: the player is told and the dialog
+    // keeps asking.
+    WriteAll(Folder.Path() / "savedorbalnames.svd", "\r\nNet War\r\nGone\r\n");
+    OrbalGameForm& missing = Open(HostGameFace);
+    {
+        WhileModal chooser("SaveForm", loadSlot(3), closeWindow);
+        Click(missing.ComLoad);
+    }
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_NE(Message().find("savedorbalgame.003"), std::string::npos) << Message();
+    EXPECT_FALSE(Closed());
+    EXPECT_EQ(OnlineSaveSlot, 0);
+    EXPECT_EQ(JustLoaded, 0);
+    EXPECT_EQ(TurnNumber, 23);
 
     OrbalGameForm& again = Open(HostGameFace);
     EXPECT_EQ(OnlineSaveSlot, 0);

@@ -286,6 +286,36 @@ TEST_F(NewGameDialog, TypesToggleButNeverSlotOneNorInInternetPlay) {
     EXPECT_EQ(online.LabelIndType[1]->toolTip(), "");
 }
 
+// A hand-edited internet set-up (preferences or ".orb" file) holding
+// "Human" and "Computer" types still makes every general a person's.
+TEST_F(NewGameDialog, AnInternetSetUpFileCannotMakeComputerGenerals) {
+    GameSetup edited = DefaultGameSetup(false);
+    edited.Slots[2].Ticked = true;
+    edited.Slots[2].Type = TypeComputer;
+    std::string fault;
+    fs::create_directories(Folder.Path() / "qzdfiles");
+    ASSERT_TRUE(SaveGameSetupFile(PreferencesFilePath(true), edited, fault)) << fault;
+    const std::string orb = (Folder.Path() / "war.orb").string();
+    edited.Slots[3].Ticked = true;
+    edited.Slots[3].Type = TypeComputer;
+    ASSERT_TRUE(SaveGameSetupFile(orb, edited, fault)) << fault;
+    NewGameForm::SetSetupFileChooser([&](NewGameForm& form) { form.LoadSetupFile(orb); });
+
+    InternetMode = 1;
+    NewGameForm& form = Open();
+    ASSERT_TRUE(form.Setup().Slots[2].Ticked) << "the preferences were read";
+    for (int k = 0; k < SetupSlots; ++k) EXPECT_EQ(form.LabelIndType[k]->text(), "OrbalPlayer") << k;
+    Click(form.ComLoad);
+    ASSERT_TRUE(form.Setup().Slots[3].Ticked) << "the set-up file was read";
+    for (int k = 0; k < SetupSlots; ++k) {
+        EXPECT_EQ(form.LabelIndType[k]->text(), "OrbalPlayer") << k;
+        EXPECT_EQ(form.Setup().Slots[static_cast<std::size_t>(k)].Type, TypeOrbalPlayer) << k;
+    }
+    Click(form.ComOkay);
+    ASSERT_EQ(form.Result(), NewGameForm::Outcome::Started);
+    for (int g = 1; g <= 4; ++g) EXPECT_EQ(Players[g].Kind.Trimmed(), "h") << g;
+}
+
 TEST_F(NewGameDialog, HintsFollowTheToolTipOption) {
     NewGameForm& form = Open();
     QTest::mouseMove(form.ImageFlag[0], QPoint(2, 2));

@@ -30,10 +30,13 @@ public:
         Check(payload.find(FrameEnd) == std::string_view::npos);
         (void)SplitFields(payload);
         (void)ReadTurnStart(payload);
-        (void)ReadMoveNotice(payload);
+        (void)ReadMoveNotice(tag, payload);
         (void)ReadAttackNotice(payload);
         (void)ReadSurrenderNotice(payload);
+        (void)ReadWinnerNotice(payload);
+        (void)ReadThinkingNotice(payload);
         (void)ReadGeneralChoice(payload);
+        (void)ReadRelayedGeneralChoice(payload);
         if (!payload.empty() && payload[0] == 't') throw std::runtime_error("refused");
         // A dispatch that lets another piece in, as a wait inside a handler does.
         if (tag[0] == 'N' && Depth < 3 && !payload.empty()) {

@@ -64,6 +64,7 @@ protected:
         ClubPort = Server.Port();
         SetIdentity();
         Requests.LoggedOnToGameHost = [this] { return LoggedOn; };
+        Requests.GameHostLogon = [this] { return Logon; };
     }
     void TearDown() override {
         InstallPacer(nullptr);
@@ -83,6 +84,7 @@ protected:
     QtTcpClient Client;
     ClubRequests Requests{Client};
     bool LoggedOn = true;
+    std::uint32_t Logon = 1;
 };
 
 TEST_F(ClubLoopback, LookUpSendsTheHostNameAndTakesTheAddressBetweenTheDashes) {
@@ -131,10 +133,14 @@ TEST_F(ClubLoopback, ForwardedRankingCarriesIdentityRoleReportAndProduct) {
                                             "~!Zarvania V Version 5.0~!");
     EXPECT_FALSE(LogHolds(Log, "Sorry"));
 
-    // The same report again is dropped; the host's own report says "Host".
+    // The same report again is dropped, and so is one under another game
+    // identifier or name, which the host chooses freely: one report a logon.
     Requests.ForwardRanking(Report());
+    Requests.ForwardRanking(Report("general1", "13").replace(0, 6, "Game 8"));
     EXPECT_EQ(Server.Frames.size(), 1u);
     EXPECT_TRUE(LogHolds(Log, "Revu: Ranking From Game Host Not Forwarded: Already Forwarded."));
+    // The next logon's report goes out; the host's own report says "Host".
+    ++Logon;
     IsHosting = -1;
     const std::string other = Report("general1", "13").replace(0, 6, "Game 8");
     Requests.ForwardRanking(other);
@@ -143,6 +149,7 @@ TEST_F(ClubLoopback, ForwardedRankingCarriesIdentityRoleReportAndProduct) {
 
     // A refused post is logged for the player.
     Server.AnswerAlways("XJ4_RANK", Reply("XJ4_RANK", "Refused"));
+    ++Logon;
     Requests.ForwardRanking(Report().replace(0, 6, "Game 9"));
     EXPECT_EQ(Server.Frames.size(), 3u);
     EXPECT_TRUE(LogHolds(Log, "Revu: Sorry, Couldn't Post Ranking."));

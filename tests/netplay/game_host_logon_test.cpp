@@ -225,8 +225,8 @@ TEST_F(GameHostLogon, AGeneralChoiceIsTakenOnlyForAFreeComputerGeneral) {
         EXPECT_EQ(ConnectionSlots[2].PlayerSlot, k.Accepted ? k.General : 0);
         EXPECT_EQ(watcher.Count("XJ4_IDEA"), k.Accepted && k.General != 9 ? 1 : 0);
         if (!k.Accepted) {
-            EXPECT_EQ(Log.Lines, std::vector<std::string>{"Host: 127.0.0.1 General Choice Refused: " +
-                                                          std::to_string(k.General) + "."});
+            const std::string why = k.General > 9 ? "Malformed" : std::to_string(k.General);
+            EXPECT_EQ(Log.Lines, std::vector<std::string>{"Host: 127.0.0.1 General Choice Refused: " + why + "."});
         }
         if (k.Accepted && k.General != 9) {
             EXPECT_EQ(RankRecords[k.General].Kind.Trimmed(), "h");

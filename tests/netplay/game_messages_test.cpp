@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "rules/game_messages.h"
 
@@ -106,25 +108,91 @@ TEST(Catalogue, BrokenTurnStartsAreRefused) {
 }
 
 TEST(Catalogue, NoticeReadersTakeBothNumberFormsAndRefuseRubbish) {
-    const auto move = ReadMoveNotice(" 12~! 14~!3~! 5~! 2~!");
+    const auto move = ReadMoveNotice("XJ4_SUCC", " 12~! 14~!3~! 5~! 2~!");
     ASSERT_TRUE(move.has_value());
     EXPECT_EQ(move->CountryA, 12);
     EXPECT_EQ(move->CountryB, 14);
     EXPECT_EQ(move->ArmiesA, 3);
     EXPECT_EQ(move->ArmiesB, 5);
     EXPECT_EQ(move->Count, 2);
-    EXPECT_FALSE(ReadMoveNotice(" 12~! 14~! 3~!").has_value());
     EXPECT_EQ(ReadAttackNotice(" 9~! 8~!"), (std::pair<int, int>{9, 8}));
     EXPECT_EQ(ReadSurrenderNotice("3~!9~!"), (std::pair<int, int>{3, 9}));
-    EXPECT_FALSE(ReadSurrenderNotice("0~!9~!").has_value());
-    EXPECT_FALSE(ReadSurrenderNotice("3~!10~!").has_value());
-    const auto choice = ReadGeneralChoice("9~!Ann~!~!XJV 5.00~!~!");
+    EXPECT_EQ(ReadWinnerNotice("3~!"), 3);
+    EXPECT_EQ(ReadWinnerNotice("3"), 3);
+    EXPECT_EQ(ReadThinkingNotice("In Europe"), "In Europe");
+    const auto choice = ReadGeneralChoice("9~!Ann~!~!XJV 5.00~!");
     ASSERT_TRUE(choice.has_value());
     EXPECT_EQ(choice->General, 9);
     EXPECT_EQ(choice->UserName, "Ann");
     EXPECT_EQ(choice->VersionText, "XJV 5.00");
+    // An older program sends no version.
+    EXPECT_EQ(ReadGeneralChoice("4~!Ann~!~!")->VersionText, "");
+    const auto relayed = ReadRelayedGeneralChoice("4~!Ann~!~!XJV 5.00~!~!");
+    ASSERT_TRUE(relayed.has_value());
+    EXPECT_EQ(relayed->General, 4);
+    EXPECT_EQ(relayed->UserName, "Ann");
     EXPECT_EQ(SplitFields("a~!b~!"), (std::vector<std::string>{"a", "b", ""}));
     EXPECT_EQ(SplitFields("~!text"), (std::vector<std::string>{"", "text"}));
+}
+
+// What the host refuses no client applies, and the other way round: one
+// reader each, refusing anything the builders never write.
+TEST(Catalogue, NoticeReadersRefuseWhatNoBuilderWrites) {
+    struct Case {
+        const char* What;
+        std::function<bool(const std::string&)> Reads;
+        std::string Payload;
+    };
+    const auto move = [](const char* tag) {
+        return [tag](const std::string& p) { return ReadMoveNotice(tag, p).has_value(); };
+    };
+    const auto attack = [](const std::string& p) { return ReadAttackNotice(p).has_value(); };
+    const auto surrender = [](const std::string& p) { return ReadSurrenderNotice(p).has_value(); };
+    const auto winner = [](const std::string& p) { return ReadWinnerNotice(p).has_value(); };
+    const auto thinking = [](const std::string& p) { return ReadThinkingNotice(p).has_value(); };
+    const auto choice = [](const std::string& p) { return ReadGeneralChoice(p).has_value(); };
+    const auto relayed = [](const std::string& p) { return ReadRelayedGeneralChoice(p).has_value(); };
+    const std::vector<Case> cases = {
+        {"move: an extra field", move("XJ4_SUCC"), " 12~! 14~! 3~! 5~! 2~! 7~!"},
+        {"move: trailing text", move("XJ4_WITH"), " 12~! 14~! 3~! 5~! 2~!x"},
+        {"move: leading digits only", move("XJ4_TRAN"), " 12~! 14~! 3x~! 5~! 2~!"},
+        {"move: a fraction", move("XJ4_OCCU"), " 12~! 14~! 3.4~! 5~! 2~!"},
+        {"move: a blank behind", move("XJ4_ASSI"), " 12~! 0~! 3 ~! 0~! 2~!"},
+        {"move: a field missing", move("XJ4_SUCC"), " 12~! 14~! 3~! 5~!"},
+        {"move: no giver in a conquest", move("XJ4_SUCC"), " 12~! 0~! 3~! 5~! 2~!"},
+        {"move: armies past 99", move("XJ4_TRAN"), " 12~! 14~! 100~! 5~! 2~!"},
+        {"move: country past the map", move("XJ4_OCCU"), " 206~! 14~! 3~! 5~! 2~!"},
+        {"move: negative count", move("XJ4_WITH"), " 12~! 14~! 3~! 5~!-1~!"},
+        {"move: an empty number", move("XJ4_WITH"), " 12~! ~! 3~! 5~! 2~!"},
+        {"move: not a move tag", move("XJ4_ATAC"), " 12~! 14~! 3~! 5~! 2~!"},
+        {"attack: an extra field", attack, " 9~! 8~! 7~!"},
+        {"attack: trailing text", attack, " 9~! 8~!junk"},
+        {"attack: leading digits only", attack, " 9a~! 8~!"},
+        {"attack: country 0", attack, " 0~! 8~!"},
+        {"surrender: an extra field", surrender, "3~!9~!1~!"},
+        {"surrender: trailing text", surrender, "3~!9~!x"},
+        {"surrender: leading digits only", surrender, "3x~!9~!"},
+        {"surrender: to himself", surrender, "3~!3~!"},
+        {"surrender: of nobody", surrender, "0~!9~!"},
+        {"surrender: to 10", surrender, "3~!10~!"},
+        {"surrender: to 0", surrender, "3~!0~!"},
+        {"winner: an extra field", winner, "3~!4~!"},
+        {"winner: trailing text", winner, "3~!x"},
+        {"winner: leading digits only", winner, "3x"},
+        {"winner: 9", winner, "9~!"},
+        {"thinking: an extra field", thinking, "In Europe~!x"},
+        {"choice: the general alone", choice, "4"},
+        {"choice: a general with no fields behind", choice, "4~!"},
+        {"choice: an extra field", choice, "4~!Ann~!~!XJV 5.00~!x~!"},
+        {"choice: trailing text", choice, "4~!Ann~!~!XJV 5.00~!x"},
+        {"choice: leading digits only", choice, "4x~!Ann~!~!XJV 5.00~!"},
+        {"choice: general 10", choice, "10~!Ann~!~!XJV 5.00~!"},
+        {"relayed choice: as the player sent it", relayed, "4~!Ann~!~!XJV 5.00~!"},
+        {"relayed choice: an observer", relayed, "9~!Ann~!~!XJV 5.00~!~!"},
+        {"relayed choice: an extra field", relayed, "4~!Ann~!~!XJV 5.00~!~!~!"},
+        {"relayed choice: its last field filled", relayed, "4~!Ann~!~!XJV 5.00~!x~!"},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(c.Reads(c.Payload)) << c.What;
 }
 
 TEST(Catalogue, FieldsOtherThanTypedTextMayNotHoldATilde) {

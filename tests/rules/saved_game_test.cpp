@@ -491,6 +491,10 @@ TEST_F(SavedGameTest, ADamagedGameIsRefusedAndTouchesNothing) {
         EXPECT_FALSE(result.Ok);
         EXPECT_NE(result.Message.find(file.string()), std::string::npos) << result.Message;
         EXPECT_NE(result.Message.find(c.Fault), std::string::npos) << result.Message;
+        // The status log's form names the file alone.
+        EXPECT_NE(result.LogMessage.find(c.Fault), std::string::npos) << result.LogMessage;
+        EXPECT_NE(result.LogMessage.find(file.filename().string()), std::string::npos) << result.LogMessage;
+        EXPECT_EQ(result.LogMessage.find(Folder.Path().string()), std::string::npos) << result.LogMessage;
         EXPECT_TRUE(LiveState{} == before);
         EXPECT_EQ(View.WorldMapRedraws, 0);
     }
@@ -562,8 +566,66 @@ TEST_F(SavedGameTest, ADamagedRankFileLoadsTheGameWithoutItsRankings) {
         EXPECT_NE(log.Lines[0].find("Revu: The game was loaded without its rankings"), std::string::npos)
             << log.Lines[0];
         EXPECT_NE(log.Lines[0].find(c.Fault), std::string::npos) << log.Lines[0];
+        // The log names the file, never the machine's folders.
+        EXPECT_NE(log.Lines[0].find("savedrankinfo.002"), std::string::npos) << log.Lines[0];
+        EXPECT_EQ(log.Lines[0].find(Folder.Path().string()), std::string::npos) << log.Lines[0];
         EXPECT_FALSE(fs::exists(File("savedrankinfo.002")));
     }
+}
+
+// The game a machine is about to host: read with its rankings before hosting
+// has begun, and the rank file stays until the next save writes it anew.
+TEST_F(SavedGameTest, AGameLoadedToHostBringsItsRankingsAndKeepsTheRankFile) {
+    InternetMode = 1;
+    SendRankings = -1;
+    GameId = "club game 7";
+    FinishCounter = 3;
+    RankRecords[2].Kind = "h";
+    RankRecords[2].UserName = "ann";
+    RankRecords[2].FinishPosition = 3;
+    Save(4);
+    const auto records = RankRecords;
+    const std::vector<std::uint8_t> rankFile = ReadBytes(File("savedrankinfo.004"));
+    const LiveState saved;
+
+    ASSERT_TRUE(InitWorldData().Ok);
+    IsHosting = 0;
+    SendRankings = 0;
+    GameId.clear();
+    FinishCounter = 0;
+    RankRecords.fill(RankInfo{});
+    const SavedGameResult result = LoadHostedGame(4);
+    ASSERT_TRUE(result.Ok) << result.Message;
+    EXPECT_EQ(Countries, saved.Countries);
+    EXPECT_EQ(RankRecords, records);
+    EXPECT_EQ(GameId, "club game 7         ");
+    EXPECT_EQ(FinishCounter, 3);
+    EXPECT_EQ(SendRankings, -1);
+    EXPECT_EQ(GameUnderway, -1);
+    EXPECT_EQ(ReadBytes(File("savedrankinfo.004")), rankFile);
+
+    // The first save writes it again, with the game.
+    RankRecords[2].TurnsPlayed = 8;
+    Save(4);
+    EXPECT_EQ(IntAt(ReadBytes(File("savedrankinfo.004")), 2 * 119 + 13, 2), 8);  // general 2
+
+    // A game without a rank file ranks from nothing, whatever another game
+    // left in the records; the host's option stays as it was.
+    fs::remove(File("savedrankinfo.004"));
+    SendRankings = 0;
+    RankRecords[5].Kind = "h";
+    GameId = "other";
+    FinishCounter = 6;
+    ASSERT_TRUE(LoadHostedGame(4).Ok);
+    EXPECT_EQ(RankRecords, (std::array<RankInfo, MaxGenerals + 1>{}));
+    EXPECT_EQ(GameId, "");
+    EXPECT_EQ(FinishCounter, 0);
+    EXPECT_EQ(SendRankings, 0);
+
+    // Only internet slots 1..8 are hosted.
+    EXPECT_FALSE(LoadHostedGame(100).Ok);
+    InternetMode = 0;
+    EXPECT_FALSE(LoadHostedGame(4).Ok);
 }
 
 // Internet play saves after every notice: a ranking out of range must not

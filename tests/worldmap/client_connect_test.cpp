@@ -315,9 +315,11 @@ TEST_F(ClientConnectTest, FullLogonLoadsTheHostsGameAndTakesTheChosenGeneral) {
     EXPECT_TRUE(Boxes.Messages.empty());
     // The password never reaches the log.
     for (const std::string& line : Log.Lines) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
-    // Logged on: the club requests may now pass rankings on.
+    // Logged on: the club requests may now pass rankings on, one for this
+    // logon.
     Club.LoggedOnToGameHost = [this] { return Connection->LoggedOnToGameHost(); };
     EXPECT_TRUE(Club.LoggedOnToGameHost());
+    EXPECT_EQ(Connection->LogonNumber(), 1u);
 }
 
 struct TurnRow {

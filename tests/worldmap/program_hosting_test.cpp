@@ -6,12 +6,16 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QHostAddress>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -24,12 +28,16 @@
 #include "dialogs/modal_box_fixture.h"
 #include "dialogs/new_game_form.h"
 #include "dialogs/save_form.h"
+#include "dialogs/start_game.h"
+#include "netplay/game_host_fixture.h"
+#include "netplay/ranking_records.h"
 #include "rules/app_state.h"
 #include "rules/fixture_world.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/modal_driver.h"
 #include "rules/pacer.h"
+#include "rules/saved_game.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
 #include "rules/window_state.h"
@@ -113,6 +121,47 @@ protected:
         AppPath = SavedAppPath;
     }
 
+    // The host's profile, so that hosting asks for none.
+    static void WriteHostProfile() {
+        PlayerProfile profile;
+        profile.UserName = "Hostman";
+        profile.UserEmail = "host@example.com";
+        profile.UserPassword = "s3cret";
+        std::string fault;
+        ASSERT_TRUE(WritePlayerProfile(profile, fault)) << fault;
+    }
+    // Internet mode with the game port free.
+    void EnterInternetMode() {
+        Window->Menus->MenuGameOrbalon->trigger();
+        ASSERT_EQ(InternetMode, 1);
+        GamePort = FreePort();
+        ASSERT_NE(GamePort, 0);
+    }
+    // Host A War, load internet slot `slot` in the hosting face and close
+    // the host's own welcome.
+    void HostSavedGame(int slot) {
+        const WhileModal dialog(
+            "OrbalGameForm", [](QWidget& window) { Click(static_cast<OrbalGameForm&>(window).ComLoad); },
+            CloseWindow);
+        const WhileModal chooser(
+            "SaveForm",
+            [slot](QWidget& window) {
+                auto& form = static_cast<SaveForm&>(window);
+                Choose(form.OptionSaveGames[slot - 1]);
+                Click(form.SaveLoadOK);
+            },
+            CloseWindow);
+        const WhileModal welcome(
+            "StatusForm", [](QWidget& window) { Click(static_cast<StatusForm&>(window).ComOkay); }, CloseWindow);
+        Click(Window->ComHost);
+    }
+    // The status log as the window shows it.
+    std::string LogText() const { return Window->TextWindow->toPlainText().toStdString(); }
+    std::string FileText(const fs::path& path) const {
+        std::ifstream file(Folder.Path() / path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
     TemporaryProgramFolder Folder;
     std::string SavedAppPath;
     QByteArray SavedConfigHome;
@@ -124,19 +173,11 @@ protected:
 };
 
 TEST_F(ProgramHosting, HostAWarWithANewGameListensAndLogsItsOwnClientOnAsGeneralOne) {
-    Window->Menus->MenuGameOrbalon->trigger();
-    ASSERT_EQ(InternetMode, 1);
+    EnterInternetMode();
     ASSERT_TRUE(Window->ComHost->isVisible());
     ASSERT_TRUE(Window->ComHost->isEnabled());
-    GamePort = FreePort();
-    ASSERT_NE(GamePort, 0);
     // The host plays as himself: his profile stands before he hosts.
-    PlayerProfile profile;
-    profile.UserName = "Hostman";
-    profile.UserEmail = "host@example.com";
-    profile.UserPassword = "s3cret";
-    std::string fault;
-    ASSERT_TRUE(WritePlayerProfile(profile, fault)) << fault;
+    WriteHostProfile();
 
     {
         // Face 1: a new game through the new-game dialog, kept in the second
@@ -215,6 +256,151 @@ TEST_F(ProgramHosting, HostAWarWithANewGameListensAndLogsItsOwnClientOnAsGeneral
     }
     EXPECT_EQ(visitors, 1);
     visitor.abort();
+}
+
+// A hosted game saved with its rankings in internet slot 3: generals 1
+// (the host) and 3 were taken by people, 3 has already left the rankings
+// with finish position 1, and general 2 is the computer's. Then the tables
+// of a program started afresh.
+void SaveRankedGameInSlotThree() {
+    GameSetup setup = DefaultGameSetup(true);
+    setup.Slots[2].Ticked = true;
+    ASSERT_TRUE(StartNewGame(setup, true));
+    Players[1].Name = "Hostman";
+    Players[2].Kind = "c";
+    Players[3].Kind = "c";
+    CurrentPlayer = 2;
+    TurnNumber = 5;
+    SendRankings = -1;
+    GameId = "club game 7";
+    FinishCounter = 1;
+    RankRecords.fill(RankInfo{});
+    RankRecords[1].Kind = "h";
+    RankRecords[1].UserName = "Hostman";
+    RankRecords[3].Kind = "h";
+    RankRecords[3].UserName = "bob";
+    RankRecords[3].FinishPosition = 1;
+    const SavedGameResult saved = SaveGame(3);
+    ASSERT_TRUE(saved.Ok) << saved.Message;
+    std::ofstream(AppPath + "/savedorbalnames.svd", std::ios::binary) << "\r\n\r\nOld War\r\n";
+
+    PlayerCount = 0;
+    CurrentPlayer = 0;
+    TurnNumber = 0;
+    SendRankings = 0;
+    ResetRankRecords();
+}
+
+// The text of a 12-character field of the rank file's record of general g.
+std::string RankUserName(const std::string& rankFile, int g) {
+    return rankFile.substr(static_cast<std::size_t>(g) * 119, 12);
+}
+
+TEST_F(ProgramHosting, AHostedSavedGameResumesWithItsRankings) {
+    EnterInternetMode();
+    WriteHostProfile();
+    SaveRankedGameInSlotThree();
+    HostSavedGame(3);
+
+    EXPECT_TRUE(Boxes.Messages.empty()) << Boxes.Messages.front().Text;
+    ASSERT_NE(IsHosting, 0);
+    EXPECT_EQ(OnlineSaveSlot, 3);
+    EXPECT_EQ(JustLoaded, -1);
+    EXPECT_TRUE(Program->Connection->LoggedOnToGameHost());
+    // The saved game, not an empty one, was saved during the host's own
+    // logon, and no log line shows the machine's folders.
+    EXPECT_EQ(TurnNumber, 5);
+    EXPECT_EQ(CurrentPlayer, 2);
+    EXPECT_EQ(LogText().find("cannot be"), std::string::npos) << LogText();
+    EXPECT_EQ(LogText().find(Folder.Path().string()), std::string::npos) << LogText();
+    // Its rankings came with it and stay on disk beside it.
+    EXPECT_EQ(SendRankings, -1);
+    EXPECT_EQ(GameId, "club game 7         ");
+    EXPECT_EQ(FinishCounter, 1);
+    EXPECT_EQ(RankRecords[3].UserName.Trimmed(), "bob");
+    EXPECT_EQ(RankRecords[3].FinishPosition, 1);
+    EXPECT_EQ(RankRecords[1].UserName.Trimmed(), "Hostman");
+    const std::string rankFile = FileText("savedrankinfo.003");
+    ASSERT_EQ(rankFile.size(), 1071u);
+    EXPECT_EQ(rankFile.substr(21, 11), "club game 7");
+    EXPECT_EQ(RankUserName(rankFile, 3), "bob         ");
+
+    // Ann joins and takes general 2; then she surrenders, and her ranking
+    // report carries the game's identifier and the next finish position.
+    host_test::RawClient ann(GamePort);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ann.Socket.state() == QAbstractSocket::ConnectedState; }, 5000));
+    ASSERT_TRUE(host_test::LogOnRaw(ann, "ann", 2));
+    EXPECT_EQ(RankRecords[2].UserName.Trimmed(), "ann");
+    ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Trimmed() == "h"; }, 5000));
+    ann.Clear();
+    ann.Send(SurrenderNotice(2, 9));
+    ASSERT_TRUE(ann.WaitConfirms(1));
+    ASSERT_EQ(ann.Count("XJ4_RANK"), 1) << ann.Received;
+    std::string report;
+    for (const std::string& m : ann.Messages())
+        if (m.rfind("XJ4_RANK|", 0) == 0) report = m.substr(9);
+    const std::vector<std::string> fields = SplitFields(report);
+    ASSERT_EQ(fields.size(), 17u) << report;
+    EXPECT_EQ(fields[0], "club game 7         ");
+    EXPECT_EQ(fields[1], "ann");
+    EXPECT_EQ(fields[3], "2");
+    EXPECT_EQ(FinishCounter, 2);
+    // The host's save after the surrender keeps every ranking.
+    ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Status == PlayerOut; }, 5000));
+    const std::string after = FileText("savedrankinfo.003");
+    ASSERT_EQ(after.size(), 1071u);
+    EXPECT_EQ(after[13], 2) << "the finish counter";
+    EXPECT_EQ(RankUserName(after, 2), "ann         ");
+    EXPECT_EQ(RankUserName(after, 3), "bob         ");
+}
+
+TEST_F(ProgramHosting, SaveDuringAHostedGameUsesTheInternetSlotsAndTheirNames) {
+    EnterInternetMode();
+    WriteHostProfile();
+    SaveRankedGameInSlotThree();
+    std::ofstream(AppPath + "/savedgamenames.svd", std::ios::binary) << "Local One\r\n";
+    HostSavedGame(3);
+    ASSERT_NE(IsHosting, 0);
+    host_test::RawClient ann(GamePort);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ann.Socket.state() == QAbstractSocket::ConnectedState; }, 5000));
+    ASSERT_TRUE(host_test::LogOnRaw(ann, "ann", 2));
+    // On a computer general's turn there is no Save: Ann's general is hers.
+    ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Trimmed() == "h"; }, 5000));
+
+    // The mode switch hides the Game menu's Save in internet mode (and Qt
+    // keeps a hidden item from triggering); this is the handler behind it,
+    // run as the item would run it.
+    WorldMapMenus& menus = *Window->Menus;
+    {
+        const WhileModal chooser(
+            "SaveForm",
+            [](QWidget& window) {
+                auto& form = static_cast<SaveForm&>(window);
+                EXPECT_EQ(form.Label2->text(), "Save A Orbalon Game");
+                EXPECT_EQ(form.OptionSaveGames[0]->text(), "Blank");
+                EXPECT_EQ(form.OptionSaveGames[2]->text(), "Old War");
+                Choose(form.OptionSaveGames[4]);
+                form.Text_Save->setText("Kept War");
+                Click(form.SaveLoadOK);
+            },
+            CloseWindow);
+        menus.SaveGameFromMenu();
+    }
+    EXPECT_TRUE(Boxes.Messages.empty()) << Boxes.Messages.front().Text;
+    EXPECT_EQ(FileText("savedorbalnames.svd"), "\r\n\r\nOld War\r\n\r\nKept War\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(FileText("savedgamenames.svd"), "Local One\r\n");
+    EXPECT_FALSE(fs::exists(Folder.Path() / "savednormalgame.005"));
+    ASSERT_TRUE(fs::exists(Folder.Path() / "savedorbalgame.005"));
+    EXPECT_TRUE(fs::exists(Folder.Path() / "savedrankinfo.005"));
+    EXPECT_TRUE(fs::exists(Folder.Path() / "savedorbalgame.003")) << "the old slot keeps its game";
+    // The hosted game lives on in the slot it was saved to: a joining
+    // player's transfer sends that file.
+    EXPECT_EQ(OnlineSaveSlot, 5);
+    ann.Clear();
+    ann.Send(GameTransferRequest("ann"));
+    ASSERT_TRUE(ann.WaitConfirms(1));
+    ASSERT_EQ(ann.Count("XJ4_REST"), 1);
+    EXPECT_EQ(ann.Messages().front(), "XJ4_REST|" + FileText("savedorbalgame.005"));
 }
 
 }  // namespace

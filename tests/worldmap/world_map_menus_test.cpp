@@ -276,6 +276,34 @@ TEST_F(WorldMapMenusTest, SaveWritesTheChosenSlotThroughTheChooser) {
     EXPECT_TRUE(Boxes.Messages.empty());
 }
 
+TEST_F(WorldMapMenusTest, InInternetPlaySaveIsOnlyForTheMachineThatKeepsACopy) {
+    StartGame("h");
+    InternetMode = 1;
+    struct Case {
+        const char* What;
+        std::int16_t Hosting;
+        std::int16_t Slot;
+        bool Enabled;
+    };
+    for (const Case& c : {Case{"a joining player", 0, 0, false}, Case{"a host without a slot", -1, 0, false},
+                          Case{"the host", -1, 2, true}}) {
+        SCOPED_TRACE(c.What);
+        IsHosting = c.Hosting;
+        OnlineSaveSlot = c.Slot;
+        Drop(Window->ComMenuFile);
+        EXPECT_EQ(States["MenuFileSave"], c.Enabled);
+    }
+    // Run all the same, a joiner's Save opens nothing and writes nothing.
+    IsHosting = 0;
+    OnlineSaveSlot = 0;
+    SaveFormMode = 0;
+    Menus().SaveGameFromMenu();
+    EXPECT_EQ(SaveFormMode, 0);
+    EXPECT_FALSE(std::filesystem::exists(Folder->Path() / "savedorbalnames.svd"));
+    IsHosting = 0;
+    InternetMode = 0;
+}
+
 TEST_F(WorldMapMenusTest, OptionsRepaintTheMapOnlyWhenTheMapStyleChangedAndAreModelessWhileLinked) {
     RecordingWorldMapView view;
     InstallWorldMapView(&view);
