@@ -225,35 +225,35 @@ TEST(FrameCodec, ATerminatorInsideATextSplitsTheMessage) {
     EXPECT_EQ(sink.Events[1].rfind("failed XJ4_TEXT", 0), 0u);
 }
 
-TEST(FrameCodec, ANestedReceiveDuringADispatchStartsFromAnEmptyBuffer) {
-    ReceiveBuffer buffer;
-    RecordingSink sink;
-    bool nested = false;
-    sink.OnDispatch = [&](std::string_view tag, std::string_view) {
-        if (tag == "XJ4_TEXT" && !nested) {
-            nested = true;
-            EXPECT_TRUE(buffer.empty());
-            ReceivePiece(buffer, Confirmation(), 16000, sink);
-        }
+TEST(FrameCodec, ANestedReceiveDuringADispatchGoesOnFromWhatIsBuffered) {
+    struct Case {
+        std::string Outer;
+        std::string Nested;  // arrives while the first message is handled
+        std::string BufferedMeanwhile;
+        std::vector<std::string> Events;
     };
-    ReceivePiece(buffer, A + B, 16000, sink);
-    EXPECT_EQ(sink.Events, (std::vector<std::string>{"XJ4_CONF|", "XJ4_TEXT|hello", "XJ4_SURR|3~!9~!"}));
-}
-
-TEST(FrameCodec, ANestedReceiveGoesOnFromTheRestAlreadyBuffered) {
-    ReceiveBuffer buffer;
-    RecordingSink sink;
-    bool nested = false;
-    sink.OnDispatch = [&](std::string_view tag, std::string_view) {
-        if (tag == "XJ4_TEXT" && !nested) {
-            nested = true;
-            EXPECT_EQ(buffer.Text, B.substr(0, 15));
-            ReceivePiece(buffer, B.substr(15), 16000, sink);
-        }
+    const std::vector<Case> cases = {
+        // Nothing is left over: the nested piece starts on an empty buffer.
+        {A + B, Confirmation(), "", {"XJ4_CONF|", "XJ4_TEXT|hello", "XJ4_SURR|3~!9~!"}},
+        // The start of the next message waits there and is completed.
+        {A + B.substr(0, 15), B.substr(15), B.substr(0, 15), {"XJ4_SURR|3~!9~!", "XJ4_TEXT|hello"}},
     };
-    ReceivePiece(buffer, A + B.substr(0, 15), 16000, sink);
-    EXPECT_EQ(sink.Events, (std::vector<std::string>{"XJ4_SURR|3~!9~!", "XJ4_TEXT|hello"}));
-    EXPECT_TRUE(buffer.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Outer);
+        ReceiveBuffer buffer;
+        RecordingSink sink;
+        bool nested = false;
+        sink.OnDispatch = [&](std::string_view tag, std::string_view) {
+            if (tag == "XJ4_TEXT" && !nested) {
+                nested = true;
+                EXPECT_EQ(buffer.Text, c.BufferedMeanwhile);
+                ReceivePiece(buffer, c.Nested, 16000, sink);
+            }
+        };
+        ReceivePiece(buffer, c.Outer, 16000, sink);
+        EXPECT_EQ(sink.Events, c.Events);
+        EXPECT_TRUE(buffer.empty());
+    }
 }
 
 }  // namespace
