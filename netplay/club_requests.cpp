@@ -398,9 +398,10 @@ void ClubRequests::StepRanking() {
         }
         case RankingStep::Connecting:
             if (ClubConnected != 0) {
-                ClubServerSend(Club, RankingPost(UserName, UserEmail, UserPassword, IsHosting != 0, RankingPayload));
+                // The step moves on first: a send that has to wait lets events run.
                 Step = RankingStep::Replying;
-                StepDeadline = CurrentPacer().Now() + NetTimeout;
+                StepDeadline = now + NetTimeout;
+                ClubServerSend(Club, RankingPost(UserName, UserEmail, UserPassword, IsHosting != 0, RankingPayload));
                 return;
             }
             if (ClubConnectFailed != 0) {
