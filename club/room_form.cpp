@@ -10,8 +10,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTimer>
+#include <algorithm>
 
 #include "club/form_controls.h"
 #include "dialogs/dialog_chrome.h"
@@ -112,6 +114,7 @@ void RoomForm::BuildControls() {
     connect(ComControlExit, &PushButton::Click, this, [this] { hide(); });
     connect(ListUsers, &QListWidget::itemClicked, this, [this] { FocusMessageBox(); });
     connect(ListUsers, &QListWidget::itemDoubleClicked, this, [this] { RingClick(); });
+    connect(TextToSend, &QPlainTextEdit::textChanged, this, &RoomForm::KeepTypedTextToOneMessage);
 
     // The window sees every key before its controls do.
     for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
@@ -234,6 +237,23 @@ void RoomForm::SendSteps() {
         TextToSend->clear();
     }
     FocusMessageBox();
+}
+
+void RoomForm::KeepTypedTextToOneMessage() {
+    QString text = TextToSend->toPlainText();
+    const auto length = [](const QString& typed) { return ChatTextLength(FromBox(typed).toStdString()); };
+    std::size_t now = length(text);
+    if (now <= LongestChatText) return;
+    // Every character stands for at least one on the wire: cut the excess
+    // off the end, half of it at a time, until the rest fits.
+    while (now > LongestChatText && !text.isEmpty()) {
+        text.chop(std::max<qsizetype>(1, static_cast<qsizetype>((now - LongestChatText) / 2)));
+        if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1);
+        now = length(text);
+    }
+    const QSignalBlocker quiet(TextToSend);
+    TextToSend->setPlainText(text);
+    TextToSend->moveCursor(QTextCursor::End);
 }
 
 void RoomForm::RingClick() {

@@ -102,6 +102,8 @@ private:
     void BuildMenus();
     void Activate();
     void AddNotice(const QString& text);
+    // The message box takes no more than one chat line carries.
+    void KeepTypedTextToOneMessage();
 
     ChatEditMenu* EditMenu = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "netplay/club_requests.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
+#include "rules/pacer.h"
 #include "rules/status_log.h"
 #include "rules/waits.h"
 #include "rules/world_tables.h"
@@ -21,6 +24,8 @@ namespace {
 constexpr double LinkSettleSeconds = 0.3;
 constexpr int PostAttempts = 1;
 constexpr int LookUpAttempts = 3;
+// How often a background ranking post looks whether its step is done.
+constexpr int RankingStepMilliseconds = 20;
 // Rankings waiting for a running request; more than this is no game's worth.
 constexpr std::size_t MostQueuedRankings = 16;
 constexpr std::size_t MostRememberedRankings = 1000;
@@ -101,7 +106,9 @@ std::string BuildDescriptionMessage() {
                                   GameOptionsText());
 }
 
-ClubRequests::ClubRequests(TcpClientControl& club) : Club(club) {
+ClubRequests::ClubRequests(TcpClientControl& club) : Club(club), RankingTimer(std::make_unique<QTimer>()) {
+    RankingTimer->setInterval(RankingStepMilliseconds);
+    QObject::connect(RankingTimer.get(), &QTimer::timeout, [this] { StepRanking(); });
     Club.OnConnected = [](int, const std::string& description) {
         SetFlag(description == "OK" ? ClubConnected : ClubConnectFailed);
     };
@@ -113,6 +120,7 @@ ClubRequests::ClubRequests(TcpClientControl& club) : Club(club) {
 }
 
 ClubRequests::~ClubRequests() {
+    RankingTimer->stop();
     Club.OnConnected = nullptr;
     Club.OnDataIn = nullptr;
 }
@@ -219,7 +227,7 @@ void ClubRequests::ClubServerPost(std::string& error, const std::string& text, i
     Running = true;
     Post(error, text, kind);
     Running = false;
-    PostQueuedRankings();
+    StartQueuedRanking();
 }
 
 void ClubRequests::LookUpHostAddress(std::string& error) {
@@ -230,7 +238,7 @@ void ClubRequests::LookUpHostAddress(std::string& error) {
     Running = true;
     LookUp(error);
     Running = false;
-    PostQueuedRankings();
+    StartQueuedRanking();
 }
 
 void ClubRequests::Post(std::string& error, const std::string& text, int kind) {
@@ -335,23 +343,92 @@ void ClubRequests::ForwardRanking(std::string_view payload) {
     }
     if (ForwardedRankings.size() >= MostRememberedRankings) ForwardedRankings.clear();
     ForwardedRankings.insert(key);
-    if (Running) {
-        if (QueuedRankings.size() < MostQueuedRankings) QueuedRankings.emplace_back(payload);
-        return;
-    }
-    std::string error;
-    ClubServerPost(error, std::string(payload), ClubPostRanking);
-    if (!error.empty()) LogStatus(error, "Revu: ");
+    if (QueuedRankings.size() < MostQueuedRankings) QueuedRankings.emplace_back(payload);
+    StartQueuedRanking();
 }
 
-void ClubRequests::PostQueuedRankings() {
-    while (!QueuedRankings.empty() && !Running) {
-        const std::string payload = std::move(QueuedRankings.front());
-        QueuedRankings.pop_front();
-        std::string error;
-        Running = true;
-        Post(error, payload, ClubPostRanking);
-        Running = false;
-        if (!error.empty()) LogStatus(error, "Revu: ");
+// The background post follows the steps of ClubServerPost, each step moved
+// on by the timer once what it waits for has come or its time is up.
+void ClubRequests::StartQueuedRanking() {
+    if (Running || QueuedRankings.empty()) return;
+    Running = true;
+    RankingPayload = std::move(QueuedRankings.front());
+    QueuedRankings.pop_front();
+    ResetClientLink(Club);
+    Step = RankingStep::Settling;
+    StepDeadline = CurrentPacer().Now() + LinkSettleSeconds;
+    RankingTimer->start();
+}
+
+void ClubRequests::ResolveForRanking(const std::string& host, RankingStep step) {
+    ResolvingHost = host;
+    Club.SetRemoteHost(host);
+    Step = step;
+    StepDeadline = CurrentPacer().Now() + NetTimeout / 2.0;
+}
+
+void ClubRequests::StepRanking() {
+    const double now = CurrentPacer().Now();
+    switch (Step) {
+        case RankingStep::Idle:
+            RankingTimer->stop();
+            return;
+        case RankingStep::Settling:
+            if (now < StepDeadline) return;
+            ClubReceiveBuffer.clear();
+            ClearReplyFlags();
+            LogStatus("Connecting To Name Server...", "Revu: ");
+            Club.SetRemotePort(ClubPort);
+            ResolveForRanking(ClubAddress, RankingStep::ResolvingAddress);
+            [[fallthrough]];
+        case RankingStep::ResolvingAddress:
+        case RankingStep::ResolvingName: {
+            const std::string resolved = ResolvingHost.empty() ? std::string() : Club.RemoteHost();
+            const bool looking = !ResolvingHost.empty() && resolved == "0.0.0.0";
+            if (looking && now <= StepDeadline) return;
+            if (!looking && !resolved.empty()) {
+                Club.SetConnected(true);
+                Step = RankingStep::Connecting;
+                StepDeadline = now + NetTimeout;
+                return;
+            }
+            if (Step == RankingStep::ResolvingAddress) {
+                ResolveForRanking(ClubDomain, RankingStep::ResolvingName);
+                return;
+            }
+            return EndRanking(ClubErrors::NoNameServer);
+        }
+        case RankingStep::Connecting:
+            if (ClubConnected != 0) {
+                // The step moves on first: a send that has to wait lets events run.
+                Step = RankingStep::Replying;
+                StepDeadline = now + NetTimeout;
+                ClubServerSend(Club, RankingPost(UserName, UserEmail, UserPassword, IsHosting != 0, RankingPayload));
+                return;
+            }
+            if (ClubConnectFailed != 0) {
+                ClearReplyFlags();
+                return EndRanking(ClubErrors::PostRefused);
+            }
+            if (now > StepDeadline) {
+                ResetClientLink(Club);
+                return EndRanking(ClubErrors::PostTimedOut);
+            }
+            return;
+        case RankingStep::Replying: {
+            if (ClubReplyOk == 0 && ClubReplyFailed == 0 && now <= StepDeadline) return;
+            const bool accepted = ClubReplyOk != 0 && ClubReplyFailed == 0;
+            ClearReplyFlags();
+            return EndRanking(accepted ? std::string() : std::string(ClubErrors::RankingNotPosted));
+        }
     }
+}
+
+void ClubRequests::EndRanking(const std::string& error) {
+    RankingTimer->stop();
+    Step = RankingStep::Idle;
+    RankingPayload.clear();
+    Running = false;
+    if (!error.empty()) LogStatus(error, "Revu: ");
+    StartQueuedRanking();
 }

@@ -2,11 +2,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "platform/tcp_control.h"
+
+class QTimer;
 
 // The requests this program sends the club server on the club link, one
 // request and its reply a connection: a host look-up, a game description, a
@@ -53,9 +56,12 @@ bool IsDottedAddress(std::string_view text);
 
 // The club link's requests, on the club link's client (whose connected and
 // data-in events this takes over while it lives). Requests run one at a
-// time: every wait lets events run, and a ranking that arrives meanwhile is
-// posted once the running request has ended instead of cutting its
-// connection.
+// time. A look-up or a description post waits, letting events run; a
+// ranking passed on from the game host is posted in the background, moved
+// on by the club link's events and a timer, so it never holds the handler
+// that received it nor anything that waits meanwhile. A ranking that arrives
+// while another request runs is posted once that one has ended instead of
+// cutting its connection.
 class ClubRequests {
 public:
     explicit ClubRequests(TcpClientControl& club);
@@ -73,7 +79,8 @@ public:
     // its 16 fields each followed by "~!"). Only while logged on to a game
     // host, only the player's own, well-formed report, and one a logon: a
     // player leaves a game once, and every other field is the host's to
-    // choose; anything else is logged and dropped. A failed post is logged.
+    // choose; anything else is logged and dropped. Returns at once: the post
+    // runs in the background, and a failed one is logged.
     void ForwardRanking(std::string_view payload);
     // Reads one reply of the club server (kind ClubReply...).
     void HandleClubReply(std::string_view reply, int kind);
@@ -94,6 +101,8 @@ public:
     std::function<void()> ShowBusyPointer;
 
 private:
+    // The steps of a background ranking post.
+    enum class RankingStep { Idle, Settling, ResolvingAddress, ResolvingName, Connecting, Replying };
     struct ConnectTexts {
         const char* TimedOut;
         const char* Refused;
@@ -104,11 +113,19 @@ private:
     void LookUp(std::string& error);
     bool WaitForReply();
     void DispatchReply(std::string_view tag, std::string_view payload);
-    void PostQueuedRankings();
     bool CheckRanking(std::string_view payload, std::string& why, std::string& key) const;
+    void StartQueuedRanking();
+    void StepRanking();
+    void ResolveForRanking(const std::string& host, RankingStep step);
+    void EndRanking(const std::string& error);
 
     TcpClientControl& Club;
     bool Running = false;
     std::deque<std::string> QueuedRankings;
     std::set<std::string> ForwardedRankings;
+    RankingStep Step = RankingStep::Idle;
+    double StepDeadline = 0;
+    std::string ResolvingHost;
+    std::string RankingPayload;
+    std::unique_ptr<QTimer> RankingTimer;
 };

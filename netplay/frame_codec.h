@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "rules/internet_state.h"
+
 // Splitting of the received text of a link into messages: standard library
 // only, so it builds and fuzzes on its own.
 
@@ -14,14 +16,14 @@ bool CheckForeignHeader(std::string_view text);
 class FrameSink {
 public:
     virtual ~FrameSink() = default;
-    // The buffer and the piece together passed the link's size limit; both
-    // are gone.
+    // A message passed the link's size limit; it is gone.
     virtual void TooLarge() = 0;
     // The start of a message does not carry the header; `start` (the piece
     // with what was buffered before it) is gone.
     virtual void Foreign(std::string_view start) = 0;
-    // A later message of the same text carries another header; it alone is
-    // dropped.
+    // Text after a message that does not start with the header (a message
+    // with another header, or stray text up to the next header); it alone
+    // is dropped.
     virtual void ForeignMessage(std::string_view message) = 0;
     // One message. May throw: that message is then reported to Failed.
     virtual void Dispatch(std::string_view tag, std::string_view payload) = 0;
@@ -31,12 +33,14 @@ public:
 };
 
 // Runs the receive steps for one received piece on a link's buffer:
-// - a buffer that would pass `sizeLimit` characters (0: no limit) is emptied
-//   and the piece dropped;
 // - the first characters of a message are kept until there are more than 12,
 //   then tested for the header (a blank start is thrown away);
-// - once the buffer ends with "~@~@" it is taken whole and every message in
-//   it goes to the sink in order; a bad message costs only itself.
-// The buffer is empty before any dispatch runs, so a dispatch may let a
-// nested receive run on the same buffer.
-void ReceivePiece(std::string& buffer, std::string_view piece, std::size_t sizeLimit, FrameSink& sink);
+// - every complete message goes to the sink in order as soon as its
+//   terminator is in; a bad message costs only itself, and text between
+//   messages that carries no header is dropped up to the next header;
+// - a message longer than `sizeLimit` characters with its terminator (0: no
+//   limit) is dropped: once its unterminated rest passes the limit, that
+//   rest and everything after it up to the next header go.
+// Only the unterminated rest stays in the buffer, and it is there before any
+// dispatch runs, so a dispatch may let a nested receive add to it.
+void ReceivePiece(ReceiveBuffer& buffer, std::string_view piece, std::size_t sizeLimit, FrameSink& sink);

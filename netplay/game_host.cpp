@@ -1,5 +1,6 @@
 #include "netplay/game_host.h"
 
+#include <QTimer>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -56,8 +57,17 @@ bool UserNameCharactersAllowed(std::string_view name) {
     return true;
 }
 
-GameHost::GameHost(TcpServerControl& server) : Server(server), Link(server) {
-    Link.Dispatch = [this](int id, std::string_view tag, std::string_view payload) { HandleRequest(id, tag, payload); };
+GameHost::GameHost(TcpServerControl& server)
+    : Server(server), Link(server), SweepTimer(std::make_unique<QTimer>()), DropTimer(std::make_unique<QTimer>()) {
+    Link.Dispatch = [this](int id, std::string_view tag, std::string_view payload) {
+        if (AdmitMessage(id, tag, payload)) HandleRequest(id, tag, payload);
+    };
+    Link.OnOutputFull = [this](int id) { DropLater(id, "Too Much Unread Data. Connection Closed. "); };
+    SweepTimer->setInterval(ConnectionSweepMilliseconds);
+    QObject::connect(SweepTimer.get(), &QTimer::timeout, [this] { SweepConnections(); });
+    DropTimer->setSingleShot(true);
+    DropTimer->setInterval(0);
+    QObject::connect(DropTimer.get(), &QTimer::timeout, [this] { RunPendingDrops(); });
     Link.ClearConnectionSlot = [this](int id) {
         // The receiver dropped a peer that spoke no known version. It gets
         // no disconnected event, so a logged-on player leaves here, with his
@@ -100,7 +110,15 @@ void GameHost::OnConnected(int id) {
     }
     ++Generation[static_cast<std::size_t>(id)];
     SlotOf(id).State = SlotFree;
+    const double now = CurrentPacer().Now();
+    ConnectionWatch& watch = Watch[static_cast<std::size_t>(id)];
+    watch = ConnectionWatch{};
+    watch.ConnectedAt = now;
+    watch.ChatAllowance = ChatBurstCharacters;
+    watch.ChatCountedAt = now;
+    if (!SweepTimer->isActive()) SweepTimer->start();
     LogStatus("Attempted Connection...", Peer(id));
+    MakeRoomFor(id);
 }
 
 void GameHost::DropConnection(int id) {

@@ -2,11 +2,16 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "netplay/game_links.h"
 #include "platform/tcp_control.h"
+
+class QTimer;
 
 // What the game host needs from pieces that live elsewhere. Every hook may be
 // left empty: the host then does the part it can do alone.
@@ -47,6 +52,17 @@ struct GameHostHooks {
 inline constexpr double DisconnectPromptSeconds = 20.0;
 // The pause after a leave notice before the slot is cleared.
 inline constexpr double LeavePauseSeconds = 0.5;
+// A connection refused a logon may ask again this long after (the player's
+// program pauses 15 seconds when another logon is under way).
+inline constexpr double LogonRetrySeconds = 20.0;
+// Chat, rings and who's-on requests of one connection: a burst of this many
+// characters (a message counts at least ChatMessageCost), then
+// ChatCharactersPerSecond. Typing stays far below it; a flood is dropped.
+inline constexpr double ChatBurstCharacters = 96.0 * 1024;
+inline constexpr double ChatCharactersPerSecond = 4.0 * 1024;
+inline constexpr double ChatMessageCost = 128.0;
+// How often the host looks for connections to close.
+inline constexpr int ConnectionSweepMilliseconds = 250;
 
 // The game host: the slot of every connection of the server, the logon
 // checks, the request table and the relay. It owns the server's events while
@@ -80,14 +96,38 @@ public:
     void BroadcastUserList();
     void HostSendSavedGame(int id);
     void HostSendPlayerIndex(int id);
-    void HostSendTo(const std::string& text, int id) { Link.HostSendTo(text, id); }
+    // Nothing goes to a connection on its way out.
+    void HostSendTo(const std::string& text, int id);
 
     // Drops connections left logging on longer than twice NetTimeout and
-    // frees their slots. Runs before every logon; callers may run it on a
-    // timer too.
+    // frees their slots. Runs before every logon and with every sweep.
     void DropStalledLogons();
+    // Closes, like any other leave, the connections that spoil the game
+    // for the others: one that has not asked to log on within NetTimeout of
+    // connecting, and one whose peer has read nothing for NetTimeout while
+    // output waits for it. Runs on a timer while connections are open.
+    void SweepConnections();
 
 private:
+    // What the host watches of each connection besides its slot.
+    struct ConnectionWatch {
+        double ConnectedAt = 0;
+        double LogonAskedAt = -1;  // its last "XJ4LOGON"; -1: none yet
+        double ChatAllowance = 0;  // characters of chat it may send now
+        double ChatCountedAt = 0;
+        bool Leaving = false;  // to be dropped; not heard any more
+    };
+    // False for a message the host does not hear: from a connection on its
+    // way out, or chat beyond the connection's rate (which drops it).
+    bool AdmitMessage(int id, std::string_view tag, std::string_view payload);
+    // Keeps a connection id free for a player: when none is left, the
+    // oldest connection that has not logged on goes.
+    void MakeRoomFor(int id);
+    // Logs `why` and drops the connection once the running handler is done.
+    void DropLater(int id, const std::string& why);
+    void RunPendingDrops();
+    // Drops at once without handing over what is unsent.
+    void Abort(int id);
     void ClearSlot(int id);
     void FreeForLogon(int id);
     void Confirm(int id);
@@ -105,6 +145,10 @@ private:
     // reused during a wait is told from the one that left.
     std::array<std::uint32_t, 33> Generation{};
     std::array<double, 33> LogonSince{};
+    std::array<ConnectionWatch, 33> Watch{};
+    std::vector<std::pair<int, std::uint32_t>> PendingDrops;  // id and its generation
+    std::unique_ptr<QTimer> SweepTimer;
+    std::unique_ptr<QTimer> DropTimer;
 };
 
 // The user-name characters the player dialog allows (letters in either case).

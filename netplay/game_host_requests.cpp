@@ -99,7 +99,8 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
     } else if (tag == "XJ4_CONF") {
         AckReceived = -1;
     } else if (tag == "XJ4_RING") {
-        HostSendTo(FrameMessage("XJ4_RING", payload), id);
+        // An echo for players only: before logon it would answer anyone.
+        if (loggedOn) HostSendTo(FrameMessage("XJ4_RING", payload), id);
     }
 }
 

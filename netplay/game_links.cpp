@@ -3,6 +3,7 @@
 #include "netplay/link_sends.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
+#include "rules/pacer.h"
 #include "rules/waits.h"
 
 ClientGameLink::ClientGameLink(TcpClientControl& client) : Client(client) {
@@ -33,11 +34,28 @@ GameHostLink::GameHostLink(TcpServerControl& server) : Server(server) {
     Server.OnDataIn = [this](int id, const std::string& text) {
         ReceiveOnGameHost(Server, id, text, Dispatch, [this](int slot) { ClearSlot(slot); });
     };
+    Server.OnSent = [this](int id) {
+        if (id >= 1 && id <= MaxConnections) LastOutput[static_cast<std::size_t>(id)] = CurrentPacer().Now();
+    };
 }
 
-GameHostLink::~GameHostLink() { Server.OnDataIn = nullptr; }
+GameHostLink::~GameHostLink() {
+    Server.OnDataIn = nullptr;
+    Server.OnSent = nullptr;
+}
 
-void GameHostLink::HostSendTo(const std::string& text, int id) { ::HostSendTo(Server, text, id); }
+void GameHostLink::HostSendTo(const std::string& text, int id) {
+    if (id < 1 || id > MaxConnections) return;
+    // Output that begins to wait is timed from now, not from the last time
+    // something went out.
+    if (Server.Unsent(id) == 0) LastOutput[static_cast<std::size_t>(id)] = CurrentPacer().Now();
+    if (::HostSendTo(Server, text, id) == HostSendOutcome::Full && OnOutputFull) OnOutputFull(id);
+}
+
+bool GameHostLink::OutputStalled(int id, double seconds) const {
+    if (id < 1 || id > MaxConnections || Server.Unsent(id) == 0) return false;
+    return CurrentPacer().Now() - LastOutput[static_cast<std::size_t>(id)] > seconds;
+}
 
 void GameHostLink::ClearSlot(int id) {
     if (ClearConnectionSlot) {

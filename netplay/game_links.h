@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -6,6 +7,7 @@
 #include "netplay/link_receivers.h"
 #include "platform/tcp_control.h"
 #include "rules/game_link.h"
+#include "rules/internet_state.h"
 
 // The player's game link: the real GameLink of the rules, on a TCP client.
 // Its receiver sets AckReceived for every "XJ4_CONF" and hands every other
@@ -29,22 +31,31 @@ private:
 };
 
 // The game host's side: one receiver per connection of the server, and the
-// send to one connection.
+// send to one connection, which never waits: each connection queues what
+// its peer has not read yet.
 class GameHostLink {
 public:
     explicit GameHostLink(TcpServerControl& server);
     ~GameHostLink();
 
     void HostSendTo(const std::string& text, int id);
+    // True when output for `id` has waited more than `seconds` with nothing
+    // of it going out: its peer has stopped reading.
+    bool OutputStalled(int id, double seconds) const;
 
     HostDispatch Dispatch;
     // Frees the connection slot of a peer the receiver dropped; without a
     // hook the slot's address, name and general are cleared.
     std::function<void(int id)> ClearConnectionSlot;
+    // The queue of `id` is past its cap: its peer reads too slowly. What did
+    // not fit is lost.
+    std::function<void(int id)> OnOutputFull;
 
 private:
     void ClearSlot(int id);
     TcpServerControl& Server;
+    // When output of each connection last went out, or began to wait.
+    std::array<double, MaxConnections + 1> LastOutput{};
 };
 
 // Sets the client's remote host and lets events run until the look-up has

@@ -3,16 +3,18 @@
 #include <string_view>
 
 #include "platform/tcp_control.h"
+#include "rules/game_messages.h"
 
 // The receive steps of the four receivers, each on its own buffer of the
-// shared internet state, with its own limits and lines:
+// shared internet state, with its own limits (the longest message, its
+// terminator included) and lines:
 //                    size limit     foreign start             bad message
 // game host (id)     16000          version refusal, close    "Host: <peer> [ERROR] 4: <tag> <why>"
 // game link          16000          logged, dropped           "Revu: Error Receiving Data -<tag>-"
 // club link          16000          logged, dropped           logged like the game link's
 // Headquarters       1 MiB          dropped silently          as on the game link
 
-inline constexpr std::size_t LinkBufferLimit = 16000;
+inline constexpr std::size_t LinkBufferLimit = LongestLinkMessage;
 inline constexpr std::size_t HeadquartersBufferLimit = 1024 * 1024;
 
 using LinkDispatch = std::function<void(std::string_view tag, std::string_view payload)>;

@@ -22,15 +22,6 @@ struct ClientTarget : SendTarget {
     TcpClientControl& Control;
 };
 
-struct ServerTarget : SendTarget {
-    ServerTarget(TcpServerControl& s, int id) : Control(s), Id(id) {}
-    bool Connected() override { return Control.Connected(Id); }
-    std::size_t ChunkLength() override { return Control.ChunkLength(); }
-    TcpSendResult Send(const std::string& piece) override { return Control.Send(Id, piece); }
-    TcpServerControl& Control;
-    int Id;
-};
-
 // Hands one piece over until it is taken whole.
 bool HandOver(SendTarget& target, std::string piece, double deadlineSeconds, std::string& fault) {
     Pacer& pacer = CurrentPacer();
@@ -76,11 +67,20 @@ bool SendInPieces(SendTarget& target, const std::string& text, double deadlineSe
     return HandOver(target, text.substr(sent), deadlineSeconds, fault);
 }
 
-void HostSendTo(TcpServerControl& server, const std::string& text, int id) {
-    ServerTarget target(server, id);
-    if (!target.Connected()) return;
-    std::string fault;
-    if (!SendInPieces(target, text, NetTimeout, fault)) Failed("Send Failed - " + fault, "Host: ");
+HostSendOutcome HostSendTo(TcpServerControl& server, const std::string& text, int id) {
+    if (!server.Connected(id)) return HostSendOutcome::NotConnected;
+    const std::size_t chunk = std::max<std::size_t>(server.ChunkLength(), 1);
+    std::size_t sent = 0;
+    do {
+        const TcpSendResult result = server.Send(id, text.substr(sent, chunk));
+        if (result.Error == TcpWouldBlock) return HostSendOutcome::Full;
+        if (result.Error != 0) {
+            Failed("Send Failed - " + result.Description, "Host: ");
+            return HostSendOutcome::Failed;
+        }
+        sent += chunk;
+    } while (sent < text.size());
+    return HostSendOutcome::Sent;
 }
 
 void ClientSend(TcpClientControl& client, const std::string& text) {

@@ -4,14 +4,21 @@
 #include "platform/tcp_control.h"
 
 // The chunked sends of the three links: a text goes to the control in pieces
-// of at most its chunk length; a piece the control cannot take whole is
-// handed over again after events have run. A piece fails only when a
-// refusal that took nothing comes after its deadline (the time-out after it
-// was first handed over): a send that keeps moving never times out.
+// of at most its chunk length. On the player's links a piece the control
+// cannot take whole is handed over again after events have run; it fails
+// only when a refusal that took nothing comes after its deadline (the
+// time-out after it was first handed over): a send that keeps moving never
+// times out. The game host never waits: each of its connections queues what
+// its peer has not read yet, up to the control's cap.
 
-// Sends on connection `id` of the game host; deadline NetTimeout. Silent
-// when the connection is down; a failure logs "Host: Send Failed - ...".
-void HostSendTo(TcpServerControl& server, const std::string& text, int id);
+enum class HostSendOutcome {
+    Sent,          // all of it taken
+    NotConnected,  // the connection is down: nothing sent, nothing logged
+    Full,          // the connection's queue is past its cap: its peer reads too slowly
+    Failed,        // any other error, logged "Host: Send Failed - ..."
+};
+// Sends on connection `id` of the game host without waiting.
+HostSendOutcome HostSendTo(TcpServerControl& server, const std::string& text, int id);
 // Sends on the player's game link; deadline NetTimeout. Logs
 // "Revu: XJV: Can't Send, Not Connected." when down, "Revu: XJV: Send
 // Failed - ..." on failure.

@@ -17,11 +17,11 @@ void SetSocketOptions(QTcpSocket* socket, bool keepAlive) {
 std::string ToStd(const QString& text) { return text.toStdString(); }
 
 // Takes as much of the piece as the write cap allows.
-TcpSendResult SendOn(QTcpSocket* socket, const std::string& piece) {
+TcpSendResult SendOn(QTcpSocket* socket, const std::string& piece, qint64 writeCap) {
     if (socket == nullptr || socket->state() != QAbstractSocket::ConnectedState) {
         return {TcpNotConnected, 0, "Not Connected"};
     }
-    const qint64 room = SocketWriteCap - socket->bytesToWrite();
+    const qint64 room = writeCap - socket->bytesToWrite();
     const auto take = static_cast<qint64>(std::min<std::size_t>(piece.size(), room > 0 ? room : 0));
     if (take > 0) {
         const qint64 written = socket->write(piece.data(), take);
@@ -137,7 +137,7 @@ std::optional<std::string> QtTcpClient::LocalAddress() const {
     return std::nullopt;
 }
 
-TcpSendResult QtTcpClient::Send(const std::string& piece) { return SendOn(Socket, piece); }
+TcpSendResult QtTcpClient::Send(const std::string& piece) { return SendOn(Socket, piece, SocketWriteCap); }
 
 int QtTcpClient::LocalPort() const { return Connected() ? Socket->localPort() : 0; }
 
@@ -217,15 +217,19 @@ void QtTcpServer::Accept() {
         }
         socket->setParent(this);
         SetSocketOptions(socket, KeepAlive);
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, ServerSystemSendBuffer);
         Connection& c = Connections[static_cast<std::size_t>(id)];
         c.Socket = socket;
         c.Delivering = false;
-        connect(socket, &QTcpSocket::readyRead, this, [this, id, socket] { Deliver(id, socket); });
+        connect(socket, &QTcpSocket::readyRead, this, [this, id, socket] { Deliver(id, socket, false); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, id, socket] {
+            if (Connections[static_cast<std::size_t>(id)].Socket == socket && OnSent) OnSent(id);
+        });
         connect(socket, &QTcpSocket::disconnected, this, [this, id, socket] {
             Connection& slot = Connections[static_cast<std::size_t>(id)];
             if (slot.Socket != socket) return;
             // Whatever the peer sent before it went goes out first.
-            if (socket->bytesAvailable() > 0) Deliver(id, socket);
+            if (socket->bytesAvailable() > 0) Deliver(id, socket, true);
             if (slot.Socket != socket) return;
             slot.Socket = nullptr;
             socket->deleteLater();
@@ -251,7 +255,14 @@ void QtTcpServer::Disconnect(int id) {
     }
 }
 
-TcpSendResult QtTcpServer::Send(int id, const std::string& piece) { return SendOn(SocketOf(id), piece); }
+TcpSendResult QtTcpServer::Send(int id, const std::string& piece) {
+    return SendOn(SocketOf(id), piece, ServerWriteCap);
+}
+
+std::size_t QtTcpServer::Unsent(int id) const {
+    const QTcpSocket* socket = SocketOf(id);
+    return socket == nullptr ? 0 : static_cast<std::size_t>(socket->bytesToWrite());
+}
 
 std::string QtTcpServer::RemoteHost(int id) const {
     const QTcpSocket* socket = SocketOf(id);
@@ -270,16 +281,25 @@ void QtTcpServer::SetKeepAlive(bool on) {
     }
 }
 
-void QtTcpServer::Deliver(int id, QTcpSocket* socket) {
-    Connection& c = Connections[static_cast<std::size_t>(id)];
-    if (c.Socket != socket || c.Delivering) return;
-    c.Delivering = true;
+void QtTcpServer::Deliver(int id, QTcpSocket* socket, bool drain) {
+    const auto at = static_cast<std::size_t>(id);
+    if (Connections[at].Socket != socket || Connections[at].Delivering) return;
+    if (socket->bytesAvailable() <= 0) return;
+    Connections[at].Delivering = true;
     QPointer<QtTcpServer> alive(this);
     QPointer<QTcpSocket> still(socket);
-    while (still && Connections[static_cast<std::size_t>(id)].Socket == socket && socket->bytesAvailable() > 0) {
+    const auto mine = [&] { return still && Connections[at].Socket == socket; };
+    do {
         const std::string text = ReadAll(socket);
         if (OnDataIn) OnDataIn(id, text);
         if (!alive) return;
+    } while (drain && mine() && socket->bytesAvailable() > 0);
+    if (!mine()) return;
+    Connections[at].Delivering = false;
+    // A peer that keeps sending does not keep the others waiting: the rest
+    // of its text is read after their events.
+    if (socket->bytesAvailable() > 0) {
+        QMetaObject::invokeMethod(
+            this, [this, id, still] { if (still) Deliver(id, still.data(), false); }, Qt::QueuedConnection);
     }
-    if (Connections[static_cast<std::size_t>(id)].Socket == socket) Connections[static_cast<std::size_t>(id)].Delivering = false;
 }

@@ -14,6 +14,12 @@
 // takes what fits and reports "would block").
 inline constexpr qint64 SocketReadCap = 64 * 1024;
 inline constexpr qint64 SocketWriteCap = 64 * 1024;
+// A server connection is one player's output queue: it holds up to
+// ServerWriteCap unsent bytes, so a send never waits for a slow reader, and
+// the system keeps at most ServerSystemSendBuffer more for it, so a reader
+// that stops shows as unsent bytes soon.
+inline constexpr qint64 ServerWriteCap = 256 * 1024;
+inline constexpr int ServerSystemSendBuffer = 64 * 1024;
 // The largest piece a send hands over at once.
 inline constexpr std::size_t SocketChunkLength = 4096;
 
@@ -69,6 +75,7 @@ public:
     std::string RemoteHost(int id) const override;
     int RemotePort(int id) const override;
     void SetKeepAlive(bool on) override;
+    std::size_t Unsent(int id) const override;
 
 private:
     struct Connection {
@@ -76,7 +83,9 @@ private:
         bool Delivering = false;
     };
     void Accept();
-    void Deliver(int id, QTcpSocket* socket);
+    // One read of what has arrived on `id`; what is left goes after the
+    // other connections have had their turn (all of it with `drain`).
+    void Deliver(int id, QTcpSocket* socket, bool drain);
     QTcpSocket* SocketOf(int id) const;
 
     QTcpServer Server;

@@ -69,10 +69,15 @@ public:
     // The peer's port of connection `id`, 0 for an id not in use.
     virtual int RemotePort(int /*id*/) const { return 0; }
     virtual void SetKeepAlive(bool on) = 0;
+    // Characters taken for connection `id` that have not gone out to the
+    // network yet (the peer reads slowly, or not at all).
+    virtual std::size_t Unsent(int /*id*/) const { return 0; }
 
     std::function<void(int, int, const std::string&)> OnConnected;  // id, status, description
     std::function<void(int, const std::string&)> OnDataIn;  // id, text
     std::function<void(int, int, const std::string&)> OnDisconnected;  // id, status, description
+    // Some of what was taken for connection `id` has gone out to the network.
+    std::function<void(int)> OnSent;  // id
 };
 
 // The close every link uses: linger off, connected false, linger on.

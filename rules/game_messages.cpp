@@ -91,6 +91,8 @@ std::string TypedText(std::string_view text) {
 
 bool FieldTextAllowed(std::string_view text) { return text.find('~') == std::string_view::npos; }
 
+std::size_t ChatTextLength(const std::string& typed) { return Wire(TypedText(typed)).size(); }
+
 // ---- game link, player to host ----
 
 std::string LogOnRequest(const std::string& userName) { return Message("XJ4LOGON", {Trim(userName), ""}); }

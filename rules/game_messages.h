@@ -19,6 +19,15 @@ inline constexpr std::string_view FrameHeaderText = "XZARVAN50.0:";
 inline constexpr std::string_view FieldEnd = "~!";
 inline constexpr std::string_view FrameEnd = "~@~@";
 inline constexpr std::size_t FrameTagLength = 8;
+// The longest message the game link and the club link take, terminator
+// included.
+inline constexpr std::size_t LongestLinkMessage = 16000;
+// The longest typed text one chat line carries: the game host relays it with
+// the sender's and the recipient's names (12 characters each) and its own
+// words in front, and the relay must still fit LongestLinkMessage.
+inline constexpr std::size_t LongestChatText =
+    LongestLinkMessage - (FrameHeaderText.size() + FrameTagLength + FieldEnd.size() + FrameEnd.size()) -
+    (12 + std::string_view(" To ").size() + 12 + std::string_view(": \r\n").size());
 // The product text the club server and old programs read.
 inline constexpr char ProductVersionText[] = "Zarvania V Version 5.0";
 
@@ -37,6 +46,8 @@ std::string TypedText(std::string_view text);
 // (names, e-mail, password, description, host): one holding "~" could end
 // its field or its message. Dialogs refuse such texts.
 bool FieldTextAllowed(std::string_view text);
+// The length of typed text as a chat line carries it on the wire.
+std::size_t ChatTextLength(const std::string& typed);
 
 // ---- game link, player to host ----
 std::string LogOnRequest(const std::string& userName);

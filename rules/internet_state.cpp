@@ -28,22 +28,22 @@ std::int16_t UserDisconnecting = 0;
 std::int16_t LogonReply = 0;
 std::string LogonReplyText;
 std::int16_t RestoreReceived = 0;
-std::string ClientReceiveBuffer;
+ReceiveBuffer ClientReceiveBuffer;
 
 std::int16_t ClubConnected = 0;
 std::int16_t ClubConnectFailed = 0;
 std::int16_t ClubReplyOk = 0;
 std::int16_t ClubReplyFailed = 0;
-std::string ClubReceiveBuffer;
+ReceiveBuffer ClubReceiveBuffer;
 std::string GameDescription;
 
 std::array<ConnectionSlot, MaxConnections + 1> ConnectionSlots;
-std::array<std::string, MaxConnections + 1> HostReceiveBuffers;
+std::array<ReceiveBuffer, MaxConnections + 1> HostReceiveBuffers;
 std::vector<std::string> AccessRestrictions(1);
 std::int32_t AccessRestrictionCount = 0;
 
 std::int16_t HQOpen = 0;
-std::string HQReceiveBuffer;
+ReceiveBuffer HQReceiveBuffer;
 std::int16_t HQOpenedFromMap = 0;
 std::string HostToJoin;
 std::int16_t GoToHQ = 0;

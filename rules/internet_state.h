@@ -39,6 +39,19 @@ extern std::int16_t MyPlayer;  // this machine's general 1..8, 9 an observer
 extern std::string ChosenGeneral;  // "1".."9"
 extern std::int16_t JustLoaded;  // flag: the hosted game was just loaded
 
+// What a link has received that does not end a message yet. Resyncing: the
+// start of a message too large for the link was dropped, and everything up
+// to the next header goes after it.
+struct ReceiveBuffer {
+    std::string Text;
+    bool Resyncing = false;
+    bool empty() const { return Text.empty() && !Resyncing; }
+    void clear() {
+        Text.clear();
+        Resyncing = false;
+    }
+};
+
 // Game link, client side.
 extern std::int16_t ClientConnected;
 extern std::int16_t ClientConnectFailed;
@@ -46,14 +59,14 @@ extern std::int16_t UserDisconnecting;
 extern std::int16_t LogonReply;  // 0 no answer, 1 refused, 2 accepted
 extern std::string LogonReplyText;
 extern std::int16_t RestoreReceived;
-extern std::string ClientReceiveBuffer;
+extern ReceiveBuffer ClientReceiveBuffer;
 
 // Club link.
 extern std::int16_t ClubConnected;
 extern std::int16_t ClubConnectFailed;
 extern std::int16_t ClubReplyOk;
 extern std::int16_t ClubReplyFailed;
-extern std::string ClubReceiveBuffer;
+extern ReceiveBuffer ClubReceiveBuffer;
 extern std::string GameDescription;  // at most 200 characters
 
 // Game host: one record per connection id of the server.
@@ -68,13 +81,13 @@ struct ConnectionSlot {
     bool operator==(const ConnectionSlot&) const = default;
 };
 extern std::array<ConnectionSlot, MaxConnections + 1> ConnectionSlots;
-extern std::array<std::string, MaxConnections + 1> HostReceiveBuffers;
+extern std::array<ReceiveBuffer, MaxConnections + 1> HostReceiveBuffers;
 extern std::vector<std::string> AccessRestrictions;  // entries 1..count, entry 0 empty
 extern std::int32_t AccessRestrictionCount;
 
 // Club and internet windows.
 extern std::int16_t HQOpen;
-extern std::string HQReceiveBuffer;
+extern ReceiveBuffer HQReceiveBuffer;
 extern std::int16_t HQOpenedFromMap;  // 1/0
 extern std::string HostToJoin;
 extern std::int16_t GoToHQ;

@@ -93,7 +93,7 @@ WorldDataResult RunStartUp(ContMap& window, ContMapShadow& shadow, const StartUp
     DefaultGamePort = 2084;
     NetTimeout = 60;
     ConnectionSlots.fill(ConnectionSlot{});
-    HostReceiveBuffers.fill(std::string());
+    HostReceiveBuffers.fill(ReceiveBuffer{});
     ClubDomainList.assign(1, std::string());
     VersionText = "XJV 5.00";
     std::error_code ignored;

@@ -622,15 +622,11 @@ TEST_F(HQRoomFormTest, EditMenuCopiesPastesAndSwitchesFonts) {
 TEST_F(HQRoomFormTest, AFloodWithoutEndMarkerIsDroppedAndTheLinkStays) {
     HQRoomForm& form = OpenConnected();
     Server.SendToAll(std::string(LoopbackClubServer::Header) + "XJ4_TEXT~!" + std::string(1100 * 1024, 'z'));
-    // Whatever of the flood is still on its way is dropped with it; a
-    // message that starts on an empty buffer gets through.
-    bool through = false;
-    for (int attempt = 0; attempt < 25 && !through; ++attempt) {
-        Server.SendToAll(Frame("XJ4_TEXT", "after the flood"));
-        through = QTest::qWaitFor([&] { return Holds(form, "after the flood"); }, 200);
-        EXPECT_LE(HQReceiveBuffer.size(), std::size_t{1024 * 1024});
-    }
-    EXPECT_TRUE(through);
+    // Whatever of the flood is still on its way is dropped with it, up to
+    // the message that follows.
+    Server.SendToAll(Frame("XJ4_TEXT", "after the flood"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Holds(form, "after the flood"); }, kWaitMs));
+    EXPECT_LE(HQReceiveBuffer.Text.size(), std::size_t{1024 * 1024});
     EXPECT_FALSE(Holds(form, "zzzz"));
     EXPECT_EQ(form.CurrentState(), HQRoomForm::State::Connected);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "club/chat_boxes.h"
 #include "club/room_form.h"
 #include "club_fixture.h"
 #include "netplay/game_links.h"
@@ -22,6 +23,7 @@
 #include "platform/push_button.h"
 #include "platform/qt_tcp.h"
 #include "rules/game_link.h"
+#include "rules/game_messages.h"
 #include "rules/internet_state.h"
 #include "rules/sound_options.h"
 #include "rules/window_state.h"
@@ -236,6 +238,35 @@ TEST_F(RoomFormTest, TheSendStepsPutExactlyTheseFramesOnTheWire) {
     room.TextToSend->setPlainText("from the list");
     QTest::keyClick(room.ListUsers, Qt::Key_Enter);
     ExpectReceived(head + "XJ4_TEXT~!from the list~@~@");
+}
+
+TEST_F(RoomFormTest, TheMessageBoxTakesNoMoreThanOneChatLineCarries) {
+    ConnectToHost();
+    SetRoomUsers({"Ann"});
+    RoomForm& room = LoadRoomForm();
+    const auto wireLength = [&room] {
+        return ChatTextLength(ChatTextFromBox(room.TextToSend->toPlainText()).toStdString());
+    };
+    // A paste of more than fits is cut to what fits.
+    room.TextToSend->clear();
+    room.TextToSend->insertPlainText(QString(20000, 'p'));
+    EXPECT_EQ(static_cast<std::size_t>(room.TextToSend->toPlainText().size()), LongestChatText);
+    // Line ends and typed frame ends grow on the wire; the box counts them so.
+    room.TextToSend->setPlainText(QString("~@\n").repeated(8000));
+    EXPECT_LE(wireLength(), LongestChatText);
+    EXPECT_GT(wireLength(), LongestChatText - 5);
+    room.TextToSend->setPlainText("short");
+    EXPECT_EQ(room.TextToSend->toPlainText(), "short");
+
+    // The longest line goes out whole, and the host's relay of it, with the
+    // longest names, still fits what a link takes.
+    const std::string longest(LongestChatText, 'q');
+    room.TextToSend->setPlainText(QString::fromStdString(longest));
+    Select(room, "Ann");
+    QTest::mouseClick(room.ComSend, Qt::LeftButton);
+    ExpectReceived(PrivateTextMessage("Ann", longest));
+    EXPECT_EQ(PrivateLine("abcdefghijkl", "mnopqrstuvwx", longest).size(), LongestLinkMessage);
+    EXPECT_LT(ChatLine("abcdefghijkl", longest).size(), LongestLinkMessage);
 }
 
 TEST_F(RoomFormTest, WithoutTheLinkNothingGoesAndTheTypedTextStays) {

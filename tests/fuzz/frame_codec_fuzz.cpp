@@ -21,13 +21,17 @@ void Check(bool holds) {
 
 class FuzzSink : public FrameSink {
 public:
-    FuzzSink(std::string& buffer, std::size_t limit) : Buffer(buffer), Limit(limit) {}
-    void TooLarge() override { Check(Buffer.empty()); }
+    FuzzSink(ReceiveBuffer& buffer, std::size_t limit) : Buffer(buffer), Limit(limit) {}
+    void TooLarge() override { Check(Limit != 0); }
     void Foreign(std::string_view start) override { Check(CheckForeignHeader(start) && Buffer.empty()); }
-    void ForeignMessage(std::string_view message) override { Check(message.substr(0, 12) != FrameHeaderText); }
+    void ForeignMessage(std::string_view message) override {
+        Check(!message.empty() && message.substr(0, 12) != FrameHeaderText);
+    }
     void Dispatch(std::string_view tag, std::string_view payload) override {
         Check(tag.size() == FrameTagLength);
         Check(payload.find(FrameEnd) == std::string_view::npos);
+        // No message passes the link's limit.
+        Check(Limit == 0 || payload.size() + 26 <= Limit);
         (void)SplitFields(payload);
         (void)ReadTurnStart(payload);
         (void)ReadMoveNotice(tag, payload);
@@ -51,7 +55,7 @@ public:
     }
 
 private:
-    std::string& Buffer;
+    ReceiveBuffer& Buffer;
     std::size_t Limit;
     int Depth = 0;
 };
@@ -62,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     static constexpr std::size_t kLimits[] = {16000, 1024 * 1024, 0, 40, 64};
     const std::size_t limit = kLimits[data[0] % 5];
-    std::string buffer;
+    ReceiveBuffer buffer;
     FuzzSink sink(buffer, limit);
     std::size_t at = 1;
     while (at < size) {
@@ -71,7 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view piece(reinterpret_cast<const char*>(data + at), length);
         at += length;
         ReceivePiece(buffer, piece, limit, sink);
-        if (limit != 0) Check(buffer.size() <= limit);
+        if (limit != 0) Check(buffer.Text.size() <= limit);
+        // A resync keeps no more than where a header may begin.
+        Check(!buffer.Resyncing || buffer.Text.size() < 12);
     }
     return 0;
 }

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "netplay/client_dispatch.h"
+#include "netplay/game_links.h"
 #include "platform/fake_tcp.h"
 #include "platform/qt_pacer.h"
 #include "platform/qt_tcp.h"
+#include "rules/game_link.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
@@ -77,6 +80,11 @@ protected:
         return LoopbackClubServer::Frame(tag, text);
     }
 
+    // A forwarded ranking posts in the background: waits until it is done.
+    bool WaitForRankings() {
+        return QTest::qWaitFor([this] { return !Requests.Busy(); }, 10000);
+    }
+
     std::array<std::string, MaxGenerals + 1> SavedIdeologies;
     QtPacer Pacer;
     RecordingStatusLog Log;
@@ -128,6 +136,7 @@ TEST_F(ClubLoopback, ForwardedRankingCarriesIdentityRoleReportAndProduct) {
     IsHosting = 0;
     Server.AnswerAlways("XJ4_RANK", Reply("XJ4_RANK", "Information Posted"));
     Requests.ForwardRanking(Report());
+    ASSERT_TRUE(WaitForRankings());
     ASSERT_EQ(Server.Frames.size(), 1u);
     EXPECT_EQ(Server.Frames[0].Payload, "general1~!g@example.com~!s3cret~!Player~!~!" + Report() +
                                             "~!Zarvania V Version 5.0~!");
@@ -144,6 +153,7 @@ TEST_F(ClubLoopback, ForwardedRankingCarriesIdentityRoleReportAndProduct) {
     IsHosting = -1;
     const std::string other = Report("general1", "13").replace(0, 6, "Game 8");
     Requests.ForwardRanking(other);
+    ASSERT_TRUE(WaitForRankings());
     ASSERT_EQ(Server.Frames.size(), 2u);
     EXPECT_EQ(Server.Frames[1].Payload.rfind("general1~!g@example.com~!s3cret~!Host~!~!", 0), 0u);
 
@@ -151,6 +161,7 @@ TEST_F(ClubLoopback, ForwardedRankingCarriesIdentityRoleReportAndProduct) {
     Server.AnswerAlways("XJ4_RANK", Reply("XJ4_RANK", "Refused"));
     ++Logon;
     Requests.ForwardRanking(Report().replace(0, 6, "Game 9"));
+    ASSERT_TRUE(WaitForRankings());
     EXPECT_EQ(Server.Frames.size(), 3u);
     EXPECT_TRUE(LogHolds(Log, "Revu: Sorry, Couldn't Post Ranking."));
 }
@@ -189,6 +200,7 @@ TEST_F(ClubLoopback, RankingsThatAreNotThisPlayersOwnAreDropped) {
     LoggedOn = true;
     UserName = "general1abcdXYZ";
     Requests.ForwardRanking(Report("general1abcd"));
+    ASSERT_TRUE(WaitForRankings());
     EXPECT_EQ(Server.FramesTagged("XJ4_RANK").size(), 1u);
 }
 
@@ -301,6 +313,7 @@ TEST_F(ClubLoopback, ARankingArrivingDuringAPostIsPostedAfterIt) {
     std::string error;
     Requests.ClubServerPost(error, "", ClubPostDescription);
     EXPECT_EQ(error, "");
+    ASSERT_TRUE(WaitForRankings());
     ASSERT_EQ(Server.Frames.size(), 2u);
     EXPECT_EQ(Server.Frames[0].Tag, "XJ4_DESC");
     EXPECT_EQ(Server.Frames[1].Tag, "XJ4_RANK");
@@ -326,9 +339,56 @@ TEST_F(ClubLoopback, RequestsCarryingThePasswordNeverReachTheLog) {
     Requests.ClubServerPost(error, "", ClubPostDescription);
     Requests.ClubServerPost(error, "", ClubRegisterHost);
     Requests.ForwardRanking(Report());
+    ASSERT_TRUE(WaitForRankings());
     EXPECT_EQ(Server.Frames.size(), 3u);
     EXPECT_FALSE(Log.Lines.empty());
     EXPECT_FALSE(LogHolds(Log, "s3cret"));
+}
+
+// The player's game link with a club server that takes the connection and
+// never answers: the ranking forwarded from the game link's handler posts in
+// the background while the game link goes on.
+TEST_F(ClubLoopback, AClubServerThatNeverAnswersDoesNotHoldTheGameLink) {
+    Server.StaySilent();
+    QtTcpServer gameHost;
+    gameHost.SetLocalPort(0);
+    gameHost.SetListening(true);
+    ASSERT_TRUE(gameHost.Listening());
+    int hostId = 0;
+    gameHost.OnConnected = [&](int id, int, const std::string&) { hostId = id; };
+    // The host confirms every notice at once.
+    gameHost.OnDataIn = [&](int id, const std::string&) { gameHost.Send(id, Confirmation()); };
+    QtTcpClient gameClient;
+    ClientGameLink link(gameClient);
+    ClientDispatch dispatch;
+    dispatch.Attach(link);
+    dispatch.Hooks.ForwardRanking = [this](std::string_view payload) { Requests.ForwardRanking(payload); };
+    std::vector<std::string> shown;
+    dispatch.Hooks.ShowRoomText = [&](const std::string& text) { shown.push_back(text); };
+    InstallGameLink(&link);
+    gameClient.SetRemoteHost("127.0.0.1");
+    gameClient.SetRemotePort(gameHost.LocalPort());
+    gameClient.SetConnected(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hostId != 0 && gameClient.Connected(); }, 5000));
+
+    QElapsedTimer clock;
+    clock.start();
+    gameHost.Send(hostId, FrameMessage("XJ4_RANK", Report()) + ChatLine("hostman", "still here"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(shown, std::vector<std::string>{"hostman: \r\nstill here"});
+    // A notice confirmed while the post waits for its reply.
+    ASSERT_TRUE(Server.WaitForFrames(1));
+    EXPECT_EQ(Server.Frames[0].Tag, "XJ4_RANK");
+    EXPECT_TRUE(Requests.Busy());
+    clock.restart();
+    EXPECT_TRUE(SendConfirmed(PassRequest(), "Passing Turn..."));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(Requests.Busy());
+    // The post gives up on its own time and says so.
+    ASSERT_TRUE(WaitForRankings());
+    EXPECT_TRUE(LogHolds(Log, std::string("Revu: ") + ClubErrors::RankingNotPosted));
+    InstallGameLink(nullptr);
 }
 
 // ---- replies read alone ----

@@ -154,7 +154,7 @@ TEST_F(GameHostRelay, RequestsAreActedOnOnlyInTheirSlotStates) {
         {SurrenderNotice(2, 9), {}, {}},
         {FrameMessage("XJ4_WINR", "2"), {}, {}},
         {FrameMessage("XJ4_SYST", "x"), {}, {}},
-        {FrameMessage("XJ4_RING", "r~!"), {"XJ4_RING"}, {"XJ4_RING"}},
+        {FrameMessage("XJ4_RING", "r~!"), {}, {}},
         {FrameMessage("XJ4_CONF", ""), {}, {}},
     };
     RawClient& c = Connect(4);
@@ -171,10 +171,16 @@ TEST_F(GameHostRelay, RequestsAreActedOnOnlyInTheirSlotStates) {
             for (RawClient* other : {Ann, Bob, Eve}) EXPECT_TRUE(other->Messages().empty());
         }
     }
-    // The echo of a ring is the message as sent.
+    // Once logged on, a ring is echoed as sent, to its sender alone.
+    ClearAll();
+    c.Send(GeneralChoiceNotice(9, "zed", "XJV 5.00"));
+    ASSERT_TRUE(c.WaitConfirms(1));
+    c.Send(PlayerStatusQuery("zed"));
+    ASSERT_TRUE(c.WaitConfirms(2));
     ClearAll();
     SendAndSettle(c, FrameMessage("XJ4_RING", "r~!"));
     EXPECT_EQ(c.Messages(), std::vector<std::string>{"XJ4_RING|r~!"});
+    for (RawClient* other : {Ann, Bob, Eve}) EXPECT_TRUE(other->Messages().empty());
 }
 
 TEST_F(GameHostRelay, PassSurrenderAndWinnerGoThroughTheirHooks) {

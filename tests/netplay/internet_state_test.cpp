@@ -12,8 +12,8 @@ TEST(InternetState, AFreshStateHoldsTheStartValues) {
     InternetMode = 1;
     OnlineSaveSlot = 3;
     ConnectionSlots[5].State = SlotLoggedOn;
-    HostReceiveBuffers[32] = "left over";
-    ClientReceiveBuffer = "x";
+    HostReceiveBuffers[32].Text = "left over";
+    ClientReceiveBuffer.Resyncing = true;
     RankRecords[4].MostHumans = 3;
     ClubDomainList.push_back("old");
 
@@ -31,7 +31,7 @@ TEST(InternetState, AFreshStateHoldsTheStartValues) {
     for (const ConnectionSlot& slot : ConnectionSlots) EXPECT_EQ(slot, ConnectionSlot{});
     EXPECT_EQ(ConnectionSlots[1].UserName.Text(), std::string(12, ' '));
     ASSERT_EQ(HostReceiveBuffers.size(), 33u);
-    for (const std::string& buffer : HostReceiveBuffers) EXPECT_TRUE(buffer.empty());
+    for (const ReceiveBuffer& buffer : HostReceiveBuffers) EXPECT_TRUE(buffer.empty());
     EXPECT_TRUE(ClientReceiveBuffer.empty() && ClubReceiveBuffer.empty() && HQReceiveBuffer.empty());
     ASSERT_EQ(RankRecords.size(), 9u);
     for (const RankInfo& record : RankRecords) EXPECT_EQ(record, RankInfo{});

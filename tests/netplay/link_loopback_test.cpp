@@ -111,7 +111,7 @@ protected:
         ResetInternetState();
     }
 
-    std::string& Buffer() {
+    ReceiveBuffer& Buffer() {
         switch (GetParam()) {
             case Link::Host: return HostReceiveBuffers[1];
             case Link::Game: return ClientReceiveBuffer;
@@ -174,14 +174,37 @@ TEST_P(Loopback, ABufferMayReachItsLimitButNotPassIt) {
     const LinkLines lines = LinesOf(GetParam());
     const std::string start = "XZARVAN50.0:XJ4_TEXT~!";
     PeerSend(start + std::string(lines.Limit - start.size(), 'x'));
-    EXPECT_EQ(Buffer().size(), lines.Limit);
+    EXPECT_EQ(Buffer().Text.size(), lines.Limit);
     EXPECT_TRUE(Log.Lines.empty());
     PeerSend("y");
-    EXPECT_TRUE(Buffer().empty());
+    EXPECT_TRUE(Buffer().Text.empty());
     EXPECT_EQ(Log.Lines, std::vector<std::string>{lines.TooLarge});
-    // The link goes on.
-    PeerSend(A);
+    // The rest of that message goes too; the link goes on with the next one.
+    PeerSend("yyyy~@~@" + A);
     EXPECT_EQ(Dispatched, std::vector<std::string>{DispatchedA});
+    EXPECT_EQ(Log.Lines, std::vector<std::string>{lines.TooLarge});
+}
+
+TEST_P(Loopback, ABurstOfFiveHundredLinesArrivesWhole) {
+    std::string burst;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 500; ++i) {
+        const std::string number = std::to_string(i) + " ";
+        const std::string text = number + std::string(100 - number.size(), 'b');
+        burst += FrameMessage("XJ4_TEXT", text);
+        expected.push_back("XJ4_TEXT|" + text);
+    }
+    PeerSend(burst);
+    EXPECT_EQ(Dispatched, expected);
+    EXPECT_TRUE(Log.Lines.empty());
+}
+
+TEST_P(Loopback, AfterAnOversizeMessageTheNextOneArrives) {
+    const LinkLines lines = LinesOf(GetParam());
+    PeerSend(FrameMessage("XJ4_TEXT", std::string(lines.Limit + 1000, 'h')) + A);
+    EXPECT_EQ(Dispatched, std::vector<std::string>{DispatchedA});
+    EXPECT_EQ(Log.Lines, std::vector<std::string>{lines.TooLarge});
+    EXPECT_TRUE(Buffer().empty());
 }
 
 TEST_P(Loopback, AForeignFirstPieceGetsTheLinksAction) {

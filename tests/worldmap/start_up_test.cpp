@@ -82,7 +82,7 @@ protected:
         AccessRestrictions.assign(3, "untouched");
         AccessRestrictionCount = 2;
         ConnectionSlots[5].State = SlotLoggedOn;
-        HostReceiveBuffers[32] = "left over";
+        HostReceiveBuffers[32].Text = "left over";
         Hooks.FontAccepted = [](const QString& name) { return name == "FixedSys" || name == "Times Roman"; };
     }
     void TearDown() override {
@@ -159,7 +159,7 @@ TEST_F(StartUp, WaitsForTheSplashThenLaysTheProgramOut) {
     EXPECT_EQ(NetTimeout, 60);
     EXPECT_EQ(VersionText, "XJV 5.00");
     EXPECT_EQ(ConnectionSlots[5].State, SlotFree);
-    EXPECT_EQ(HostReceiveBuffers[32], "");
+    EXPECT_EQ(HostReceiveBuffers[32].Text, "");
     EXPECT_TRUE(fs::exists(folder / "qzdfiles" / "hostsetup.cfg"));
 
     // The window.

@@ -1,0 +1,117 @@
+// The game host's watch over its connections: one that never logs on, reads
+// nothing or floods the chat is closed like any other leave, and no such
+// connection keeps a player out.
+#include <QTimer>
+#include <algorithm>
+
+#include "netplay/game_host.h"
+#include "rules/game_state.h"
+#include "rules/internet_state.h"
+#include "rules/pacer.h"
+#include "rules/status_log.h"
+
+namespace {
+
+bool ValidId(int id) { return id >= 1 && id <= MaxConnections; }
+
+std::size_t At(int id) { return static_cast<std::size_t>(id); }
+
+bool IsChat(std::string_view tag) {
+    return tag == "XJ4_TEXT" || tag == "XJ4_PTXT" || tag == "XJ4_RING" || tag == "XJ4_WHON";
+}
+
+// A time-out of at least a second, whatever the set-up file says.
+double TimeOut() { return std::max<double>(NetTimeout, 1.0); }
+
+}  // namespace
+
+void GameHost::HostSendTo(const std::string& text, int id) {
+    if (ValidId(id) && Watch[At(id)].Leaving) return;
+    Link.HostSendTo(text, id);
+}
+
+bool GameHost::AdmitMessage(int id, std::string_view tag, std::string_view payload) {
+    if (!ValidId(id)) return false;
+    ConnectionWatch& watch = Watch[At(id)];
+    if (watch.Leaving) return false;
+    const double now = CurrentPacer().Now();
+    if (tag == "XJ4LOGON") watch.LogonAskedAt = now;
+    if (!IsChat(tag)) return true;
+    watch.ChatAllowance =
+        std::min(ChatBurstCharacters, watch.ChatAllowance + (now - watch.ChatCountedAt) * ChatCharactersPerSecond);
+    watch.ChatCountedAt = now;
+    const double cost = std::max(ChatMessageCost, static_cast<double>(payload.size()));
+    if (watch.ChatAllowance < cost) {
+        DropLater(id, "Too Much Chat. Connection Closed. ");
+        return false;
+    }
+    watch.ChatAllowance -= cost;
+    return true;
+}
+
+void GameHost::MakeRoomFor(int id) {
+    int oldest = 0;
+    for (int s = 1; s <= MaxConnections; ++s) {
+        if (!Server.Connected(s)) return;  // an id is still free
+        if (s == id || ConnectionSlots[At(s)].State != SlotFree) continue;
+        if (oldest == 0 || Watch[At(s)].ConnectedAt < Watch[At(oldest)].ConnectedAt) oldest = s;
+    }
+    if (oldest == 0) return;
+    LogStatus("Too Many Connections Without Logon. Connection Closed. ", "Host: " + Server.RemoteHost(oldest));
+    Watch[At(oldest)].Leaving = true;
+    Abort(oldest);
+    // A connection that has not logged on leaves without notice or wait.
+    OnDisconnected(oldest);
+}
+
+void GameHost::DropLater(int id, const std::string& why) {
+    if (!ValidId(id)) return;
+    ConnectionWatch& watch = Watch[At(id)];
+    if (watch.Leaving) return;
+    watch.Leaving = true;
+    LogStatus(why, "Host: " + Server.RemoteHost(id));
+    // Not inside the handler that found it: that may be reading this very
+    // connection's messages or sending to every slot in turn.
+    PendingDrops.emplace_back(id, Generation[At(id)]);
+    DropTimer->start();
+}
+
+void GameHost::RunPendingDrops() {
+    while (!PendingDrops.empty()) {
+        const auto [id, generation] = PendingDrops.front();
+        PendingDrops.erase(PendingDrops.begin());
+        // Gone meanwhile by itself: its disconnected event did the leave.
+        if (Generation[At(id)] != generation || !Server.Connected(id)) continue;
+        Abort(id);
+        OnDisconnected(id);
+    }
+}
+
+void GameHost::Abort(int id) {
+    Server.SetLinger(false);
+    Server.Disconnect(id);
+    Server.SetLinger(true);
+}
+
+void GameHost::SweepConnections() {
+    DropStalledLogons();
+    const double now = CurrentPacer().Now();
+    bool open = false;
+    for (int s = 1; s <= MaxConnections; ++s) {
+        if (!Server.Connected(s)) continue;
+        open = true;
+        const ConnectionWatch& watch = Watch[At(s)];
+        if (watch.Leaving) continue;
+        if (ConnectionSlots[At(s)].State == SlotFree) {
+            const double deadline = watch.LogonAskedAt < 0
+                                        ? watch.ConnectedAt + TimeOut()
+                                        : watch.LogonAskedAt + std::max(TimeOut(), LogonRetrySeconds);
+            if (now > deadline) {
+                DropLater(s, "No Logon. Connection Closed. ");
+                continue;
+            }
+        }
+        if (Link.OutputStalled(s, TimeOut())) DropLater(s, "Not Reading. Connection Closed. ");
+    }
+    if (!open) SweepTimer->stop();
+}

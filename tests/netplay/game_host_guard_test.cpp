@@ -1,0 +1,299 @@
+// The game host against connections that never log on, read nothing, flood
+// the chat or send too much at once: scripted clients on 127.0.0.1, a real
+// clock and a time-out of a second, so each case ends in a few seconds.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <cerrno>
+#include <fstream>
+
+#include "game_host_fixture.h"
+#include "platform/qt_pacer.h"
+
+namespace host_test {
+namespace {
+
+// A client on a plain socket with a small receive buffer, so a peer that
+// stops reading fills up soon.
+class PlainClient {
+public:
+    explicit PlainClient(int port) {
+        Socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int small = 4096;
+        ::setsockopt(Socket, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        Connected = ::connect(Socket, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+        ::fcntl(Socket, F_SETFL, ::fcntl(Socket, F_GETFL) | O_NONBLOCK);
+    }
+    ~PlainClient() { ::close(Socket); }
+    void Send(const std::string& text) {
+        std::size_t sent = 0;
+        while (sent < text.size()) {
+            const ssize_t n = ::send(Socket, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+            if (n > 0) {
+                sent += static_cast<std::size_t>(n);
+            } else {
+                QCoreApplication::processEvents();
+            }
+        }
+    }
+    // Takes what has arrived; false once the host has closed the connection.
+    bool Read() {
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = ::recv(Socket, chunk, sizeof chunk, 0);
+            if (n > 0) {
+                Received.append(chunk, static_cast<std::size_t>(n));
+                continue;
+            }
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
+    }
+    int Confirms() const {
+        int n = 0;
+        for (std::size_t at = Received.find("XJ4_CONF"); at != std::string::npos; at = Received.find("XJ4_CONF", at + 1)) ++n;
+        return n;
+    }
+    bool WaitConfirms(int n) {
+        return QTest::qWaitFor([&] { return Read() && Confirms() >= n; }, kWaitMs);
+    }
+    int Socket = -1;
+    bool Connected = false;
+    std::string Received;
+};
+
+class GameHostGuard : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        // Time-outs on the real clock.
+        InstallPacer(&Clock);
+        NetTimeout = 1;
+        PromptAnswered = true;
+    }
+
+    // A raw client logged on as an observer, with nothing received yet.
+    RawClient& Observer(int id, const std::string& name) {
+        RawClient& c = Connect(id);
+        EXPECT_TRUE(LogOnRaw(c, name, 9)) << name;
+        c.Clear();
+        return c;
+    }
+    static bool WaitConnected(RawClient& c) {
+        return QTest::qWaitFor([&] { return c.Socket.state() == QAbstractSocket::ConnectedState; }, kWaitMs);
+    }
+    // Waits until the peer of `c` sees its connection closed.
+    static bool WaitClosed(RawClient& c, int ms = kWaitMs) {
+        return QTest::qWaitFor([&] { return c.Socket.state() == QAbstractSocket::UnconnectedState; }, ms);
+    }
+
+    std::vector<std::string> Texts(const RawClient& c) const {
+        std::vector<std::string> texts;
+        for (const std::string& m : c.Messages()) {
+            if (m.rfind("XJ4_TEXT|", 0) == 0) texts.push_back(m.substr(9));
+        }
+        return texts;
+    }
+
+    QtPacer Clock;
+};
+
+TEST_F(GameHostGuard, AConnectionThatNeverLogsOnIsClosedAfterTheTimeOut) {
+    RawClient& ann = Observer(1, "ann");
+    RawClient& idle = Connect(2);
+    RawClient& half = Connect(3);
+    half.Send(LogOnRequest("half").substr(0, 20));  // a logon that never ends
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(WaitClosed(idle));
+    ASSERT_TRUE(WaitClosed(half));
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_TRUE(Logged("Host: 127.0.0.1 No Logon. Connection Closed. "));
+    EXPECT_EQ(ConnectionSlots[2].State, SlotFree);
+    // The player who logged on stays, and is served.
+    QTest::qWait(1200);
+    EXPECT_EQ(ann.Socket.state(), QAbstractSocket::ConnectedState);
+    ann.Clear();
+    ann.Send(WhoIsOnRequest("ann"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ann.Count("XJ4_WHON") == 1; }, kWaitMs));
+}
+
+TEST_F(GameHostGuard, ConnectionsThatNeverLogOnCannotHoldEverySlot) {
+    NetTimeout = 60;
+    RawClient& ann = Observer(1, "ann");
+    // Far more silent connections than there are ids.
+    std::vector<std::unique_ptr<RawClient>> silent;
+    for (int i = 0; i < 40; ++i) silent.push_back(std::make_unique<RawClient>(Server->LocalPort()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            int gone = 0;
+            for (const auto& c : silent) gone += c->Socket.state() == QAbstractSocket::UnconnectedState ? 1 : 0;
+            return gone >= 9;
+        },
+        kWaitMs))
+        << ::testing::PrintToString(Log.Lines);
+    // The oldest went first, and an id is still free for a player.
+    EXPECT_EQ(silent.front()->Socket.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(Logged("Host: 127.0.0.1 Too Many Connections Without Logon. Connection Closed. "));
+    EXPECT_FALSE(Logged("Host: 127.0.0.1 [ERROR] Too Many Connections. Connection Closed. "));
+    RawClient bob(Server->LocalPort());
+    ASSERT_TRUE(WaitConnected(bob));
+    ASSERT_TRUE(LogOnRaw(bob, "bob", 9)) << bob.Received << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(bob.Messages().front(), "XJ4_CNCT|Welcome, bob.");
+    EXPECT_EQ(ann.Socket.state(), QAbstractSocket::ConnectedState);
+}
+
+TEST_F(GameHostGuard, ABurstOfFiveHundredLinesIsRelayedWhole) {
+    RawClient& ann = Observer(1, "ann");
+    RawClient& watcher = Observer(2, "watcher");
+    std::string burst;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 500; ++i) {
+        const std::string number = std::to_string(i) + " ";
+        lines.push_back(number + std::string(100 - number.size(), 'w'));
+        burst += ChatTextMessage(lines.back());
+    }
+    ann.Send(burst);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Texts(watcher).size() >= 500 && Texts(ann).size() >= 500; }, kWaitMs));
+    QTest::qWait(50);
+    for (RawClient* c : {&ann, &watcher}) {
+        const std::vector<std::string> got = Texts(*c);
+        ASSERT_EQ(got.size(), 500u);
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], "ann: \r\n" + lines[i]);
+    }
+    EXPECT_FALSE(Logged("Host: 127.0.0.1 [ERROR] Data Too Large. "));
+    EXPECT_EQ(ann.Socket.state(), QAbstractSocket::ConnectedState);
+}
+
+TEST_F(GameHostGuard, AfterAnOversizeMessageTheValidOneArrives) {
+    RawClient& ann = Observer(1, "ann");
+    RawClient& watcher = Observer(2, "watcher");
+    const std::string huge = ChatTextMessage(std::string(200000, 'h'));
+    const std::string text = huge + ChatTextMessage("after the big one");
+    // One write, and pieces that split the big one anywhere.
+    for (const std::size_t piece : {text.size(), std::size_t{16001}, std::size_t{4093}}) {
+        SCOPED_TRACE(piece);
+        watcher.Clear();
+        Log.Lines.clear();
+        for (std::size_t at = 0; at < text.size(); at += piece) {
+            ann.Send(text.substr(at, piece));
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Texts(watcher).empty(); }, kWaitMs));
+        QTest::qWait(50);
+        EXPECT_EQ(Texts(watcher), std::vector<std::string>{"ann: \r\nafter the big one"});
+        EXPECT_EQ(Log.Lines, std::vector<std::string>{"Host: 127.0.0.1 [ERROR] Data Too Large. "});
+        EXPECT_EQ(ann.Socket.state(), QAbstractSocket::ConnectedState);
+    }
+}
+
+TEST_F(GameHostGuard, ASlowReaderIsDroppedWhileTheOthersConfirmationsStayPrompt) {
+    // The game a joining player gets, made large so a few transfers fill a
+    // peer that reads nothing.
+    std::ofstream(Folder / "savedorbalgame.003", std::ios::binary) << std::string(15000, 'g');
+    struct Case {
+        const char* What;
+        int Transfers;  // what the host owes the slow reader
+        const char* Line;
+        bool AtOnce;  // dropped before the time-out is up
+    };
+    const std::vector<Case> cases = {
+        {"output waits a time-out", 16, "Not Reading. Connection Closed. ", false},
+        {"output passes its cap", 60, "Too Much Unread Data. Connection Closed. ", true},
+    };
+    RawClient& ann = Observer(1, "ann");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.What);
+        Log.Lines.clear();
+        PlainClient slow(Server->LocalPort());
+        ASSERT_TRUE(slow.Connected);
+        slow.Send(LogOnRequest("slow"));
+        ASSERT_TRUE(slow.WaitConfirms(2));
+        slow.Send(GeneralChoiceNotice(9, "slow", "XJV 5.00"));
+        ASSERT_TRUE(slow.WaitConfirms(3));
+        slow.Send(PlayerStatusQuery("slow"));
+        ASSERT_TRUE(slow.WaitConfirms(4));
+        // From now on it reads nothing.
+        for (int i = 0; i < k.Transfers; ++i) slow.Send(GameTransferRequest("slow"));
+        ann.Clear();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 slowest = 0;
+        int confirmed = 0;
+        while (ann.Count("XJ4_LOGW") == 0 && clock.elapsed() < 4000) {
+            // Every notice goes to the slow reader too.
+            QElapsedTimer one;
+            one.start();
+            ann.Send(ThinkingNotice(""));
+            ASSERT_TRUE(ann.WaitConfirms(confirmed + 1));
+            ++confirmed;
+            slowest = std::max(slowest, one.elapsed());
+            QTest::qWait(20);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ann.Count("XJ4_LOGW") == 1; }, kWaitMs));
+        if (k.AtOnce) {
+            EXPECT_LT(clock.elapsed(), 900);
+        } else {
+            // Ann's notices went on all the while.
+            EXPECT_GE(clock.elapsed(), 900);
+            EXPECT_LT(clock.elapsed(), 3000);
+            EXPECT_GT(confirmed, 10);
+        }
+        EXPECT_LT(slowest, 500) << "of " << confirmed << " confirmations";
+        EXPECT_TRUE(Logged(std::string("Host: 127.0.0.1 ") + k.Line)) << ::testing::PrintToString(Log.Lines);
+        EXPECT_TRUE(Logged("Host: 127.0.0.1 User slow Disconnected. "));
+        EXPECT_EQ(ann.Messages().back(), "XJ4_LOGW|slow Has Left The Game.");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !slow.Read(); }, kWaitMs));  // the host closed it
+    }
+}
+
+TEST_F(GameHostGuard, AFlooderIsDroppedWhileANewLogonIsAnswered) {
+    RawClient& watcher = Observer(1, "watcher");
+    RawClient& flood = Observer(2, "flood");
+    watcher.Clear();  // the flooder's join
+    std::string lines;
+    for (int i = 0; i < 5000; ++i) lines += ChatTextMessage(std::to_string(i) + std::string(96, 'f'));
+    flood.Send(lines);
+    QElapsedTimer clock;
+    clock.start();
+    RawClient newcomer(Server->LocalPort());
+    ASSERT_TRUE(WaitConnected(newcomer));
+    newcomer.Send(LogOnRequest("newcomer"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return newcomer.Count("XJ4_CNCT") == 1; }, kWaitMs))
+        << newcomer.Received << ::testing::PrintToString(Log.Lines);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(newcomer.Messages().front(), "XJ4_CNCT|Welcome, newcomer.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_LOGW") == 1; }, kWaitMs))
+        << Texts(watcher).size() << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(Logged("Host: 127.0.0.1 Too Much Chat. Connection Closed. "));
+    EXPECT_EQ(watcher.Messages().back(), "XJ4_LOGW|flood Has Left The Game.");
+    ASSERT_TRUE(WaitClosed(flood));
+    // Normal chat got through before the flood was cut off; most of it did not.
+    const std::size_t relayed = Texts(watcher).size();
+    EXPECT_GT(relayed, 100u);
+    EXPECT_LT(relayed, 1000u);
+}
+
+TEST_F(GameHostGuard, TypingPaceChatIsNeverCutOff) {
+    RawClient& ann = Observer(1, "ann");
+    // A long line every few milliseconds, far faster than anyone types.
+    for (int i = 0; i < 60; ++i) {
+        ann.Send(ChatTextMessage(std::string(1000, 't')));
+        QTest::qWait(5);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Texts(ann).size() == 60; }, kWaitMs))
+        << Texts(ann).size() << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(ann.Socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_FALSE(Logged("Host: 127.0.0.1 Too Much Chat. Connection Closed. "));
+}
+
+}  // namespace
+}  // namespace host_test
