@@ -254,7 +254,8 @@ void OnlineTurnTimerTick() {
 
 bool ApplyTurnStart(std::string_view payload) {
     if (!BeginOnlineTurn(payload)) return false;
-    if (IsHosting == 0 && CurrentPlayer != MyPlayer) {
+    // The host's panel closes too: he may bump a stalled player or leave.
+    if (CurrentPlayer != MyPlayer) {
         OnlineTurnView& panel = CurrentOnlineTurnView();
         panel.StopCloseTimer();
         panel.StartCloseTimer(OtherTurnPanelMilliseconds);
