@@ -245,7 +245,10 @@ void Broadcast(const HostRequestHooks& hooks, const std::string& message) {
 }
 
 // The winner's report when he is human, then "XJ4_WINR" to every client.
+// The host's tables know him from here on, before its client has applied
+// the notice that left him alone.
 void AnnounceWinner(int winner, const HostRequestHooks& hooks) {
+    Winner = static_cast<std::int16_t>(winner);
     if (MarkWinnerRanking(winner)) SendRanking(winner, hooks);
     Broadcast(hooks, WinnerNoticeMessage(winner));
 }
@@ -262,6 +265,8 @@ bool HandlePassRequest(int id, const HostRequestHooks& hooks) {
         Refuse(id, "A Pass Out Of Turn");
         return false;
     }
+    // The game is won: a pass that crossed the winner notice changes nothing.
+    if (Winner > 0) return true;
     const TurnStart start = HostComputeTurnStartFields();
     // A forced surrender is a surrender for the rankings too, counted before
     // any machine applies it.

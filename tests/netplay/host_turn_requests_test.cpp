@@ -171,6 +171,15 @@ TEST_F(HostTurnRequests, ASurrenderThatLeavesOneGeneralNamesTheWinnerAtOnce) {
     EXPECT_EQ(Tags(*Own), (std::vector<std::string>{"XJ4_SURR", "XJ4_RANK", "XJ4_WINR"}));
     EXPECT_EQ(RankRecords[1].Winner, -1);
     EXPECT_EQ(RankRecords[1].FinishPosition, 2);
+
+    // A pass that crossed the winner notice starts no turn and names no
+    // winner again.
+    ClearAll();
+    Own->Send(PassRequest());
+    ASSERT_TRUE(Own->WaitConfirms(1));
+    QTest::qWait(60);
+    EXPECT_EQ(Tags(*Own), std::vector<std::string>{"XJ4_CONF"});
+    for (RawClient* c : {Ann, Bob, Eve}) EXPECT_TRUE(c->Messages().empty());
 }
 
 TEST_F(HostTurnRequests, RequestsFromTheWrongConnectionGetNothing) {

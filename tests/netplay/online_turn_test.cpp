@@ -147,8 +147,8 @@ TEST_F(OnlineTurn, ObserverAndHostingMachine) {
     EXPECT_TRUE(std::filesystem::exists(SavedGameFilePath(2)));
     EXPECT_TRUE(Deferred.empty());  // a human general's turn
 
-    // His own general's turn waits for his Okay.
-    Panel.Timer1Interval = 0;
+    // His own general's turn, coming before that close: it waits for his
+    // Okay, and the close pending from the turn before is stopped.
     MyPlayer = 3;
     ASSERT_TRUE(ApplyTurnStart(Relayed));
     EXPECT_EQ(Panel.Timer1Interval, 0);
