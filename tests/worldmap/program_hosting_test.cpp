@@ -24,6 +24,8 @@
 #include "dialogs/modal_box_fixture.h"
 #include "dialogs/new_game_form.h"
 #include "dialogs/save_form.h"
+#include "netplay/game_host_fixture.h"
+#include "rules/game_messages.h"
 #include "rules/app_state.h"
 #include "rules/fixture_world.h"
 #include "rules/game_state.h"
@@ -33,6 +35,7 @@
 #include "rules/sound.h"
 #include "rules/sound_options.h"
 #include "rules/window_state.h"
+#include "worldmap/online_turn_panel.h"
 #include "worldmap/world_map_menus.h"
 
 namespace {
@@ -113,35 +116,28 @@ protected:
         AppPath = SavedAppPath;
     }
 
-    TemporaryProgramFolder Folder;
-    std::string SavedAppPath;
-    QByteArray SavedConfigHome;
-    HostingPacer Pacer;
-    RecordingSoundPlayer Sound;
-    ScriptedModalDriver Boxes;
-    std::unique_ptr<ProgramAssembly> Program;
-    ContMap* Window = nullptr;
-};
+    // Internet mode and the host's profile, once.
+    void EnterInternetModeAsHost() {
+        Window->Menus->MenuGameOrbalon->trigger();
+        ASSERT_EQ(InternetMode, 1);
+        ASSERT_TRUE(Window->ComHost->isVisible());
+        ASSERT_TRUE(Window->ComHost->isEnabled());
+        GamePort = FreePort();
+        ASSERT_NE(GamePort, 0);
+        // The host plays as himself: his profile stands before he hosts.
+        PlayerProfile profile;
+        profile.UserName = "Hostman";
+        profile.UserEmail = "host@example.com";
+        profile.UserPassword = "s3cret";
+        std::string fault;
+        ASSERT_TRUE(WritePlayerProfile(profile, fault)) << fault;
+    }
 
-TEST_F(ProgramHosting, HostAWarWithANewGameListensAndLogsItsOwnClientOnAsGeneralOne) {
-    Window->Menus->MenuGameOrbalon->trigger();
-    ASSERT_EQ(InternetMode, 1);
-    ASSERT_TRUE(Window->ComHost->isVisible());
-    ASSERT_TRUE(Window->ComHost->isEnabled());
-    GamePort = FreePort();
-    ASSERT_NE(GamePort, 0);
-    // The host plays as himself: his profile stands before he hosts.
-    PlayerProfile profile;
-    profile.UserName = "Hostman";
-    profile.UserEmail = "host@example.com";
-    profile.UserPassword = "s3cret";
-    std::string fault;
-    ASSERT_TRUE(WritePlayerProfile(profile, fault)) << fault;
-
-    {
-        // Face 1: a new game through the new-game dialog, kept in the second
-        // internet slot; Continue follows the slot chooser. The host's own
-        // welcome is closed with Continue.
+    // Host A War with a new game of `generals` generals, kept in the second
+    // internet slot.
+    void HostANewGame(int generals) {
+        // Face 1: a new game through the new-game dialog; Continue follows
+        // the slot chooser. The host's own welcome is closed with Continue.
         const WhileModal dialog(
             "OrbalGameForm",
             [](QWidget& window) {
@@ -151,7 +147,14 @@ TEST_F(ProgramHosting, HostAWarWithANewGameListensAndLogsItsOwnClientOnAsGeneral
             },
             CloseWindow);
         const WhileModal newGame(
-            "NewGameForm", [](QWidget& window) { Click(static_cast<NewGameForm&>(window).ComOkay); }, CloseWindow);
+            "NewGameForm",
+            [generals](QWidget& window) {
+                auto& form = static_cast<NewGameForm&>(window);
+                for (int k = 0; k < SetupSlots; ++k)
+                    if ((form.CheckPlayer[k]->Value() == 1) != (k < generals)) Click(form.CheckPlayer[k]);
+                Click(form.ComOkay);
+            },
+            CloseWindow);
         const WhileModal chooser(
             "SaveForm",
             [](QWidget& window) {
@@ -165,6 +168,20 @@ TEST_F(ProgramHosting, HostAWarWithANewGameListensAndLogsItsOwnClientOnAsGeneral
             "StatusForm", [](QWidget& window) { Click(static_cast<StatusForm&>(window).ComOkay); }, CloseWindow);
         Click(Window->ComHost);
     }
+
+    TemporaryProgramFolder Folder;
+    std::string SavedAppPath;
+    QByteArray SavedConfigHome;
+    HostingPacer Pacer;
+    RecordingSoundPlayer Sound;
+    ScriptedModalDriver Boxes;
+    std::unique_ptr<ProgramAssembly> Program;
+    ContMap* Window = nullptr;
+};
+
+TEST_F(ProgramHosting, HostAWarWithANewGameListensAndLogsItsOwnClientOnAsGeneralOne) {
+    EnterInternetModeAsHost();
+    HostANewGame(2);
 
     EXPECT_TRUE(Boxes.Messages.empty()) << Boxes.Messages.front().Text;
     ASSERT_NE(IsHosting, 0);
@@ -215,6 +232,48 @@ TEST_F(ProgramHosting, HostAWarWithANewGameListensAndLogsItsOwnClientOnAsGeneral
     }
     EXPECT_EQ(visitors, 1);
     visitor.abort();
+}
+
+// The host abandons the game while the online turn panel of another
+// player's turn is still up (a surrender has just made the bar usable
+// again); the next game he hosts starts without it.
+TEST_F(ProgramHosting, AnAbandonedGamesTurnPanelDoesNotStayOverTheNextOne) {
+    EnterInternetModeAsHost();
+    HostANewGame(3);
+    ASSERT_NE(IsHosting, 0);
+    ASSERT_EQ(Players[2].Kind.Text(), "c");
+    host_test::RawClient joiner(GamePort);
+    ASSERT_TRUE(joiner.Socket.waitForConnected(host_test::kWaitMs));
+    ASSERT_TRUE(host_test::LogOnRaw(joiner, "Joiner", 2));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Text() == "h"; }, host_test::kWaitMs));
+
+    // Start; the host's own turn, then the joiner's.
+    OnlineTurnPanel& panel = Program->TurnPanel;
+    Click(Window->ComPass);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.ComOrbalTurn->isVisible(); }, host_test::kWaitMs));
+    Click(panel.ComOrbalTurn);
+    ASSERT_TRUE(Window->ComPass->isEnabled());
+    Click(Window->ComPass);
+    ASSERT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 2; }, host_test::kWaitMs));
+    ASSERT_TRUE(panel.FrameOrbalTurn->isVisible());
+
+    // The joiner gives up at once; the host abandons the game.
+    joiner.Send(SurrenderNotice(2, 9));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Status == PlayerOut; }, host_test::kWaitMs));
+    ASSERT_TRUE(Window->ComConnect->isEnabled());
+    ASSERT_TRUE(panel.FrameOrbalTurn->isVisible());
+    Boxes.Answers = {-1};
+    Click(Window->ComConnect);
+    ASSERT_EQ(IsHosting, 0);
+    ASSERT_FALSE(Boxes.Queries.empty());
+    EXPECT_EQ(Boxes.Queries.back().Message, "Abandon Current Game?");
+    EXPECT_FALSE(panel.FrameOrbalTurn->isVisible());
+
+    HostANewGame(3);
+    ASSERT_NE(IsHosting, 0);
+    EXPECT_FALSE(panel.FrameOrbalTurn->isVisible());
+    EXPECT_FALSE(panel.Timer1->isActive());
+    joiner.Socket.abort();
 }
 
 }  // namespace
