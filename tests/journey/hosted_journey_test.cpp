@@ -260,6 +260,7 @@ TEST_F(HostedJourney, AGameOfThreeIsJoinedPlayedDroppedRejoinedAndWonOnBothProgr
     // on both programs, each with the winner screen.
     joiner = &Join("joiner back again", port, offered);
     ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(offered, "2");
     ASSERT_TRUE(Ok(host, "wait human=2"));
     ASSERT_TRUE(Ok(host, "okay"));
     ASSERT_TRUE(Ok(host, "surrender 2"));
