@@ -64,9 +64,9 @@ struct HostRequestHooks {
 
 // A pass from the current general's connection or the host's own: computes
 // the turn start and broadcasts "XJ4_PASS" with it; once the game has a
-// winner it is only confirmed. A forced surrender in it
-// gets the surrender's ranking bookkeeping; when one general is left, the
-// pointer is restored and "XJ4_WINR" with him follows.
+// winner it is only confirmed. A forced surrender in it gets the
+// surrender's ranking bookkeeping; when one general is left, the pointer is
+// restored and "XJ4_WINR" with him follows.
 bool HandlePassRequest(int id, const HostRequestHooks& hooks);
 // A surrender from the current general's connection (of his own general, or
 // of a general who holds no country left, to him) or the host's own, of a

@@ -320,6 +320,7 @@ private:
     void Join(std::istringstream& words) {
         int general = 0;
         words >> general;
+        if (!IsGeneralSlot(general)) return Reply("fail no such general");
         Note.clear();
         Expect(
             [] {
@@ -388,7 +389,9 @@ private:
         words >> target;
         const int source = StrongestCountryOf(MyPlayer);
         CountMap* map = OpenStrongestContinent();
-        if (!map || !IsLoadedCountry(target)) return Reply("fail no continent of mine shown, " + State());
+        if (!map || !IsLoadedCountry(target) || source < ShownContinentFirst ||
+            source >= ShownContinentFirst + ShownContinentCountries)
+            return Reply("fail no continent of mine shown, " + State());
         Click(map->CountryButton(source - ShownContinentFirst + 1));
         int row = -1;
         for (int k = 0; k <= AttackableCount && row < 0; ++k)
