@@ -1,6 +1,7 @@
 #include "app/program_assembly.h"
 
 #include <QString>
+#include <QTimer>
 
 #include "club/hq_room_form.h"
 #include "club/orbal_game_form.h"
@@ -115,11 +116,28 @@ void ProgramAssembly::WireAfterStartUp() {
         return Connection->LoggedOnToGameHost();
     };
     // A player who dropped out: the host's prompt, or its notice, in the
-    // status window for at most 20 seconds.
+    // status window, which the host watches for at most 20 seconds.
     Links.Host.Hooks.ShowDisconnectPrompt = [this](std::int16_t face, const std::string& text) {
-        StatusForm::Watch(face, QString::fromStdString(text), 20.0, &Window);
+        if (DisconnectPrompt) DisconnectPrompt->close();
+        StatusFormMode = face;
+        DisconnectPrompt = StatusForm::ShowModeless(&Window);
+        DisconnectPrompt->LabelDisconnect->setText(QString::fromStdString(text));
     };
-    Links.Host.Hooks.DisconnectPromptAnswered = [] { return true; };
+    Links.Host.Hooks.DisconnectPromptAnswered = [this] {
+        return !DisconnectPrompt || !DisconnectPrompt->isVisible() || DisconnectPrompt->Answered();
+    };
+    Links.Host.Hooks.DisconnectPromptWaitChosen = [this] {
+        return DisconnectPrompt && DisconnectPrompt->Answer().CancelHidden;
+    };
+    Links.Host.Hooks.UnloadDisconnectPrompt = [this] {
+        if (DisconnectPrompt) DisconnectPrompt->close();
+    };
+    // The computer plays the dropped player's turn through the host's own
+    // client, as it plays every computer general's turn.
+    Links.Host.Hooks.PlayDroppedTurn = [this] { QTimer::singleShot(0, &Window, [] { PlayComputerGeneralOnline(); }); };
+    Links.Host.Hooks.RunLater = [this](double seconds, std::function<void()> step) {
+        QTimer::singleShot(static_cast<int>(seconds * 1000.0), &Window, std::move(step));
+    };
     Links.Host.Hooks.BringWorldMapForward = [this] {
         if (Window.isMinimized()) Window.showNormal();
         Window.setEnabled(true);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "club/status_form.h"
 #include "continentmap/count_map_view.h"
 #include "netplay/box_status_log.h"
 #include "netplay/client_dispatch.h"
@@ -84,6 +85,8 @@ public:
     // message this program sends is noted, so its echo is known.
     ClientDispatch Dispatch;
     std::unique_ptr<NotingGameLink> NotingLink;
+    // The game host's prompt about a dropped player while it is up.
+    QPointer<StatusForm> DisconnectPrompt;
 
 private:
     void WireBeforeStartUp();

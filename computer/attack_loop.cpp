@@ -76,7 +76,9 @@ bool HandleDeposition() {
     if (!SendConfirmed(notice, "Surrendering...", false)) return false;
     CurrentWorldMapView().SetBusyPointer(false);
     SurrenderPending = 0;
-    return true;
+    // The host names the winner with the surrender's relay: the game is over
+    // and the turn ends here.
+    return Winner == 0;
 }
 
 // TargetCountry has just fallen to the stage. False when the loop must end.

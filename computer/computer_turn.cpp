@@ -77,6 +77,8 @@ void PlayComputerTurn(std::int16_t skipA, std::int16_t skipB) {
     // 8. The attacks.
     AttackLoop(turn);
     if (LinkCheckFails() || AppClosing) return;
+    // Online, the host named the winner when the last rival surrendered.
+    if (InternetMode == 1 && Winner > 0) return;
 
     // 9. The closing step.
     if (skipA == 0 && skipB == 0) {

@@ -1,5 +1,6 @@
 #include "netplay/client_notices.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "netplay/online_save.h"
@@ -43,6 +44,13 @@ void ShowStatusText(const std::string& text) { SetStatusLabels(text, "", "", "",
 // restarted host resumes where its players are.
 void SaveHostSlot() {
     if (IsHosting != 0) SaveOnlineGame();
+}
+
+// This machine sends the moves of the general on turn: he is its own, or
+// the host's own client plays him as a computer general.
+bool PlacedHere() {
+    if (CurrentPlayer == MyPlayer) return true;
+    return IsHosting != 0 && IsGeneralSlot(CurrentPlayer) && Players[CurrentPlayer].Kind.Text() == PlayerKindComputer;
 }
 
 // Shared by all: the surrendering general's countries and supporters are
@@ -122,6 +130,11 @@ void ApplyRemoteMove(const MoveNoticeFields& move, MoveKind kind, bool ownEcho, 
             break;
         case MoveKind::Assignment:
             text = general + " Has Assigned " + n + " New Armies To " + CountryName(a);
+            // The machine that placed them took them from its bank already;
+            // every other keeps the bank of the turn right, so a player who
+            // drops and comes back, or the computer that plays his turn on,
+            // finds only what is left of it.
+            if (!PlacedHere()) NewArmies = static_cast<std::int16_t>(std::max(0, NewArmies - move.Count));
             break;
         case MoveKind::Conquest:
             text = general + (a == b ? " INVADED " : " Conquered ") + CountryName(a) + " Losing" + n + " Armies";

@@ -24,6 +24,9 @@ struct GameHostHooks {
     // Surrender and winner: the ranking bookkeeping and report.
     std::function<bool(int id, std::string_view payload)> HostSurrender;
     std::function<bool(int id, std::string_view payload)> HostWinner;
+    // After a surrender's relay, before its confirmation: the winner notice
+    // when the surrender left one general in play.
+    std::function<void(int id, std::string_view payload)> HostSurrenderRelayed;
 
     // True while this program's own client link is connected.
     std::function<bool()> OwnClientConnected;
@@ -37,7 +40,16 @@ struct GameHostHooks {
     // Unload closes it.
     std::function<void(std::int16_t face, const std::string& text)> ShowDisconnectPrompt;
     std::function<bool()> DisconnectPromptAnswered;
+    // Face 2 was answered "Wait" (its other button hidden).
+    std::function<bool()> DisconnectPromptWaitChosen;
     std::function<void()> UnloadDisconnectPrompt;
+    // The dropped player's general, now the computer's, plays the turn he
+    // left at once and passes: the host's own client plays it once the
+    // current event has returned.
+    std::function<void()> PlayDroppedTurn;
+    // Runs `step` after `seconds`, outside the current event: the prompt
+    // offered again while the host waits for a dropped player.
+    std::function<void(double seconds, std::function<void()> step)> RunLater;
     // Before the prompt: the taskbar window restored, the world map enabled
     // and brought to the front.
     std::function<void()> BringWorldMapForward;
@@ -50,6 +62,9 @@ struct GameHostHooks {
 
 // How long the host's disconnect prompt stays up at most.
 inline constexpr double DisconnectPromptSeconds = 20.0;
+// After "Wait", how long until the prompt is offered again while the
+// dropped player has not come back.
+inline constexpr double DroppedTurnReofferSeconds = 60.0;
 // The pause after a leave notice before the slot is cleared.
 inline constexpr double LeavePauseSeconds = 0.5;
 // A connection refused a logon may ask again this long after (the player's
@@ -137,6 +152,7 @@ private:
     bool MoveNoticeAllowed(int id, std::string_view tag, std::string_view payload);
     void Refused(int id, std::string_view tag, const std::string& why);
     void TakeOver(int general, const std::string& userName);
+    void OfferDroppedTurn(int general, const std::string& userName, std::int16_t turn);
     std::string Peer(int id) const;
 
     TcpServerControl& Server;

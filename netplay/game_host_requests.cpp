@@ -95,6 +95,7 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
         const auto& hook = tag == "XJ4_SURR" ? Hooks.HostSurrender : Hooks.HostWinner;
         if (hook && !hook(id, payload)) return;
         HostBroadcast(RelayedMessage(tag, payload));
+        if (tag == "XJ4_SURR" && Hooks.HostSurrenderRelayed) Hooks.HostSurrenderRelayed(id, payload);
         Confirm(id);
     } else if (tag == "XJ4_CONF") {
         AckReceived = -1;
@@ -245,19 +246,53 @@ void GameHost::TakeOver(int g, const std::string& userName) {
     general.Kind = PlayerKindComputer;
     general.Name = GeneralNames[static_cast<std::size_t>(g)].Trimmed();
 
-    const bool current = g == CurrentPlayer;
-    StatusFormMode = current ? 2 : 3;
-    const std::string text =
-        current ? "General " + userName +
-                      " has been disconnected. If you'd like to continue the game using a computer player in his/her "
-                      "place, click 'Use Computer'. If you'd like to wait for General " +
-                      userName + " to reconnect, press 'Wait' and wait for reconnection."
-                : "General " + userName +
-                      " has been disconnected. A computer player will be inserted in his/her place, but he/she can "
-                      "reconnect at any time during gameplay.";
+    if (g == CurrentPlayer) {
+        OfferDroppedTurn(g, userName, TurnNumber);
+        return;
+    }
+    StatusFormMode = 3;
     if (!Hooks.ShowDisconnectPrompt) return;
-    Hooks.ShowDisconnectPrompt(StatusFormMode, text);
+    Hooks.ShowDisconnectPrompt(StatusFormMode,
+                               "General " + userName +
+                                   " has been disconnected. A computer player will be inserted in his/her place, but "
+                                   "he/she can reconnect at any time during gameplay.");
     WaitUntil([this] { return Hooks.DisconnectPromptAnswered && Hooks.DisconnectPromptAnswered(); },
               DisconnectPromptSeconds);
     if (Hooks.UnloadDisconnectPrompt) Hooks.UnloadDisconnectPrompt();
+}
+
+// The player of the general on turn dropped: "Use Computer", or no answer in
+// time, lets the computer play that turn at once; "Wait" keeps the turn for
+// him and offers the prompt again later, until he has taken his general back
+// or the turn has moved on.
+void GameHost::OfferDroppedTurn(int g, const std::string& userName, std::int16_t turn) {
+    const auto stillDropped = [this, g, turn] {
+        const bool ownClient = Hooks.OwnClientConnected && Hooks.OwnClientConnected();
+        return IsHosting != 0 && ownClient && Winner == 0 && CurrentPlayer == g && TurnNumber == turn &&
+               Players[static_cast<std::size_t>(g)].Status == PlayerInPlay &&
+               Players[static_cast<std::size_t>(g)].Kind.Trimmed() == PlayerKindComputer;
+    };
+    if (!stillDropped()) return;
+    bool wait = false;
+    if (Hooks.ShowDisconnectPrompt) {
+        StatusFormMode = 2;
+        Hooks.ShowDisconnectPrompt(
+            StatusFormMode,
+            "General " + userName +
+                " has been disconnected. If you'd like to continue the game using a computer player in his/her "
+                "place, click 'Use Computer'. If you'd like to wait for General " +
+                userName + " to reconnect, press 'Wait' and wait for reconnection.");
+        WaitUntil([this] { return Hooks.DisconnectPromptAnswered && Hooks.DisconnectPromptAnswered(); },
+                  DisconnectPromptSeconds);
+        wait = Hooks.DisconnectPromptWaitChosen && Hooks.DisconnectPromptWaitChosen();
+        if (Hooks.UnloadDisconnectPrompt) Hooks.UnloadDisconnectPrompt();
+    }
+    // He may have come back and taken his general while the prompt was up.
+    if (!stillDropped()) return;
+    if (!wait) {
+        if (Hooks.PlayDroppedTurn) Hooks.PlayDroppedTurn();
+        return;
+    }
+    if (Hooks.RunLater)
+        Hooks.RunLater(DroppedTurnReofferSeconds, [this, g, userName, turn] { OfferDroppedTurn(g, userName, turn); });
 }

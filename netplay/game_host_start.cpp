@@ -28,6 +28,14 @@ bool StartHosting(QtTcpServer& server, GameHost& host, TcpClientControl& ownClie
     // its logon arrives from, so the duplicate check lets general 1 in.
     HostAddress = OwnClientAddress;
     Players[1].Name = UserName;
+    // Every other general is the computer's, under his set-up name, until a
+    // player who joins takes him: only computer generals are offered.
+    for (int g = 2; g <= MaxGenerals; ++g) {
+        Player& general = Players[static_cast<std::size_t>(g)];
+        if (general.Status != PlayerInPlay) continue;
+        general.Kind = PlayerKindComputer;
+        general.Name = GeneralNames[static_cast<std::size_t>(g)].Trimmed();
+    }
     ChosenGeneral = "1";
     // Told by the two ends of the connection, never by name or address.
     host.Hooks.IsOwnClientConnection = [&server, &ownClient](int id) {

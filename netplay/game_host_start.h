@@ -13,11 +13,13 @@ using LogOnOwnClientHook = std::function<bool()>;
 // Starts hosting the game of save slot `slot` (1..8): every connection slot
 // free, the server listening on GamePort, IsHosting set, OnlineSaveSlot
 // named, the ranking records emptied for a new game (JustLoaded 0; a loaded
-// game keeps those its load read), the host told which connection is this
-// program's own client, and that client logged on as general 1 under
-// UserName. HostAddress becomes the address that logon comes from (the
-// loopback address). On any failure the server stops listening, IsHosting is
-// cleared, the user gets a log line and the result is false.
+// game keeps those its load read), every general in play but general 1
+// handed to the computer under his set-up name (GeneralNames), the host told
+// which connection is this program's own client, and that client logged on
+// as general 1 under UserName. HostAddress becomes the address that logon
+// comes from (the loopback address). On any failure the server stops
+// listening, IsHosting is cleared, the user gets a log line and the result
+// is false.
 bool StartHosting(QtTcpServer& server, GameHost& host, TcpClientControl& ownClient, std::int16_t slot,
                   const LogOnOwnClientHook& logOnOwnClient);
 

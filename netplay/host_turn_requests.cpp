@@ -25,6 +25,9 @@ void InstallHostTurnHandlers(GameHost& host) {
     host.Hooks.HostSurrender = [&host](int id, std::string_view payload) {
         return HandleSurrenderRequest(id, payload, RequestHooksOf(host));
     };
+    host.Hooks.HostSurrenderRelayed = [&host](int, std::string_view payload) {
+        AnnounceWinnerAfterSurrender(payload, RequestHooksOf(host));
+    };
     host.Hooks.HostWinner = [&host](int id, std::string_view payload) {
         return HandleWinnerRequest(id, payload, RequestHooksOf(host));
     };

@@ -243,6 +243,15 @@ void Broadcast(const HostRequestHooks& hooks, const std::string& message) {
     if (hooks.Broadcast) hooks.Broadcast(message);
 }
 
+// The winner's report when he is human, then "XJ4_WINR" to every client.
+// The host's tables know him from here on, before its client has applied
+// the notice that left him alone.
+void AnnounceWinner(int winner, const HostRequestHooks& hooks) {
+    Winner = static_cast<std::int16_t>(winner);
+    if (MarkWinnerRanking(winner)) SendRanking(winner, hooks);
+    Broadcast(hooks, WinnerNoticeMessage(winner));
+}
+
 }  // namespace
 
 std::string WinnerNoticeMessage(int general) {
@@ -255,6 +264,8 @@ bool HandlePassRequest(int id, const HostRequestHooks& hooks) {
         Refuse(id, "A Pass Out Of Turn");
         return false;
     }
+    // The game is won: a pass that crossed the winner notice changes nothing.
+    if (Winner > 0) return true;
     const TurnStart start = HostComputeTurnStartFields();
     // A forced surrender is a surrender for the rankings too, counted before
     // any machine applies it.
@@ -265,8 +276,7 @@ bool HandlePassRequest(int id, const HostRequestHooks& hooks) {
     Broadcast(hooks, FrameMessage("XJ4_PASS", TurnStartPayload(start) + std::string(FieldEnd)));
     if (Winner > 0) {
         CurrentWorldMapView().SetBusyPointer(false);
-        if (MarkWinnerRanking(Winner)) SendRanking(Winner, hooks);
-        Broadcast(hooks, WinnerNoticeMessage(Winner));
+        AnnounceWinner(Winner, hooks);
     }
     return true;
 }
@@ -274,11 +284,14 @@ bool HandlePassRequest(int id, const HostRequestHooks& hooks) {
 bool HandleSurrenderRequest(int id, std::string_view payload, const HostRequestHooks& hooks) {
     const ConnectionSlot* slot = LoggedOnSlot(id);
     const auto pair = ReadSurrenderNotice(payload);
-    // A player gives up only his own general; the host's own client also
+    // A player gives up only his own general, or hands in the general whose
+    // last country he has just taken, to himself; the host's own client also
     // sends the computer generals' surrenders.
     const bool own = hooks.IsOwnConnection && hooks.IsOwnConnection(id);
+    const bool beatenByHim = slot && pair && slot->PlayerSlot == CurrentPlayer && pair->second == CurrentPlayer &&
+                             InPlay(pair->first) && CountriesOwnedBy(pair->first) == 0;
     if (!slot || !FromCurrentOrOwn(id, *slot, hooks) || !pair || !InPlay(pair->first) ||
-        (!own && slot->PlayerSlot != pair->first) ||
+        (!own && slot->PlayerSlot != pair->first && !beatenByHim) ||
         !(pair->second == 9 || (pair->second != pair->first && InPlay(pair->second)))) {
         Refuse(id, pair ? "A Surrender Of General " + std::to_string(pair->first) + " To " +
                               std::to_string(pair->second)
@@ -288,6 +301,21 @@ bool HandleSurrenderRequest(int id, std::string_view payload, const HostRequestH
     MarkSurrenderRanking(pair->first);
     SendRanking(pair->first, hooks);
     return true;
+}
+
+void AnnounceWinnerAfterSurrender(std::string_view payload, const HostRequestHooks& hooks) {
+    const auto pair = ReadSurrenderNotice(payload);
+    if (!pair) return;
+    // The host's own tables take the surrender only when its client applies
+    // the relay: the winner is counted as if it were applied already.
+    int left = 0;
+    int winner = 0;
+    for (int g = 1; g <= Slots(); ++g) {
+        if (g == pair->first || Players[g].Status != PlayerInPlay) continue;
+        ++left;
+        winner = g;
+    }
+    if (left == 1) AnnounceWinner(winner, hooks);
 }
 
 bool HandleWinnerRequest(int id, std::string_view payload, const HostRequestHooks& hooks) {

@@ -63,15 +63,19 @@ struct HostRequestHooks {
 };
 
 // A pass from the current general's connection or the host's own: computes
-// the turn start and broadcasts "XJ4_PASS" with it. A forced surrender in it
-// gets the surrender's ranking bookkeeping; when one general is left, the
-// pointer is restored and "XJ4_WINR" with him follows.
+// the turn start and broadcasts "XJ4_PASS" with it; once the game has a
+// winner it is only confirmed. A forced surrender in it gets the
+// surrender's ranking bookkeeping; when one general is left, the pointer is
+// restored and "XJ4_WINR" with him follows.
 bool HandlePassRequest(int id, const HostRequestHooks& hooks);
-// A surrender from the current general's connection (of his own general) or
-// the host's own, of a general in play to another one in play or to 9 (all):
-// ranking bookkeeping
+// A surrender from the current general's connection (of his own general, or
+// of a general who holds no country left, to him) or the host's own, of a
+// general in play to another one in play or to 9 (all): ranking bookkeeping
 // and report, before the host relays the notice.
 bool HandleSurrenderRequest(int id, std::string_view payload, const HostRequestHooks& hooks);
+// After a surrender's relay: when it leaves one general in play, his
+// report when he is human, and "XJ4_WINR" with him to every client.
+void AnnounceWinnerAfterSurrender(std::string_view payload, const HostRequestHooks& hooks);
 // A winner only when the host's tables show exactly that general in play:
 // his report when he is human, before the host relays the notice.
 bool HandleWinnerRequest(int id, std::string_view payload, const HostRequestHooks& hooks);

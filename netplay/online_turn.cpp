@@ -254,11 +254,12 @@ void OnlineTurnTimerTick() {
 
 bool ApplyTurnStart(std::string_view payload) {
     if (!BeginOnlineTurn(payload)) return false;
-    if (IsHosting == 0 && CurrentPlayer != MyPlayer) {
-        OnlineTurnView& panel = CurrentOnlineTurnView();
-        panel.StopCloseTimer();
-        panel.StartCloseTimer(OtherTurnPanelMilliseconds);
-    }
+    // A close still pending from a turn that passed within its 4 seconds
+    // must not end this turn's panel.
+    OnlineTurnView& panel = CurrentOnlineTurnView();
+    panel.StopCloseTimer();
+    // The host's panel closes too: he may bump a stalled player or leave.
+    if (CurrentPlayer != MyPlayer) panel.StartCloseTimer(OtherTurnPanelMilliseconds);
     if (IsHosting != 0 && Winner == 0 && IsGeneralSlot(CurrentPlayer) &&
         Players[CurrentPlayer].Kind.Text() == PlayerKindComputer) {
         const auto& defer = CurrentOnlineTurnHooks().Defer;

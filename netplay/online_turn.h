@@ -37,8 +37,8 @@ bool BeginOnlineTurn(std::string_view payload);
 void EndOnlineTurnPanel();
 
 // The "XJ4_PASS" route of the client dispatch: BeginOnlineTurn, then the
-// 4-second close of the panel unless the turn is this player's or this
-// machine hosts, and on the host the computer general's turn.
+// 4-second close of the panel unless the turn is this player's (on the host
+// too), and on the host the computer general's turn.
 bool ApplyTurnStart(std::string_view payload);
 // The click of ComOrbalTurn and the tick of the world map's Timer1.
 void OnlineTurnButtonClicked();

@@ -2,6 +2,7 @@
 
 #include "rules/game_state.h"
 #include "rules/modal_driver.h"
+#include "rules/online_turn_view.h"
 #include "rules/sound.h"
 #include "rules/status_top_line.h"
 #include "rules/turn_panel.h"
@@ -30,6 +31,11 @@ void CloseGame() {
         if (QueryAnswer != True) return;
     }
     StopMidi();
+    // The online turn panel of the closed game goes with it, and its close
+    // timer cannot end a panel of the next one.
+    OnlineTurnView& panel = CurrentOnlineTurnView();
+    panel.StopCloseTimer();
+    panel.ShowOnlineTurnFrame(false);
     EnableContinents(0);
     view.EnablePass(false);
     view.ShowArmiesPointer(false);

@@ -45,7 +45,10 @@ void DisconnectSession(const std::string& prompt) { CurrentGameLink().Disconnect
 namespace {
 constexpr char kNotTransferred[] = "Message Did Not Transfer Properly.  Disconnecting.";
 
-bool WaitForConfirmation() { return WaitUntil([] { return AckReceived != 0; }, NetTimeout); }
+// Ends early when the link goes down: no confirmation can come any more.
+bool WaitForConfirmation() {
+    return WaitUntil([] { return AckReceived != 0 || !GameLinkConnected(); }, NetTimeout) && AckReceived != 0;
+}
 }  // namespace
 
 bool SendConfirmed(const std::string& notice, const std::string& announcement, bool logFailure,
@@ -58,8 +61,11 @@ bool SendConfirmed(const std::string& notice, const std::string& announcement, b
         LogStatus("Okay.", "Host:");
         return true;
     }
-    // A program that is closing ends the link itself; no prompt for it.
-    if (AppClosing) return false;
+    // A program that is closing ends the link itself; no prompt for it. A
+    // link that went down meanwhile ended the session already, through its
+    // disconnected event or the player's own Disconnect (the host may
+    // disconnect while its client plays a computer general's turn).
+    if (AppClosing || !GameLinkConnected()) return false;
     if (logFailure) LogStatus(kNotTransferred, "Revu:");
     DisconnectSession(kNotTransferred);
     return false;

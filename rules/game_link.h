@@ -55,7 +55,8 @@ void DisconnectSession(const std::string& prompt);
 // and returns true. Otherwise the online session ends once, with "Message Did
 // Not Transfer Properly.  Disconnecting." logged first unless `logFailure` is
 // false (the surrender notices of the computer generals and the continent
-// map skip the line); a program that is closing ends nothing.
+// map skip the line); a program that is closing, or whose link went down
+// meanwhile (the session has ended already), ends nothing.
 bool SendConfirmed(const std::string& notice, const std::string& announcement, bool logFailure = true,
                    void (*afterSend)() = nullptr);
 

@@ -197,7 +197,8 @@ void LocalTurnLoop::ComSurrenderClick() {
                 return;
             } else {
                 DefaultPointer();
-                ComPassClick();
+                // A surrender that left one general ended the game.
+                if (Winner == 0) ComPassClick();
             }
         }
         SurrenderFrom = 0;

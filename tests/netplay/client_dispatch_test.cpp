@@ -422,6 +422,43 @@ TEST_F(ClientDispatchTest, OwnConquestEchoAddsNoLiquidatedArmiesASecondTime) {
     EXPECT_EQ(Players[2].Liquidated, 14);
 }
 
+// The bank of the turn goes down wherever the armies were not placed, so
+// the host's copy, which a dropped player gets back or the computer plays
+// on, holds only what is left.
+TEST_F(ClientDispatchTest, AnAssignmentLowersTheBankOnlyWhereItWasNotMade) {
+    Enter(2, "Bravo");
+    CurrentPlayer = 2;
+    struct Case {
+        const char* Where;
+        int My;
+        std::int16_t Hosting;
+        const char* Kind;
+        int BankAfter;
+    };
+    const Case cases[] = {
+        {"another player's machine", 5, 0, "h", 8},
+        {"the host, for a player", 1, -1, "h", 8},
+        {"the placing player's own machine", 2, 0, "h", 10},
+        {"the host, whose client plays a computer general", 1, -1, "c", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Where);
+        MyPlayer = static_cast<std::int16_t>(c.My);
+        IsHosting = c.Hosting;
+        Players[2].Kind = c.Kind;
+        NewArmies = 10;
+        Receive("XJ4_ASSI", " 12~! 0~! 3~! 0~! 2~!");
+        EXPECT_EQ(NewArmies, c.BankAfter);
+        EXPECT_EQ(Countries[12].Armies, 3);
+    }
+    // Never below nothing.
+    MyPlayer = 5;
+    IsHosting = 0;
+    NewArmies = 1;
+    Receive("XJ4_ASSI", " 12~! 0~! 3~! 0~! 2~!");
+    EXPECT_EQ(NewArmies, 0);
+}
+
 TEST_F(ClientDispatchTest, OnTheHostingMachineEveryNoticeEndsWithASaveOfTheHostsSlot) {
     Enter(2, "Bravo");
     Enter(3, "Charlie");

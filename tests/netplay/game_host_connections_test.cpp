@@ -96,6 +96,11 @@ TEST_F(GameHostConnections, EveryDisconnectionGivesItsNoticesAndTakeover) {
             EXPECT_NEAR(PromptUnloadedAt - PromptShownAt, DisconnectPromptSeconds, 0.05);
             EXPECT_EQ(StatusFormMode, k.Prompt[0] - '0');
         }
+        // Unanswered, the prompt for the general on turn lets the computer
+        // play that turn.
+        EXPECT_EQ(DroppedTurnsPlayed, k.Prompt == kFacePrompt2 ? 1 : 0);
+        DroppedTurnsPlayed = 0;
+        EXPECT_TRUE(Later.empty());
         EXPECT_EQ(Players[3].Kind.Trimmed(), k.TakenOver ? "c" : (k.General == 3 ? "h" : "c"));
         if (k.TakenOver) {
             EXPECT_EQ(Players[3].Name.Trimmed(), "Computer 3");
@@ -119,6 +124,95 @@ TEST_F(GameHostConnections, AnAnsweredPromptIsUnloadedAtOnce) {
     Clients.clear();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Unloads == 1; }, kWaitMs));
     EXPECT_LT(PromptUnloadedAt - PromptShownAt, 0.05);
+}
+
+// Bob, on turn with general 3, drops; the host answers the prompt.
+class DroppedOnHisTurn : public HostFixture {
+protected:
+    void DropBob(const std::function<void()>& whilePromptUp = {}) {
+        HostAddress = "127.0.0.1";
+        CurrentPlayer = 3;
+        TurnNumber = 7;
+        Bob = &Connect(1);
+        LogOn(*Bob, "bob", 3);
+        Players[3].Name = "bob";
+        Players[3].Kind = "h";
+        WhilePromptUp = whilePromptUp;
+        Host->Hooks.ShowDisconnectPrompt = [this](std::int16_t face, const std::string& text) {
+            Prompts.push_back(std::to_string(face) + "|" + text);
+            if (WhilePromptUp) WhilePromptUp();
+        };
+        Clients.clear();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Unloads == 1; }, kWaitMs));
+        QTest::qWait(20);
+    }
+    RawClient* Bob = nullptr;
+    std::function<void()> WhilePromptUp;
+};
+
+TEST_F(DroppedOnHisTurn, UseComputerLetsTheComputerPlayTheTurnAtOnce) {
+    PromptAnswered = true;
+    DropBob();
+    EXPECT_EQ(Prompts, std::vector<std::string>{kFacePrompt2});
+    EXPECT_EQ(DroppedTurnsPlayed, 1);
+    EXPECT_TRUE(Later.empty());
+    EXPECT_EQ(Players[3].Kind.Trimmed(), "c");
+}
+
+TEST_F(DroppedOnHisTurn, WaitOffersThePromptAgainUntilTheHostGoesOn) {
+    PromptAnswered = true;
+    PromptWaitChosen = true;
+    DropBob();
+    EXPECT_EQ(DroppedTurnsPlayed, 0);
+    ASSERT_EQ(Later.size(), 1u);
+    EXPECT_EQ(Later[0].first, DroppedTurnReofferSeconds);
+
+    // Still gone a minute later: asked again, and waited for again.
+    auto step = std::move(Later[0].second);
+    Later.clear();
+    step();
+    EXPECT_EQ(Prompts, (std::vector<std::string>{kFacePrompt2, kFacePrompt2}));
+    EXPECT_EQ(DroppedTurnsPlayed, 0);
+    ASSERT_EQ(Later.size(), 1u);
+
+    // This time the host goes on.
+    PromptWaitChosen = false;
+    step = std::move(Later[0].second);
+    Later.clear();
+    step();
+    EXPECT_EQ(Prompts.size(), 3u);
+    EXPECT_EQ(DroppedTurnsPlayed, 1);
+    EXPECT_TRUE(Later.empty());
+}
+
+TEST_F(DroppedOnHisTurn, NoPromptComesBackOnceHeIsBackOrTheTurnMovedOn) {
+    PromptAnswered = true;
+    PromptWaitChosen = true;
+    DropBob();
+    ASSERT_EQ(Later.size(), 1u);
+    // He came back and took his general again.
+    Players[3].Kind = "h";
+    Players[3].Name = "bob";
+    Later[0].second();
+    EXPECT_EQ(Prompts.size(), 1u);
+    // Or the turn went on meanwhile.
+    Players[3].Kind = "c";
+    TurnNumber = 8;
+    Later[0].second();
+    EXPECT_EQ(Prompts.size(), 1u);
+    EXPECT_EQ(DroppedTurnsPlayed, 0);
+}
+
+TEST_F(DroppedOnHisTurn, ComingBackWhileThePromptIsUpKeepsTheTurnForHim) {
+    // Nobody answers; before the 20 seconds are out he has taken his
+    // general back (the relayed choice made him human again).
+    DropBob([] {
+        Players[3].Kind = "h";
+        Players[3].Name = "bob";
+    });
+    EXPECT_EQ(Prompts.size(), 1u);
+    EXPECT_EQ(DroppedTurnsPlayed, 0);
+    EXPECT_TRUE(Later.empty());
 }
 
 TEST_F(GameHostConnections, TheHostsOwnGeneralIsNotTakenOver) {

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -148,6 +149,11 @@ protected:
             PromptShownAt = Pacer.Clock;
         };
         Host->Hooks.DisconnectPromptAnswered = [this] { return PromptAnswered; };
+        Host->Hooks.DisconnectPromptWaitChosen = [this] { return PromptWaitChosen; };
+        Host->Hooks.PlayDroppedTurn = [this] { ++DroppedTurnsPlayed; };
+        Host->Hooks.RunLater = [this](double seconds, std::function<void()> step) {
+            Later.emplace_back(seconds, std::move(step));
+        };
         Host->Hooks.UnloadDisconnectPrompt = [this] {
             ++Unloads;
             PromptUnloadedAt = Pacer.Clock;
@@ -203,6 +209,9 @@ protected:
     int Saves = 0;
     std::vector<std::string> Prompts;
     bool PromptAnswered = false;
+    bool PromptWaitChosen = false;
+    int DroppedTurnsPlayed = 0;
+    std::vector<std::pair<double, std::function<void()>>> Later;
     int Unloads = 0;
     double PromptShownAt = -1;
     double PromptUnloadedAt = -1;

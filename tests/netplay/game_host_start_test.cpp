@@ -86,6 +86,38 @@ TEST_F(GameHostStart, TheHostListensAndItsOwnClientIsGeneralOne) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return other.Count("XJ4_ATAC") == 1; }, kWaitMs));
 }
 
+// A new game made every slot a person's, a saved one keeps the people who
+// played it: hosted, every general in play but the host's own is the
+// computer's under his set-up name, so a player who joins can take him.
+TEST_F(GameHostStart, EveryOtherGeneralInPlayIsOfferedAsAComputerGeneral) {
+    for (int g = 1; g <= 8; ++g) {
+        Players[g].Kind = "h";
+        Players[g].Status = g <= 5 ? 0 : 5;
+        Players[g].Name = "player" + std::to_string(g);
+        GeneralNames[g] = "Set Up " + std::to_string(g);
+    }
+    Players[1].Name = "General One";
+    int kindsSeenAtLogon = 0;
+    ASSERT_TRUE(StartHosting(*Server, *Host, Own, 4, [&] {
+        // The logon saves and sends the game: the generals are handed over
+        // by then.
+        for (int g = 2; g <= 5; ++g) kindsSeenAtLogon += Players[g].Kind.Text() == "c" ? 1 : 0;
+        return LogOnLikeAClient();
+    }));
+    EXPECT_EQ(kindsSeenAtLogon, 4);
+    EXPECT_EQ(Players[1].Kind.Text(), "h");
+    EXPECT_EQ(Players[1].Name.Trimmed(), "hostman");
+    for (int g = 2; g <= 5; ++g) {
+        EXPECT_EQ(Players[g].Kind.Text(), "c") << g;
+        EXPECT_EQ(Players[g].Name.Trimmed(), "Set Up " + std::to_string(g)) << g;
+    }
+    // Generals out of the game stay as they are.
+    for (int g = 6; g <= 8; ++g) {
+        EXPECT_EQ(Players[g].Kind.Text(), "h") << g;
+        EXPECT_EQ(Players[g].Name.Trimmed(), "player" + std::to_string(g)) << g;
+    }
+}
+
 TEST_F(GameHostStart, AFailedOwnLogonStopsHosting) {
     EXPECT_FALSE(StartHosting(*Server, *Host, Own, 4, [] { return false; }));
     EXPECT_FALSE(Server->Listening());

@@ -121,6 +121,67 @@ TEST_F(HostTurnRequests, AWinnerIsReportedThenRelayedOnceThenConfirmed) {
     EXPECT_EQ(RankRecords[3].Winner, -1);
 }
 
+// The general on turn took bob's last country: his program hands bob in to
+// him, which the host accepts only while bob holds nothing on its tables.
+TEST_F(HostTurnRequests, TheGeneralOnTurnHandsInAGeneralWithNoCountryLeft) {
+    const std::int16_t savedCount = CountryCount;
+    CountryCount = 4;
+    for (int c = 1; c <= 4; ++c) Countries[c] = CountryState{};
+    for (int c = 1; c <= 4; ++c) Countries[c].Owner = static_cast<std::int16_t>(c == 1 ? 1 : c == 4 ? 3 : 2);
+    const auto refused = [&](const char* what, RawClient& from, const std::string& notice) {
+        SCOPED_TRACE(what);
+        ClearAll();
+        SendAndSettle(from, notice);
+        for (RawClient* c : Everyone()) EXPECT_TRUE(c->Messages().empty());
+        ASSERT_EQ(Log.Lines.size(), 1u);
+        EXPECT_NE(Log.Lines[0].find("Refused"), std::string::npos) << Log.Lines[0];
+    };
+    refused("bob still holds a country", *Ann, SurrenderNotice(3, 2));
+    Countries[4].Owner = 2;
+    refused("to a general other than the sender", *Ann, SurrenderNotice(3, 1));
+    refused("shared among all", *Ann, SurrenderNotice(3, 9));
+    refused("from a connection whose general is not on turn", *Eve, SurrenderNotice(3, 2));
+
+    ClearAll();
+    Ann->Send(SurrenderNotice(3, 2));
+    ASSERT_TRUE(Ann->WaitConfirms(1));
+    ASSERT_TRUE(AllReceive("XJ4_SURR", 1));
+    QTest::qWait(60);
+    // Ann and the host's own general are still in play: no winner yet.
+    EXPECT_EQ(Tags(*Ann), (std::vector<std::string>{"XJ4_SURR", "XJ4_CONF"}));
+    EXPECT_EQ(Tags(*Bob), (std::vector<std::string>{"XJ4_RANK", "XJ4_SURR"}));
+    EXPECT_EQ(Bob->Messages()[1], "XJ4_SURR|3~!2~!");
+    EXPECT_EQ(RankRecords[3].FinishPosition, 1);
+    CountryCount = savedCount;
+}
+
+// A surrender that leaves one general in play ends the game at once: the
+// winner notice follows the relay, before the sender's confirmation.
+TEST_F(HostTurnRequests, ASurrenderThatLeavesOneGeneralNamesTheWinnerAtOnce) {
+    Players[3].Status = 5;
+    for (int g = 4; g <= 8; ++g) Players[g].Status = 5;
+    Ann->Send(SurrenderNotice(2, 1));
+    ASSERT_TRUE(Ann->WaitConfirms(1));
+    ASSERT_TRUE(AllReceive("XJ4_WINR", 1));
+    EXPECT_EQ(Tags(*Ann), (std::vector<std::string>{"XJ4_RANK", "XJ4_SURR", "XJ4_WINR", "XJ4_CONF"}));
+    QTest::qWait(60);
+    for (RawClient* c : {Bob, Eve})
+        EXPECT_EQ(c->Messages(), (std::vector<std::string>{"XJ4_SURR|2~!1~!", "XJ4_WINR|1~!"}));
+    // The winner is the host's own general: his report goes to his client.
+    EXPECT_EQ(Tags(*Own), (std::vector<std::string>{"XJ4_SURR", "XJ4_RANK", "XJ4_WINR"}));
+    EXPECT_EQ(RankRecords[1].Winner, -1);
+    EXPECT_EQ(RankRecords[1].FinishPosition, 2);
+
+    // A pass that crossed the winner notice starts no turn and names no
+    // winner again.
+    ClearAll();
+    Own->Send(PassRequest());
+    ASSERT_TRUE(Own->WaitConfirms(1));
+    QTest::qWait(60);
+    EXPECT_EQ(Tags(*Own), std::vector<std::string>{"XJ4_CONF"});
+    for (RawClient* c : {Ann, Bob, Eve}) EXPECT_TRUE(c->Messages().empty());
+}
+
 TEST_F(HostTurnRequests, RequestsFromTheWrongConnectionGetNothing) {
     const std::vector<std::pair<const char*, std::pair<RawClient*, std::string>>> cases = {
         {"pass from a general not on turn", {Bob, PassRequest()}},

@@ -46,8 +46,10 @@ public:
             confirmed = HandleSurrenderRequest(1, payload, hooks);
         else if (tag == "XJ4_WINR")
             confirmed = HandleWinnerRequest(1, payload, hooks);
-        // The host relays what it acted on, as the game host's table does.
+        // The host relays what it acted on, as the game host's table does,
+        // and names the winner a surrender leaves.
         if (tag != "XJ4_PASI" && confirmed) out.push_back(RelayedMessage(tag, payload));
+        if (tag == "XJ4_SURR" && confirmed) AnnounceWinnerAfterSurrender(payload, hooks);
         for (const std::string& m : out) Deliver(m);
         if (confirmed) AckReceived = -1;
     }
@@ -85,6 +87,14 @@ public:
         Players[from].Status = PlayerOut;
         SurrenderPending = 0;
         SurrenderFrom = SurrenderTo = 0;
+        // As the client's own handling, the last general in play wins.
+        int inPlay = 0;
+        for (int g = 1; g <= MaxGenerals; ++g)
+            if (Players[g].Status == PlayerInPlay) {
+                ++inPlay;
+                Winner = static_cast<std::int16_t>(g);
+            }
+        if (inPlay != 1) Winner = 0;
     }
     std::vector<std::string> Delivered, Winners, Disconnects;
     int Unread = 0;
@@ -166,6 +176,20 @@ protected:
                 for (std::size_t j = i > 12 ? i - 12 : 0; j <= i; ++j) s += Log.Lines[j] + "\n";
         return s;
     }
+    // The winner is named once, right after the surrender or the turn start
+    // that left him alone, and is the last word of the game.
+    void ExpectWinnerNamedAtOnce(const std::vector<std::string>& messages) const {
+        const std::size_t head = std::string(FrameHeaderText).size();
+        const auto tagOf = [head](const std::string& m) { return m.size() < head ? m : m.substr(head, FrameTagLength); };
+        const auto winner = std::find(messages.begin(), messages.end(), WinnerNoticeMessage(Winner));
+        ASSERT_NE(winner, messages.end());
+        ASSERT_NE(winner, messages.begin());
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), *winner), 1);
+        const std::string before = tagOf(*std::prev(winner));
+        EXPECT_TRUE(before == "XJ4_SURR" || before == "XJ4_PASS") << before;
+        for (auto after = std::next(winner); after != messages.end(); ++after)
+            EXPECT_EQ(tagOf(*after), "XJ4_CONF") << *after;
+    }
     void ExpectOneGeneralLeft() const {
         int inPlay = 0;
         for (int g = 1; g <= MaxGenerals; ++g)
@@ -191,7 +215,7 @@ TEST_F(HostedGame, OneHumanAndSevenComputerGeneralsPlayToTheWinner) {
     EXPECT_EQ(Link.Unread, 0);
     ExpectOneGeneralLeft();
     EXPECT_EQ(Link.Winners[0], std::to_string(Winner) + "~!");
-    EXPECT_EQ(Link.Delivered.back(), WinnerNoticeMessage(Winner));
+    ExpectWinnerNamedAtOnce(Link.Delivered);
     // One human: no ranking turn was ever counted.
     EXPECT_EQ(RankRecords[1].TurnsPlayed, 0);
 }
@@ -311,7 +335,12 @@ TEST_F(HostedGameOnLoopback, EveryObserverSeesTheWholeGameInOrderToTheWinner) {
     for (const std::string& m : own.Messages())
         if (m != "XJ4_CONF|") seen.push_back(m);
     ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back(), winner);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), winner), 1);
+    std::vector<std::string> framed;
+    for (std::size_t at = 0, end = own.Received.find("~@~@"); end != std::string::npos;
+         at = end + 4, end = own.Received.find("~@~@", at))
+        framed.push_back(own.Received.substr(at, end + 4 - at));
+    ExpectWinnerNamedAtOnce(framed);
     // Every turn start, "Start" included, and every notice the own client
     // sent (a pass request comes back as the turn start), relayed once.
     std::vector<std::string> starts;

@@ -141,10 +141,18 @@ TEST_F(OnlineTurn, ObserverAndHostingMachine) {
     OnlineSaveSlot = 2;
     for (int k = 1; k <= MaxCountries; ++k) Countries[k].Ideology = 1;
     ASSERT_TRUE(ApplyTurnStart(Relayed));
-    EXPECT_EQ(Panel.Timer1Interval, 0);  // the host's panel waits for its own general's turn
+    // The host's panel of another general's turn closes by itself too.
+    EXPECT_EQ(Panel.Timer1Interval, 4000);
     EXPECT_TRUE(Panel.FrameOrbalTurnVisible);
     EXPECT_TRUE(std::filesystem::exists(SavedGameFilePath(2)));
     EXPECT_TRUE(Deferred.empty());  // a human general's turn
+
+    // His own general's turn, coming before that close: it waits for his
+    // Okay, and the close pending from the turn before is stopped.
+    MyPlayer = 3;
+    ASSERT_TRUE(ApplyTurnStart(Relayed));
+    EXPECT_EQ(Panel.Timer1Interval, 0);
+    EXPECT_TRUE(Panel.ComOrbalTurnVisible);
 }
 
 TEST_F(OnlineTurn, TwoRevoltsRepaintedWithFiveArmiesAndTheSupportedIdeology) {

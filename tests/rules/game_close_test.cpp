@@ -5,6 +5,7 @@
 #include "game_fixture.h"
 #include "rules/game_close.h"
 #include "rules/modal_driver.h"
+#include "rules/online_turn_view.h"
 #include "rules/status_top_line.h"
 
 namespace {
@@ -21,6 +22,7 @@ protected:
         GameFixture::SetUp();
         InstallModalDriver(&Driver);
         InstallStatusTopLine(&TopLine);
+        InstallOnlineTurnView(&Panel);
         SoundWhileAsking = &Sound;
         Driver.WhileOpen = NoteStops;
         StopsWhileAsking = -1;
@@ -30,6 +32,7 @@ protected:
     void TearDown() override {
         InstallModalDriver(nullptr);
         InstallStatusTopLine(nullptr);
+        InstallOnlineTurnView(nullptr);
         SoundWhileAsking = nullptr;
         IntroMusicStopped = 0;
         GameRunning = GameUnderway = DeposePending = SurrenderPending = 0;
@@ -57,6 +60,9 @@ protected:
         View.ArmiesPointerVisible = true;
         View.LabelStatusBottom = "General Echo's turn";
         TopLine.SetStatusTop("Attacking");
+        // An internet turn start's panel, closing 4 seconds later.
+        Panel.ShowOnlineTurnFrame(true);
+        Panel.StartCloseTimer(4000);
     }
     void ExpectReset(int currentPlayer) {
         EXPECT_EQ(View.BlankMapLoads, 1);
@@ -77,10 +83,15 @@ protected:
         EXPECT_EQ(Players[2], Player{});
         EXPECT_EQ(RevoltTurns[2], 0);
         EXPECT_EQ(IntroMusicStopped, 1);
+        // The next game starts without the panel of this one, and no timer
+        // of this one can close the next one's.
+        EXPECT_FALSE(Panel.FrameOrbalTurnVisible);
+        EXPECT_EQ(Panel.Timer1Interval, 0);
     }
 
     ScriptedModalDriver Driver;
     RecordingStatusTopLine TopLine;
+    RecordingOnlineTurnView Panel;
 };
 
 TEST_F(GameClose, WithNoGameItAsksNothingAndResets) {
@@ -118,6 +129,7 @@ TEST_F(GameClose, CancelLeavesTheGameAsItWas) {
         EXPECT_EQ(View.BlankMapLoads, 0);
         EXPECT_EQ(View.PicFlag, 330);
         EXPECT_EQ(TopLine.LabelStatusTop, "Attacking");
+        EXPECT_TRUE(Panel.FrameOrbalTurnVisible);
         EXPECT_TRUE(View.Busy);
     }
 }

@@ -98,7 +98,7 @@ TEST_F(OnlineTurnPanelTest, AnotherGeneralsPanelClosesAfterFourSeconds) {
     EXPECT_EQ(Sound.Tunes.back(), 112);
 }
 
-TEST_F(OnlineTurnPanelTest, ObserverGetsNoButtonAndTheHostNoTimer) {
+TEST_F(OnlineTurnPanelTest, ObserverGetsNoButtonAndTheHostsPanelOfAnotherTurnClosesToo) {
     MyPlayer = 9;
     ASSERT_TRUE(ApplyTurnStart(Quiet));
     EXPECT_FALSE(Panel->ComOrbalTurn->isVisible());
@@ -111,7 +111,8 @@ TEST_F(OnlineTurnPanelTest, ObserverGetsNoButtonAndTheHostNoTimer) {
     for (int k = 1; k <= MaxCountries; ++k) Countries[k].Ideology = 1;
     ASSERT_TRUE(ApplyTurnStart(Quiet));
     EXPECT_TRUE(Panel->FrameOrbalTurn->isVisible());
-    EXPECT_FALSE(Panel->Timer1->isActive());
+    ASSERT_TRUE(Panel->Timer1->isActive());
+    EXPECT_EQ(Panel->Timer1->interval(), 4000);
     IsHosting = 0;
 }
 

@@ -31,6 +31,7 @@
 #include "dialogs/start_game.h"
 #include "netplay/game_host_fixture.h"
 #include "netplay/ranking_records.h"
+#include "rules/game_messages.h"
 #include "rules/app_state.h"
 #include "rules/fixture_world.h"
 #include "rules/game_state.h"
@@ -41,6 +42,7 @@
 #include "rules/sound.h"
 #include "rules/sound_options.h"
 #include "rules/window_state.h"
+#include "worldmap/online_turn_panel.h"
 #include "worldmap/world_map_menus.h"
 
 namespace {
@@ -137,6 +139,51 @@ protected:
         GamePort = FreePort();
         ASSERT_NE(GamePort, 0);
     }
+    // Internet mode and the host's profile, once.
+    void EnterInternetModeAsHost() {
+        EnterInternetMode();
+        ASSERT_TRUE(Window->ComHost->isVisible());
+        ASSERT_TRUE(Window->ComHost->isEnabled());
+        // The host plays as himself: his profile stands before he hosts.
+        WriteHostProfile();
+    }
+
+    // Host A War with a new game of `generals` generals, kept in the second
+    // internet slot.
+    void HostANewGame(int generals) {
+        // Face 1: a new game through the new-game dialog; Continue follows
+        // the slot chooser. The host's own welcome is closed with Continue.
+        const WhileModal dialog(
+            "OrbalGameForm",
+            [](QWidget& window) {
+                auto& form = static_cast<OrbalGameForm&>(window);
+                EXPECT_EQ(form.LabelTitleBar->text(), "Host A Orbalon");
+                Click(form.ComNew);
+            },
+            CloseWindow);
+        const WhileModal newGame(
+            "NewGameForm",
+            [generals](QWidget& window) {
+                auto& form = static_cast<NewGameForm&>(window);
+                for (int k = 0; k < SetupSlots; ++k)
+                    if ((form.CheckPlayer[k]->Value() == 1) != (k < generals)) Click(form.CheckPlayer[k]);
+                Click(form.ComOkay);
+            },
+            CloseWindow);
+        const WhileModal chooser(
+            "SaveForm",
+            [](QWidget& window) {
+                auto& form = static_cast<SaveForm&>(window);
+                Choose(form.OptionSaveGames[1]);
+                form.Text_Save->setText("Net War");
+                Click(form.SaveLoadOK);
+            },
+            CloseWindow);
+        const WhileModal welcome(
+            "StatusForm", [](QWidget& window) { Click(static_cast<StatusForm&>(window).ComOkay); }, CloseWindow);
+        Click(Window->ComHost);
+    }
+
     // Host A War, load internet slot `slot` in the hosting face and close
     // the host's own welcome.
     void HostSavedGame(int slot) {
@@ -173,39 +220,8 @@ protected:
 };
 
 TEST_F(ProgramHosting, HostAWarWithANewGameListensAndLogsItsOwnClientOnAsGeneralOne) {
-    EnterInternetMode();
-    ASSERT_TRUE(Window->ComHost->isVisible());
-    ASSERT_TRUE(Window->ComHost->isEnabled());
-    // The host plays as himself: his profile stands before he hosts.
-    WriteHostProfile();
-
-    {
-        // Face 1: a new game through the new-game dialog, kept in the second
-        // internet slot; Continue follows the slot chooser. The host's own
-        // welcome is closed with Continue.
-        const WhileModal dialog(
-            "OrbalGameForm",
-            [](QWidget& window) {
-                auto& form = static_cast<OrbalGameForm&>(window);
-                EXPECT_EQ(form.LabelTitleBar->text(), "Host A Orbalon");
-                Click(form.ComNew);
-            },
-            CloseWindow);
-        const WhileModal newGame(
-            "NewGameForm", [](QWidget& window) { Click(static_cast<NewGameForm&>(window).ComOkay); }, CloseWindow);
-        const WhileModal chooser(
-            "SaveForm",
-            [](QWidget& window) {
-                auto& form = static_cast<SaveForm&>(window);
-                Choose(form.OptionSaveGames[1]);
-                form.Text_Save->setText("Net War");
-                Click(form.SaveLoadOK);
-            },
-            CloseWindow);
-        const WhileModal welcome(
-            "StatusForm", [](QWidget& window) { Click(static_cast<StatusForm&>(window).ComOkay); }, CloseWindow);
-        Click(Window->ComHost);
-    }
+    EnterInternetModeAsHost();
+    HostANewGame(2);
 
     EXPECT_TRUE(Boxes.Messages.empty()) << Boxes.Messages.front().Text;
     ASSERT_NE(IsHosting, 0);
@@ -401,6 +417,48 @@ TEST_F(ProgramHosting, SaveDuringAHostedGameUsesTheInternetSlotsAndTheirNames) {
     ASSERT_TRUE(ann.WaitConfirms(1));
     ASSERT_EQ(ann.Count("XJ4_REST"), 1);
     EXPECT_EQ(ann.Messages().front(), "XJ4_REST|" + FileText("savedorbalgame.005"));
+}
+
+// The host abandons the game while the online turn panel of another
+// player's turn is still up (a surrender has just made the bar usable
+// again); the next game he hosts starts without it.
+TEST_F(ProgramHosting, AnAbandonedGamesTurnPanelDoesNotStayOverTheNextOne) {
+    EnterInternetModeAsHost();
+    HostANewGame(3);
+    ASSERT_NE(IsHosting, 0);
+    ASSERT_EQ(Players[2].Kind.Text(), "c");
+    host_test::RawClient joiner(GamePort);
+    ASSERT_TRUE(joiner.Socket.waitForConnected(host_test::kWaitMs));
+    ASSERT_TRUE(host_test::LogOnRaw(joiner, "Joiner", 2));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Text() == "h"; }, host_test::kWaitMs));
+
+    // Start; the host's own turn, then the joiner's.
+    OnlineTurnPanel& panel = Program->TurnPanel;
+    Click(Window->ComPass);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.ComOrbalTurn->isVisible(); }, host_test::kWaitMs));
+    Click(panel.ComOrbalTurn);
+    ASSERT_TRUE(Window->ComPass->isEnabled());
+    Click(Window->ComPass);
+    ASSERT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 2; }, host_test::kWaitMs));
+    ASSERT_TRUE(panel.FrameOrbalTurn->isVisible());
+
+    // The joiner gives up at once; the host abandons the game.
+    joiner.Send(SurrenderNotice(2, 9));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Status == PlayerOut; }, host_test::kWaitMs));
+    ASSERT_TRUE(Window->ComConnect->isEnabled());
+    ASSERT_TRUE(panel.FrameOrbalTurn->isVisible());
+    Boxes.Answers = {-1};
+    Click(Window->ComConnect);
+    ASSERT_EQ(IsHosting, 0);
+    ASSERT_FALSE(Boxes.Queries.empty());
+    EXPECT_EQ(Boxes.Queries.back().Message, "Abandon Current Game?");
+    EXPECT_FALSE(panel.FrameOrbalTurn->isVisible());
+
+    HostANewGame(3);
+    ASSERT_NE(IsHosting, 0);
+    EXPECT_FALSE(panel.FrameOrbalTurn->isVisible());
+    EXPECT_FALSE(panel.Timer1->isActive());
+    joiner.Socket.abort();
 }
 
 }  // namespace
