@@ -1,5 +1,7 @@
 #include "mapdraw/flood_fill.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +10,31 @@
 
 namespace {
 constexpr QRgb kRgbBits = 0x00FFFFFF;
+
+// The pixels a walk has filled, kept from fill to fill: a mark holds the
+// number of the walk that set it, so a new walk starts with a clean slate by
+// taking the next number instead of clearing the whole buffer. Only when the
+// numbers run out is the buffer cleared. A repaint of the world map makes
+// some 230 fills; clearing a whole-image buffer for each was most of its time.
+class FillMarks {
+public:
+    // Ready for a walk over `pixels` pixels; every mark reads as not filled.
+    void StartWalk(std::size_t pixels) {
+        if (Marks.size() < pixels) Marks.resize(pixels, 0);
+        if (Walk == kLastWalk) {
+            std::fill(Marks.begin(), Marks.end(), 0);
+            Walk = 0;
+        }
+        ++Walk;
+    }
+    bool Filled(std::size_t at) const { return Marks[at] == Walk; }
+    void Fill(std::size_t at) { Marks[at] = Walk; }
+
+private:
+    static constexpr std::uint8_t kLastWalk = 255;
+    std::vector<std::uint8_t> Marks;
+    std::uint8_t Walk = 0;
+};
 }  // namespace
 
 int FloodFill(QImage& image, QPoint seed, QRgb fill, QRgb border) {
@@ -27,29 +54,33 @@ int FloodFill(QImage& image, QPoint seed, QRgb fill, QRgb border) {
     if ((line(seed.y())[seed.x()] & kRgbBits) == borderRgb) return 0;
 
     // Pixels already filled by this walk, so that a region that has the fill
-    // colour before, or partly, is still walked exactly once.
-    std::vector<uint8_t> filled(static_cast<size_t>(width) * height, 0);
-    const auto open = [&](const QRgb* pixels, const uint8_t* marks, int x) {
-        return marks[x] == 0 && (pixels[x] & kRgbBits) != borderRgb;
+    // colour before, or partly, is still walked exactly once. The painters
+    // run on one thread; each thread keeps its own marks all the same.
+    thread_local FillMarks marks;
+    thread_local std::vector<QPoint> pending;
+    marks.StartWalk(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const auto open = [&](const QRgb* pixels, std::size_t row, int x) {
+        return !marks.Filled(row + static_cast<std::size_t>(x)) && (pixels[x] & kRgbBits) != borderRgb;
     };
+    const auto rowStart = [&](int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width); };
 
-    std::vector<QPoint> pending{seed};
+    pending.assign(1, seed);
     int count = 0;
     while (!pending.empty()) {
         const QPoint point = pending.back();
         pending.pop_back();
         const int y = point.y();
         QRgb* pixels = line(y);
-        uint8_t* marks = &filled[static_cast<size_t>(y) * width];
-        if (!open(pixels, marks, point.x())) continue;
+        const std::size_t row = rowStart(y);
+        if (!open(pixels, row, point.x())) continue;
 
         int left = point.x();
-        while (left > 0 && open(pixels, marks, left - 1)) --left;
+        while (left > 0 && open(pixels, row, left - 1)) --left;
         int right = point.x();
-        while (right < width - 1 && open(pixels, marks, right + 1)) ++right;
+        while (right < width - 1 && open(pixels, row, right + 1)) ++right;
         for (int x = left; x <= right; ++x) {
             pixels[x] = fillPixel;
-            marks[x] = 1;
+            marks.Fill(row + static_cast<std::size_t>(x));
         }
         count += right - left + 1;
 
@@ -58,10 +89,10 @@ int FloodFill(QImage& image, QPoint seed, QRgb fill, QRgb border) {
         for (const int next : {y - 1, y + 1}) {
             if (next < 0 || next >= height) continue;
             const QRgb* nextPixels = line(next);
-            const uint8_t* nextMarks = &filled[static_cast<size_t>(next) * width];
+            const std::size_t nextRow = rowStart(next);
             bool inRun = false;
             for (int x = left; x <= right; ++x) {
-                if (open(nextPixels, nextMarks, x)) {
+                if (open(nextPixels, nextRow, x)) {
                     if (!inRun) pending.emplace_back(x, next);
                     inRun = true;
                 } else {

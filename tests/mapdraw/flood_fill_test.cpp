@@ -154,6 +154,22 @@ TEST(FloodFill, ComparesColoursWithoutAlphaAndConvertsOtherFormats) {
     EXPECT_EQ(image.pixel(3, 0) | 0xFF000000u, kWhite);
 }
 
+TEST(FloodFill, FillAfterFillStartsCleanWhateverCameBefore) {
+    // Fills keep their bookkeeping from one to the next: images of other
+    // sizes in between, and far more fills than one round of it holds, must
+    // not leave a pixel counted as filled already.
+    const std::vector<const char*> wide = {"#######.", "#..o..#.", "#.###.#.", "#.#.#.#.", "#######."};
+    const std::vector<const char*> tall = {"#####", "#.f.#", "#.f.#", "#...#", "#####"};
+    for (int round = 0; round < 700; ++round) {
+        QImage first = FromRows(wide);
+        ASSERT_EQ(FloodFill(first, QPoint(1, 1), kFill, kBlack), 9) << round;
+        QImage second = FromRows(tall);
+        ASSERT_EQ(FloodFill(second, QPoint(3, 3), round % 2 ? kOther : kFill, kBlack), 9) << round;
+        // The same image again: its region has the fill colour already.
+        ASSERT_EQ(FloodFill(first, QPoint(5, 3), kFill, kBlack), 9) << round;
+    }
+}
+
 TEST(FloodFill, AWholeWorldMapFillsInAFewMilliseconds) {
     // A 784 × 416 map crossed by a border grid, with one gap in every wall:
     // one seed reaches all of it through many narrow passages.
