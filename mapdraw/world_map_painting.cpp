@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "mapdraw/flood_fill.h"
+#include "mapdraw/kept_pictures.h"
 #include "mapdraw/map_lines.h"
 #include "platform/colour_value.h"
 #include "platform/form_dressing.h"
@@ -46,7 +47,7 @@ const QImage& BlankWorldMap() {
 }
 
 void LoadNumbered(int number, PictureBox& target) {
-    const QImage picture = ResourcePicture(number);
+    const QImage& picture = KeptPicture(number);
     if (!picture.isNull()) target.SetPicture(picture);
 }
 }  // namespace
@@ -143,7 +144,7 @@ void LoadFlagPictureObject(int index, QWidget& target) {
         LoadFlagPicture(index, *box);
         return;
     }
-    const QImage picture = ResourcePicture(FirstFlag + index);
+    const QImage& picture = KeptPicture(FirstFlag + index);
     if (picture.isNull()) return;
     if (auto* label = qobject_cast<QLabel*>(&target)) {
         label->setPixmap(QPixmap::fromImage(picture));
