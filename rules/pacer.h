@@ -12,6 +12,10 @@ public:
     // Lets pending window events run for at most `seconds`, without spinning.
     // With deliverEvents false it only sleeps.
     virtual void Slice(double seconds, bool deliverEvents) = 0;
+    // For at most `seconds`, the windows keep repainting while nothing the
+    // player does acts: his clicks and keys in the windows already shown
+    // are dropped. A pacer without windows only sleeps.
+    virtual void SliceRefusingInput(double seconds) { Slice(seconds, false); }
 };
 
 // A pacer that takes no time: every slice moves a virtual clock and is

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -14,6 +16,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/program_assembly.h"
 #include "continentmap/count_map.h"
@@ -22,8 +25,10 @@
 #include "dialogs/initial_form.h"
 #include "dialogs/modal_box_fixture.h"
 #include "dialogs/new_game_form.h"
+#include "dialogs/save_form.h"
 #include "dialogs/turn_form.h"
 #include "platform/form_dressing.h"
+#include "platform/qt_pacer.h"
 #include "rules/app_state.h"
 #include "rules/fixture_world.h"
 #include "rules/game_state.h"
@@ -292,6 +297,106 @@ TEST_F(WholeGame, AHumanAmongComputersAssignsAttacksAndOccupiesThroughTheContine
     Click(Window->ComPass);
     // Blitz on, the computers played; the human is next or the game ended.
     EXPECT_TRUE(GameRunning == 0 || CurrentPlayer == 1);
+}
+
+TEST_F(WholeGame, TheDepositionNoticeRepaintsButRefusesThePlayersInputWhileItStands) {
+    {
+        const WhileModal newGame(
+            "NewGameForm",
+            [](QWidget& window) {
+                auto& form = static_cast<NewGameForm&>(window);
+                EXPECT_EQ(form.LabelIndType[0]->text(), "Human");
+                EXPECT_EQ(form.LabelIndType[1]->text(), "Computer");
+                Click(form.ComOkay);
+            },
+            [](QWidget& window) { window.close(); });
+        Click(Window->ComNewLocalGame);
+    }
+    ASSERT_EQ(CurrentPlayer, 1);
+    Click(Window->ComLocalTurn);
+    ASSERT_TRUE(Window->ComSurrender->isEnabled());
+
+    // Paints of the world map window, counted as they happen.
+    int paints = 0;
+    struct PaintCounter : QObject {
+        explicit PaintCounter(int& count) : Count(count) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++Count;
+            return false;
+        }
+        int& Count;
+    } counter(paints);
+    Window->installEventFilter(&counter);
+
+    // While the notice stands (its button shown, the deposition not yet
+    // pending) the window is asked to repaint and the player clicks the
+    // button and presses keys on it.
+    bool surrendering = false;
+    bool actedInside = false;
+    bool repaintedInside = false;
+    bool buttonActed = false;
+    int paintsAsked = -1;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const bool standing = surrendering && DeposePending == 0 && Window->ComLocalTurn->isVisible();
+        if (!standing) return;
+        if (!actedInside) {
+            actedInside = true;
+            paintsAsked = paints;
+            Window->update();
+            Click(Window->ComLocalTurn);
+            QTest::keyClick(Window->ComLocalTurn, Qt::Key_Space);
+            QTest::keyClick(Window, Qt::Key_Return);
+            buttonActed = !Window->ComLocalTurn->isVisible();
+        } else if (paints > paintsAsked) {
+            repaintedInside = true;
+        }
+    });
+    poll.start();
+
+    QtPacer realTime;
+    InstallPacer(&realTime);
+    {
+        const WhileModal chooser(
+            "SaveForm",
+            [](QWidget& window) {
+                auto& form = static_cast<SaveForm&>(window);
+                // He gives up to general 2, the computer.
+                ASSERT_TRUE(form.OptionSaveGames[1]);
+                Click(form.OptionSaveGames[1].data());
+                Click(form.SaveLoadOK);
+            },
+            [](QWidget& window) { window.close(); });
+        surrendering = true;
+        QElapsedTimer clock;
+        clock.start();
+        Click(Window->ComSurrender);
+        surrendering = false;
+        // One second with events, then the two-second notice.
+        EXPECT_GE(clock.elapsed(), 2900);
+    }
+    InstallPacer(&Pacer);
+    poll.stop();
+    Window->removeEventFilter(&counter);
+
+    EXPECT_TRUE(actedInside) << "the notice never stood with its button shown";
+    EXPECT_TRUE(repaintedInside) << "the window did not repaint during the notice";
+    EXPECT_FALSE(buttonActed);
+    // Nothing the player did acted: the notice stands, its button waits.
+    EXPECT_EQ(DeposePending, -1);
+    EXPECT_TRUE(Window->ComLocalTurn->isVisible());
+    EXPECT_EQ(Players[1].Status, PlayerInPlay);
+
+    // After the notice the same button acts: he is out, the computer won.
+    {
+        const WhileModal winnerScreen = AnswerWinnerScreen();
+        Click(Window->ComLocalTurn);
+    }
+    EXPECT_EQ(DeposePending, 0);
+    EXPECT_EQ(GameRunning, 0);
+    ASSERT_FALSE(Boxes.Queries.empty());
+    EXPECT_EQ(Boxes.Queries.front().Message.rfind("CONGRATULATIONS, Emperor ", 0), 0u);
 }
 
 }  // namespace
