@@ -29,6 +29,8 @@
 #include "dialogs/turn_form.h"
 #include "platform/form_dressing.h"
 #include "platform/qt_pacer.h"
+#include "platform/resource_store.h"
+#include "platform/sdl_sound.h"
 #include "rules/app_state.h"
 #include "rules/fixture_world.h"
 #include "rules/game_state.h"
@@ -297,6 +299,61 @@ TEST_F(WholeGame, AHumanAmongComputersAssignsAttacksAndOccupiesThroughTheContine
     Click(Window->ComPass);
     // Blitz on, the computers played; the human is next or the game ended.
     EXPECT_TRUE(GameRunning == 0 || CurrentPlayer == 1);
+}
+
+// The program's own sound service on the dummy audio driver, noting which
+// cues really started to sound.
+class CheckedSound : public SoundPlayer {
+public:
+    void PlayWave(int number) override {
+        Real.PlayWave(number);
+        (Real.CurrentWave() == number ? WavesStarted : Failed).push_back(number);
+    }
+    bool PlayMidi(int number) override {
+        const bool started = Real.PlayMidi(number);
+        (started && Real.CurrentTune() == number ? TunesStarted : Failed).push_back(number);
+        return started;
+    }
+    bool StopMidi() override { return Real.StopMidi(); }
+
+    // A short quiet spell: the test waits for the device to close.
+    SdlSound Real{ResourceSound, SdlSound::DefaultSoundFonts(), 300};
+    std::vector<int> WavesStarted;
+    std::vector<int> TunesStarted;
+    std::vector<int> Failed;
+};
+
+TEST_F(WholeGame, SoundAndMusicPlayThroughAWholeGameOnTheDummyDriver) {
+    CheckedSound sound;
+    ASSERT_FALSE(sound.Real.SoundFont().empty()) << "no General MIDI soundfont installed";
+    InstallSoundPlayer(&sound);
+    SoundOff = MusicEffectsOff = MusicScoreOff = 0;
+    RememberFirstSlotAsComputer();
+    {
+        const WhileModal winnerScreen = AnswerWinnerScreen();
+        const WhileModal newGame(
+            "NewGameForm",
+            [](QWidget& window) {
+                auto& form = static_cast<NewGameForm&>(window);
+                for (int k = 2; k < 4; ++k) Click(form.CheckPlayer[k]);
+                Click(form.ComOkay);
+            },
+            [](QWidget& window) { window.close(); });
+        Click(Window->ComNewLocalGame);
+        for (int pass = 0; pass < 3 && GameRunning != 0 && Window->ComPass->isEnabled(); ++pass)
+            Click(Window->ComPass);
+    }
+    EXPECT_EQ(GameRunning, 0);
+    // Battles sound, background music plays between the turns.
+    EXPECT_FALSE(sound.WavesStarted.empty());
+    EXPECT_FALSE(sound.TunesStarted.empty());
+    EXPECT_TRUE(sound.Failed.empty()) << sound.Failed.size() << " cues stayed silent, the first "
+                                      << sound.Failed.front();
+    // Once all is quiet the device is closed again.
+    sound.Real.StopMidi();
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.Real.AudioOpen(), 5000);
+    InstallSoundPlayer(&Sound);
+    SoundOff = MusicEffectsOff = MusicScoreOff = 1;
 }
 
 TEST_F(WholeGame, TheDepositionNoticeRepaintsButRefusesThePlayersInputWhileItStands) {
