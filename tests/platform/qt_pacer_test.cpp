@@ -14,6 +14,7 @@
 
 #include "platform/program_folder.h"
 #include "platform/qt_pacer.h"
+#include "support/paint_counter.h"
 #include "rules/app_state.h"
 #include "rules/waits.h"
 
@@ -62,16 +63,7 @@ TEST(QtPacer, ASliceRefusingInputRepaintsButDropsClicksKeysAndClosesOfTheWindows
     auto* button = new QPushButton("Go", &window);
     int clicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
-    int paints = 0;
-    struct PaintCounter : QObject {
-        explicit PaintCounter(int& count) : Count(count) {}
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) ++Count;
-            return false;
-        }
-        int& Count;
-    } counter(paints);
-    window.installEventFilter(&counter);
+    const PaintCounter paints(window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     button->setFocus();
@@ -83,7 +75,7 @@ TEST(QtPacer, ASliceRefusingInputRepaintsButDropsClicksKeysAndClosesOfTheWindows
     int paintsBefore = -1;
     bool closedByTheSystem = true;
     QTimer::singleShot(30, [&] {
-        paintsBefore = paints;
+        paintsBefore = paints.Paints();
         window.update();
         QTest::mouseClick(button, Qt::LeftButton);
         QTest::keyClick(button, Qt::Key_Space);
@@ -103,7 +95,7 @@ TEST(QtPacer, ASliceRefusingInputRepaintsButDropsClicksKeysAndClosesOfTheWindows
     pacer.SliceRefusingInput(0.3);
     EXPECT_GE(clock.elapsed(), 295);
     EXPECT_GE(paintsBefore, 0) << "the timer did not run in the slice";
-    EXPECT_GT(paints, paintsBefore) << "no repaint in the slice";
+    EXPECT_GT(paints.Paints(), paintsBefore) << "no repaint in the slice";
     EXPECT_EQ(clicks, 0);
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(closedByTheSystem);
@@ -112,7 +104,6 @@ TEST(QtPacer, ASliceRefusingInputRepaintsButDropsClicksKeysAndClosesOfTheWindows
     // Afterwards the window listens again, to the close request too.
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
-    window.removeEventFilter(&counter);
     QCloseEvent close;
     QSpontaneKeyEvent::setSpontaneous(&close);
     QCoreApplication::instance()->notify(window.windowHandle(), &close);

@@ -44,6 +44,7 @@
 #include "rules/window_state.h"
 #include "rules/world_data.h"
 #include "rules/world_tables.h"
+#include "support/paint_counter.h"
 #include "worldmap/command_bar.h"
 #include "worldmap/cont_map.h"
 
@@ -374,16 +375,7 @@ TEST_F(WholeGame, TheDepositionNoticeRepaintsButRefusesThePlayersInputWhileItSta
     ASSERT_TRUE(Window->ComSurrender->isEnabled());
 
     // Paints of the world map window, counted as they happen.
-    int paints = 0;
-    struct PaintCounter : QObject {
-        explicit PaintCounter(int& count) : Count(count) {}
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) ++Count;
-            return false;
-        }
-        int& Count;
-    } counter(paints);
-    Window->installEventFilter(&counter);
+    const PaintCounter paints(*Window);
 
     // While the notice stands (its button shown, the deposition not yet
     // pending) the window is asked to repaint and the player clicks the
@@ -400,13 +392,13 @@ TEST_F(WholeGame, TheDepositionNoticeRepaintsButRefusesThePlayersInputWhileItSta
         if (!standing) return;
         if (!actedInside) {
             actedInside = true;
-            paintsAsked = paints;
+            paintsAsked = paints.Paints();
             Window->update();
             Click(Window->ComLocalTurn);
             QTest::keyClick(Window->ComLocalTurn, Qt::Key_Space);
             QTest::keyClick(Window, Qt::Key_Return);
             buttonActed = !Window->ComLocalTurn->isVisible();
-        } else if (paints > paintsAsked) {
+        } else if (paints.Paints() > paintsAsked) {
             repaintedInside = true;
         }
     });
@@ -435,7 +427,6 @@ TEST_F(WholeGame, TheDepositionNoticeRepaintsButRefusesThePlayersInputWhileItSta
     }
     InstallPacer(&Pacer);
     poll.stop();
-    Window->removeEventFilter(&counter);
 
     EXPECT_TRUE(actedInside) << "the notice never stood with its button shown";
     EXPECT_TRUE(repaintedInside) << "the window did not repaint during the notice";
