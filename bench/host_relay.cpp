@@ -1,9 +1,12 @@
 // A move notice relayed by the game host to 32 logged-on clients on
-// loopback: from the sender's write until the sender has read the host's
-// confirmation (its own copy of the notice comes first).
+// loopback: from the sender's write until every client has its copy and the
+// sender has read the host's confirmation too. Beside it, the least a Qt
+// program does for the same: a bare server that writes what one client sent
+// to all 32.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
 #include <array>
@@ -26,6 +29,53 @@ public:
     void LogStatus(const std::string&, const std::string&) override {}
 };
 
+// The 32 client ends, each gathering what it reads.
+class Clients {
+public:
+    // Connects every client to `port`; `accepted(id)` is true once the
+    // server side of client id is there.
+    template <typename Accepted>
+    Clients(quint16 port, Accepted accepted) {
+        for (int id = 1; id <= MaxConnections; ++id) {
+            auto socket = std::make_unique<QTcpSocket>();
+            QTcpSocket* raw = socket.get();
+            QObject::connect(raw, &QTcpSocket::readyRead, [this, raw, id] {
+                Received[static_cast<std::size_t>(id)] += raw->readAll().toStdString();
+            });
+            raw->connectToHost("127.0.0.1", port);
+            raw->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            while (!accepted(id)) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            Sockets.push_back(std::move(socket));
+        }
+    }
+
+    // Writes `notice` from client 1 and waits until every client has read
+    // `copy` and client 1 also `confirmation`; the seconds it took.
+    double Relay(const std::string& notice, const std::string& copy, const std::string& confirmation) {
+        for (std::string& r : Received) r.clear();
+        const auto start = std::chrono::steady_clock::now();
+        Sockets[0]->write(notice.data(), static_cast<qint64>(notice.size()));
+        Sockets[0]->flush();
+        const auto has = [](const std::string& r, const std::string& part) {
+            return part.empty() || r.find(part) != std::string::npos;
+        };
+        while (!has(Received[1], confirmation) ||
+               std::any_of(Received.begin() + 1, Received.end(), [&](const std::string& r) { return !has(r, copy); })) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+private:
+    std::vector<std::unique_ptr<QTcpSocket>> Sockets;
+    std::array<std::string, MaxConnections + 1> Received;
+};
+
+void Report(benchmark::State& state, std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    if (!times.empty()) state.counters["median_us"] = times[times.size() / 2] * 1e6;
+}
+
 void RelayToThirtyTwo(benchmark::State& state) {
     QuietLog log;
     InstallStatusLog(&log);
@@ -35,52 +85,55 @@ void RelayToThirtyTwo(benchmark::State& state) {
     GameHost host(server);
     server.SetLocalPort(0);
     server.SetListening(true);
-
-    std::vector<std::unique_ptr<QTcpSocket>> clients;
-    std::array<std::string, MaxConnections + 1> received;
-    for (int id = 1; id <= MaxConnections; ++id) {
-        auto socket = std::make_unique<QTcpSocket>();
-        QTcpSocket* raw = socket.get();
-        QObject::connect(raw, &QTcpSocket::readyRead, [raw, &received, id] {
-            received[static_cast<std::size_t>(id)] += raw->readAll().toStdString();
-        });
-        raw->connectToHost("127.0.0.1", static_cast<quint16>(server.LocalPort()));
-        raw->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        while (!server.Connected(id)) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        clients.push_back(std::move(socket));
+    Clients clients(static_cast<quint16>(server.LocalPort()), [&](int id) {
+        if (!server.Connected(id)) return false;
         // Logged on; the first client plays the general on turn.
         ConnectionSlots[static_cast<std::size_t>(id)].State = SlotLoggedOn;
         ConnectionSlots[static_cast<std::size_t>(id)].PlayerSlot = static_cast<std::int16_t>(id == 1 ? 2 : 9);
-    }
+        return true;
+    });
 
     const std::string notice = MoveNotice("XJ4_SUCC", 12, 14, 3, 5, 2);
     const std::string confirmation = Confirmation();
     std::vector<double> times;
     for (auto _ : state) {
-        for (std::string& r : received) r.clear();
-        const auto start = std::chrono::steady_clock::now();
-        clients[0]->write(notice.data(), static_cast<qint64>(notice.size()));
-        clients[0]->flush();
-        while (received[1].find(confirmation) == std::string::npos) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = clients.Relay(notice, notice, confirmation);
         state.SetIterationTime(seconds);
         times.push_back(seconds);
-        // Every client has its copy before the next round.
-        while (std::any_of(received.begin() + 1, received.end(),
-                           [&](const std::string& r) { return r.find(notice) == std::string::npos; })) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        }
     }
-    std::sort(times.begin(), times.end());
-    if (!times.empty()) state.counters["median_us"] = times[times.size() / 2] * 1e6;
+    Report(state, times);
     InstallStatusLog(nullptr);
 }
+BENCHMARK(RelayToThirtyTwo)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
+
+void MinimalRelay(benchmark::State& state) {
+    QTcpServer server;
+    std::vector<QTcpSocket*> accepted;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            accepted.push_back(socket);
+            QObject::connect(socket, &QTcpSocket::readyRead, [&, socket] {
+                const QByteArray bytes = socket->readAll();
+                for (QTcpSocket* to : accepted) to->write(bytes);
+            });
+        }
+    });
+    server.listen(QHostAddress::LocalHost, 0);
+    Clients clients(server.serverPort(), [&](int id) { return static_cast<int>(accepted.size()) >= id; });
+
+    const std::string notice = MoveNotice("XJ4_SUCC", 12, 14, 3, 5, 2);
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double seconds = clients.Relay(notice, notice, "");
+        state.SetIterationTime(seconds);
+        times.push_back(seconds);
+    }
+    Report(state, times);
+}
+BENCHMARK(MinimalRelay)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 }  // namespace
-
-BENCHMARK(RelayToThirtyTwo)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -1,14 +1,22 @@
-// Repainting the world map: the whole map with every country owned, and
-// one country, in the paint style, on the real window offscreen.
+// Repainting the world map as the player waits for it: the world map window
+// shown (offscreen unless QT_QPA_PLATFORM says otherwise), the program's own
+// pacer, which lets window events run around every country in local play,
+// and the map bitmap reloaded first. Every country is owned, in the paint
+// style. An iteration ends when the window has painted what was drawn.
+// Beside it, a minimal Qt window repainting a 784 × 416 picture.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <cstdlib>
 
+#include "bench/shown_windows.h"
 #include "mapdraw/world_map_painting.h"
 #include "platform/program_folder.h"
+#include "platform/qt_pacer.h"
+#include "platform/resource_store.h"
 #include "rules/app_state.h"
 #include "rules/game_state.h"
+#include "rules/pacer.h"
 #include "rules/window_state.h"
 #include "rules/world_data.h"
 #include "rules/world_tables.h"
@@ -32,11 +40,18 @@ void SetUpWorld() {
     VideoOption = 0;
 }
 
+// Argument 0: local play, where the painter lets window events run around
+// every country; 1: internet play, where it does not.
 void WholeMap(benchmark::State& state) {
+    InternetMode = static_cast<std::int16_t>(state.range(0));
     const WorldMapControls map = Window->MapControls();
-    for (auto _ : state) RedrawWorldMap(map);
+    for (auto _ : state) {
+        RedrawWorldMap(map);
+        FinishPainting();
+    }
+    InternetMode = 0;
 }
-BENCHMARK(WholeMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void OneCountry(benchmark::State& state) {
     const WorldMapControls map = Window->MapControls();
@@ -44,21 +59,37 @@ void OneCountry(benchmark::State& state) {
     for (auto _ : state) {
         c = c % CountryCount + 1;
         PaintWorldCountry(map, c, Players[1 + c % 2].Colour, 0);
+        FinishPainting();
     }
 }
 BENCHMARK(OneCountry)->Unit(benchmark::kMicrosecond);
+
+void MinimalWindow(benchmark::State& state) {
+    MinimalPicture window(ResourcePicture(148));
+    ShowAndWait(window);
+    for (auto _ : state) {
+        window.repaint();
+        FinishPainting();
+    }
+}
+BENCHMARK(MinimalWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    QtPacer pacer;
+    InstallPacer(&pacer);
     SetUpWorld();
     ContMap window;
     window.LayOutFromBitmaps();
+    ShowAndWait(window);
     Window = &window;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Window = nullptr;
+    InstallPacer(nullptr);
     return 0;
 }

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "mapdraw/flood_fill.h"
+#include "mapdraw/kept_pictures.h"
 #include "platform/colour_value.h"
 #include "platform/picture_box.h"
-#include "platform/resource_store.h"
 #include "platform/twips.h"
 #include "rules/number_text.h"
 #include "rules/window_state.h"
@@ -126,7 +126,7 @@ void DrawContinentPin(ContinentPictures pictures, std::int16_t country, std::int
         FilledCircle(map, x + 1, y, Px(45), MarkerMagenta);
         FilledCircle(map, x + 1, y, Px(30), SupporterColour(country));
         const int flag = owned ? Players[state.Owner].Flag : country;
-        const QImage small = ResourcePicture(kFirstSmallFlag + flag);
+        const QImage& small = KeptPicture(kFirstSmallFlag + flag);
         if (small.isNull()) return;
         pictures.BlitFlag.SetAutoSize(true);
         pictures.BlitFlag.SetPicture(small);

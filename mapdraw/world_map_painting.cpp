@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "mapdraw/flood_fill.h"
+#include "mapdraw/kept_pictures.h"
 #include "mapdraw/map_lines.h"
 #include "platform/colour_value.h"
 #include "platform/form_dressing.h"
@@ -45,8 +46,13 @@ const QImage& BlankWorldMap() {
     return map;
 }
 
+// PaintWorldCountry, with the window system's turn before the drawing left
+// out where it has just had one.
+void PaintCountry(const WorldMapControls& map, int country, std::int32_t colour, std::int16_t keep,
+                  bool yieldBefore);
+
 void LoadNumbered(int number, PictureBox& target) {
-    const QImage picture = ResourcePicture(number);
+    const QImage& picture = KeptPicture(number);
     if (!picture.isNull()) target.SetPicture(picture);
 }
 }  // namespace
@@ -58,10 +64,15 @@ void RedrawWorldMap(const WorldMapControls& map) {
     PictureBox& picture = *map.Picture1;
     LoadPictureFit(BlankWorldMap(), picture);
     picture.SetAutoRedraw(true);
+    // Each country lets the window system run after its drawing; right
+    // after that the next one has nothing new to let run before its own.
     const int last = LoadedCountries();
+    bool first = true;
     for (int c = 1; c <= last; ++c) {
         const int owner = Countries[static_cast<std::size_t>(c)].Owner;
-        if (ValidGeneral(owner)) PaintWorldCountry(map, c, Players[static_cast<std::size_t>(owner)].Colour, 1);
+        if (!ValidGeneral(owner)) continue;
+        PaintCountry(map, c, Players[static_cast<std::size_t>(owner)].Colour, 1, first);
+        first = false;
     }
     picture.SetAutoRedraw(false);
     picture.Refresh();
@@ -79,24 +90,29 @@ void RedrawWorldMap(const WorldMapControls& map) {
 }
 
 void PaintWorldCountry(const WorldMapControls& map, int country, std::int32_t colour, std::int16_t keep) {
+    PaintCountry(map, country, colour, keep, true);
+}
+
+namespace {
+void PaintCountry(const WorldMapControls& map, int country, std::int32_t colour, std::int16_t keep,
+                  bool yieldBefore) {
     if (!map.Picture1) return;
     PictureBox& picture = *map.Picture1;
     if (keep == 0) picture.SetAutoRedraw(true);
     picture.SetScaleMode(ScaleMode::Pixels);
     const bool local = InternetMode == 0;
-    if (local) CurrentPacer().Slice(0.0, true);
+    if (local && yieldBefore) CurrentPacer().Slice(0.0, true);
     const QColor paint = ColourToQt(colour);
     if (ValidCountry(country)) {
         const SeedPoints& seeds = CountryInfos[static_cast<std::size_t>(country)].WorldSeeds;
         switch (VideoOption) {
             case 0: {
-                const QRgb border = ColourToQt(BorderColour).rgb();
+                const QColor border = ColourToQt(BorderColour);
                 for (int k = 1; k <= MaxSeedPoints && seeds.X[static_cast<std::size_t>(k)] != 0; ++k) {
                     picture.SetFillStyle(FillStyle::Solid);
                     picture.SetFillColor(paint);
-                    const QPoint seed(TwipsToPixelsRounded(seeds.X[static_cast<std::size_t>(k)]),
-                                      TwipsToPixelsRounded(seeds.Y[static_cast<std::size_t>(k)]));
-                    picture.DrawIntoImage([&](QImage& image) { FloodFill(image, seed, paint.rgb(), border); });
+                    FloodFillPicture(picture, TwipsToPixelsRounded(seeds.X[static_cast<std::size_t>(k)]),
+                                     TwipsToPixelsRounded(seeds.Y[static_cast<std::size_t>(k)]), border);
                 }
                 break;
             }
@@ -128,6 +144,7 @@ void PaintWorldCountry(const WorldMapControls& map, int country, std::int32_t co
     if (keep == 0) picture.SetAutoRedraw(false);
     picture.SetScaleMode(ScaleMode::Twips);
 }
+}  // namespace
 
 void ShowStatusLabels(const WorldMapControls& map, std::int16_t flag) {
     if (map.LabelStatusTop) map.LabelStatusTop->setVisible(flag != 0);
@@ -143,7 +160,7 @@ void LoadFlagPictureObject(int index, QWidget& target) {
         LoadFlagPicture(index, *box);
         return;
     }
-    const QImage picture = ResourcePicture(FirstFlag + index);
+    const QImage& picture = KeptPicture(FirstFlag + index);
     if (picture.isNull()) return;
     if (auto* label = qobject_cast<QLabel*>(&target)) {
         label->setPixmap(QPixmap::fromImage(picture));

@@ -76,7 +76,8 @@ void LoadPictureFit(const QImage& picture, PictureBox& target) {
     target.SetScaleMode(ScaleMode::Pixels);
     if (!picture.isNull()) {
         target.SetPicture(picture);
-        target.PaintPicture(picture, 0, 0, target.width(), target.height());
+        // A picture of the box's own size lies there already as it is.
+        if (picture.size() != target.size()) target.PaintPicture(picture, 0, 0, target.width(), target.height());
     }
     target.SetScaleMode(ScaleMode::Twips);
     target.SetAutoRedraw(false);

@@ -189,12 +189,15 @@ void PictureBox::paintEvent(QPaintEvent* event) {
 
 void PictureBox::EnsureImageSize() const {
     if (Canvas.size() == size()) return;
+    ++ChangeCount;
     // A resize keeps what was drawn and shows more of the picture.
     const QImage old = Canvas;
     if (width() <= 0 || height() <= 0) {
         Canvas = QImage();
         return;
     }
+    // A new image from the picture alone counts as reset.
+    if (old.isNull()) ResetChangeCount = ChangeCount;
     Canvas = QImage(size(), QImage::Format_RGB32);
     Canvas.setDotsPerMeterX(kDotsPerMeter);
     Canvas.setDotsPerMeterY(kDotsPerMeter);
@@ -205,12 +208,29 @@ void PictureBox::EnsureImageSize() const {
 }
 
 void PictureBox::ResetImage() {
-    Canvas = QImage();
-    EnsureImageSize();
+    ++ChangeCount;
+    // The kept image is reused when it has the size: a map reloads its
+    // bitmap at every repaint, and a fresh image each time cost an
+    // allocation and a pass over it more.
+    if (Canvas.size() != size() || !Canvas.isDetached()) {
+        Canvas = QImage();
+        EnsureImageSize();
+    } else {
+        const QRect area = Canvas.rect();
+        const bool covered = !PictureImage.isNull() && !PictureImage.hasAlphaChannel() &&
+                             PictureImage.rect().contains(area);
+        if (!covered) Canvas.fill(Back);
+        if (!PictureImage.isNull()) {
+            QPainter painter(&Canvas);
+            painter.drawImage(QPoint(0, 0), PictureImage);
+        }
+    }
+    ResetChangeCount = ChangeCount;
     update();
 }
 
 void PictureBox::Drawn() {
+    ++ChangeCount;
     if (!Persistent) update();
 }
 

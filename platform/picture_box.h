@@ -101,6 +101,14 @@ public:
     // Repaints at once.
     void Refresh();
 
+    // A count that moves on every change to the image (a picture set, a
+    // drawing, a resize), so that a painter can tell whether anything else
+    // has drawn since it last did.
+    quint64 Changes() const { return ChangeCount; }
+    // The count when the image was last reset to the back colour and the
+    // picture: while Changes() still equals it, nothing has been drawn.
+    quint64 ChangesAtReset() const { return ResetChangeCount; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -122,6 +130,8 @@ private:
     int LineWidth = 1;
     bool Persistent = false;
     bool SizeToPicture = false;
+    mutable quint64 ChangeCount = 0;
+    mutable quint64 ResetChangeCount = 0;
     // Print position in pixels, whatever the scale.
     double PrintX = 0.0;
     double PrintY = 0.0;

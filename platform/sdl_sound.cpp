@@ -5,7 +5,11 @@
 #include <SDL_mixer.h>
 
 #include <dlfcn.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/resource_store.h"
@@ -32,6 +36,17 @@ void QuietenAlsa() {
     // Never closed: the handler must stay for every later ALSA call.
 }
 
+// The longest pause between two looks at whether anything still plays.
+constexpr int kLongestCheckMs = 1000;
+
+// A tune's synthesizer frees many megabytes in small pieces, which the C
+// library would otherwise keep for itself.
+void GiveBackFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 bool Readable(const std::string& path) {
     if (path.empty()) return false;
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -43,8 +58,8 @@ bool Readable(const std::string& path) {
 
 SdlSound::SdlSound() : SdlSound(ResourceSound) {}
 
-SdlSound::SdlSound(SoundLookup lookup, std::vector<std::string> soundFonts)
-    : Lookup(std::move(lookup)) {
+SdlSound::SdlSound(SoundLookup lookup, std::vector<std::string> soundFonts, int quietMilliseconds)
+    : Lookup(std::move(lookup)), QuietMilliseconds(quietMilliseconds) {
     for (const auto& path : soundFonts) {
         if (Readable(path)) {
             ChosenSoundFont = path;
@@ -53,36 +68,93 @@ SdlSound::SdlSound(SoundLookup lookup, std::vector<std::string> soundFonts)
     }
     // The game's own window system is Qt: SDL must leave the signals alone.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    QuietCheck.setInterval(std::clamp(quietMilliseconds / 4, 10, kLongestCheckMs));
+    QObject::connect(&QuietCheck, &QTimer::timeout, [this] { CheckQuiet(); });
+}
+
+SdlSound::~SdlSound() { CloseDevice(); }
+
+bool SdlSound::OpenDevice() {
+    if (Open) return true;
+    if (Unavailable) return false;
     QuietenAlsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    SubsystemUp = true;
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Unavailable = true;
+        return false;
+    }
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Unavailable = true;
+        return false;
+    }
     Open = true;
     if (!ChosenSoundFont.empty()) Mix_SetSoundFonts(ChosenSoundFont.c_str());
+    QuietSince.invalidate();
+    QuietCheck.start();
+    return true;
 }
 
-SdlSound::~SdlSound() {
-    if (Open) {
-        StopMidi();
-        Mix_HaltChannel(kWaveChannel);
-        if (Wave) Mix_FreeChunk(Wave);
-        Mix_CloseAudio();
-    }
-    if (SubsystemUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-void SdlSound::PlayWave(int number) {
+void SdlSound::CloseDevice() {
+    QuietCheck.stop();
     if (!Open) return;
-    // A new effect ends the one still playing, even when the new one turns
-    // out to be silence.
     Mix_HaltChannel(kWaveChannel);
+    ReleaseWave();
+    ReleaseTune();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Open = false;
+    GiveBackFreedMemory();
+}
+
+void SdlSound::ReleaseWave() {
     if (Wave) Mix_FreeChunk(Wave);
     Wave = nullptr;
     WaveNumber = 0;
+}
+
+void SdlSound::ReleaseTune() {
+    if (!Music) return;
+    Mix_HaltMusic();
+    // The synthesizer goes with it, soundfont and all.
+    Mix_FreeMusic(Music);
+    Music = nullptr;
+    MidiBuffer.clear();
+    TuneNumber = 0;
+    GiveBackFreedMemory();
+}
+
+void SdlSound::CheckQuiet() {
+    if (!Open) {
+        QuietCheck.stop();
+        return;
+    }
+    if (Music && !Mix_PlayingMusic()) ReleaseTune();
+    const bool waveSounding = Wave && Mix_Playing(kWaveChannel);
+    if (Wave && !waveSounding) ReleaseWave();
+    if (Music || waveSounding) {
+        QuietSince.invalidate();
+        return;
+    }
+    if (!QuietSince.isValid()) {
+        QuietSince.start();
+        return;
+    }
+    if (QuietSince.elapsed() >= QuietMilliseconds) CloseDevice();
+}
+
+void SdlSound::PlayWave(int number) {
+    // A new effect ends the one still playing, even when the new one turns
+    // out to be silence.
+    if (Open) {
+        Mix_HaltChannel(kWaveChannel);
+        ReleaseWave();
+    }
     const QByteArray bytes = Lookup ? Lookup(number) : QByteArray();
     // Effects are RIFF WAVE data only. The mixer would also decode a whole
     // tune into an effect, rendering it all before PlayWave returns.
     if (!bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE") return;
+    if (!OpenDevice()) return;
+    QuietSince.invalidate();
     // The mixer decodes into its own buffer, so the bytes may go afterwards.
     Wave = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size())), 1);
     if (!Wave) return;
@@ -92,13 +164,14 @@ void SdlSound::PlayWave(int number) {
 
 bool SdlSound::PlayMidi(int number) {
     StopMidi();
-    if (!Open || ChosenSoundFont.empty()) return false;
+    if (ChosenSoundFont.empty()) return false;
     MidiBuffer = Lookup ? Lookup(number) : QByteArray();
     // FluidSynth takes any bytes and fails only while playing: check first.
-    if (!MidiBuffer.startsWith("MThd")) {
+    if (!MidiBuffer.startsWith("MThd") || !OpenDevice()) {
         MidiBuffer.clear();
         return false;
     }
+    QuietSince.invalidate();
     SDL_RWops* source =
         SDL_RWFromConstMem(MidiBuffer.constData(), static_cast<int>(MidiBuffer.size()));
     // Only MIDI: other kinds of music would stream from the buffer as they play.
@@ -108,21 +181,21 @@ bool SdlSound::PlayMidi(int number) {
         return false;
     }
     if (Mix_PlayMusic(Music, 0) != 0) {
-        StopMidi();
+        ReleaseTune();
         return false;
     }
     TuneNumber = number;
+    TuneStarted = true;
     return true;
 }
 
 bool SdlSound::StopMidi() {
-    if (!Music) return false;
-    Mix_HaltMusic();
-    Mix_FreeMusic(Music);
-    Music = nullptr;
-    MidiBuffer.clear();
-    TuneNumber = 0;
-    return true;
+    // A tune that ended by itself was freed already, but it is still the
+    // one there to stop.
+    const bool started = TuneStarted;
+    TuneStarted = false;
+    ReleaseTune();
+    return started;
 }
 
 int SdlSound::CurrentWave() const {

@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,15 +15,25 @@ struct _Mix_Music;
 // mixer channel, tunes as the mixer's one music (FluidSynth with a General
 // MIDI soundfont). Without an audio device, or for tunes without a
 // soundfont, it stays silent: PlayMidi answers false and nothing is printed.
+//
+// The audio device is opened when something plays and closed again after a
+// quiet spell, so an idle program neither mixes silence nor keeps the audio
+// system awake. A tune's synthesizer, soundfont and all, is loaded when the
+// tune starts and freed as soon as it ends or is stopped. The quiet spell is
+// watched by a Qt timer, so it ends only while the event loop runs.
 // Only one SdlSound may be alive at a time: the mixer is program-wide.
 class SdlSound : public SoundPlayer {
 public:
     // The bytes of WAVE or MIDI number n; empty when there is none.
     using SoundLookup = std::function<QByteArray(int number)>;
 
-    // Opens the audio device. `soundFonts` are tried in order; the first
-    // readable one plays the tunes.
-    explicit SdlSound(SoundLookup lookup, std::vector<std::string> soundFonts = DefaultSoundFonts());
+    // How long nothing must play before the device is closed.
+    static constexpr int DefaultQuietMilliseconds = 5000;
+
+    // `soundFonts` are tried in order; the first readable one plays the
+    // tunes. Nothing is opened yet.
+    explicit SdlSound(SoundLookup lookup, std::vector<std::string> soundFonts = DefaultSoundFonts(),
+                      int quietMilliseconds = DefaultQuietMilliseconds);
     // The program's own sounds from the resource store.
     SdlSound();
     ~SdlSound() override;
@@ -32,7 +44,12 @@ public:
     bool PlayMidi(int number) override;
     bool StopMidi() override;
 
+    // The audio device is open now.
     bool AudioOpen() const { return Open; }
+    // The device could not be opened; the program stays silent from then on.
+    bool AudioUnavailable() const { return Unavailable; }
+    // A tune's synthesizer is loaded now.
+    bool TuneLoaded() const { return Music != nullptr; }
     // The soundfont the tunes use; empty when none was found.
     const std::string& SoundFont() const { return ChosenSoundFont; }
     // The number of the effect or tune sounding now, 0 when silent.
@@ -44,14 +61,26 @@ public:
     static std::vector<std::string> DefaultSoundFonts();
 
 private:
+    bool OpenDevice();
+    void CloseDevice();
+    // Frees what has finished playing; closes the device after the quiet spell.
+    void CheckQuiet();
+    void ReleaseWave();
+    void ReleaseTune();
+
     SoundLookup Lookup;
     std::string ChosenSoundFont;
-    bool SubsystemUp = false;
+    int QuietMilliseconds;
     bool Open = false;
+    bool Unavailable = false;
     Mix_Chunk* Wave = nullptr;
     int WaveNumber = 0;
     _Mix_Music* Music = nullptr;
     // The mixer may read a tune from these bytes while it plays.
     QByteArray MidiBuffer;
     int TuneNumber = 0;
+    // A tune was started and not stopped since, though it may have ended.
+    bool TuneStarted = false;
+    QTimer QuietCheck;
+    QElapsedTimer QuietSince;
 };

@@ -102,12 +102,14 @@ void DeposeGeneral(std::int16_t loser, std::int16_t winner, std::int16_t mode) {
         if (MusicEffectsOff == 0) PlayMidi(DepositionTune);
         WaitSeconds(1.0);
     }
+    // The notice stands for its time with the window alive but deaf: no
+    // click or key acts until it is over.
     if (mode == 0) {
         view.ShowLocalTurnButton();
         view.Refresh();
-        WaitNoEvents(2.0);
+        WaitRefusingInput(2.0);
     } else {
-        WaitNoEvents(6.0);
+        WaitRefusingInput(6.0);
     }
     view.SetBusyPointer(false);
     if (mode == 1) {

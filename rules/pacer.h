@@ -15,6 +15,10 @@ public:
     // The longest slice a wait hands over at once: long enough to sleep
     // instead of spin, short enough that a click during a wait feels live.
     virtual double LongestSlice() const { return 0.01; }
+    // For at most `seconds`, the windows keep repainting while nothing the
+    // player does acts: his clicks and keys in the windows already shown
+    // are dropped. A pacer without windows only sleeps.
+    virtual void SliceRefusingInput(double seconds) { Slice(seconds, false); }
 };
 
 // A pacer that takes no time: every slice moves a virtual clock and is

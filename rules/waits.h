@@ -12,6 +12,11 @@ void WaitSeconds(double seconds);
 // The same wait with the window blocked: no events run.
 void WaitNoEvents(double seconds);
 
+// The same wait with the windows alive but deaf: they repaint, timers and
+// links run, and nothing the player does in them acts. Ends early once
+// AppClosing is set.
+void WaitRefusingInput(double seconds);
+
 // The splash's wait: lets events run and does not look at AppClosing.
 void InitGameDelay(double seconds);
 

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,75 @@ TEST(FloodFill, ComparesColoursWithoutAlphaAndConvertsOtherFormats) {
     EXPECT_EQ(image.pixel(3, 0) | 0xFF000000u, kWhite);
 }
 
+TEST(FloodFill, FillAfterFillStartsCleanWhateverCameBefore) {
+    // Fills keep their bookkeeping from one to the next: images of other
+    // sizes in between, and far more fills than one round of it holds, must
+    // not leave a pixel counted as filled already.
+    const std::vector<const char*> wide = {"#######.", "#..o..#.", "#.###.#.", "#.#.#.#.", "#######."};
+    const std::vector<const char*> tall = {"#####", "#.f.#", "#.f.#", "#...#", "#####"};
+    for (int round = 0; round < 700; ++round) {
+        QImage first = FromRows(wide);
+        ASSERT_EQ(FloodFill(first, QPoint(1, 1), kFill, kBlack), 9) << round;
+        QImage second = FromRows(tall);
+        ASSERT_EQ(FloodFill(second, QPoint(3, 3), round % 2 ? kOther : kFill, kBlack), 9) << round;
+        // The same image again: its region has the fill colour already.
+        ASSERT_EQ(FloodFill(first, QPoint(5, 3), kFill, kBlack), 9) << round;
+    }
+}
+
+// The region a border-mode fill must take, found the plainest way: every
+// pixel 4-connected to the seed through pixels that are not border.
+int ReferenceFill(QImage& image, QPoint seed, QRgb fill, QRgb border) {
+    const auto isBorder = [&](QPoint p) { return (image.pixel(p) & 0xFFFFFFu) == (border & 0xFFFFFFu); };
+    if (!image.rect().contains(seed) || isBorder(seed)) return 0;
+    std::vector<bool> seen(static_cast<std::size_t>(image.width() * image.height()), false);
+    const auto index = [&](QPoint p) { return static_cast<std::size_t>(p.y() * image.width() + p.x()); };
+    std::vector<QPoint> queue{seed};
+    seen[index(seed)] = true;
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        const QPoint p = queue[next];
+        for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+            const QPoint q = p + step;
+            if (image.rect().contains(q) && !seen[index(q)] && !isBorder(q)) {
+                seen[index(q)] = true;
+                queue.push_back(q);
+            }
+        }
+    }
+    for (const QPoint p : queue) image.setPixel(p, fill);
+    return static_cast<int>(queue.size());
+}
+
+TEST(FloodFill, AgreesWithAPlainWalkOnRandomPictures) {
+    // Mazes of border, pixels already of the fill colour and other colours,
+    // on odd sizes, seeded anywhere: the walk over spans must take exactly
+    // the region the plain walk takes.
+    std::mt19937 random(50);
+    for (int round = 0; round < 400; ++round) {
+        const int width = 1 + static_cast<int>(random() % 29);
+        const int height = 1 + static_cast<int>(random() % 19);
+        // From one border pixel in ten to one in two.
+        const unsigned borders = 1 + random() % 5;
+        QImage picture(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const unsigned kind = random() % 10;
+                picture.setPixel(x, y, kind < borders          ? kBlack
+                                       : kind < borders + 1 ? kFill
+                                       : kind < borders + 3 ? kOther
+                                                            : kWhite);
+            }
+        }
+        const QPoint seed(static_cast<int>(random() % static_cast<unsigned>(width)),
+                          static_cast<int>(random() % static_cast<unsigned>(height)));
+        QImage expected = picture.copy();
+        const int expectedCount = ReferenceFill(expected, seed, kFill, kBlack);
+        QImage filled = picture.copy();
+        ASSERT_EQ(FloodFill(filled, seed, kFill, kBlack), expectedCount) << "round " << round;
+        ASSERT_EQ(ToRows(filled), ToRows(expected)) << "round " << round;
+    }
+}
+
 TEST(FloodFill, AWholeWorldMapFillsInAFewMilliseconds) {
     // A 784 × 416 map crossed by a border grid, with one gap in every wall:
     // one seed reaches all of it through many narrow passages.
@@ -204,4 +275,58 @@ TEST(FloodFill, OnAPictureBoxUsesItsScaleAndFillColour) {
     EXPECT_EQ(FloodFillPicture(box, 300, 150, Qt::black), 19 * 20);
     EXPECT_EQ(box.Image().pixel(29, 19), kFill);
     EXPECT_EQ(box.Image().pixel(2, 2), kWhite);
+}
+
+TEST(FloodFill, OnAPictureBoxARepeatedFillTakesWhatAPlainFillWouldWhateverWasDrawn) {
+    // Fills on a box keep the regions they found while the box shows its
+    // picture with nothing else drawn; each step below is checked against a
+    // plain fill of the box's image as it stood.
+    const QImage maze = FromRows({"..........#.........",
+                                  "..........#....#....",
+                                  "#######...#....#....",
+                                  "......#........#####",
+                                  "......#.............",
+                                  "......##########....",
+                                  "....................",
+                                  ".........#.........."});
+    PictureBox box;
+    box.resize(maze.size());
+    box.SetBackColor(Qt::white);
+    box.SetScaleMode(ScaleMode::Pixels);
+    box.SetFillStyle(FillStyle::Solid);
+    struct Step {
+        const char* Name;
+        std::function<void()> Before;
+        QPoint Seed;
+        QRgb Colour;
+    };
+    const QImage other = FromRows({"....................",
+                                   "....................",
+                                   "....................",
+                                   "##########..........",
+                                   "....................",
+                                   "....................",
+                                   "....................",
+                                   "...................."});
+    const std::vector<Step> steps = {
+        {"first fill on the loaded picture", [&] { box.SetPicture(maze); }, {1, 1}, kFill},
+        {"the same seed again", [] {}, {1, 1}, kOther},
+        {"another region", [] {}, {18, 7}, kFill},
+        {"the picture loaded again", [&] { box.SetPicture(maze); }, {1, 1}, kOther},
+        {"a border drawn across the region",
+         [&] { box.DrawLine(0, 1, 9, 1, Qt::black); }, {1, 0}, kFill},
+        {"the seed once more after the drawing", [] {}, {1, 0}, kOther},
+        {"the picture loaded again after the drawing", [&] { box.SetPicture(maze); }, {1, 0}, kFill},
+        {"another picture", [&] { box.SetPicture(other); }, {1, 1}, kOther},
+        {"a fill in the border colour", [] {}, {1, 6}, kBlack},
+        {"after the border-coloured fill", [] {}, {1, 1}, kFill},
+    };
+    for (const Step& step : steps) {
+        step.Before();
+        QImage expected = box.Image().copy();
+        const int expectedCount = FloodFill(expected, step.Seed, step.Colour, kBlack);
+        box.SetFillColor(QColor(step.Colour));
+        EXPECT_EQ(FloodFillPicture(box, step.Seed.x(), step.Seed.y(), Qt::black), expectedCount) << step.Name;
+        EXPECT_EQ(ToRows(box.Image()), ToRows(expected)) << step.Name;
+    }
 }

@@ -55,6 +55,7 @@ TEST_F(QtWaits, EachWaitDeliversEventsAndHonoursClosingAsItShould) {
     };
     for (const auto& c : {Case{"WaitSeconds", WaitSeconds, true, true},
                           Case{"WaitNoEvents", WaitNoEvents, false, true},
+                          Case{"WaitRefusingInput", WaitRefusingInput, true, true},
                           Case{"InitGameDelay", InitGameDelay, true, false}}) {
         AppClosing = false;
         bool fired = false;

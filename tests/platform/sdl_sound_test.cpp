@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QtEndian>
 #include <cmath>
 #include <cstdlib>
@@ -43,27 +45,33 @@ QByteArray ToneWave(double seconds) {
     return bytes;
 }
 
-// A standard MIDI file holding one note of about two seconds.
-QByteArray OneNoteMidi(int note) {
+// A standard MIDI file holding one note of about two seconds, or of about a
+// quarter of a second.
+QByteArray OneNoteMidi(int note, bool brief = false) {
     const char header[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96};
     const char track[] = {'M', 'T', 'r', 'k', 0, 0, 0, 13,
-                          0, char(0x90), char(note), 100,         // note on
-                          char(0x83), 0, char(0x80), char(note), 0,  // 384 ticks later off
-                          0, char(0xFF), 0x2F, 0};                 // end of track
+                          0, char(0x90), char(note), 100,                                 // note on
+                          brief ? char(0x80) : char(0x83), brief ? char(0x30) : char(0),  // 48 or 384 ticks
+                          char(0x80), char(note), 0,                                      // later off
+                          0, char(0xFF), 0x2F, 0};                                        // end of track
     return QByteArray(header, sizeof header) + QByteArray(track, sizeof track);
 }
 
+// 101..105 effects of half a second, 106..123 tunes of two seconds, 124 no
+// sound at all, 125 an effect and 126 a tune of a quarter of a second.
 QByteArray TestSounds(int number) {
     if (number >= 101 && number <= 105) return ToneWave(0.5);
     if (number >= 106 && number <= 123) return OneNoteMidi(48 + number - 106);
+    if (number == 125) return ToneWave(0.25);
+    if (number == 126) return OneNoteMidi(60, true);
     if (number == 124) return QByteArray("not a sound at all");
     return {};
 }
 
 TEST(SdlSound, EffectStartsFromMemoryAndAnUnknownNumberPlaysNothing) {
     SdlSound sound(TestSounds);
-    ASSERT_TRUE(sound.AudioOpen());
     sound.PlayWave(101);
+    ASSERT_TRUE(sound.AudioOpen());
     EXPECT_EQ(sound.CurrentWave(), 101);
     sound.PlayWave(103);
     EXPECT_EQ(sound.CurrentWave(), 103);
@@ -76,10 +84,10 @@ TEST(SdlSound, EffectStartsFromMemoryAndAnUnknownNumberPlaysNothing) {
 
 TEST(SdlSound, ASecondTuneReplacesTheFirstAndStopSaysWhetherOneWasThere) {
     SdlSound sound(TestSounds);
-    ASSERT_TRUE(sound.AudioOpen());
     ASSERT_FALSE(sound.SoundFont().empty()) << "no General MIDI soundfont installed";
     EXPECT_FALSE(sound.StopMidi());
     EXPECT_TRUE(sound.PlayMidi(106));
+    ASSERT_TRUE(sound.AudioOpen());
     EXPECT_EQ(sound.CurrentTune(), 106);
     EXPECT_TRUE(sound.PlayMidi(110));
     EXPECT_EQ(sound.CurrentTune(), 110);
@@ -129,20 +137,78 @@ private:
 
 TEST(SdlSound, WithoutAnAudioDeviceEverythingIsSilentAndHarmless) {
     AudioDriver driver("no-such-driver");
+    testing::internal::CaptureStderr();
     SdlSound sound(TestSounds);
-    EXPECT_FALSE(sound.AudioOpen());
     sound.PlayWave(101);
+    EXPECT_FALSE(sound.AudioOpen());
+    EXPECT_TRUE(sound.AudioUnavailable());
     EXPECT_EQ(sound.CurrentWave(), 0);
     EXPECT_FALSE(sound.PlayMidi(106));
     EXPECT_FALSE(sound.StopMidi());
+    sound.PlayWave(102);
+    EXPECT_EQ(sound.CurrentWave(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(SdlSound, TheSoundSystemPrintsNothingWhereverItRuns) {
     // On a machine without a sound card ALSA would complain at length.
     AudioDriver driver("alsa");
     testing::internal::CaptureStderr();
-    { SdlSound sound(TestSounds); }
+    {
+        SdlSound sound(TestSounds);
+        sound.PlayWave(101);
+        sound.PlayMidi(106);
+    }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// The device is opened by the first sound and closed after the quiet spell;
+// the next sound opens it again.
+TEST(SdlSound, TheDeviceIsOpenOnlyWhileSoundsPlayAndAQuietSpellAfter) {
+    SdlSound sound(TestSounds, SdlSound::DefaultSoundFonts(), 300);
+    EXPECT_FALSE(sound.AudioOpen());
+    // Numbers without a sound open nothing.
+    for (int silent : {0, 999, 124, 106}) sound.PlayWave(silent);
+    EXPECT_FALSE(sound.PlayMidi(124));
+    EXPECT_FALSE(sound.AudioOpen());
+
+    QElapsedTimer clock;
+    clock.start();
+    sound.PlayWave(101);
+    ASSERT_TRUE(sound.AudioOpen());
+    EXPECT_EQ(sound.CurrentWave(), 101);
+    // Half a second of sound and then the quiet spell: open all along.
+    QTest::qWait(600);
+    EXPECT_TRUE(sound.AudioOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.AudioOpen(), 5000);
+    EXPECT_GE(clock.elapsed(), 500 + 300);
+
+    sound.PlayWave(125);
+    EXPECT_TRUE(sound.AudioOpen());
+    EXPECT_EQ(sound.CurrentWave(), 125);
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.AudioOpen(), 5000);
+}
+
+TEST(SdlSound, ATunesSynthesizerIsFreedWhenItEndsOrStops) {
+    SdlSound sound(TestSounds, SdlSound::DefaultSoundFonts(), 300);
+    ASSERT_FALSE(sound.SoundFont().empty()) << "no General MIDI soundfont installed";
+    EXPECT_FALSE(sound.TuneLoaded());
+    ASSERT_TRUE(sound.PlayMidi(126));
+    EXPECT_TRUE(sound.TuneLoaded());
+    EXPECT_EQ(sound.CurrentTune(), 126);
+    // A quarter of a second of music: freed at its end, the device later.
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.TuneLoaded(), 5000);
+    EXPECT_EQ(sound.CurrentTune(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.AudioOpen(), 5000);
+    // It was not stopped, so there is still a tune to stop, once.
+    EXPECT_TRUE(sound.StopMidi());
+    EXPECT_FALSE(sound.StopMidi());
+
+    ASSERT_TRUE(sound.PlayMidi(106));
+    EXPECT_TRUE(sound.TuneLoaded());
+    EXPECT_TRUE(sound.StopMidi());
+    EXPECT_FALSE(sound.TuneLoaded());
+    EXPECT_EQ(sound.CurrentTune(), 0);
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ struct WaitCase {
 const WaitCase kWaits[] = {
     {"WaitSeconds", WaitSeconds, true, true},
     {"WaitNoEvents", WaitNoEvents, false, true},
+    // Without windows, refusing the player's input is a wait without events.
+    {"WaitRefusingInput", WaitRefusingInput, false, true},
     {"InitGameDelay", InitGameDelay, true, false},
 };
 

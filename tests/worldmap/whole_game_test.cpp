@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -14,6 +16,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/program_assembly.h"
 #include "continentmap/count_map.h"
@@ -22,8 +25,12 @@
 #include "dialogs/initial_form.h"
 #include "dialogs/modal_box_fixture.h"
 #include "dialogs/new_game_form.h"
+#include "dialogs/save_form.h"
 #include "dialogs/turn_form.h"
 #include "platform/form_dressing.h"
+#include "platform/qt_pacer.h"
+#include "platform/resource_store.h"
+#include "platform/sdl_sound.h"
 #include "rules/app_state.h"
 #include "rules/fixture_world.h"
 #include "rules/game_state.h"
@@ -37,6 +44,7 @@
 #include "rules/window_state.h"
 #include "rules/world_data.h"
 #include "rules/world_tables.h"
+#include "support/paint_counter.h"
 #include "worldmap/command_bar.h"
 #include "worldmap/cont_map.h"
 
@@ -292,6 +300,151 @@ TEST_F(WholeGame, AHumanAmongComputersAssignsAttacksAndOccupiesThroughTheContine
     Click(Window->ComPass);
     // Blitz on, the computers played; the human is next or the game ended.
     EXPECT_TRUE(GameRunning == 0 || CurrentPlayer == 1);
+}
+
+// The program's own sound service on the dummy audio driver, noting which
+// cues really started to sound.
+class CheckedSound : public SoundPlayer {
+public:
+    void PlayWave(int number) override {
+        Real.PlayWave(number);
+        (Real.CurrentWave() == number ? WavesStarted : Failed).push_back(number);
+    }
+    bool PlayMidi(int number) override {
+        const bool started = Real.PlayMidi(number);
+        (started && Real.CurrentTune() == number ? TunesStarted : Failed).push_back(number);
+        return started;
+    }
+    bool StopMidi() override { return Real.StopMidi(); }
+
+    // A short quiet spell: the test waits for the device to close.
+    SdlSound Real{ResourceSound, SdlSound::DefaultSoundFonts(), 300};
+    std::vector<int> WavesStarted;
+    std::vector<int> TunesStarted;
+    std::vector<int> Failed;
+};
+
+TEST_F(WholeGame, SoundAndMusicPlayThroughAWholeGameOnTheDummyDriver) {
+    CheckedSound sound;
+    ASSERT_FALSE(sound.Real.SoundFont().empty()) << "no General MIDI soundfont installed";
+    InstallSoundPlayer(&sound);
+    SoundOff = MusicEffectsOff = MusicScoreOff = 0;
+    RememberFirstSlotAsComputer();
+    {
+        const WhileModal winnerScreen = AnswerWinnerScreen();
+        const WhileModal newGame(
+            "NewGameForm",
+            [](QWidget& window) {
+                auto& form = static_cast<NewGameForm&>(window);
+                for (int k = 2; k < 4; ++k) Click(form.CheckPlayer[k]);
+                Click(form.ComOkay);
+            },
+            [](QWidget& window) { window.close(); });
+        Click(Window->ComNewLocalGame);
+        for (int pass = 0; pass < 3 && GameRunning != 0 && Window->ComPass->isEnabled(); ++pass)
+            Click(Window->ComPass);
+    }
+    EXPECT_EQ(GameRunning, 0);
+    // Battles sound, background music plays between the turns.
+    EXPECT_FALSE(sound.WavesStarted.empty());
+    EXPECT_FALSE(sound.TunesStarted.empty());
+    EXPECT_TRUE(sound.Failed.empty()) << sound.Failed.size() << " cues stayed silent, the first "
+                                      << sound.Failed.front();
+    // Once all is quiet the device is closed again.
+    sound.Real.StopMidi();
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.Real.AudioOpen(), 5000);
+    InstallSoundPlayer(&Sound);
+    SoundOff = MusicEffectsOff = MusicScoreOff = 1;
+}
+
+TEST_F(WholeGame, TheDepositionNoticeRepaintsButRefusesThePlayersInputWhileItStands) {
+    {
+        const WhileModal newGame(
+            "NewGameForm",
+            [](QWidget& window) {
+                auto& form = static_cast<NewGameForm&>(window);
+                EXPECT_EQ(form.LabelIndType[0]->text(), "Human");
+                EXPECT_EQ(form.LabelIndType[1]->text(), "Computer");
+                Click(form.ComOkay);
+            },
+            [](QWidget& window) { window.close(); });
+        Click(Window->ComNewLocalGame);
+    }
+    ASSERT_EQ(CurrentPlayer, 1);
+    Click(Window->ComLocalTurn);
+    ASSERT_TRUE(Window->ComSurrender->isEnabled());
+
+    // Paints of the world map window, counted as they happen.
+    const PaintCounter paints(*Window);
+
+    // While the notice stands (its button shown, the deposition not yet
+    // pending) the window is asked to repaint and the player clicks the
+    // button and presses keys on it.
+    bool surrendering = false;
+    bool actedInside = false;
+    bool repaintedInside = false;
+    bool buttonActed = false;
+    int paintsAsked = -1;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const bool standing = surrendering && DeposePending == 0 && Window->ComLocalTurn->isVisible();
+        if (!standing) return;
+        if (!actedInside) {
+            actedInside = true;
+            paintsAsked = paints.Paints();
+            Window->update();
+            Click(Window->ComLocalTurn);
+            QTest::keyClick(Window->ComLocalTurn, Qt::Key_Space);
+            QTest::keyClick(Window, Qt::Key_Return);
+            buttonActed = !Window->ComLocalTurn->isVisible();
+        } else if (paints.Paints() > paintsAsked) {
+            repaintedInside = true;
+        }
+    });
+    poll.start();
+
+    QtPacer realTime;
+    InstallPacer(&realTime);
+    {
+        const WhileModal chooser(
+            "SaveForm",
+            [](QWidget& window) {
+                auto& form = static_cast<SaveForm&>(window);
+                // He gives up to general 2, the computer.
+                ASSERT_TRUE(form.OptionSaveGames[1]);
+                Click(form.OptionSaveGames[1].data());
+                Click(form.SaveLoadOK);
+            },
+            [](QWidget& window) { window.close(); });
+        surrendering = true;
+        QElapsedTimer clock;
+        clock.start();
+        Click(Window->ComSurrender);
+        surrendering = false;
+        // One second with events, then the two-second notice.
+        EXPECT_GE(clock.elapsed(), 2900);
+    }
+    InstallPacer(&Pacer);
+    poll.stop();
+
+    EXPECT_TRUE(actedInside) << "the notice never stood with its button shown";
+    EXPECT_TRUE(repaintedInside) << "the window did not repaint during the notice";
+    EXPECT_FALSE(buttonActed);
+    // Nothing the player did acted: the notice stands, its button waits.
+    EXPECT_EQ(DeposePending, -1);
+    EXPECT_TRUE(Window->ComLocalTurn->isVisible());
+    EXPECT_EQ(Players[1].Status, PlayerInPlay);
+
+    // After the notice the same button acts: he is out, the computer won.
+    {
+        const WhileModal winnerScreen = AnswerWinnerScreen();
+        Click(Window->ComLocalTurn);
+    }
+    EXPECT_EQ(DeposePending, 0);
+    EXPECT_EQ(GameRunning, 0);
+    ASSERT_FALSE(Boxes.Queries.empty());
+    EXPECT_EQ(Boxes.Queries.front().Message.rfind("CONGRATULATIONS, Emperor ", 0), 0u);
 }
 
 }  // namespace

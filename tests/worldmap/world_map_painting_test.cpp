@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QTest>
 
+#include "mapdraw/flood_fill.h"
 #include "platform/colour_value.h"
 #include "platform/resource_store.h"
 #include "platform/twips.h"
@@ -62,6 +63,19 @@ TEST_F(WorldMapPainting, WindowIsLaidOutFromItsBitmaps) {
     EXPECT_EQ(shot.pixel(7 + 20, 57 + 300), map.pixel(20, 300));
 }
 
+// The map as plain fills from every seed of every owned country make it on
+// `start`, country by country.
+QImage FilledByHand(QImage start) {
+    for (int c = 1; c <= CountryCount; ++c) {
+        if (Countries[c].Owner < 1) continue;
+        const SeedPoints& seeds = CountryInfos[c].WorldSeeds;
+        for (int k = 1; k <= MaxSeedPoints && seeds.X[k] != 0; ++k)
+            FloodFill(start, QPoint(TwipsToPixelsRounded(seeds.X[k]), TwipsToPixelsRounded(seeds.Y[k])),
+                      ColourToQt(Players[Countries[c].Owner].Colour).rgb(), ColourToQt(BorderColour).rgb());
+    }
+    return start.convertToFormat(QImage::Format_RGB32);
+}
+
 TEST_F(WorldMapPainting, PaintStyleFillsEveryOwnedCountryAndNothingElse) {
     LoadGeneratedWorld();
     Window->LayOutFromBitmaps();
@@ -86,6 +100,45 @@ TEST_F(WorldMapPainting, PaintStyleFillsEveryOwnedCountryAndNothingElse) {
     EXPECT_EQ(wrong, 0);
     EXPECT_TRUE(Window->LabelStatusTop->isVisibleTo(Window.get()));
     EXPECT_FALSE(Window->LabelPoint->isVisibleTo(Window.get()));
+
+    // Another repaint, and conquests after it, paint the regions the first
+    // repaint found: they come out as plain fills make them.
+    for (int c = 1; c <= CountryCount; ++c)
+        Countries[c].Owner = static_cast<std::int16_t>(c % 3 == 1 ? 0 : 1 + (c + 1) % 2);
+    View->RedrawWorldMap();
+    EXPECT_TRUE(Window->Picture1->Image().convertToFormat(QImage::Format_RGB32) == FilledByHand(bare));
+    const QImage before = Window->Picture1->Image().copy();
+    for (int c : {4, 5, 6}) {
+        Countries[c].Owner = static_cast<std::int16_t>(Countries[c].Owner == 1 ? 2 : 1);
+        View->PaintWorldCountry(c, Players[Countries[c].Owner].Colour);
+    }
+    EXPECT_TRUE(Window->Picture1->Image().convertToFormat(QImage::Format_RGB32) == FilledByHand(before));
+}
+
+TEST_F(WorldMapPainting, AFillStopsAtWhateverBorderWasDrawnSinceTheMapWasLoaded) {
+    LoadGeneratedWorld();
+    Window->LayOutFromBitmaps();
+    Enter(1, PlayerKindHuman, 1, 1);
+    Enter(2, PlayerKindComputer, 2, 2);
+    for (int c = 1; c <= CountryCount; ++c) Countries[c].Owner = static_cast<std::int16_t>(1 + c % 2);
+    View->RedrawWorldMap();
+    // A border-coloured line drawn across the map after the load: the next
+    // fills must walk the picture as it is now.
+    PictureBox& map = *Window->Picture1;
+    map.SetScaleMode(ScaleMode::Pixels);
+    map.SetDrawWidth(1);
+    map.DrawLine(0, 200, MapWidth - 1, 200, ColourToQt(BorderColour));
+    map.SetScaleMode(ScaleMode::Twips);
+    QImage expected = map.Image().copy();
+    for (int c = 1; c <= CountryCount; ++c) {
+        Countries[c].Owner = static_cast<std::int16_t>(1 + (c + 1) % 2);
+        const SeedPoints& seeds = CountryInfos[c].WorldSeeds;
+        for (int k = 1; k <= MaxSeedPoints && seeds.X[k] != 0; ++k)
+            FloodFill(expected, QPoint(TwipsToPixelsRounded(seeds.X[k]), TwipsToPixelsRounded(seeds.Y[k])),
+                      ColourToQt(Players[Countries[c].Owner].Colour).rgb(), ColourToQt(BorderColour).rgb());
+        View->PaintWorldCountry(static_cast<std::int16_t>(c), Players[Countries[c].Owner].Colour);
+    }
+    EXPECT_TRUE(map.Image().convertToFormat(QImage::Format_RGB32) == expected.convertToFormat(QImage::Format_RGB32));
 }
 
 struct PinCase {
@@ -126,7 +179,7 @@ TEST_F(WorldMapPainting, PinsAreThreeStackedDiscsAndPaintTwoDrawsNothing) {
     }
 }
 
-TEST_F(WorldMapPainting, PaintingYieldsTwiceInLocalPlayAndNeverInInternetPlay) {
+TEST_F(WorldMapPainting, PaintingYieldsAroundEveryCountryInLocalPlayAndNeverInInternetPlay) {
     LoadFixtureWorld();
     for (int mode : {0, 1}) {
         InternetMode = static_cast<std::int16_t>(mode);
@@ -136,6 +189,24 @@ TEST_F(WorldMapPainting, PaintingYieldsTwiceInLocalPlayAndNeverInInternetPlay) {
             View->PaintWorldCountry(3, RgbColour(1, 2, 3));
             EXPECT_EQ(Pacer.Steps.size(), mode == 0 ? 2u : 0u) << mode << " " << style;
             for (const auto& step : Pacer.Steps) EXPECT_TRUE(step.DeliverEvents);
+        }
+    }
+    // A whole repaint lets events run before the first country and after
+    // every country, locally.
+    Enter(1, PlayerKindHuman, 1, 1);
+    int owned = 0;
+    for (int c = 1; c <= CountryCount; ++c) {
+        Countries[c].Owner = static_cast<std::int16_t>(c % 2);
+        owned += c % 2;
+    }
+    ASSERT_GT(owned, 1);
+    for (int mode : {0, 1}) {
+        InternetMode = static_cast<std::int16_t>(mode);
+        for (int style : {0, 2}) {
+            VideoOption = static_cast<std::int16_t>(style);
+            Pacer.Steps.clear();
+            View->RedrawWorldMap();
+            EXPECT_EQ(Pacer.Steps.size(), mode == 0 ? owned + 1u : 0u) << mode << " " << style;
         }
     }
 }
