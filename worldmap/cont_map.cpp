@@ -389,6 +389,12 @@ WorldMapControls ContMap::MapControls() {
 }
 
 bool ContMap::event(QEvent* event) {
+    // A desktop may show the window without activating it: the first state
+    // comes with the first showing all the same.
+    if (event->type() == QEvent::Show && MapActivated == 0 && !Greeted && IntroMusicStopped == 0) {
+        Greeted = true;
+        Greet();
+    }
     if (event->type() == QEvent::WindowActivate) Activated();
     return PictureBox::event(event);
 }
@@ -397,8 +403,13 @@ void ContMap::Activated() {
     repaint();
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     if (MapActivated != 0 || IntroMusicStopped != 0) return;
-    SetStatusLabels("To Start A New Game, Click The NEW GAME Button.", "", "", "", "");
     MapActivated = 1;
+    if (!Greeted) Greet();
+    Greeted = false;
+}
+
+void ContMap::Greet() {
+    SetStatusLabels("To Start A New Game, Click The NEW GAME Button.", "", "", "", "");
     if (MusicEffectsOff == 0) PlayMidi(106);
     ComHelp->show();
     SetMainButtons(*this, ButtonsNoGame);
