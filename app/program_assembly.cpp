@@ -116,7 +116,7 @@ void ProgramAssembly::WireAfterStartUp() {
     // A player who dropped out: the host's prompt, or its notice, in the
     // status window for at most 20 seconds.
     Links.Host.Hooks.ShowDisconnectPrompt = [this](std::int16_t face, const std::string& text) {
-        StatusForm::Watch(face, QString::fromStdString(text), 20.0, &Window);
+        StatusForm::Watch(face, TextFromGame(text), 20.0, &Window);
     };
     Links.Host.Hooks.DisconnectPromptAnswered = [] { return true; };
     Links.Host.Hooks.BringWorldMapForward = [this] {
@@ -136,7 +136,7 @@ void ProgramAssembly::WireAfterStartUp() {
     NotingLink = std::make_unique<NotingGameLink>(Links.Game, Dispatch);
     ClientDispatchHooks& hooks = Dispatch.Hooks;
     hooks.Windows.ShowNotice = [](std::int16_t mode, const std::string& text, double limit) {
-        ShowNotice(mode, QString::fromStdString(text), limit);
+        ShowNotice(mode, TextFromGame(text), limit);
     };
     hooks.Windows.ShowWinnerScreen = [this] { ShowTurnForm(true, &Window); };
     hooks.Windows.ContinentMapSurrendered = [] {

@@ -68,9 +68,9 @@ private:
 HeadquartersGuest HeadquartersGuestIdentity() {
     QSettings settings;
     HeadquartersGuest guest;
-    guest.UserName = settings.value("Headquarters/GuestName", "New User").toString().toStdString();
-    guest.UserEmail = settings.value("Headquarters/GuestEmail", "guest@zarvania.invalid").toString().toStdString();
-    guest.UserPassword = settings.value("Headquarters/GuestPassword", "plovrak").toString().toStdString();
+    guest.UserName = TextToGame(settings.value("Headquarters/GuestName", "New User").toString());
+    guest.UserEmail = TextToGame(settings.value("Headquarters/GuestEmail", "guest@zarvania.invalid").toString());
+    guest.UserPassword = TextToGame(settings.value("Headquarters/GuestPassword", "plovrak").toString());
     return guest;
 }
 
@@ -302,7 +302,7 @@ void HQRoomForm::ShowChatText(const std::string& text) {
     const std::string& me = LoggedOnAs.empty() ? UserName : LoggedOnAs;
     if (text.find("Joining the game hosted") != std::string::npos && !me.empty() && text.compare(0, me.size(), me) == 0)
         return;
-    if (!AddTranscriptEntry(*this, QString::fromStdString(text), kCrLf)) return;
+    if (!AddTranscriptEntry(*this, TextFromGame(text), kCrLf)) return;
     if (SoundOff == 0) PlayWave(ChatChimeSound);
 }
 
@@ -388,7 +388,7 @@ void HQRoomForm::SendSteps() {
     } else {
         // The builder drops one closing line end and keeps the text from
         // ending the message early.
-        HQSendText(ChatTextMessage(text.toStdString()));
+        HQSendText(ChatTextMessage(TextToGame(text)));
     }
     TextToSend->clear();
     FocusMessageBox();
@@ -411,8 +411,8 @@ void HQRoomForm::JoinClick() {
     if (bar < 0) return;
     HQBusy busy(*this);
     SetState(State::Joining);
-    HostToJoin = text.left(bar + 1).trimmed().toStdString();
-    TextToSend->setPlainText(kJoinNotice + QString::fromStdString(HostToJoin) + ".");
+    HostToJoin = TextToGame(text.left(bar + 1).trimmed());
+    TextToSend->setPlainText(kJoinNotice + TextFromGame(HostToJoin) + ".");
     SendSteps();
     if (UnloadStarted) return;
     WaitSeconds(kJoinPause);

@@ -47,7 +47,7 @@ std::function<void(QWidget*)>& HeadquartersOpener() {
     return opener;
 }
 
-QString FromState(const std::string& text) { return QString::fromStdString(text); }
+QString FromState(const std::string& text) { return TextFromGame(text); }
 
 void TellProfileNotWritten(const std::string& fault) {
     ShowMessageBox("Your Orbalon player profile could not be saved to " + PlayerProfilePath() + ": " + fault +
@@ -293,7 +293,7 @@ void OrbalGameForm::AddHostRow(const QString& host) {
 
 bool OrbalGameForm::WriteProfile() {
     PlayerProfile profile{UserName, UserEmail, UserPassword, HostAddress, {}, false};
-    for (int row = 0; row < TextServer->count(); ++row) profile.Hosts.push_back(TextServer->itemText(row).toStdString());
+    for (int row = 0; row < TextServer->count(); ++row) profile.Hosts.push_back(TextToGame(TextServer->itemText(row)));
     std::string fault;
     if (WritePlayerProfile(profile, fault)) return true;
     TellProfileNotWritten(fault);
@@ -337,9 +337,9 @@ bool OrbalGameForm::ValidateEntries() {
         TextPass->setFocus();
         return false;
     }
-    UserName = name.toStdString();
-    UserEmail = email.trimmed().toStdString();
-    UserPassword = password.toStdString();
+    UserName = TextToGame(name);
+    UserEmail = TextToGame(email.trimmed());
+    UserPassword = TextToGame(password);
     return true;
 }
 
@@ -359,7 +359,7 @@ void OrbalGameForm::ContinueSteps() {
         hide();
         // An empty host is no host to remember.
         if (!host.isEmpty() && RowOf(host) < 0) AddHostRow(host);
-        HostAddress = host.toStdString();
+        HostAddress = TextToGame(host);
     }
     if (Face != HostGameFace) WriteProfile();
     Unload();

@@ -72,7 +72,7 @@ std::string TrimBlanks(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-QString Shown(const std::string& text) { return QString::fromStdString(text).replace("\r\n", "\n"); }
+QString Shown(const std::string& text) { return TextFromGame(text).replace("\r\n", "\n"); }
 
 // A number as the status texts write it: a blank before a number that is not negative.
 std::string Signed(int value) { return (value >= 0 ? " " : "") + std::to_string(value); }
@@ -512,7 +512,7 @@ void StatusForm::PostClick() {
         return;
     }
     if (FaceShown != WelcomeFace) return;
-    GameDescription = TrimBlanks(TextDescript->toPlainText().left(kDescriptionLength).toStdString());
+    GameDescription = TrimBlanks(TextToGame(TextDescript->toPlainText().left(kDescriptionLength)));
     TextDescript->hide();
     Label4->hide();
     Label6->hide();

@@ -18,6 +18,7 @@
 #include "dialogs/start_game.h"
 #include "platform/colour_value.h"
 #include "platform/form_dressing.h"
+#include "platform/game_text.h"
 #include "platform/push_button.h"
 #include "platform/resource_store.h"
 #include "rules/internet_state.h"
@@ -54,7 +55,7 @@ const QColor White(255, 255, 255);
 
 enum OptionGroup { DifficultyGroup = 1, GameModeGroup, VictimGroup, RevolutionsGroup };
 
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString Q(const std::string& text) { return TextFromGame(text); }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect place) {
     auto* label = new QLabel(caption, parent);
@@ -519,7 +520,7 @@ void NewGameForm::BaseOkay() {
     const bool baseMode = ComboBase->itemText(0) == RandomCountryCaption;
     if (index >= 0) {
         if (baseMode) {
-            State.Slots[static_cast<std::size_t>(ActiveSlot)].Base = ComboBase->currentText().toStdString();
+            State.Slots[static_cast<std::size_t>(ActiveSlot)].Base = TextToGame(ComboBase->currentText());
         } else if (ComboBase->currentText() == UseIdeologyFlagCaption && index == 0) {
             ChooseFlag(State, ActiveSlot, -1);
         } else {
@@ -543,7 +544,7 @@ void NewGameForm::OpenName(int k) {
 
 void NewGameForm::NameOkay() {
     if (!FrameChooseName->isVisible()) return;
-    if (ChooseName(State, ActiveSlot, TextPlayerName->text().toStdString()) == NameChoice::Refused) Beep();
+    if (ChooseName(State, ActiveSlot, TextToGame(TextPlayerName->text())) == NameChoice::Refused) Beep();
     ShowSlot(ActiveSlot);
     FrameChooseName->hide();
 }

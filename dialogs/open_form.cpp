@@ -13,6 +13,7 @@
 #include "dialogs/file_system_lists.h"
 #include "dialogs/new_game_form.h"
 #include "platform/form_dressing.h"
+#include "platform/game_text.h"
 #include "platform/push_button.h"
 #include "platform/twips.h"
 #include "rules/app_state.h"
@@ -49,7 +50,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
 }
 
 // Messages go to the boxes as the game's one-byte text.
-std::string GameText(const QString& text) { return text.toLatin1().toStdString(); }
+std::string GameText(const QString& text) { return TextToGame(text); }
 
 std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 

@@ -6,6 +6,7 @@
 
 #include "mapdraw/flood_fill.h"
 #include "platform/colour_value.h"
+#include "platform/game_text.h"
 #include "platform/picture_box.h"
 #include "platform/resource_store.h"
 #include "platform/twips.h"
@@ -167,7 +168,7 @@ void DrawArmyCounts(PictureBox& map) {
         map.SetFontSize(kCountPoints);
         map.SetFontBold(false);
         // As numbers print: a blank for the sign before the digits, one after.
-        map.PrintText(QString::fromStdString(NumberText(armies) + " "));
+        map.PrintText(TextFromGame(NumberText(armies) + " "));
     });
     map.SetAutoRedraw(false);
 }

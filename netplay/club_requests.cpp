@@ -166,7 +166,7 @@ void ClubRequests::HandleClubReply(std::string_view reply, int kind) {
         shown.substr(shown.size() - FieldEnd.size()) == FieldEnd) {
         shown.remove_suffix(FieldEnd.size());
     }
-    LogStatus(Latin1ToUtf8(shown), "Revu: ");
+    LogStatus(std::string(shown), "Revu: ");
 }
 
 bool ClubRequests::OpenClubConnection(std::string& error, int attempts, bool announce,

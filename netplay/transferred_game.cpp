@@ -15,8 +15,8 @@ bool StoreTransferredGame(std::string_view payload) {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
     std::string fault;
     if (WriteFileReplacing(path, bytes, fault)) return true;
-    LogStatus("The game from the host could not be stored in " + path + ": " + fault + ".", "Revu:");
+    LogStatus("The game from the host could not be stored in " + Utf8ToLatin1(path) + ": " + fault + ".", "Revu:");
     return false;
 }
 
-void StorePlayerIndex(std::string_view payload) { ChosenGeneral = Latin1ToUtf8(payload); }
+void StorePlayerIndex(std::string_view payload) { ChosenGeneral = std::string(payload); }

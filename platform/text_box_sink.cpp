@@ -1,4 +1,5 @@
 #include "platform/text_box_sink.h"
+#include "platform/game_text.h"
 
 #include <QScrollBar>
 #include <QTextCursor>
@@ -6,7 +7,7 @@
 namespace {
 // The box holds one paragraph a line; on disk and in counts a break is CR LF.
 QString ForBox(const std::string& text) {
-    QString shown = QString::fromStdString(text);
+    QString shown = TextFromGame(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.remove(QChar('\r'));
     return shown;

@@ -11,6 +11,7 @@
 #include "rules/world_map_view.h"
 #include "rules/whole_file.h"
 #include "rules/world_tables.h"
+#include "rules/fixed_text.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ SavedGameResult NoSuchSlot(std::int16_t slot) {
 }
 
 SavedGameResult Failure(const char* what, const std::string& path, const char* doing, const std::string& fault) {
-    return {false, std::string(what) + " " + path + " cannot be " + doing + ": " + fault + "."};
+    return {false, std::string(what) + " " + Utf8ToLatin1(path) + " cannot be " + doing + ": " + fault + "."};
 }
 
 void RemoveIfPresent(const std::string& path) {
@@ -196,7 +197,7 @@ SavedGameResult LoadGame(std::int16_t slot) {
         ranks = std::make_unique<std::array<RankInfo, MaxGenerals + 1>>();
         if (!ReadFileExactly(rankPath, RankInfoFileSize, rankBytes, fault) ||
             !UnpackRankInfoFile(rankBytes, *ranks, fault)) {
-            LogStatus("The game was loaded without its rankings: the rank file " + rankPath +
+            LogStatus("The game was loaded without its rankings: the rank file " + Utf8ToLatin1(rankPath) +
                           " cannot be used: " + fault + ".",
                       "Revu:");
             ranks.reset();
