@@ -180,9 +180,11 @@ void HQRoomForm::BuildControls() {
     DragWindowByStrip(*Label3);
 
     ComControlMin = MakeButton(this, "ComControlMin", "", 7905, 75, 300, 300);
+    ComControlMin->SetPicture(DesignPicture("button_minimise"));
     ComControlMin->setToolTip("Minimise");
     ComControlMin->hide();
     ComControlExit = MakeButton(this, "ComControlExit", "", 8205, 75, 300, 300);
+    ComControlExit->SetPicture(DesignPicture("button_exit"));
     ComControlExit->setToolTip("Close");
     ComMenuFile = MakeButton(this, "ComMenuFile", "&File", 225, 525, 705, 330);
     ComMenuEdit = MakeButton(this, "ComMenuEdit", "&Edit", 960, 525, 705, 330);
@@ -197,12 +199,13 @@ void HQRoomForm::BuildControls() {
     TextToSend->setPlainText(ChatTextForBox(kSendingHint));
     PlaceTwips(*TextToSend, 345, 4500, 6495, 915);
 
+    // Each heading ends where its list begins.
     Label1 = MakeLabel(this, "Label1", "Game Hosts:", "yellow");
-    PlaceTwips(*Label1, 6930, 705, 1425, 255);
+    PlaceTwips(*Label1, 6930, 660, 1425, 255);
     ListHosts = MakeNameList(this, "ListHosts", font());
     PlaceTwips(*ListHosts, 6915, 915, 1455, 1620);
     Label2 = MakeLabel(this, "Label2", "Game Players:", "yellow");
-    PlaceTwips(*Label2, 6930, 2580, 1395, 285);
+    PlaceTwips(*Label2, 6930, 2505, 1395, 285);
     ListUsers = MakeNameList(this, "ListUsers", FontOf("MS Sans Serif", kSmallPoints));
     PlaceTwips(*ListUsers, 6915, 2790, 1455, 2670);
 

@@ -125,7 +125,7 @@ void OrbalGameForm::BuildControls() {
                        "Now enter a Password for your User Name. The Password must be at least 4 characters, but "
                        "not longer than 8 characters:",
                        "white");
-    PlaceTwips(*Label5, 255, 1665, 3375, 690);
+    PlaceTwips(*Label5, 255, 1530, 3375, 795);
     Label1 = MakeWrappedLabel(FrameEntry, "Label1", " Password:", "yellow");
     PlaceTwips(*Label1, 810, 2385, 1185, 315);
     TextPass = MakeBox(FrameEntry, "TextPass");
@@ -135,12 +135,12 @@ void OrbalGameForm::BuildControls() {
     LabelAddress = MakeWrappedLabel(FrameEntry, "LabelAddress",
                              "Enter an Email Address or facsimile below. For example: 'general@example.com'",
                              "white");
-    PlaceTwips(*LabelAddress, 255, 2955, 3150, 675);
+    PlaceTwips(*LabelAddress, 255, 2805, 3150, 795);
     Label6 = MakeWrappedLabel(FrameEntry, "Label6", "Email:", "yellow");
-    PlaceTwips(*Label6, 465, 3495, 675, 315);
+    PlaceTwips(*Label6, 465, 3690, 675, 315);
     TextEmail = MakeBox(FrameEntry, "TextEmail");
     TextEmail->setMaxLength(100);
-    PlaceTwips(*TextEmail, 960, 3465, 2370, 330);
+    PlaceTwips(*TextEmail, 960, 3660, 2370, 330);
 
     Label3 = MakeWrappedLabel(this, "Label3",
                        "To Host a Orbalon game, click the 'New Game Button' or the 'Load Game Button' below:",
@@ -149,8 +149,10 @@ void OrbalGameForm::BuildControls() {
     PlaceTwips(*Label3, 675, 2940, 3375, 690);
     DragWindowByStrip(*Label3);
 
+    // Ends where the host box begins, so it shows whole beside it.
     Label2 = MakeWrappedLabel(this, "Label2", "Game Host:", "yellow");
-    PlaceTwips(*Label2, 240, 3480, 3090, 315);
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    PlaceTwips(*Label2, 60, 3480, 1050, 315);
     Label2->hide();
     TextServer = new QComboBox(this);
     TextServer->setObjectName("TextServer");
@@ -222,10 +224,14 @@ void OrbalGameForm::SetUpFace() {
     if (setup) LabelTitleBar->setText("Orbalon Player Setup");
     if (chooseHost) LabelTitleBar->setText("Connect To Orbalon Host");
     if (host) LabelTitleBar->setText("Host A Orbalon");
+    setWindowTitle(LabelTitleBar->text());
     FrameEntry->setVisible(setup);
     Label3->setVisible(!setup);
-    if (chooseHost)
+    if (chooseHost) {
         Label3->setText("Enter a Host Name below, or click the Headquarters Button to locate a Game Host.");
+        // Three lines: they end above the host box.
+        Label3->move(Label3->x(), Px(kServerTop) - Label3->height() - Px(15));
+    }
     if (host) Label3->move(Label3->x(), Label3->y() + (Px(kServerTop) - Label3->y()) / 2);
     Label2->setVisible(chooseHost);
     TextServer->setVisible(chooseHost);

@@ -131,8 +131,7 @@ RestrictForm* RestrictForm::ShowModeless(const RestrictFormLinks& links, QWidget
 
 RestrictForm::RestrictForm(const RestrictFormLinks& links, QWidget* parent) : PictureBox(parent), Links(links) {
     setObjectName("RestrictForm");
-    setWindowTitle("Host Access Control Panel");
-    SetUpClubWindow(*this, ClubWindowKind::ToolOnTop, kFormBack, kWidth, kHeight);
+        SetUpClubWindow(*this, ClubWindowKind::ToolOnTop, kFormBack, kWidth, kHeight);
     BuildControls();
 
     ControlPanelOpen = -1;
@@ -144,6 +143,7 @@ RestrictForm::RestrictForm(const RestrictFormLinks& links, QWidget* parent) : Pi
     } else {
         SetUpHostFace();
     }
+    setWindowTitle(Label6->text());
     if (SoundOff == 0) PlayWave(kOpeningSound);
 }
 

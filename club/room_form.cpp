@@ -75,6 +75,7 @@ void RoomForm::BuildControls() {
     DragWindowByStrip(*Label3);
 
     ComControlExit = MakeButton(this, "ComControlExit", "", 7830, 75, 300, 300);
+    ComControlExit->SetPicture(DesignPicture("button_exit"));
     ComControlExit->setToolTip("Close");
     ComMenuFile = MakeButton(this, "ComMenuFile", "&File", 240, 525, 705, 330);
     ComMenuEdit = MakeButton(this, "ComMenuEdit", "&Edit", 975, 525, 705, 330);

@@ -80,6 +80,7 @@ std::string TrimBoth(const std::string& text) {
 
 CountMap::CountMap(QWidget* parent) : PictureBox(parent) {
     setObjectName("CountMap");
+    setWindowTitle("Zarvania - Continent Map");
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     SetBackColor(kWindowBack);
     PlaceTwips(this, 0, 0, 11970, 8970);
@@ -253,6 +254,7 @@ void CountMap::ShowContinent(const std::string& name, std::int32_t bitmap, std::
     ImagePointRight->hide();
     ImageOtherAtt->hide();
     LabelContName->setText(TextFromGame(trimmed));
+    setWindowTitle("Zarvania - " + LabelContName->text());
     Continent = k;
     LoadResPictureFit(bitmap, *Picture1);
     PlaceCountryButtons();

@@ -47,6 +47,7 @@ constexpr int SmallFlagBase = 525;  // + flag number
 constexpr int PhotoCellBase = 762;  // + cell
 constexpr int PicturedCells = 8;  // only the first row of photo cells has pictures
 constexpr int PhotoSize = 40;
+constexpr int SlotPhotoSize = 34;
 constexpr int CellStep = 42;
 
 const QColor DialogGreen(55, 104, 34);
@@ -217,8 +218,10 @@ void NewGameForm::BuildSlots() {
         item(ImageIdeal, "ImageIdeal", QRect(98, y + 24, 36, 20))->setAutoFillBackground(true);
         LabelFlag[k] = MakeLabel(Frame2, "LabelFlag", "Flag", QRect(150, y + 4, 30, 16));
         item(ImageFlag, "ImageFlag", QRect(152, y + 28, 16, 11));
-        LabelPhoto[k] = MakeLabel(Frame2, "LabelPhoto", "Photo", QRect(186, y + 1, 44, 12));
-        item(ImagePhoto, "ImagePhoto", QRect(188, y + 12, PhotoSize, PhotoSize))->setScaledContents(true);
+        // The caption above the photo, the photo a little smaller than in
+        // the chooser so both fit the row.
+        LabelPhoto[k] = MakeLabel(Frame2, "LabelPhoto", "Photo", QRect(186, y + 1, 44, 15));
+        item(ImagePhoto, "ImagePhoto", QRect(190, y + 16, SlotPhotoSize, SlotPhotoSize))->setScaledContents(true);
         LabelName[k] = MakeLabel(Frame2, "LabelName", "Name:", QRect(240, y + 2, 40, 16));
         item(LabelIndName, "LabelIndName", QRect(282, y + 2, 184, 16));
         LabelType[k] = MakeLabel(Frame2, "LabelType", "Type:", QRect(240, y + 18, 40, 16));

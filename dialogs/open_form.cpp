@@ -147,6 +147,7 @@ OpenForm::OpenForm(int setupFileMode, SetupFileActions actions, QWidget* parent)
     } else {
         Label3->setText(save ? "Save A New Game Setup:" : "Load A Saved Game Setup:");
     }
+    setWindowTitle(Label3->text().chopped(1));  // the heading without its colon
     ComOpen->SetCaption(save ? "&Save" : "&Load");
     Label1->setText("Setup Files:");
     File1->SetExtension(SetupExtension);

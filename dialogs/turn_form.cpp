@@ -161,14 +161,16 @@ TurnForm::TurnForm(QWidget* parent) : PictureBox(parent) {
     LabelWin = new QLabel(ImageWin);
     LabelWin->setObjectName("LabelWin");
     LabelWin->setTextFormat(Qt::PlainText);
-    LabelWin->setAlignment(Qt::AlignCenter);
+    // A long winner's name takes a second line.
+    LabelWin->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    LabelWin->setWordWrap(true);
     QFont captionFont = LabelWin->font();
     captionFont.setPointSizeF(12);
     captionFont.setBold(true);
     LabelWin->setFont(captionFont);
     LabelWin->setStyleSheet("color: white; background: transparent;");
     LabelWin->setAttribute(Qt::WA_TransparentForMouseEvents);
-    PlaceTwips(*LabelWin, 0, 60, 5910, 315);
+    PlaceTwips(*LabelWin, 0, 60, 5910, 660);
 
     ImageBots = new QLabel(ImageWin);
     ImageBots->setObjectName("ImageBots");
@@ -195,6 +197,8 @@ TurnForm::TurnForm(QWidget* parent) : PictureBox(parent) {
 
     // The load.
     Face = TurnFormMode;
+    // The scene of a won game is the winner's; the hall of fame follows.
+    if (Face == GameWonFace) setWindowTitle("Victory");
     SetScreenPointerBusy();
     TurnFormOpen = -1;
     TickCount = 0;
@@ -343,6 +347,7 @@ void TurnForm::ComClearClick() {
 }
 
 void TurnForm::DrawHallOfFame(bool viewOnly) {
+    setWindowTitle("Emperors Of Note");
     // Drawn here whichever window the hall of fame found installed.
     InstallWinnerView(this);
     const HallOfFameResult result = HallOfFame(viewOnly ? -1 : 0);

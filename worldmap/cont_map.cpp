@@ -98,7 +98,7 @@ void SpotRing::paintEvent(QPaintEvent*) {
 
 ContMap::ContMap(QWidget* parent) : PictureBox(parent) {
     setObjectName("ContMap");
-    setWindowTitle("Zarvania");
+    setWindowTitle("Zarvania - World Map");
     setWindowFlag(Qt::FramelessWindowHint);
     SetBackColor(WorldMapBack);
     resize(Px(WidthTwips), Px(DesignHeightTwips));
@@ -353,6 +353,13 @@ void ContMap::LayOutFromBitmaps() {
     LabelStatusTop->resize(Picture1->width(), LabelStatusTop->height());
     LabelStatusBottom->setGeometry(LabelStatusBottom->x(), Picture1->height() - LabelStatusBottom->height(),
                                    Picture1->width(), LabelStatusBottom->height());
+    // The status log of internet play ends where the bottom line begins, so
+    // the line is never hidden under it.
+    const int bottomLineTop = Picture1->y() + LabelStatusBottom->y();
+    if (FrameLog->y() + FrameLog->height() > bottomLineTop) {
+        FrameLog->resize(FrameLog->width(), bottomLineTop - FrameLog->y());
+        TextWindow->resize(FrameLog->size());
+    }
     // The attack report: defender's row, then attacker's, centred across the
     // map. They stand just above the bottom status line, where they are seen.
     const int block = Label_Comp_Attackee->width() + Label_Attackee_Armies->width();

@@ -12,7 +12,7 @@ TEST(ContMapWindow, ShowsOffscreenAndClosingSetsAppClosing) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(QApplication::platformName(), "offscreen");
-    EXPECT_EQ(window.windowTitle(), "Zarvania");
+    EXPECT_EQ(window.windowTitle(), "Zarvania - World Map");
     window.close();
     EXPECT_TRUE(AppClosing);
     AppClosing = false;
