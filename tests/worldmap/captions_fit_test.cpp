@@ -115,6 +115,17 @@ protected:
             [](QWidget& w) { Click(static_cast<Zarvan_Query&>(w).Com_True); });
     }
 
+    // One face of the saved-game and surrender chooser, left by Cancel.
+    void CheckSaveForm(const QString& face, std::int16_t mode) {
+        CheckModal(
+            "SaveForm", face,
+            [&] {
+                SaveFormMode = mode;
+                ShowSaveForm(Window);
+            },
+            [](QWidget& w) { Click(static_cast<SaveForm&>(w).SaveLoadCancel); });
+    }
+
     static std::string LongestCountry() {
         std::string longest;
         for (int c = 1; c <= CountryCount; ++c)
@@ -159,15 +170,7 @@ void CaptionsFit::CheckNoGameWindows() {
             ShowTurnForm(true, Window);
         },
         [](QWidget& w) { Click(static_cast<TurnForm&>(w).ComOkayWin); });
-    for (const auto& [face, mode] : {std::pair{"load local game", LoadLocalGameFace}}) {
-        CheckModal(
-            "SaveForm", face,
-            [&, mode = mode] {
-                SaveFormMode = mode;
-                ShowSaveForm(Window);
-            },
-            [](QWidget& w) { Click(static_cast<SaveForm&>(w).SaveLoadCancel); });
-    }
+    CheckSaveForm("load local game", LoadLocalGameFace);
     for (const int mode : {SetupFileSave, SetupFileLoad}) {
         CheckModal(
             "OpenForm", mode == SetupFileSave ? "save set-up" : "load set-up",
@@ -305,16 +308,8 @@ void CaptionsFit::CheckInternetWindows() {
     }
     CheckModal("NewGameForm", "orbalon", [&] { NewGameForm::ShowModal(Window); },
                [](QWidget& w) { Click(static_cast<NewGameForm&>(w).ComCancel); });
-    for (const auto& [face, mode] : {std::pair{"save orbalon game", SaveInternetGameFace},
-                                     std::pair{"load orbalon game", LoadInternetGameFace}}) {
-        CheckModal(
-            "SaveForm", face,
-            [&, mode = mode] {
-                SaveFormMode = mode;
-                ShowSaveForm(Window);
-            },
-            [](QWidget& w) { Click(static_cast<SaveForm&>(w).SaveLoadCancel); });
-    }
+    CheckSaveForm("save orbalon game", SaveInternetGameFace);
+    CheckSaveForm("load orbalon game", LoadInternetGameFace);
     Window->Menus->MenuGameOrbalon->trigger();
     ASSERT_EQ(InternetMode, 0);
 }
@@ -333,23 +328,10 @@ void CaptionsFit::CheckGameWindows() {
     Check(*Window, "human turn", WorldMapMeant);
     CheckWorldMapBar("local");
     SetMainButtons(*Window, ButtonsLocalTurn);
-    for (const auto& [face, mode] : {std::pair{"save local game", SaveLocalGameFace}, std::pair{"surrender", SurrenderFace}}) {
-        CheckModal(
-            "SaveForm", face,
-            [&, mode = mode] {
-                SaveFormMode = mode;
-                ShowSaveForm(Window);
-            },
-            [](QWidget& w) { Click(static_cast<SaveForm&>(w).SaveLoadCancel); });
-    }
+    CheckSaveForm("save local game", SaveLocalGameFace);
+    CheckSaveForm("surrender", SurrenderFace);
     AllowSurrenders = 0;
-    CheckModal(
-        "SaveForm", "surrender to all",
-        [&] {
-            SaveFormMode = SurrenderFace;
-            ShowSaveForm(Window);
-        },
-        [](QWidget& w) { Click(static_cast<SaveForm&>(w).SaveLoadCancel); });
+    CheckSaveForm("surrender to all", SurrenderFace);
     CheckContinentWindow();
     Winner = 1;
     CheckModal(
