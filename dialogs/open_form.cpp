@@ -49,9 +49,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
     return label;
 }
 
-// Messages go to the boxes as the game's one-byte text.
-std::string GameText(const QString& text) { return TextToGame(text); }
-
 std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // Blanks cut from both ends; other white space stays and is refused later.
@@ -201,7 +198,7 @@ void OpenForm::Drive1Change() {
     const QString previous = Dir1->Path();
     QString error;
     if (Dir1->SetPath(Drive1->Drive(), error)) return;
-    ShowMessageBox(GameText(error));
+    ShowMessageBox(TextToGame(error));
     Drive1->SetDriveOf(previous);
     File1->SetPath(Dir1->Path());
     FocusName();
@@ -210,7 +207,7 @@ void OpenForm::Drive1Change() {
 void OpenForm::Dir1Activated(const QString& folder) {
     QString error;
     if (Dir1->SetPath(folder, error)) return;
-    ShowMessageBox(GameText(error));
+    ShowMessageBox(TextToGame(error));
     FocusName();
 }
 
@@ -277,7 +274,7 @@ void OpenForm::SaveChosen() {
     const QString path = ChosenFolder() + text;
     if (QFileInfo::exists(path)) {
         const bool overwrite = AskOkCancel(
-            GameText("The file " + path.toLower() + " already exists.  Overwrite it?"), "File Exists");
+            TextToGame("The file " + path.toLower() + " already exists.  Overwrite it?"), "File Exists");
         repaint();
         if (!overwrite) {
             FocusName();
@@ -288,7 +285,7 @@ void OpenForm::SaveChosen() {
     if (!Actions.Save || !Actions.Save(FileSystemPath(path), fault)) {
         // The old file, if any, is untouched: keep the chooser open so the
         // user can pick another folder or name.
-        ShowMessageBox(GameText("Can't Save The Game Setup " + path + ": ") + fault);
+        ShowMessageBox(TextToGame("Can't Save The Game Setup " + path + ": ") + fault);
         repaint();
         FocusName();
         return;
@@ -306,7 +303,7 @@ void OpenForm::ComDeleteClick() {
     const QString path = ChosenFolder() + name;
     QFile file(path);
     if (!file.remove()) {
-        ShowMessageBox(GameText("Can't Delete " + path + ": " + file.errorString()));
+        ShowMessageBox(TextToGame("Can't Delete " + path + ": " + file.errorString()));
     }
     File1->clearSelection();
     TextFileName->clear();

@@ -1,7 +1,6 @@
 #include "platform/program_fonts.h"
 
 #include <QApplication>
-#include <QStringList>
 
 namespace {
 const char* const kDesignFamilies[] = {"MS Sans Serif", "Arial"};

@@ -1,8 +1,9 @@
 #include "platform/text_box_sink.h"
-#include "platform/game_text.h"
 
 #include <QScrollBar>
 #include <QTextCursor>
+
+#include "platform/game_text.h"
 
 namespace {
 // The box holds one paragraph a line; on disk and in counts a break is CR LF.
