@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <functional>
 #include <map>
@@ -32,6 +33,7 @@
 #include "dialogs/slot_names.h"
 #include "dialogs/turn_form.h"
 #include "dialogs/zarvan_query.h"
+#include "platform/cursor_position.h"
 #include "platform/game_text.h"
 #include "platform/push_button.h"
 #include "rules/dialog_answers.h"
@@ -386,6 +388,17 @@ void CaptionsFit::CheckContinentWindow() {
         Check(*map, "assign");
         Click(map->CoM_Transfer_Done);
     }
+    // The hover panel of a country, as the rest delay shows it while the
+    // pointer rests.
+    InstallCursorPosition([] { return QPoint(300, 300); });
+    QLabel* button = map->CountryButton(own - first + 1);
+    QMouseEvent move(QEvent::MouseMove, QPointF(7, 6), button->mapToGlobal(QPointF(7, 6)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &move);
+    map->Timer1_Timer();
+    InstallCursorPosition({});
+    EXPECT_TRUE(map->FrameIndIntel->isVisible());
+    Check(*map, "hover panel");
     Click(map->Command1);
     Check(*map, "army numbers");
     Click(map->Command1);
