@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 
@@ -379,11 +380,20 @@ void TurnForm::SetWinFontSize(double points) { ImageWin->SetFontSize(points); }
 void TurnForm::PrintWinLine(const std::vector<ColumnText>& pieces) {
     const QFontMetricsF metrics(ImageWin->PrintFont());
     for (const ColumnText& piece : pieces) {
-        // A column the line has already passed starts on the next line.
-        const double columnAt = std::max(0, piece.Column - 1) * metrics.averageCharWidth();
-        if (ImageWin->ScaleToPixels(ImageWin->CurrentX()) > columnAt + 0.5) ImageWin->NewLine();
-        ImageWin->Tab(piece.Column);
-        ImageWin->PrintText(TextFromGame(piece.Text));
+        // A text laid out with runs of blanks (the table's heading) means
+        // each word to stand at its own column; in a proportional font the
+        // blanks alone would not take it there.
+        const QString text = TextFromGame(piece.Text);
+        static const QRegularExpression words("\\S+(?: \\S+)*");
+        for (auto it = words.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch word = it.next();
+            const int column = piece.Column + static_cast<int>(word.capturedStart());
+            // A column the line has already passed starts on the next line.
+            const double columnAt = std::max(0, column - 1) * metrics.averageCharWidth();
+            if (ImageWin->ScaleToPixels(ImageWin->CurrentX()) > columnAt + 0.5) ImageWin->NewLine();
+            ImageWin->Tab(column);
+            ImageWin->PrintText(word.captured());
+        }
     }
     ImageWin->NewLine();
 }
