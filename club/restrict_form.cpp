@@ -131,7 +131,7 @@ RestrictForm* RestrictForm::ShowModeless(const RestrictFormLinks& links, QWidget
 
 RestrictForm::RestrictForm(const RestrictFormLinks& links, QWidget* parent) : PictureBox(parent), Links(links) {
     setObjectName("RestrictForm");
-        SetUpClubWindow(*this, ClubWindowKind::ToolOnTop, kFormBack, kWidth, kHeight);
+    SetUpClubWindow(*this, ClubWindowKind::ToolOnTop, kFormBack, kWidth, kHeight);
     BuildControls();
 
     ControlPanelOpen = -1;

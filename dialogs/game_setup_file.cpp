@@ -6,7 +6,6 @@
 #include <span>
 
 #include "rules/app_state.h"
-#include "rules/fixed_text.h"
 #include "rules/number_text.h"
 #include "rules/rounding.h"
 #include "rules/whole_file.h"

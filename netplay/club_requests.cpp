@@ -7,7 +7,6 @@
 #include "netplay/game_links.h"
 #include "netplay/link_receivers.h"
 #include "netplay/link_sends.h"
-#include "rules/fixed_text.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"

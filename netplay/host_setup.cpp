@@ -9,7 +9,6 @@
 #include "rules/text_lines.h"
 #include "rules/number_reading.h"
 #include "rules/app_state.h"
-#include "rules/fixed_text.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/number_text.h"
