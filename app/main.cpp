@@ -5,6 +5,7 @@
 #include "app/program_assembly.h"
 #include "dialogs/front_form.h"
 #include "dialogs/qt_modal_driver.h"
+#include "platform/game_text.h"
 #include "platform/program_folder.h"
 #include "platform/qt_link_opener.h"
 #include "platform/qt_pacer.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     program.Show();
     // Without its world the program can show its window but start no game.
     if (!program.World.Ok) {
-        QMessageBox box(QMessageBox::Critical, "Zarvania", QString::fromStdString(program.World.Message),
+        QMessageBox box(QMessageBox::Critical, "Zarvania", TextFromGame(program.World.Message),
                         QMessageBox::Ok, &program.Window);
         box.setTextFormat(Qt::PlainText);
         box.exec();

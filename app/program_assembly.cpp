@@ -121,7 +121,7 @@ void ProgramAssembly::WireAfterStartUp() {
         if (DisconnectPrompt) DisconnectPrompt->close();
         StatusFormMode = face;
         DisconnectPrompt = StatusForm::ShowModeless(&Window);
-        DisconnectPrompt->LabelDisconnect->setText(QString::fromStdString(text));
+        DisconnectPrompt->LabelDisconnect->setText(TextFromGame(text));
     };
     Links.Host.Hooks.DisconnectPromptAnswered = [this] {
         return !DisconnectPrompt || !DisconnectPrompt->isVisible() || DisconnectPrompt->Answered();
@@ -155,7 +155,7 @@ void ProgramAssembly::WireAfterStartUp() {
     NotingLink = std::make_unique<NotingGameLink>(Links.Game, Dispatch);
     ClientDispatchHooks& hooks = Dispatch.Hooks;
     hooks.Windows.ShowNotice = [](std::int16_t mode, const std::string& text, double limit) {
-        ShowNotice(mode, QString::fromStdString(text), limit);
+        ShowNotice(mode, TextFromGame(text), limit);
     };
     hooks.Windows.ShowWinnerScreen = [this] { ShowTurnForm(true, &Window); };
     hooks.Windows.ContinentMapSurrendered = [] {

@@ -12,6 +12,7 @@
 #include "netplay/game_host_start.h"
 #include "netplay/internet_links.h"
 #include "netplay/room_chat.h"
+#include "platform/program_fonts.h"
 #include "platform/text_box_sink.h"
 #include "rules/world_data.h"
 #include "worldmap/client_connect.h"
@@ -51,6 +52,8 @@ public:
     // status log its chat display.
     CountMap& LoadContinentWindow();
 
+    // First of all: every window is made with the program's fonts.
+    ProgramFonts Fonts;
     // The links outlive the window, which closes them at shutdown.
     InternetLinks Links;
     // The club server's requests on the club link, one at a time.

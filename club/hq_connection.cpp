@@ -7,7 +7,6 @@
 #include "dialogs/dialog_chrome.h"
 #include "netplay/link_receivers.h"
 #include "netplay/link_sends.h"
-#include "rules/fixed_text.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
@@ -173,7 +172,7 @@ void HQRoomForm::LinkDisconnected() {
 }
 
 void HQRoomForm::DispatchMessage(std::string_view tag, std::string_view payload) {
-    const std::string text = Latin1ToUtf8(payload);
+    const std::string text(payload);
     if (tag == "XJ4_TEXT" || tag == "XJ4_PTXT") {
         ShowChatText(text);
         GotReply = -1;
@@ -192,21 +191,21 @@ void HQRoomForm::FillChatList(std::string_view payload, int isHosts) {
     QListWidget* list = isHosts != 0 ? ListHosts : ListUsers;
     list->clear();
     for (const std::string& row : ChatListRows(payload, isHosts != 0 ? 1 : 0))
-        list->addItem(QString::fromStdString(Latin1ToUtf8(row)));
+        list->addItem(TextFromGame(row));
     ListHosts->repaint();
     ListUsers->repaint();
 }
 
 void HQRoomForm::HandleLogNotice(std::string_view payload) {
-    const std::string text = Latin1ToUtf8(payload);
+    const std::string text(payload);
     LogStatus(text, "Host:");
     if (const auto entered = text.find("Has Entered"); entered != std::string::npos) {
         const auto spaced = text.find(" Has Entered");
-        ListUsers->addItem(QString::fromStdString(text.substr(0, spaced != std::string::npos ? spaced : entered)));
+        ListUsers->addItem(TextFromGame(text.substr(0, spaced != std::string::npos ? spaced : entered)));
         return;
     }
     if (text.find("Has Left") != std::string::npos) {
-        const QString name = QString::fromStdString(text.substr(0, text.find(' ')));
+        const QString name = TextFromGame(text.substr(0, text.find(' ')));
         for (int row = 0; row < ListUsers->count(); ++row) {
             if (ListUsers->item(row)->text() == name) {
                 delete ListUsers->takeItem(row);

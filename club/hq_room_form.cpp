@@ -68,9 +68,9 @@ private:
 HeadquartersGuest HeadquartersGuestIdentity() {
     QSettings settings;
     HeadquartersGuest guest;
-    guest.UserName = settings.value("Headquarters/GuestName", "New User").toString().toStdString();
-    guest.UserEmail = settings.value("Headquarters/GuestEmail", "guest@zarvania.invalid").toString().toStdString();
-    guest.UserPassword = settings.value("Headquarters/GuestPassword", "plovrak").toString().toStdString();
+    guest.UserName = TextToGame(settings.value("Headquarters/GuestName", "New User").toString());
+    guest.UserEmail = TextToGame(settings.value("Headquarters/GuestEmail", "guest@zarvania.invalid").toString());
+    guest.UserPassword = TextToGame(settings.value("Headquarters/GuestPassword", "plovrak").toString());
     return guest;
 }
 
@@ -180,9 +180,11 @@ void HQRoomForm::BuildControls() {
     DragWindowByStrip(*Label3);
 
     ComControlMin = MakeButton(this, "ComControlMin", "", 7905, 75, 300, 300);
+    ComControlMin->SetPicture(DesignPicture("button_minimise"));
     ComControlMin->setToolTip("Minimise");
     ComControlMin->hide();
     ComControlExit = MakeButton(this, "ComControlExit", "", 8205, 75, 300, 300);
+    ComControlExit->SetPicture(DesignPicture("button_exit"));
     ComControlExit->setToolTip("Close");
     ComMenuFile = MakeButton(this, "ComMenuFile", "&File", 225, 525, 705, 330);
     ComMenuEdit = MakeButton(this, "ComMenuEdit", "&Edit", 960, 525, 705, 330);
@@ -197,12 +199,13 @@ void HQRoomForm::BuildControls() {
     TextToSend->setPlainText(ChatTextForBox(kSendingHint));
     PlaceTwips(*TextToSend, 345, 4500, 6495, 915);
 
+    // Each heading ends where its list begins.
     Label1 = MakeLabel(this, "Label1", "Game Hosts:", "yellow");
-    PlaceTwips(*Label1, 6930, 705, 1425, 255);
+    PlaceTwips(*Label1, 6930, 660, 1425, 255);
     ListHosts = MakeNameList(this, "ListHosts", font());
     PlaceTwips(*ListHosts, 6915, 915, 1455, 1620);
     Label2 = MakeLabel(this, "Label2", "Game Players:", "yellow");
-    PlaceTwips(*Label2, 6930, 2580, 1395, 285);
+    PlaceTwips(*Label2, 6930, 2505, 1395, 285);
     ListUsers = MakeNameList(this, "ListUsers", FontOf("MS Sans Serif", kSmallPoints));
     PlaceTwips(*ListUsers, 6915, 2790, 1455, 2670);
 
@@ -302,7 +305,7 @@ void HQRoomForm::ShowChatText(const std::string& text) {
     const std::string& me = LoggedOnAs.empty() ? UserName : LoggedOnAs;
     if (text.find("Joining the game hosted") != std::string::npos && !me.empty() && text.compare(0, me.size(), me) == 0)
         return;
-    if (!AddTranscriptEntry(*this, QString::fromStdString(text), kCrLf)) return;
+    if (!AddTranscriptEntry(*this, TextFromGame(text), kCrLf)) return;
     if (SoundOff == 0) PlayWave(ChatChimeSound);
 }
 
@@ -388,7 +391,7 @@ void HQRoomForm::SendSteps() {
     } else {
         // The builder drops one closing line end and keeps the text from
         // ending the message early.
-        HQSendText(ChatTextMessage(text.toStdString()));
+        HQSendText(ChatTextMessage(TextToGame(text)));
     }
     TextToSend->clear();
     FocusMessageBox();
@@ -411,8 +414,8 @@ void HQRoomForm::JoinClick() {
     if (bar < 0) return;
     HQBusy busy(*this);
     SetState(State::Joining);
-    HostToJoin = text.left(bar + 1).trimmed().toStdString();
-    TextToSend->setPlainText(kJoinNotice + QString::fromStdString(HostToJoin) + ".");
+    HostToJoin = TextToGame(text.left(bar + 1).trimmed());
+    TextToSend->setPlainText(kJoinNotice + TextFromGame(HostToJoin) + ".");
     SendSteps();
     if (UnloadStarted) return;
     WaitSeconds(kJoinPause);

@@ -49,7 +49,7 @@ std::function<void(QWidget*)>& HeadquartersOpener() {
     return opener;
 }
 
-QString FromState(const std::string& text) { return QString::fromStdString(text); }
+QString FromState(const std::string& text) { return TextFromGame(text); }
 
 void TellProfileNotWritten(const std::string& fault) {
     ShowMessageBox("Your Orbalon player profile could not be saved to " + PlayerProfilePath() + ": " + fault +
@@ -127,7 +127,7 @@ void OrbalGameForm::BuildControls() {
                        "Now enter a Password for your User Name. The Password must be at least 4 characters, but "
                        "not longer than 8 characters:",
                        "white");
-    PlaceTwips(*Label5, 255, 1665, 3375, 690);
+    PlaceTwips(*Label5, 255, 1530, 3375, 795);
     Label1 = MakeWrappedLabel(FrameEntry, "Label1", " Password:", "yellow");
     PlaceTwips(*Label1, 810, 2385, 1185, 315);
     TextPass = MakeBox(FrameEntry, "TextPass");
@@ -137,12 +137,12 @@ void OrbalGameForm::BuildControls() {
     LabelAddress = MakeWrappedLabel(FrameEntry, "LabelAddress",
                              "Enter an Email Address or facsimile below. For example: 'general@example.com'",
                              "white");
-    PlaceTwips(*LabelAddress, 255, 2955, 3150, 675);
+    PlaceTwips(*LabelAddress, 255, 2805, 3150, 795);
     Label6 = MakeWrappedLabel(FrameEntry, "Label6", "Email:", "yellow");
-    PlaceTwips(*Label6, 465, 3495, 675, 315);
+    PlaceTwips(*Label6, 465, 3690, 675, 315);
     TextEmail = MakeBox(FrameEntry, "TextEmail");
     TextEmail->setMaxLength(100);
-    PlaceTwips(*TextEmail, 960, 3465, 2370, 330);
+    PlaceTwips(*TextEmail, 960, 3660, 2370, 330);
 
     Label3 = MakeWrappedLabel(this, "Label3",
                        "To Host a Orbalon game, click the 'New Game Button' or the 'Load Game Button' below:",
@@ -151,8 +151,10 @@ void OrbalGameForm::BuildControls() {
     PlaceTwips(*Label3, 675, 2940, 3375, 690);
     DragWindowByStrip(*Label3);
 
+    // Ends where the host box begins, so it shows whole beside it.
     Label2 = MakeWrappedLabel(this, "Label2", "Game Host:", "yellow");
-    PlaceTwips(*Label2, 240, 3480, 3090, 315);
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    PlaceTwips(*Label2, 60, 3480, 1050, 315);
     Label2->hide();
     TextServer = new QComboBox(this);
     TextServer->setObjectName("TextServer");
@@ -224,10 +226,14 @@ void OrbalGameForm::SetUpFace() {
     if (setup) LabelTitleBar->setText("Orbalon Player Setup");
     if (chooseHost) LabelTitleBar->setText("Connect To Orbalon Host");
     if (host) LabelTitleBar->setText("Host A Orbalon");
+    setWindowTitle(LabelTitleBar->text());
     FrameEntry->setVisible(setup);
     Label3->setVisible(!setup);
-    if (chooseHost)
+    if (chooseHost) {
         Label3->setText("Enter a Host Name below, or click the Headquarters Button to locate a Game Host.");
+        // Three lines: they end above the host box.
+        Label3->move(Label3->x(), Px(kServerTop) - Label3->height() - Px(15));
+    }
     if (host) Label3->move(Label3->x(), Label3->y() + (Px(kServerTop) - Label3->y()) / 2);
     Label2->setVisible(chooseHost);
     TextServer->setVisible(chooseHost);
@@ -295,7 +301,7 @@ void OrbalGameForm::AddHostRow(const QString& host) {
 
 bool OrbalGameForm::WriteProfile() {
     PlayerProfile profile{UserName, UserEmail, UserPassword, HostAddress, {}, false};
-    for (int row = 0; row < TextServer->count(); ++row) profile.Hosts.push_back(TextServer->itemText(row).toStdString());
+    for (int row = 0; row < TextServer->count(); ++row) profile.Hosts.push_back(TextToGame(TextServer->itemText(row)));
     std::string fault;
     if (WritePlayerProfile(profile, fault)) return true;
     TellProfileNotWritten(fault);
@@ -339,9 +345,9 @@ bool OrbalGameForm::ValidateEntries() {
         TextPass->setFocus();
         return false;
     }
-    UserName = name.toStdString();
-    UserEmail = email.trimmed().toStdString();
-    UserPassword = password.toStdString();
+    UserName = TextToGame(name);
+    UserEmail = TextToGame(email.trimmed());
+    UserPassword = TextToGame(password);
     return true;
 }
 
@@ -361,7 +367,7 @@ void OrbalGameForm::ContinueSteps() {
         hide();
         // An empty host is no host to remember.
         if (!host.isEmpty() && RowOf(host) < 0) AddHostRow(host);
-        HostAddress = host.toStdString();
+        HostAddress = TextToGame(host);
     }
     if (Face != HostGameFace) WriteProfile();
     Unload();

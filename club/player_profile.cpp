@@ -44,7 +44,7 @@ bool ReadKey(std::vector<std::uint8_t>& key) {
 // only one of them can create the file.
 bool KeyForSealing(std::vector<std::uint8_t>& key, std::string& fault) {
     const std::string path = ProfileKeyPath();
-    fault = "the key that protects the password cannot be kept in " + path;
+    fault = "the key that protects the password cannot be kept in " + Utf8ToLatin1(path);
     if (ReadKey(key)) return true;
     const QString folder = QString::fromStdString(std::filesystem::path(path).parent_path().string());
     if (!QDir().mkpath(folder)) return false;
@@ -88,11 +88,10 @@ bool ProtectPassword(const std::string& plain, std::string& sealed, std::string&
         return false;
     }
     if (!KeyForSealing(key, fault)) return false;
-    const std::string latin1 = Utf8ToLatin1(plain);
-    std::vector<std::uint8_t> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + latin1.size());
+    std::vector<std::uint8_t> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
     randombytes_buf(box.data(), crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(latin1.data()),
-                          latin1.size(), box.data(), key.data());
+    crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.data()),
+                          plain.size(), box.data(), key.data());
     sodium_memzero(key.data(), key.size());
     std::string text(sodium_base64_ENCODED_LEN(box.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
     sodium_bin2base64(text.data(), text.size(), box.data(), box.size(), sodium_base64_VARIANT_ORIGINAL);
@@ -103,7 +102,7 @@ bool ProtectPassword(const std::string& plain, std::string& sealed, std::string&
 
 bool UnprotectPassword(const std::string& line, std::string& plain) {
     if (line.compare(0, PrefixLength, ProtectedPasswordPrefix) != 0) {
-        plain = Latin1ToUtf8(line);
+        plain = line;
         return true;
     }
     plain.clear();
@@ -121,7 +120,7 @@ bool UnprotectPassword(const std::string& line, std::string& plain) {
                                                    box.data() + crypto_secretbox_NONCEBYTES,
                                                    length - crypto_secretbox_NONCEBYTES, box.data(), key.data()) == 0;
     sodium_memzero(key.data(), key.size());
-    if (opened) plain = Latin1ToUtf8(latin1);
+    if (opened) plain = latin1;
     sodium_memzero(latin1.data(), latin1.size());
     return opened;
 }
@@ -143,12 +142,12 @@ ProfileState ReadPlayerProfile(PlayerProfile& profile) {
     if (bytes.empty()) return ProfileState::Empty;
 
     const std::vector<std::string> lines = SplitTextLines(std::string(bytes.begin(), bytes.end()));
-    if (lines.size() > 0) profile.UserName = Latin1ToUtf8(lines[0]);
-    if (lines.size() > 1) profile.UserEmail = Latin1ToUtf8(lines[1]);
+    if (lines.size() > 0) profile.UserName = lines[0];
+    if (lines.size() > 1) profile.UserEmail = lines[1];
     if (lines.size() > 2) profile.PasswordUnreadable = !UnprotectPassword(lines[2], profile.UserPassword);
-    if (lines.size() > 3) profile.HostAddress = Latin1ToUtf8(lines[3]);
+    if (lines.size() > 3) profile.HostAddress = lines[3];
     for (std::size_t i = 4; i < lines.size(); ++i) {
-        const std::string host = Latin1ToUtf8(lines[i]);
+        const std::string& host = lines[i];
         if (host.empty() || std::find(profile.Hosts.begin(), profile.Hosts.end(), host) != profile.Hosts.end())
             continue;
         profile.Hosts.push_back(host);
@@ -161,10 +160,10 @@ bool WritePlayerProfile(const PlayerProfile& profile, std::string& fault) {
     if (!profile.UserPassword.empty() && !ProtectPassword(profile.UserPassword, password, fault)) return false;
     std::string text;
     for (const std::string* value : {&profile.UserName, &profile.UserEmail})
-        text += OneLine(Utf8ToLatin1(*value)) + "\r\n";
+        text += OneLine(*value) + "\r\n";
     text += password + "\r\n";
-    text += OneLine(Utf8ToLatin1(profile.HostAddress)) + "\r\n";
-    for (const std::string& host : profile.Hosts) text += OneLine(Utf8ToLatin1(host)) + "\r\n";
+    text += OneLine(profile.HostAddress) + "\r\n";
+    for (const std::string& host : profile.Hosts) text += OneLine(host) + "\r\n";
 
     // The temporary file takes the mode of the file it replaces: make sure
     // that is the owner's alone before anything is written.

@@ -131,7 +131,6 @@ RestrictForm* RestrictForm::ShowModeless(const RestrictFormLinks& links, QWidget
 
 RestrictForm::RestrictForm(const RestrictFormLinks& links, QWidget* parent) : PictureBox(parent), Links(links) {
     setObjectName("RestrictForm");
-    setWindowTitle("Host Access Control Panel");
     SetUpClubWindow(*this, ClubWindowKind::ToolOnTop, kFormBack, kWidth, kHeight);
     BuildControls();
 
@@ -144,6 +143,7 @@ RestrictForm::RestrictForm(const RestrictFormLinks& links, QWidget* parent) : Pi
     } else {
         SetUpHostFace();
     }
+    setWindowTitle(Label6->text());
     if (SoundOff == 0) PlayWave(kOpeningSound);
 }
 
@@ -305,17 +305,17 @@ void RestrictForm::SetUpPlayerFace() {
         const int top = LabelColor[0]->geometry().top() + r * (LabelColor[0]->height() + kColourRowGap);
         for (QLabel* label : {swatch, name, kind}) label->move(label->x(), top);
         swatch->setStyleSheet(QString("background: %1;").arg(ColourToQt(general.Colour).name()));
-        name->setText(QString::fromStdString(Trim(general.Name.Text())));
+        name->setText(TextFromGame(Trim(general.Name.Text())));
         kind->setText(general.Kind.Text() == PlayerKindHuman ? " (Human)" : " (Computer)");
         for (QLabel* label : {swatch, name, kind}) label->show();
         ++r;
     }
 
-    LabelHostName->setText(QString::fromStdString(HostAddress));
+    LabelHostName->setText(TextFromGame(HostAddress));
     int playing = 0;
     for (int n = 1; n <= PlayerCount && n <= MaxGenerals; ++n)
         playing += Players[static_cast<std::size_t>(n)].Status != PlayerOut ? 1 : 0;
-    LabelPlayers->setText(QString::fromStdString(TextWithoutBlanks(playing)));
+    LabelPlayers->setText(TextFromGame(TextWithoutBlanks(playing)));
     LabelDifficulty->setText(Difficulty == 2 ? "Expert" : "Normal");
     LabelMode->setText(RealWorldMode != 0 ? "Real World Simulation Mode" : "Normal Mode");
     LabelVictim->setText(AllConquered != 0 ? "All Countries Conquered" : "All Countries Neutral");
@@ -325,8 +325,8 @@ void RestrictForm::SetUpPlayerFace() {
     LabelInvasions->setText(AllowAirSea != 0 ? "Air/Sea Invasions Allowed" : "Not Allowed");
     LabelSurrenders->setText(AllowSurrenders != 0 ? "Player To Player or To All" : "Only To All");
     LabelTransfers->setText(AllowLongTransfers != 0 ? "Skip Transfers Are Allowed" : "Not Allowed");
-    LabelMainTurn->setText(QString::fromStdString(TextWithoutBlanks(TurnNumber)));
-    LabelPlayerTurn->setText(QString::fromStdString(TextWithoutBlanks(PlayerTurns)));
+    LabelMainTurn->setText(TextFromGame(TextWithoutBlanks(TurnNumber)));
+    LabelPlayerTurn->setText(TextFromGame(TextWithoutBlanks(PlayerTurns)));
 }
 
 void RestrictForm::FillComboUsers() {
@@ -355,7 +355,7 @@ void RestrictForm::SetUpHostFace() {
     if (DenyNewConnections != 0) OptionConnectionsDeny->SetValue(-1);
     CheckSendRankings->SetValue(SendRankings != 0 ? 1 : 0);
     CheckOrbalBlitz->SetValue(NetBlitzOn != 0 ? 1 : 0);
-    for (const std::string& row : LoggedOnPlayerRows()) ListUsers->addItem(QString::fromStdString(row));
+    for (const std::string& row : LoggedOnPlayerRows()) ListUsers->addItem(TextFromGame(row));
 }
 
 void RestrictForm::UpdateButtonStates() {
@@ -398,7 +398,7 @@ void RestrictForm::DeleteClick() {
 int RestrictForm::SelectedPlayerConnection() const {
     const QListWidgetItem* selected = ListUsers->currentItem();
     if (selected == nullptr || !selected->isSelected()) return 0;
-    std::string name = selected->text().toStdString();
+    std::string name = TextToGame(selected->text());
     if (const auto mark = name.find(kNameAddressMark); mark != std::string::npos) name.resize(mark);
     return LoggedOnConnectionOf(name);
 }

@@ -77,6 +77,7 @@ void RoomForm::BuildControls() {
     DragWindowByStrip(*Label3);
 
     ComControlExit = MakeButton(this, "ComControlExit", "", 7830, 75, 300, 300);
+    ComControlExit->SetPicture(DesignPicture("button_exit"));
     ComControlExit->setToolTip("Close");
     ComMenuFile = MakeButton(this, "ComMenuFile", "&File", 240, 525, 705, 330);
     ComMenuEdit = MakeButton(this, "ComMenuEdit", "&Edit", 975, 525, 705, 330);
@@ -182,7 +183,7 @@ void RoomForm::ClearTexts() {
 
 std::vector<std::string> RoomForm::Users() const {
     std::vector<std::string> names;
-    for (int row = 0; row < ListUsers->count(); ++row) names.push_back(ListUsers->item(row)->text().toStdString());
+    for (int row = 0; row < ListUsers->count(); ++row) names.push_back(TextToGame(ListUsers->item(row)->text()));
     return names;
 }
 
@@ -192,10 +193,10 @@ void RoomForm::SetUsers(const std::vector<std::string>& names) {
     for (const std::string& name : names) AddUser(name);
 }
 
-void RoomForm::AddUser(const std::string& name) { ListUsers->addItem(QString::fromStdString(name)); }
+void RoomForm::AddUser(const std::string& name) { ListUsers->addItem(TextFromGame(name)); }
 
 void RoomForm::RemoveUser(const std::string& name) {
-    const QString wanted = QString::fromStdString(name);
+    const QString wanted = TextFromGame(name);
     for (int row = ListUsers->count() - 1; row >= 0; --row) {
         const QString text = ListUsers->item(row)->text();
         if (text == wanted && text != RoomEverybody) delete ListUsers->takeItem(row);
@@ -218,12 +219,12 @@ void RoomForm::SendSteps() {
     QString m = FromBox(TextToSend->toPlainText());
     const QListWidgetItem* row = ListUsers->currentItem();
     const bool everybody = !row || !row->isSelected() || row->text() == RoomEverybody;
-    const std::string recipient = everybody ? std::string() : row->text().toStdString();
+    const std::string recipient = everybody ? std::string() : TextToGame(row->text());
     if (!everybody && RingPending) m = RingWord;
     if (!IsBlank(m)) {
         // TypedText drops one closing line end and keeps the text from
         // ending the message early.
-        ClientSend(everybody ? ChatTextMessage(m.toStdString()) : PrivateTextMessage(recipient, m.toStdString()));
+        ClientSend(everybody ? ChatTextMessage(TextToGame(m)) : PrivateTextMessage(recipient, TextToGame(m)));
         if (!self) return;  // unloaded while the send let events run
     } else if (RingPending) {
         RingPending = 0;
@@ -241,7 +242,7 @@ void RoomForm::SendSteps() {
 
 void RoomForm::KeepTypedTextToOneMessage() {
     QString text = TextToSend->toPlainText();
-    const auto length = [](const QString& typed) { return ChatTextLength(FromBox(typed).toStdString()); };
+    const auto length = [](const QString& typed) { return ChatTextLength(TextToGame(FromBox(typed))); };
     std::size_t now = length(text);
     if (now <= LongestChatText) return;
     // Every character stands for at least one on the wire: cut the excess

@@ -96,6 +96,11 @@ SetupForm::~SetupForm() {
     if (Loop) Loop->quit();
 }
 
+// The club server's three labels end where their boxes begin, so the
+// longest, "Club Server Domain Name:", shows whole.
+constexpr int kLabelLeft = 330;
+constexpr int kLabelWidth = 2160;
+
 void SetupForm::BuildControls() {
     Label7 = MakeTitleLabel(this, "Label7", "Zarvania Orbalon Club Setup", 45, 105, 6210, 330);
     DragWindowByStrip(*Label7);
@@ -108,7 +113,7 @@ void SetupForm::BuildControls() {
     Label8->setWordWrap(true);
     PlaceTwips(*Label8, 480, 585, 5385, 405);
     Label9 = MakeLabel(this, "Label9", "Club Server Domain Name:", "yellow");
-    PlaceTwips(*Label9, 495, 1185, 2055, 375);
+    PlaceTwips(*Label9, kLabelLeft, 1185, kLabelWidth, 375);
 
     TextNameServer = new QComboBox(this);
     TextNameServer->setObjectName("TextNameServer");
@@ -121,7 +126,7 @@ void SetupForm::BuildControls() {
     PlaceTwips(*ComDelete, 5190, 1140, 675, 330);
 
     Label10 = MakeLabel(this, "Label10", "Club Server IP Address:", "yellow");
-    PlaceTwips(*Label10, 495, 1605, 2055, 375);
+    PlaceTwips(*Label10, kLabelLeft, 1605, kLabelWidth, 375);
     TextIP = MakeBox(this, "TextIP");
     TextIP->setValidator(NoFieldMark(TextIP));
     PlaceTwips(*TextIP, 2490, 1545, 1365, 375);
@@ -129,7 +134,7 @@ void SetupForm::BuildControls() {
     PlaceTwips(*Label5, 3930, 1605, 1035, 375);
 
     Label2 = MakeLabel(this, "Label2", "Cub Server Port:", "yellow");
-    PlaceTwips(*Label2, 495, 2025, 2175, 375);
+    PlaceTwips(*Label2, kLabelLeft, 2025, kLabelWidth, 375);
     TextNamePort = MakeBox(this, "TextNamePort");
     PlaceTwips(*TextNamePort, 2490, 1965, 735, 375);
     ComReset = MakeButton(this, "ComReset", "&Restore Defaults");

@@ -72,7 +72,7 @@ std::string TrimBlanks(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-QString Shown(const std::string& text) { return QString::fromStdString(text).replace("\r\n", "\n"); }
+QString Shown(const std::string& text) { return TextFromGame(text).replace("\r\n", "\n"); }
 
 // A number as the status texts write it: a blank before a number that is not negative.
 std::string Signed(int value) { return (value >= 0 ? " " : "") + std::to_string(value); }
@@ -93,13 +93,23 @@ StatusForm::DescriptionPoster& Poster() {
     return poster;
 }
 
+// What the window is in each face, for its title.
+QString FaceTitle(std::int16_t face) {
+    switch (face) {
+        case GeneralChooserFace: return "Choose Your General";
+        case DisconnectPromptFace:
+        case DisconnectNoticeFace: return "A Player Has Been Disconnected";
+        case ObserverWelcomeFace: return "Welcome, Observer";
+        default: return "Welcome To The Game";
+    }
+}
+
 }  // namespace
 
 void StatusForm::SetDescriptionPoster(DescriptionPoster poster) { Poster() = std::move(poster); }
 
 StatusForm::StatusForm(QWidget* parent) : PictureBox(parent) {
     setObjectName("StatusForm");
-    setWindowTitle("Zarvania V");
     SetUpClubWindow(*this, ClubWindowKind::ToolOnTop, kFormBack, kWidth, kHeight);
     FaceShown = StatusFormMode;
 
@@ -115,6 +125,7 @@ StatusForm::StatusForm(QWidget* parent) : PictureBox(parent) {
         case ObserverWelcomeFace: SetUpObserverWelcome(); break;
         default: break;  // the design state
     }
+    setWindowTitle(FaceTitle(FaceShown));
     for (QWidget* control : findChildren<QWidget*>()) SwallowEnterIn(*control);
     if (SoundOff == 0) PlayWave(kOpeningSound);
 }
@@ -500,6 +511,7 @@ void StatusForm::HeadquartersClick() {
 
 void StatusForm::AskPostClick() {
     FrameGame->setTitle("Post Notice Of A Game On The Web");
+    setWindowTitle(FrameGame->title());
     Label4->setText(Shown("Host Player Name: " + TrimBlanks(UserName)));
     Label5->setText(Shown("Host Address: " + UserEmail));
     ShowFrame(true);
@@ -512,7 +524,7 @@ void StatusForm::PostClick() {
         return;
     }
     if (FaceShown != WelcomeFace) return;
-    GameDescription = TrimBlanks(TextDescript->toPlainText().left(kDescriptionLength).toStdString());
+    GameDescription = TrimBlanks(TextToGame(TextDescript->toPlainText().left(kDescriptionLength)));
     TextDescript->hide();
     Label4->hide();
     Label6->hide();

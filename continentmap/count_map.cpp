@@ -4,21 +4,25 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 
 #include "continentmap/continent_map_state.h"
 #include "continentmap/control_layout.h"
 #include "platform/form_dressing.h"
+#include "platform/game_text.h"
 #include "platform/push_button.h"
 #include "platform/resource_store.h"
 #include "platform/twips.h"
 #include "rules/game_link.h"
 #include "rules/fixed_text.h"
 #include "rules/game_state.h"
+#include "rules/random.h"
 #include "rules/waits.h"
 #include "rules/window_state.h"
 #include "rules/world_map_view.h"
@@ -33,6 +37,9 @@ constexpr int kButtonHeight = 13;
 constexpr double kRollStart = 0.2;  // seconds before the roll-down
 constexpr double kRollStep = 0.03;
 constexpr int kRollSteps = 10;
+constexpr int kBackground = 105;  // the window's background picture, at its top left corner
+constexpr int kBottomStrip = 106;
+constexpr std::int16_t kBevelDepth = 85;
 
 int Pixels(int twips) { return RoundToEven(twips / Tx); }
 
@@ -73,6 +80,7 @@ std::string TrimBoth(const std::string& text) {
 
 CountMap::CountMap(QWidget* parent) : PictureBox(parent) {
     setObjectName("CountMap");
+    setWindowTitle("Zarvania - Continent Map");
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     SetBackColor(kWindowBack);
     PlaceTwips(this, 0, 0, 11970, 8970);
@@ -82,6 +90,7 @@ CountMap::CountMap(QWidget* parent) : PictureBox(parent) {
     BuildOrderExtras();
     ConnectInvasionAndLinks();
     BuildHover();
+    DressWindow();
     connect(this, &CountMap::CountryButtonPressed, this, [this](int i, Qt::MouseButton mouseButton) {
         CountryButtonPress(i, mouseButton == Qt::RightButton ? 2 : mouseButton == Qt::MiddleButton ? 4 : 1);
     });
@@ -141,7 +150,36 @@ void CountMap::BuildMap() {
     for (int frame = 0; frame < 4; ++frame) ImageBlast[frame] = DesignPicture(QString("blast_%1").arg(frame));
 }
 
+void CountMap::DressWindow() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    Reseed();
+    SetAutoRedraw(true);
+    const QImage back = ResourcePicture(kBackground);
+    if (!back.isNull()) SetPicture(back);
+    SetAutoRedraw(false);
+    DrawFormBevel(*this, kBevelDepth);
+    // The strip stops short of the border's right and bottom edges, so the
+    // whole border shows.
+    PicBots->resize(width() - PicBots->x() - 1, height() - PicBots->y() - 1);
+    PicBots->SetAutoRedraw(true);
+    PicBots->SetScaleMode(ScaleMode::Pixels);
+    const QImage strip = ResourcePicture(kBottomStrip);
+    if (!strip.isNull()) {
+        PicBots->SetPicture(strip);
+        PicBots->PaintPicture(strip, 0, 0, PicBots->width(), PicBots->height());
+    }
+    PicBots->SetScaleMode(ScaleMode::Twips);
+    PicBots->SetAutoRedraw(false);
+}
+
 void CountMap::BuildBottom() {
+    PicBots = new PictureBox(this);
+    PicBots->setObjectName("PicBots");
+    PlaceTwips(PicBots, 30, 7170, 11970, 1800);
+    PicBots->lower();
     const auto button = [this](const char* name, const QString& caption, int left, int top, int width,
                                int height) {
         auto* made = new PushButton(caption, this);
@@ -215,7 +253,8 @@ void CountMap::ShowContinent(const std::string& name, std::int32_t bitmap, std::
     ImagePointLeft->hide();
     ImagePointRight->hide();
     ImageOtherAtt->hide();
-    LabelContName->setText(QString::fromStdString(trimmed));
+    LabelContName->setText(TextFromGame(trimmed));
+    setWindowTitle("Zarvania - " + LabelContName->text());
     Continent = k;
     LoadResPictureFit(bitmap, *Picture1);
     PlaceCountryButtons();

@@ -248,6 +248,7 @@ public:
     PushButton* Command1 = nullptr;
     PushButton* ComHotLine = nullptr;
     PushButton* ComHelp = nullptr;
+    PictureBox* PicBots = nullptr;  // the bottom strip, bitmap 106 stretched across
     QFrame* Frame3 = nullptr;
     QPlainTextEdit* TextWindow = nullptr;
 
@@ -311,6 +312,9 @@ private:
     void BuildPanel();
     void BuildPanelHalf(bool upper);
     void BuildBottom();
+    // The load's skin: centred on the screen, background bitmap 105, the
+    // bottom strip and the raised border.
+    void DressWindow();
     void SetPicture1Height(double twips);
     void RemoveNeighbourRows();
     void FillCommonLines(std::int16_t country, bool upper);

@@ -7,6 +7,7 @@
 #include "continentmap/continent_map_state.h"
 #include "continentmap/count_map.h"
 #include "continentmap/count_map_handler.h"
+#include "platform/game_text.h"
 #include "platform/push_button.h"
 #include "rules/battle_round.h"
 #include "rules/game_link.h"
@@ -201,7 +202,7 @@ bool CountMap::Conquest(std::int16_t formerIdeology) {
         text = "The " + ideology + "s of " + name + " will resist you!  You'll need" +
                NumberText(Countries[Tatee].OccupationArmies) + " armies there to prevent a revolution.";
     }
-    Label_Transfer_Inform->setText(QString::fromStdString(text));
+    Label_Transfer_Inform->setText(TextFromGame(text));
     Countries[Tatee].Ideology = Countries[Tater].Ideology;
     Label_Inform->setText("Has Conquered");
     const bool sameContinent = CountryInfos[Tatee].Continent == CountryInfos[Tater].Continent;

@@ -23,6 +23,42 @@ namespace {
 constexpr int kYellow = 14;  // entries of the standard 16-colour palette
 constexpr int kWhite = 15;
 QColor PaletteColour(int entry) { return entry == kYellow ? QColor(255, 255, 0) : QColor(255, 255, 255); }
+
+// A key that types something: not a modifier alone, not a key that moves
+// (Tab, arrows, pages), nothing held with Alt or Meta (the buttons' access
+// keys, such as Alt+A for "&Assign"), and a key that gives a character.
+bool IsTypedKey(const QKeyEvent& press) {
+    switch (press.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return false;
+    default:
+        break;
+    }
+    if (press.modifiers() & (Qt::AltModifier | Qt::MetaModifier)) return false;
+    return !press.text().isEmpty();
+}
 }  // namespace
 
 void ShowStoredPicture(QLabel* image, const QImage& picture, const char* name) {
@@ -297,12 +333,10 @@ bool CountMap::HandleRowEvent(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Box_Attackables_Click(k);
         return true;
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;
+    case QEvent::KeyPress:
+        if (!IsTypedKey(*static_cast<QKeyEvent*>(event))) return false;
         Box_Attackables_Click(k);
         return true;
-    }
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
         auto* row = static_cast<PictureBox*>(watched);

@@ -9,6 +9,7 @@
 #include "continentmap/count_map_handler.h"
 #include "dialogs/notice_form.h"
 #include "mapdraw/country_panels.h"
+#include "platform/game_text.h"
 #include "platform/push_button.h"
 #include "rules/battle_round.h"
 #include "rules/continent_map_view.h"
@@ -178,7 +179,7 @@ void CountMap::ShowInvasion(std::int16_t target, std::int16_t source, std::int16
         text += " Has Invaded ";
         text += CountryInfos[t].Name.Trimmed();
         text += sea ? " By Sea!" : " By Air!";
-        ShowNotice(kOwnInvasionPicture, QString::fromStdString(text), kNoticeWait);
+        ShowNotice(kOwnInvasionPicture, TextFromGame(text), kNoticeWait);
         if (Gone()) return;
     }
 
@@ -203,7 +204,7 @@ void CountMap::ShowInvasion(std::int16_t target, std::int16_t source, std::int16
         text += NumberText(country.OccupationArmies);
         text += " armies there to prevent a revolution.";
     }
-    Label_Transfer_Inform->setText(QString::fromStdString(text));
+    Label_Transfer_Inform->setText(TextFromGame(text));
     if (VideoOption == 0) FloodFillCountry(t, ColourOf(country.Owner), 0);
     RedrawContinent(1);
 

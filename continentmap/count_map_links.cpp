@@ -9,6 +9,7 @@
 #include "continentmap/count_map.h"
 #include "continentmap/count_map_handler.h"
 #include "continentmap/link_arrows.h"
+#include "platform/game_text.h"
 #include "rules/game_state.h"
 #include "rules/window_state.h"
 #include "rules/world_map_view.h"
@@ -58,7 +59,7 @@ void CountMap::LinkArrowMouseMove(int image) {
     QLabel* arrows[] = {Image1, Image2, Image3, Image4};
     if (image < 1 || image > 4) return;
     // Shown whatever the tool-tip option says: the arrows name where they lead.
-    const LinkArrow arrow = FindLinkArrow(LabelContName->text().toStdString(), image);
+    const LinkArrow arrow = FindLinkArrow(TextToGame(LabelContName->text()), image);
     arrows[image - 1]->setToolTip(arrow.ToolTip ? QString(arrow.ToolTip) : QString());
     // The move ends a country hover; leader lines and outlines stay.
     if (HoverButton > 0) HideHighlight();
@@ -72,7 +73,7 @@ void CountMap::LinkArrowMouseUp(int image, int button) {
 
 void CountMap::OpenLinkedContinent(int image) {
     CountMapHandler running(*this);
-    const LinkArrow arrow = FindLinkArrow(LabelContName->text().toStdString(), image);
+    const LinkArrow arrow = FindLinkArrow(TextToGame(LabelContName->text()), image);
     if (!arrow.ToolTip) return;
     if (Busy()) {
         Beep();

@@ -10,6 +10,7 @@
 #include "continentmap/continent_map_state.h"
 #include "continentmap/count_map.h"
 #include "continentmap/count_map_handler.h"
+#include "platform/game_text.h"
 #include "platform/push_button.h"
 #include "rules/battle_round.h"
 #include "rules/elimination.h"
@@ -42,7 +43,7 @@ void CountMap::ShowArmiesLine(std::int16_t side, std::int16_t country, std::int1
         show = 1;
     }
     (side == 1 ? Label_Attacker_Armies : Label_Attackee_Armies)
-        ->setText(QString::fromStdString(BattleArmiesCaption(armies, garrison, show)));
+        ->setText(TextFromGame(BattleArmiesCaption(armies, garrison, show)));
 }
 
 void CountMap::Com_Assign_Click() {
@@ -86,7 +87,7 @@ void CountMap::SetupArmiesMove() {
             Com_Transfer->hide();
             ComTranCancel->hide();
             CoM_Transfer_Done->show();
-            Label_Transfer_Inform->setText(QString::fromStdString("Transfer how many armies General " + general + "?"));
+            Label_Transfer_Inform->setText(TextFromGame("Transfer how many armies General " + general + "?"));
             Label_Inform->setText("Transferring To:");
         }
         Label_Transfer_Inform->show();
@@ -109,9 +110,9 @@ void CountMap::SetupArmiesMove() {
     } else {
         for (QPushButton* hidden : {Com_Assign, ComSeaborne, ComAirBorne}) hidden->hide();
         CoM_Transfer_Done->show();
-        Label_Transfer_Inform->setText(QString::fromStdString("Assign how many armies General " + general + "?"));
+        Label_Transfer_Inform->setText(TextFromGame("Assign how many armies General " + general + "?"));
         Label_Transfer_Inform->show();
-        Label_Inform->setText(QString::fromStdString("New Armies:" + NumberText(NewArmies)));
+        Label_Inform->setText(TextFromGame("New Armies:" + NumberText(NewArmies)));
         bar->show();
         NetMoveAmount = NewArmies;
         most = std::max<int>(NewArmies, 0);
@@ -129,7 +130,7 @@ void CountMap::Scroll_Armies_Move_Change(int v) {
     if (!IsLoadedCountry(Tater)) return;
     if (MoveMode > 2) {
         ShowArmiesLine(1, Tater, static_cast<std::int16_t>(Countries[Tater].Armies + v), true);
-        Label_Inform->setText(QString::fromStdString("New Armies:" + NumberText(NewArmies - v)));
+        Label_Inform->setText(TextFromGame("New Armies:" + NumberText(NewArmies - v)));
         return;
     }
     if (!IsLoadedCountry(Tatee)) return;

@@ -5,12 +5,14 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "continentmap/continent_map_state.h"
 #include "continentmap/control_layout.h"
 #include "continentmap/count_map.h"
 #include "mapdraw/country_panels.h"
 #include "platform/colour_value.h"
+#include "platform/game_text.h"
 #include "platform/resource_store.h"
 #include "platform/twips.h"
 #include "rules/battle_round.h"
@@ -27,6 +29,8 @@ const QColor kPanelName(255, 255, 0);
 constexpr int kFirstFlag = 312;  // flag index i is bitmap 312 + i
 constexpr int kRowHeight = 195;  // twips between neighbour rows
 constexpr int kArmiesColumn = 28;
+constexpr double kColourBoxLeft = 2410;  // twips: the owner's colour box of a neighbour row
+constexpr double kCountGap = 45;  // twips between the army count and that box
 const char kNeighbourTip[] = "Click a Country name here to attack that Country or to Transfer Armies to it";
 
 void Colour(QWidget* control, const QColor& colour) {
@@ -216,17 +220,17 @@ void CountMap::PaintStatusBox(PictureBox& box, std::int16_t country) {
 void CountMap::FillCommonLines(std::int16_t country, bool upper) {
     const CountryInfo& info = CountryInfos[country];
     (upper ? Label_Attacker_Name : Label_Attackee_Name)
-        ->setText(QString::fromStdString(PanelCountryName(info.Name.Text())));
+        ->setText(TextFromGame(PanelCountryName(info.Name.Text())));
     std::int16_t garrison = 0, showGarrison = 0;
     PanelGarrison(country, garrison, showGarrison);
     (upper ? Label_Attacker_Armies : Label_Attackee_Armies)
-        ->setText(QString::fromStdString(BattleArmiesCaption(Countries[country].Armies, garrison, showGarrison)));
+        ->setText(TextFromGame(BattleArmiesCaption(Countries[country].Armies, garrison, showGarrison)));
     (upper ? Label_Attacker_Capitol : Label_Attackee_Capitol)
-        ->setText(QString::fromStdString("Capital      : " + info.Capital.Text()));
+        ->setText(TextFromGame("Capital      : " + info.Capital.Text()));
     (upper ? LabelAttackerGDP : LabelAttackeeGDP)
-        ->setText(QString::fromStdString("Per Capita: " + PerCapitaText(info.GDP, info.Population)));
+        ->setText(TextFromGame("Per Capita: " + PerCapitaText(info.GDP, info.Population)));
     (upper ? Label_Attacker_Pop : Label_Attackee_Pop)
-        ->setText(QString::fromStdString("Population: " + GroupedNumberText(info.Population)));
+        ->setText(TextFromGame("Population: " + GroupedNumberText(info.Population)));
 }
 
 void CountMap::ShowAttackerInfo(std::int16_t country) {
@@ -300,12 +304,25 @@ void CountMap::RemoveNeighbourRows() {
 void CountMap::DrawNeighbourRow(PictureBox* row, std::int16_t n, const QColor& colour) {
     if (!row || !IsLoadedCountry(n)) return;
     row->SetForeColor(colour);
-    row->SetCurrentX(0);
     row->SetCurrentY(0);
-    row->PrintText(QString::fromStdString(CountryInfos[n].Name.Trimmed()));
+    // The army count stands at its column, or further left where the font
+    // is too wide for it to end before the colour boxes; the name gives way
+    // to the count, never the other way round.
+    const QString armies = TextFromGame(NumberText(Countries[n].Armies));
+    row->SetCurrentX(0);
     row->Tab(kArmiesColumn);
-    row->PrintText(QString::fromStdString(NumberText(Countries[n].Armies) + " "));
-    row->DrawBox(2410, 0, 2570, 140, ColourToQt(Countries[n].Colour), BoxKind::Filled);
+    const double countLeft = std::min(row->CurrentX(), kColourBoxLeft - kCountGap - row->TextWidth(armies));
+    QString name = TextFromGame(CountryInfos[n].Name.Trimmed());
+    const double room = countLeft - row->TextWidth(" ");
+    if (row->TextWidth(name) > room) {
+        while (!name.isEmpty() && row->TextWidth(name + ".") > room) name.chop(1);
+        name = name.trimmed() + ".";
+    }
+    row->SetCurrentX(0);
+    row->PrintText(name);
+    row->SetCurrentX(countLeft);
+    row->PrintText(armies);
+    row->DrawBox(kColourBoxLeft, 0, 2570, 140, ColourToQt(Countries[n].Colour), BoxKind::Filled);
     row->DrawBox(2610, 0, 2770, 140, ColourToQt(SupporterColour(n)), BoxKind::Filled);
 }
 

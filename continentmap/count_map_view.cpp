@@ -5,6 +5,7 @@
 
 #include "continentmap/count_map.h"
 #include "platform/colour_value.h"
+#include "platform/game_text.h"
 #include "platform/twips.h"
 #include "rules/window_state.h"
 
@@ -18,7 +19,7 @@ void CountMapView::SetArmiesCaption(std::int16_t side, const std::string& captio
     CountMap* window = Window();
     if (!window) return;
     (side == 1 ? window->Label_Attacker_Armies : window->Label_Attackee_Armies)
-        ->setText(QString::fromStdString(caption));
+        ->setText(TextFromGame(caption));
 }
 
 void CountMapView::FillAttackeeStatus(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,

@@ -77,6 +77,10 @@ ConfigForm::ConfigForm(QWidget* parent) : PictureBox(parent) {
 
     Frame3 = new QGroupBox("Video Options", this);
     Frame3->setObjectName("Frame3");
+    // Its caption reads like the other headings of the dialog.
+    QPalette framePalette = Frame3->palette();
+    framePalette.setColor(QPalette::WindowText, Yellow);
+    Frame3->setPalette(framePalette);
     Frame3->setGeometry(Px(2550), 40, Px(1935), 130);
     OptionPaint1 = MakeOption(Frame3, "OptionPaint1", "Paint", 10, 22, 100);
     OptionPaint2 = MakeOption(Frame3, "OptionPaint2", "Paint 2", 10, 22, 100);

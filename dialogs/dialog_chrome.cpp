@@ -54,12 +54,6 @@ void SetScreenPointerNormal() {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
-QString TextFromGame(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string TextToGame(const QString& text) { return text.toLatin1().toStdString(); }
-
 QWidget* TopLevelWindowNamed(const QString& name) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == name) return widget;

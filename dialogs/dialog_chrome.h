@@ -2,6 +2,8 @@
 #include <QString>
 #include <string>
 
+#include "platform/game_text.h"
+
 class QWidget;
 
 // Small pieces every borderless dialog of ours shares.
@@ -16,9 +18,6 @@ void DragWindowByStrip(QWidget& strip);
 void SetScreenPointerBusy();
 void SetScreenPointerNormal();
 
-// The program's text is one byte a character (Latin-1).
-QString TextFromGame(const std::string& text);
-std::string TextToGame(const QString& text);
 
 // A top-level window found by its established name (ContMap, ContMapShadow),
 // or nullptr while it is not there.

@@ -24,7 +24,7 @@ FrontForm::FrontForm(QWidget* parent) : QWidget(parent) {
     Command1 = new PushButton(this);
     Command1->setObjectName("Command1");
     Command1->setToolTip("Right-click to hide, Drag to move.");
-    const QImage picture = DesignPicture("front_return");
+    const QImage picture = DesignPicture("button_return");
     if (!picture.isNull()) Command1->SetPicture(picture);
     Command1->resize(Command1->sizeHint().expandedTo(QSize(48, 48)));
     Command1->installEventFilter(this);

@@ -10,11 +10,6 @@ namespace {
 bool IsSlot(int k) { return k >= 0 && k < SetupSlots; }
 SlotSetup& Slot(GameSetup& setup, int k) { return setup.Slots[static_cast<std::size_t>(k)]; }
 
-std::size_t CharacterCount(std::string_view utf8) {
-    return static_cast<std::size_t>(
-        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 std::string Folded(const std::string& text) {
     std::string folded = text;
     for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -70,7 +65,7 @@ void ChooseFlag(GameSetup& setup, int k, int countryIndex) {
 NameChoice ChooseName(GameSetup& setup, int k, std::string_view typed) {
     if (!IsSlot(k)) return NameChoice::Refused;
     const std::string name = TrimBlanks(typed);
-    const std::size_t length = CharacterCount(name);
+    const std::size_t length = name.size();
     if (length == 0) {
         Slot(setup, k).Name = DefaultSlotName(k);
         return NameChoice::Default;

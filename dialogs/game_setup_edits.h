@@ -23,8 +23,7 @@ void ChooseFlag(GameSetup& setup, int k, int countryIndex);
 enum class NameChoice { Default, Refused, Taken };
 // The name typed for slot k, its blanks trimmed: nothing gives the default
 // name, one or two characters are refused (the name stays), more are taken,
-// as the set-up file holds them: Latin-1 (other characters become "?") and at
-// most MaxSetupText characters.
+// as the set-up file holds them: at most MaxSetupText characters.
 NameChoice ChooseName(GameSetup& setup, int k, std::string_view typed);
 
 // True when a ticked slot holds photo number `photo`.
@@ -45,7 +44,7 @@ bool SelectAllConquered(GameSetup& setup, bool conquered);
 
 // One entry of the base and flag chooser's country list.
 struct CountryEntry {
-    std::string Name;  // trimmed, UTF-8
+    std::string Name;  // trimmed
     int Index = 0;  // country number - 1
 };
 // The loaded countries, in alphabetical order of their names (case apart).

@@ -6,7 +6,6 @@
 #include <span>
 
 #include "rules/app_state.h"
-#include "rules/fixed_text.h"
 #include "rules/number_text.h"
 #include "rules/rounding.h"
 #include "rules/whole_file.h"
@@ -28,12 +27,12 @@ constexpr int OptionsFirstLine = SetupSlots * SetupLinesPerSlot + 1;  // 57
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Latin-1 text for the file, without control characters, so a name can
-// never add or split a line.
-std::string FileText(const std::string& utf8) {
-    std::string latin1 = Utf8ToLatin1(utf8);
-    std::erase_if(latin1, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-    return latin1;
+// Text for the file without control characters, so a name can never add or
+// split a line.
+std::string FileText(const std::string& text) {
+    std::string kept = text;
+    std::erase_if(kept, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    return kept;
 }
 
 class SetupLines {
@@ -107,10 +106,10 @@ void RestoreDefaultPictures(GameSetup& setup) {
     }
 }
 
-std::string SetupText(std::string_view utf8) {
-    std::string latin1 = FileText(std::string(utf8));
-    if (latin1.size() > MaxSetupText) latin1.resize(MaxSetupText);
-    return Latin1ToUtf8(latin1);
+std::string SetupText(std::string_view text) {
+    std::string kept = FileText(std::string(text));
+    if (kept.size() > MaxSetupText) kept.resize(MaxSetupText);
+    return kept;
 }
 
 std::optional<long> ReadSetupNumber(std::string_view line) {
@@ -147,7 +146,7 @@ std::vector<std::string> SplitSetupLines(std::string_view bytes) {
         std::string line;
         for (char c : raw)
             if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) line.push_back(c);
-        lines.push_back(Latin1ToUtf8(line));
+        lines.push_back(line);
         start = end + 1;
     }
     return lines;

@@ -38,7 +38,7 @@ struct SlotSetup {
     int Ideology = 0;  // index 0..7: the general's ideology is index + 1
     int Flag = 0;  // 0..212: the general's flag is number + 1
     int Photo = 0;  // 0..23: the general's photo is number + 1
-    std::string Name;  // UTF-8, as shown; the general's record keeps 18 characters
+    std::string Name;  // as shown; the general's record keeps 18 characters
     std::string Type;  // TypeHuman, TypeComputer or TypeOrbalPlayer
     std::string Base;  // a country's trimmed name or RandomCountryCaption
     bool operator==(const SlotSetup&) const = default;
@@ -75,13 +75,12 @@ void RestoreDefaultPictures(GameSetup& setup);
 // value no range accepts.
 std::optional<long> ReadSetupNumber(std::string_view line);
 
-// Text as a set-up file keeps it: Latin-1 (other characters become "?"),
-// without control characters, at most MaxSetupText characters.
-std::string SetupText(std::string_view utf8);
+// Text as a set-up file keeps it: without control characters, at most
+// MaxSetupText characters.
+std::string SetupText(std::string_view text);
 
 // A file's bytes as its lines: at most SetupFileLines, each ended by LF (a CR
-// before it dropped), cut to MaxSetupLineBytes, control characters removed,
-// Latin-1 turned into UTF-8.
+// before it dropped), cut to MaxSetupLineBytes, control characters removed.
 std::vector<std::string> SplitSetupLines(std::string_view bytes);
 
 // Applies the lines of a set-up file to `setup` as the dialog reads them. A

@@ -32,6 +32,7 @@ void SetTextColour(QLabel& label, const QColor& colour) {
 
 InitialForm::InitialForm(const std::string& programFolder, QWidget* parent) : PictureBox(parent) {
     setObjectName("InitialForm");
+    setWindowTitle("Zarvania");
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
     SetBackColor(DialogGreen);
     resize(Px(7185), Px(5565));

@@ -18,6 +18,7 @@
 #include "dialogs/start_game.h"
 #include "platform/colour_value.h"
 #include "platform/form_dressing.h"
+#include "platform/game_text.h"
 #include "platform/push_button.h"
 #include "platform/resource_store.h"
 #include "rules/internet_state.h"
@@ -46,6 +47,7 @@ constexpr int SmallFlagBase = 525;  // + flag number
 constexpr int PhotoCellBase = 762;  // + cell
 constexpr int PicturedCells = 8;  // only the first row of photo cells has pictures
 constexpr int PhotoSize = 40;
+constexpr int SlotPhotoSize = 34;
 constexpr int CellStep = 42;
 
 const QColor DialogGreen(55, 104, 34);
@@ -54,7 +56,7 @@ const QColor White(255, 255, 255);
 
 enum OptionGroup { DifficultyGroup = 1, GameModeGroup, VictimGroup, RevolutionsGroup };
 
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString Q(const std::string& text) { return TextFromGame(text); }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect place) {
     auto* label = new QLabel(caption, parent);
@@ -216,8 +218,10 @@ void NewGameForm::BuildSlots() {
         item(ImageIdeal, "ImageIdeal", QRect(98, y + 24, 36, 20))->setAutoFillBackground(true);
         LabelFlag[k] = MakeLabel(Frame2, "LabelFlag", "Flag", QRect(150, y + 4, 30, 16));
         item(ImageFlag, "ImageFlag", QRect(152, y + 28, 16, 11));
-        LabelPhoto[k] = MakeLabel(Frame2, "LabelPhoto", "Photo", QRect(186, y + 1, 44, 12));
-        item(ImagePhoto, "ImagePhoto", QRect(188, y + 12, PhotoSize, PhotoSize))->setScaledContents(true);
+        // The caption above the photo, the photo a little smaller than in
+        // the chooser so both fit the row.
+        LabelPhoto[k] = MakeLabel(Frame2, "LabelPhoto", "Photo", QRect(186, y + 1, 44, 15));
+        item(ImagePhoto, "ImagePhoto", QRect(190, y + 16, SlotPhotoSize, SlotPhotoSize))->setScaledContents(true);
         LabelName[k] = MakeLabel(Frame2, "LabelName", "Name:", QRect(240, y + 2, 40, 16));
         item(LabelIndName, "LabelIndName", QRect(282, y + 2, 184, 16));
         LabelType[k] = MakeLabel(Frame2, "LabelType", "Type:", QRect(240, y + 18, 40, 16));
@@ -523,7 +527,7 @@ void NewGameForm::BaseOkay() {
     const bool baseMode = ComboBase->itemText(0) == RandomCountryCaption;
     if (index >= 0) {
         if (baseMode) {
-            State.Slots[static_cast<std::size_t>(ActiveSlot)].Base = ComboBase->currentText().toStdString();
+            State.Slots[static_cast<std::size_t>(ActiveSlot)].Base = TextToGame(ComboBase->currentText());
         } else if (ComboBase->currentText() == UseIdeologyFlagCaption && index == 0) {
             ChooseFlag(State, ActiveSlot, -1);
         } else {
@@ -547,7 +551,7 @@ void NewGameForm::OpenName(int k) {
 
 void NewGameForm::NameOkay() {
     if (!FrameChooseName->isVisible()) return;
-    if (ChooseName(State, ActiveSlot, TextPlayerName->text().toStdString()) == NameChoice::Refused) Beep();
+    if (ChooseName(State, ActiveSlot, TextToGame(TextPlayerName->text())) == NameChoice::Refused) Beep();
     ShowSlot(ActiveSlot);
     FrameChooseName->hide();
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "dialogs/dialog_chrome.h"
 #include "platform/picture_box.h"
@@ -21,6 +22,7 @@
 
 namespace {
 int Px(int twips) { return TwipsToPixelsRounded(twips); }
+constexpr int kPictureMargin = 8;  // pixels between the picture, the text and the edge
 
 int NoticePicture(std::int16_t mode) {
     switch (mode) {
@@ -71,7 +73,11 @@ NoticeForm::NoticeForm(QWidget* parent) : QWidget(parent) {
     if (QWidget* map = TopLevelWindowNamed("ContMap")) move(map->pos());
     const QImage picture = ResourcePicture(NoticePicture(NoticeMode));
     if (!picture.isNull()) Image1->SetPicture(picture);
-    Image1->move((width() - Image1->width()) / 2, Image1->y());
+    // The picture stands at the bottom and the text on the black above it,
+    // where it can be read.
+    Image1->move((width() - Image1->width()) / 2, height() - Image1->height() - kPictureMargin);
+    if (!picture.isNull())
+        Label1->resize(Label1->width(), std::max(0, Image1->y() - Label1->y() - kPictureMargin));
     Timer1->start();
     LoadedAt = CurrentPacer().Now();
 }

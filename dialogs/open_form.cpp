@@ -13,6 +13,7 @@
 #include "dialogs/file_system_lists.h"
 #include "dialogs/new_game_form.h"
 #include "platform/form_dressing.h"
+#include "platform/game_text.h"
 #include "platform/push_button.h"
 #include "platform/twips.h"
 #include "rules/app_state.h"
@@ -47,9 +48,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
     label->setStyleSheet("color: rgb(224, 224, 224); background: transparent;");
     return label;
 }
-
-// Messages go to the boxes as the game's one-byte text.
-std::string GameText(const QString& text) { return text.toLatin1().toStdString(); }
 
 std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -146,6 +144,7 @@ OpenForm::OpenForm(int setupFileMode, SetupFileActions actions, QWidget* parent)
     } else {
         Label3->setText(save ? "Save A New Game Setup:" : "Load A Saved Game Setup:");
     }
+    setWindowTitle(Label3->text().chopped(1));  // the heading without its colon
     ComOpen->SetCaption(save ? "&Save" : "&Load");
     Label1->setText("Setup Files:");
     File1->SetExtension(SetupExtension);
@@ -199,7 +198,7 @@ void OpenForm::Drive1Change() {
     const QString previous = Dir1->Path();
     QString error;
     if (Dir1->SetPath(Drive1->Drive(), error)) return;
-    ShowMessageBox(GameText(error));
+    ShowMessageBox(TextToGame(error));
     Drive1->SetDriveOf(previous);
     File1->SetPath(Dir1->Path());
     FocusName();
@@ -208,7 +207,7 @@ void OpenForm::Drive1Change() {
 void OpenForm::Dir1Activated(const QString& folder) {
     QString error;
     if (Dir1->SetPath(folder, error)) return;
-    ShowMessageBox(GameText(error));
+    ShowMessageBox(TextToGame(error));
     FocusName();
 }
 
@@ -275,7 +274,7 @@ void OpenForm::SaveChosen() {
     const QString path = ChosenFolder() + text;
     if (QFileInfo::exists(path)) {
         const bool overwrite = AskOkCancel(
-            GameText("The file " + path.toLower() + " already exists.  Overwrite it?"), "File Exists");
+            TextToGame("The file " + path.toLower() + " already exists.  Overwrite it?"), "File Exists");
         repaint();
         if (!overwrite) {
             FocusName();
@@ -286,7 +285,7 @@ void OpenForm::SaveChosen() {
     if (!Actions.Save || !Actions.Save(FileSystemPath(path), fault)) {
         // The old file, if any, is untouched: keep the chooser open so the
         // user can pick another folder or name.
-        ShowMessageBox(GameText("Can't Save The Game Setup " + path + ": ") + fault);
+        ShowMessageBox(TextToGame("Can't Save The Game Setup " + path + ": ") + fault);
         repaint();
         FocusName();
         return;
@@ -304,7 +303,7 @@ void OpenForm::ComDeleteClick() {
     const QString path = ChosenFolder() + name;
     QFile file(path);
     if (!file.remove()) {
-        ShowMessageBox(GameText("Can't Delete " + path + ": " + file.errorString()));
+        ShowMessageBox(TextToGame("Can't Delete " + path + ": " + file.errorString()));
     }
     File1->clearSelection();
     TextFileName->clear();

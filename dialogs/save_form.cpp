@@ -190,6 +190,7 @@ void SaveForm::BuildFace() {
     default:
         break;
     }
+    setWindowTitle(Label2->text().trimmed());
     if (SaveFormMode == SurrenderFace) {
         if (AllowSurrenders != 0) {
             BuildGenerals();

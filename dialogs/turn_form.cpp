@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 
@@ -161,14 +162,16 @@ TurnForm::TurnForm(QWidget* parent) : PictureBox(parent) {
     LabelWin = new QLabel(ImageWin);
     LabelWin->setObjectName("LabelWin");
     LabelWin->setTextFormat(Qt::PlainText);
-    LabelWin->setAlignment(Qt::AlignCenter);
+    // A long winner's name takes a second line.
+    LabelWin->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    LabelWin->setWordWrap(true);
     QFont captionFont = LabelWin->font();
     captionFont.setPointSizeF(12);
     captionFont.setBold(true);
     LabelWin->setFont(captionFont);
     LabelWin->setStyleSheet("color: white; background: transparent;");
     LabelWin->setAttribute(Qt::WA_TransparentForMouseEvents);
-    PlaceTwips(*LabelWin, 0, 60, 5910, 315);
+    PlaceTwips(*LabelWin, 0, 60, 5910, 660);
 
     ImageBots = new QLabel(ImageWin);
     ImageBots->setObjectName("ImageBots");
@@ -195,6 +198,8 @@ TurnForm::TurnForm(QWidget* parent) : PictureBox(parent) {
 
     // The load.
     Face = TurnFormMode;
+    // The scene of a won game is the winner's; the hall of fame follows.
+    if (Face == GameWonFace) setWindowTitle("Victory");
     SetScreenPointerBusy();
     TurnFormOpen = -1;
     TickCount = 0;
@@ -343,6 +348,7 @@ void TurnForm::ComClearClick() {
 }
 
 void TurnForm::DrawHallOfFame(bool viewOnly) {
+    setWindowTitle("Emperors Of Note");
     // Drawn here whichever window the hall of fame found installed.
     InstallWinnerView(this);
     const HallOfFameResult result = HallOfFame(viewOnly ? -1 : 0);
@@ -374,11 +380,20 @@ void TurnForm::SetWinFontSize(double points) { ImageWin->SetFontSize(points); }
 void TurnForm::PrintWinLine(const std::vector<ColumnText>& pieces) {
     const QFontMetricsF metrics(ImageWin->PrintFont());
     for (const ColumnText& piece : pieces) {
-        // A column the line has already passed starts on the next line.
-        const double columnAt = std::max(0, piece.Column - 1) * metrics.averageCharWidth();
-        if (ImageWin->ScaleToPixels(ImageWin->CurrentX()) > columnAt + 0.5) ImageWin->NewLine();
-        ImageWin->Tab(piece.Column);
-        ImageWin->PrintText(TextFromGame(piece.Text));
+        // A text laid out with runs of blanks (the table's heading) means
+        // each word to stand at its own column; in a proportional font the
+        // blanks alone would not take it there.
+        const QString text = TextFromGame(piece.Text);
+        static const QRegularExpression words("\\S+(?: \\S+)*");
+        for (auto it = words.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch word = it.next();
+            const int column = piece.Column + static_cast<int>(word.capturedStart());
+            // A column the line has already passed starts on the next line.
+            const double columnAt = std::max(0, column - 1) * metrics.averageCharWidth();
+            if (ImageWin->ScaleToPixels(ImageWin->CurrentX()) > columnAt + 0.5) ImageWin->NewLine();
+            ImageWin->Tab(column);
+            ImageWin->PrintText(word.captured());
+        }
     }
     ImageWin->NewLine();
 }

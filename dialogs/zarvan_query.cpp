@@ -50,7 +50,7 @@ bool RoomForSkin() {
 
 Zarvan_Query::Zarvan_Query(QWidget* parent) : PictureBox(parent) {
     setObjectName("Zarvan_Query");
-    setWindowTitle("XJV Dialog");
+    setWindowTitle("Zarvania");
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowModality(Qt::ApplicationModal);
     SetBackColor(kDialogBack);

@@ -7,6 +7,7 @@
 #include "mapdraw/flood_fill.h"
 #include "mapdraw/kept_pictures.h"
 #include "platform/colour_value.h"
+#include "platform/game_text.h"
 #include "platform/picture_box.h"
 #include "platform/twips.h"
 #include "rules/number_text.h"
@@ -167,7 +168,7 @@ void DrawArmyCounts(PictureBox& map) {
         map.SetFontSize(kCountPoints);
         map.SetFontBold(false);
         // As numbers print: a blank for the sign before the digits, one after.
-        map.PrintText(QString::fromStdString(NumberText(armies) + " "));
+        map.PrintText(TextFromGame(NumberText(armies) + " "));
     });
     map.SetAutoRedraw(false);
 }

@@ -36,7 +36,10 @@ void ShowGeneral(const WorldMapControls& map, int general) {
     if (!ValidGeneral(general)) return;
     const Player& p = Players[static_cast<std::size_t>(general)];
     if (map.ImageWhoseTurn) SetPhotoPicture(p.Photo - 1, *map.ImageWhoseTurn);
-    if (map.PicFlag) LoadFlagPicture(p.Flag - 1, *map.PicFlag);
+    if (map.PicFlag) {
+        LoadFlagPicture(p.Flag - 1, *map.PicFlag);
+        map.PicFlag->show();
+    }
 }
 
 // The bare world map, decoded once: a repaint starts from it every time.
@@ -81,7 +84,11 @@ void RedrawWorldMap(const WorldMapControls& map) {
     picture.setVisible(true);
     if (InternetMode == 1 && CurrentPlayer <= 0) {
         if (map.ImageWhoseTurn) LoadNumbered(BlankPhoto, *map.ImageWhoseTurn);
-        if (map.PicFlag) LoadNumbered(BlankFlag, *map.PicFlag);
+        // No general, no flag: not even an empty box under the photo.
+        if (map.PicFlag) {
+            LoadNumbered(BlankFlag, *map.PicFlag);
+            map.PicFlag->hide();
+        }
     } else {
         ShowGeneral(map, InternetMode == 1 ? CurrentPlayer : p);
     }

@@ -35,7 +35,7 @@ void Dropped(const std::string& tag) { LogStatus("Bad Data From Host Dropped -" 
 
 // The text of a message that ends with a free-text field, as the screen
 // shows it.
-std::string Text(std::string_view payload) { return Latin1ToUtf8(payload); }
+std::string Text(std::string_view payload) { return std::string(payload); }
 
 }  // namespace
 

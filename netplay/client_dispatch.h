@@ -16,7 +16,7 @@ class ClientGameLink;
 // The pieces of other windows the dispatch reaches. A missing hook leaves
 // its step out.
 struct ClientDispatchHooks {
-    // One line into the Hot Line room's transcript (UTF-8).
+    // One line into the Hot Line room's transcript.
     std::function<void(const std::string& text)> ShowRoomText;
     // The room's user list ListUsers: emptied down to " --All-- " (loading
     // the room hidden when it is not loaded); one name added (the list sorts
@@ -47,7 +47,7 @@ void ShowRoomUserList(std::string_view payload, const ClientDispatchHooks& hooks
 // human. Works only in mode 1.
 void SetRemotePlayer(std::string_view payload, int mode);
 
-// "XJ4_LOGW" from the game host or the club server (UTF-8 text): logged, the
+// "XJ4_LOGW" from the game host or the club server: logged, the
 // room's list and the generals follow joins and leaves, and a "Latest
 // Version" notice marks the running club request as refused.
 void HandleJoinLeaveNotice(const std::string& text, const ClientDispatchHooks& hooks);

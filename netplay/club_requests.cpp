@@ -9,7 +9,6 @@
 #include "netplay/game_links.h"
 #include "netplay/link_receivers.h"
 #include "netplay/link_sends.h"
-#include "rules/fixed_text.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
@@ -174,7 +173,7 @@ void ClubRequests::HandleClubReply(std::string_view reply, int kind) {
         shown.substr(shown.size() - FieldEnd.size()) == FieldEnd) {
         shown.remove_suffix(FieldEnd.size());
     }
-    LogStatus(Latin1ToUtf8(shown), "Revu: ");
+    LogStatus(std::string(shown), "Revu: ");
 }
 
 bool ClubRequests::OpenClubConnection(std::string& error, int attempts, bool announce,

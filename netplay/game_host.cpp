@@ -216,7 +216,7 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
     SlotOf(id) = record;
     LogonSince[static_cast<std::size_t>(id)] = CurrentPacer().Now();
     HostSendTo(ConnectReply("Welcome, " + name + "."), id);
-    HostSendTo(FrameMessage("XJ4_TEXT", Utf8ToLatin1(WelcomeText())), id);
+    HostSendTo(FrameMessage("XJ4_TEXT", WelcomeText()), id);
     Confirm(id);
 }
 

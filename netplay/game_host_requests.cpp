@@ -56,7 +56,7 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
         if (loggedOn) PrivateChat(id, payload);
     } else if (tag == "XJ4_WHON") {
         // Only to connections that passed the logon checks.
-        if (joining) HostSendTo(FrameMessage("XJ4_WHON", Utf8ToLatin1("Current Users Are..." + BuildUserList())), id);
+        if (joining) HostSendTo(FrameMessage("XJ4_WHON", "Current Users Are..." + BuildUserList()), id);
     } else if (tag == "XJ4_RES2") {
         if (!joining) return;
         if (Hooks.SaveOnlineGame) {
@@ -106,17 +106,17 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
 }
 
 void GameHost::PublicChat(int id, std::string_view payload) {
-    const std::string line = FrameMessage("XJ4_TEXT", Utf8ToLatin1(SlotName(id) + ": \r\n") + std::string(payload));
+    const std::string line = FrameMessage("XJ4_TEXT", SlotName(id) + ": \r\n" + std::string(payload));
     HostBroadcast(line);
 }
 
 void GameHost::PrivateChat(int id, std::string_view payload) {
     const std::size_t end = payload.find(FieldEnd);
     if (end == std::string_view::npos) throw std::runtime_error("Private text without a recipient");
-    const std::string recipient = Latin1ToUtf8(payload.substr(0, end));
+    const std::string recipient(payload.substr(0, end));
     const std::string_view text = payload.substr(end + FieldEnd.size());
     const std::string line =
-        FrameMessage("XJ4_TEXT", Utf8ToLatin1(SlotName(id) + " To " + recipient + ": \r\n") + std::string(text));
+        FrameMessage("XJ4_TEXT", SlotName(id) + " To " + recipient + ": \r\n" + std::string(text));
     for (int s = 1; s <= MaxConnections; ++s) {
         if (SlotOf(s).State != SlotLoggedOn) continue;
         if (s == id || SlotName(s) == recipient) HostSendTo(line, s);

@@ -9,7 +9,6 @@
 #include "rules/text_lines.h"
 #include "rules/number_reading.h"
 #include "rules/app_state.h"
-#include "rules/fixed_text.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/number_text.h"
@@ -30,9 +29,7 @@ std::vector<std::string> ReadLines(const std::string& path, bool& empty) {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     empty = bytes.empty();
-    std::vector<std::string> lines = SplitTextLines(bytes);
-    for (std::string& line : lines) line = Latin1ToUtf8(line);
-    return lines;
+    return SplitTextLines(bytes);
 }
 
 int ReadPort(const std::string& line, int fallback) {
@@ -90,8 +87,8 @@ void LoadHostSetup() {
 
 void SaveHostSetup() {
     std::string text = NumberText(GamePort) + "\r\n" + NumberText(ClubPort) + "\r\n" + NumberText(NetTimeout) + "\r\n" +
-                       Utf8ToLatin1(ClubDomain) + "\r\n" + Utf8ToLatin1(ClubAddress) + "\r\n";
-    for (std::size_t i = 1; i < ClubDomainList.size(); ++i) text += Utf8ToLatin1(ClubDomainList[i]) + "\r\n";
+                       ClubDomain + "\r\n" + ClubAddress + "\r\n";
+    for (std::size_t i = 1; i < ClubDomainList.size(); ++i) text += ClubDomainList[i] + "\r\n";
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     std::string fault;
     WriteFileReplacing(HostSetupPath(), bytes, fault);  // a failed write keeps the settings in memory

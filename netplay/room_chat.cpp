@@ -4,6 +4,7 @@
 #include <QWindow>
 
 #include "netplay/box_status_log.h"
+#include "platform/game_text.h"
 #include "rules/internet_state.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
@@ -77,7 +78,7 @@ void ShowRoomText(const std::string& text) {
     }
     RoomWindow* room = Room();
     if (!room) return;
-    if (!AddTranscriptEntry(*room, QString::fromStdString(text), QStringLiteral("\r\n\r\n"))) {
+    if (!AddTranscriptEntry(*room, TextFromGame(text), QStringLiteral("\r\n\r\n"))) {
         if (!copied && CountMapOpen) {
             LogToCountMap(text);
             if (!kind.Private) Chime();

@@ -20,4 +20,4 @@ bool StoreTransferredGame(std::string_view payload) {
     return false;
 }
 
-void StorePlayerIndex(std::string_view payload) { ChosenGeneral = Latin1ToUtf8(payload); }
+void StorePlayerIndex(std::string_view payload) { ChosenGeneral = std::string(payload); }

@@ -138,6 +138,8 @@ void PictureBox::PrintText(const QString& text) {
     Drawn();
 }
 
+double PictureBox::TextWidth(const QString& text) const { return PixelsToScale(Metrics().horizontalAdvance(text)); }
+
 void PictureBox::NewLine() {
     PrintX = 0.0;
     PrintY += Metrics().lineSpacing();

@@ -84,6 +84,8 @@ public:
     // Prints plain text at the print position in the fore colour, on a
     // transparent background, and moves the print position past it.
     void PrintText(const QString& text);
+    // The width `text` would take when printed, in the box's scale.
+    double TextWidth(const QString& text) const;
     // Moves the print position to the start of the next line.
     void NewLine();
     // Moves the print position to character column `column` (1 is the left

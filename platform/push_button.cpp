@@ -6,6 +6,13 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QShortcutEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace {
+// Pixels between a picture and its caption.
+constexpr int kPictureSpacing = 4;
+}  // namespace
 
 PushButton::PushButton(QWidget* parent) : PushButton(QString(), parent) {}
 
@@ -90,6 +97,41 @@ void PushButton::enterEvent(QEnterEvent* event) {
 void PushButton::focusInEvent(QFocusEvent* event) {
     emit GotFocus();
     QPushButton::focusInEvent(event);
+}
+
+void PushButton::paintEvent(QPaintEvent*) {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    if (isCheckable() && isChecked()) {
+        option.palette.setColor(QPalette::Button, ChosenFace());
+        option.palette.setColor(QPalette::ButtonText, Qt::black);
+    }
+    QStylePainter painter(this);
+    const QRect room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const QString caption = option.text;
+    const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+    const QSize picture = option.icon.isNull() ? QSize() : option.iconSize;
+    const QRect textBox = caption.isEmpty() ? QRect() : option.fontMetrics.boundingRect(QRect(), flags, caption);
+    const int spacing = picture.isValid() && !caption.isEmpty() ? kPictureSpacing : 0;
+    if (caption.isEmpty() || picture.width() + spacing + textBox.width() <= room.width()) {
+        painter.drawControl(QStyle::CE_PushButton, option);
+        return;
+    }
+    // Too wide for one line: the picture goes above its caption, or a
+    // caption alone wraps at its words.
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    if (!picture.isValid()) {
+        painter.drawItemText(room, flags | Qt::TextWordWrap, option.palette, isEnabled(), caption,
+                             QPalette::ButtonText);
+        return;
+    }
+    const int top = room.top() + (room.height() - picture.height() - kPictureSpacing - textBox.height()) / 2;
+    const QPixmap shown = icon().pixmap(picture, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    painter.drawPixmap(room.left() + (room.width() - picture.width()) / 2, top, shown);
+    const QRect line(room.left(), top + picture.height() + kPictureSpacing, room.width(), textBox.height());
+    painter.drawItemText(line, flags, option.palette, isEnabled(), caption, QPalette::ButtonText);
 }
 
 void PushButton::nextCheckState() {

@@ -9,7 +9,10 @@ enum class ButtonKind { Push, Check, Option };
 // Our stand-in for the bought push-button control the windows are built
 // with: caption (an "&" marks the accelerator, "&Okay" answers Alt+O),
 // picture, value, enabled and visible, and the click, mouse press, mouse
-// release, mouse-over and got-focus events. The caption is never markup.
+// release, mouse-over and got-focus events. The caption is never markup; one
+// too wide for a line wraps at its words, and a picture with a caption too
+// wide beside it stands above it, as on the bought control. A ticked check
+// button or a selected option button shows a gold face.
 class PushButton : public QPushButton {
     Q_OBJECT
 public:
@@ -37,6 +40,9 @@ public:
     void SetValue(int value);
     int Value() const;
 
+    // The face of a ticked check button or a selected option button.
+    static QColor ChosenFace() { return {240, 200, 80}; }
+
 signals:
     // The click that acts: mouse, space key or accelerator.
     void Click();
@@ -52,6 +58,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void nextCheckState() override;
 
 private:

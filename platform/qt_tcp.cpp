@@ -4,6 +4,7 @@
 #include <QHostInfo>
 #include <QNetworkInterface>
 
+#include "platform/game_text.h"
 #include "rules/status_log.h"
 
 namespace {
@@ -14,7 +15,7 @@ void SetSocketOptions(QTcpSocket* socket, bool keepAlive) {
     socket->setReadBufferSize(SocketReadCap);
 }
 
-std::string ToStd(const QString& text) { return text.toStdString(); }
+std::string ToStd(const QString& text) { return TextToGame(text); }
 
 // Takes as much of the piece as the write cap allows.
 TcpSendResult SendOn(QTcpSocket* socket, const std::string& piece, qint64 writeCap) {
@@ -86,7 +87,7 @@ void QtTcpClient::SetConnected(bool connect) {
         // The looked-up address when there is one, else the name itself.
         const std::string& host = (!Resolved.empty() && Resolved != "0.0.0.0") ? Resolved : Requested;
         Connecting = true;
-        Socket->connectToHost(QString::fromStdString(host), static_cast<quint16>(Port > 0 && Port <= 65535 ? Port : 0));
+        Socket->connectToHost(TextFromGame(host), static_cast<quint16>(Port > 0 && Port <= 65535 ? Port : 0));
         return;
     }
     Connecting = false;
@@ -108,12 +109,12 @@ void QtTcpClient::SetRemoteHost(const std::string& host) {
         return;
     }
     QHostAddress literal;
-    if (literal.setAddress(QString::fromStdString(host))) {
+    if (literal.setAddress(TextFromGame(host))) {
         Resolved = DottedAddress(literal);
         return;
     }
     Resolved = "0.0.0.0";
-    LookupId = QHostInfo::lookupHost(QString::fromStdString(host), this, [this](const QHostInfo& info) {
+    LookupId = QHostInfo::lookupHost(TextFromGame(host), this, [this](const QHostInfo& info) {
         if (info.lookupId() != LookupId) return;
         LookupId = -1;
         const QList<QHostAddress> addresses = info.addresses();

@@ -3,10 +3,12 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
+#include "platform/game_text.h"
+
 namespace {
 // The box holds one paragraph a line; on disk and in counts a break is CR LF.
 QString ForBox(const std::string& text) {
-    QString shown = QString::fromStdString(text);
+    QString shown = TextFromGame(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.remove(QChar('\r'));
     return shown;

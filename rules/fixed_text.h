@@ -6,15 +6,16 @@
 #include <string>
 #include <string_view>
 
-// Text on disk and on the wire is one byte a character (Latin-1); text in
-// memory and on screen is UTF-8. A character outside Latin-1 becomes '?'.
+// Game text is one byte a character (Latin-1), in memory as on disk and on
+// the wire; only the windows decode it. File system names are UTF-8: these
+// two turn one into the other (a character outside Latin-1 becomes '?').
 std::string Latin1ToUtf8(std::string_view latin1);
 std::string Utf8ToLatin1(std::string_view utf8);
 
 // Right-trims blanks (and the NULs an unwritten field may hold).
 std::string TrimRight(std::string_view text);
 
-// A text field of exactly N characters, held as the N Latin-1 bytes it has on
+// A text field of exactly N characters, held as the N bytes it has on
 // disk: assigning cuts to N characters and fills up with blanks, so a field
 // can never hold more than it packs into. A new field is all blanks.
 template <std::size_t N>
@@ -23,20 +24,19 @@ public:
     static constexpr std::size_t Length = N;
 
     FixedText() { Bytes_.fill(' '); }
-    explicit FixedText(std::string_view utf8) { Assign(utf8); }
-    FixedText& operator=(std::string_view utf8) {
-        Assign(utf8);
+    explicit FixedText(std::string_view text) { Assign(text); }
+    FixedText& operator=(std::string_view text) {
+        Assign(text);
         return *this;
     }
 
-    void Assign(std::string_view utf8) {
-        const std::string latin1 = Utf8ToLatin1(utf8);
+    void Assign(std::string_view text) {
         Bytes_.fill(' ');
-        for (std::size_t i = 0; i < N && i < latin1.size(); ++i) Bytes_[i] = static_cast<std::uint8_t>(latin1[i]);
+        for (std::size_t i = 0; i < N && i < text.size(); ++i) Bytes_[i] = static_cast<std::uint8_t>(text[i]);
     }
 
-    // The whole field, blanks included, as UTF-8.
-    std::string Text() const { return Latin1ToUtf8(AsLatin1()); }
+    // The whole field, blanks included.
+    std::string Text() const { return std::string(AsLatin1()); }
     // The field as it is shown: without trailing blanks.
     std::string Trimmed() const { return TrimRight(Text()); }
 

@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "rules/fixed_text.h"
+#include "rules/number_reading.h"
 #include "rules/number_text.h"
 #include "rules/world_tables.h"
 
 namespace {
-
-std::string Wire(std::string_view utf8) { return Utf8ToLatin1(utf8); }
 
 std::string Trim(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
@@ -60,7 +59,7 @@ std::string FrameMessage(std::string_view tag, std::string_view payload) {
 
 std::string FieldList(const std::vector<std::string>& fields) {
     std::string payload;
-    for (const std::string& field : fields) payload.append(Wire(field)).append(FieldEnd);
+    for (const std::string& field : fields) payload.append(field).append(FieldEnd);
     return payload;
 }
 
@@ -70,10 +69,10 @@ std::vector<std::string> SplitFields(std::string_view payload) {
     for (;;) {
         const std::size_t end = payload.find(FieldEnd, start);
         if (end == std::string_view::npos) {
-            fields.push_back(Latin1ToUtf8(payload.substr(start)));
+            fields.emplace_back(payload.substr(start));
             return fields;
         }
-        fields.push_back(Latin1ToUtf8(payload.substr(start, end - start)));
+        fields.emplace_back(payload.substr(start, end - start));
         start = end + FieldEnd.size();
     }
 }
@@ -91,7 +90,7 @@ std::string TypedText(std::string_view text) {
 
 bool FieldTextAllowed(std::string_view text) { return text.find('~') == std::string_view::npos; }
 
-std::size_t ChatTextLength(const std::string& typed) { return Wire(TypedText(typed)).size(); }
+std::size_t ChatTextLength(const std::string& typed) { return TypedText(typed).size(); }
 
 // ---- game link, player to host ----
 
@@ -109,7 +108,7 @@ std::string PlayerStatusQuery(const std::string& userName) { return Message("XJ4
 
 std::string PassRequest() { return FrameMessage("XJ4_PASI", ""); }
 
-std::string ThinkingNotice(const std::string& where) { return FrameMessage("XJ4_THIN", Wire(TypedText(where))); }
+std::string ThinkingNotice(const std::string& where) { return FrameMessage("XJ4_THIN", TypedText(where)); }
 
 std::string AttackNotice(int target, int attacker) {
     return Message("XJ4_ATAC", {NumberText(target), NumberText(attacker)});
@@ -122,37 +121,37 @@ std::string MoveNotice(std::string_view tag, int countryA, int countryB, int arm
 
 std::string SurrenderNotice(int from, int to) { return Message("XJ4_SURR", {Plain(from), Plain(to)}); }
 
-std::string ChatTextMessage(const std::string& typed) { return FrameMessage("XJ4_TEXT", Wire(TypedText(typed))); }
+std::string ChatTextMessage(const std::string& typed) { return FrameMessage("XJ4_TEXT", TypedText(typed)); }
 
 std::string PrivateTextMessage(const std::string& recipient, const std::string& typed) {
-    return FrameMessage("XJ4_PTXT", FieldList({recipient}) + Wire(TypedText(typed)));
+    return FrameMessage("XJ4_PTXT", FieldList({recipient}) + TypedText(typed));
 }
 
 std::string WhoIsOnRequest(const std::string& userName) {
-    return FrameMessage("XJ4_WHON", FieldList({""}) + Wire(Trim(userName)));
+    return FrameMessage("XJ4_WHON", FieldList({""}) + Trim(userName));
 }
 
 // ---- game link, host to player ----
 
-std::string ConnectReply(const std::string& text) { return FrameMessage("XJ4_CNCT", Wire(text)); }
+std::string ConnectReply(const std::string& text) { return FrameMessage("XJ4_CNCT", text); }
 
 std::string Confirmation() { return FrameMessage("XJ4_CONF", ""); }
 
 std::string ChatLine(const std::string& sender, const std::string& text) {
-    return FrameMessage("XJ4_TEXT", Wire(sender + ": \r\n" + TypedText(text)));
+    return FrameMessage("XJ4_TEXT", sender + ": \r\n" + TypedText(text));
 }
 
 std::string PrivateLine(const std::string& sender, const std::string& recipient, const std::string& text) {
-    return FrameMessage("XJ4_TEXT", Wire(sender + " To " + recipient + ": \r\n" + TypedText(text)));
+    return FrameMessage("XJ4_TEXT", sender + " To " + recipient + ": \r\n" + TypedText(text));
 }
 
 std::string WhoIsOnReply(const std::vector<std::string>& userNames) {
     std::string text = "Current Users Are...\r\n";
     for (const std::string& name : userNames) text += "    " + Trim(name) + "\r\n";
-    return FrameMessage("XJ4_WHON", Wire(text));
+    return FrameMessage("XJ4_WHON", text);
 }
 
-std::string JoinLeaveNotice(const std::string& text) { return FrameMessage("XJ4_LOGW", Wire(text)); }
+std::string JoinLeaveNotice(const std::string& text) { return FrameMessage("XJ4_LOGW", text); }
 
 std::string UserListNotice(const std::vector<std::string>& userNames) {
     std::vector<std::string> fields;
@@ -328,7 +327,7 @@ std::optional<int> ReadWinnerNotice(std::string_view payload) {
 
 std::optional<std::string> ReadThinkingNotice(std::string_view payload) {
     if (payload.find(FieldEnd) != std::string_view::npos) return std::nullopt;
-    return Latin1ToUtf8(payload);
+    return std::string(payload);
 }
 
 std::string GeneralChoicePayload(const GeneralChoiceFields& choice) {

@@ -8,8 +8,8 @@
 
 // Every message of the game link, the club link and the Headquarters link,
 // built and read in one place so no other code assembles frames by hand.
-// Built messages are the bytes on the wire (one byte a character); the texts
-// given to builders and returned by readers are UTF-8.
+// Built messages are the bytes on the wire, and the texts given to builders
+// and returned by readers are game text as it is held: one byte a character.
 //
 // A frame: "XZARVAN50.0:", an 8-character tag, "~!", the payload, "~@~@".
 // A payload is fields, each followed by "~!"; some tags end with a free-text
@@ -33,9 +33,9 @@ inline constexpr char ProductVersionText[] = "Zarvania V Version 5.0";
 
 // Header, tag, "~!", payload (wire bytes, as given) and terminator.
 std::string FrameMessage(std::string_view tag, std::string_view payload);
-// Each field followed by "~!"; texts converted to wire bytes.
+// Each field followed by "~!".
 std::string FieldList(const std::vector<std::string>& fields);
-// The payload's fields, cut at every "~!" and turned into UTF-8. The text
+// The payload's fields, cut at every "~!". The text
 // after the last "~!" is the last entry (empty when the payload ends with
 // "~!"), so "a~!b~!" gives {"a", "b", ""} and "~!text" gives {"", "text"}.
 std::vector<std::string> SplitFields(std::string_view payload);

@@ -9,6 +9,7 @@
 #include "rules/packed_bytes.h"
 #include "rules/whole_file.h"
 #include "rules/winner_view.h"
+#include "rules/fixed_text.h"
 
 namespace {
 
@@ -141,13 +142,13 @@ HallOfFameResult HallOfFame(std::int16_t viewOnly) {
 
     if (state == FileState::Damaged) {
         result.Ok = false;
-        result.Message = "The hall of fame " + path + " cannot be used: " + fault + ". It was left as it was.";
+        result.Message = "The hall of fame " + Utf8ToLatin1(path) + " cannot be used: " + fault + ". It was left as it was.";
         return result;
     }
     if (state == FileState::MissingOrEmpty || result.Place > 0) {
         if (!WriteFileReplacing(path, PackHallOfFame(table), fault)) {
             result.Ok = false;
-            result.Message = "The hall of fame " + path + " cannot be written: " + fault + ".";
+            result.Message = "The hall of fame " + Utf8ToLatin1(path) + " cannot be written: " + fault + ".";
         }
     }
     return result;

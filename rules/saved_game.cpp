@@ -11,6 +11,7 @@
 #include "rules/world_map_view.h"
 #include "rules/whole_file.h"
 #include "rules/world_tables.h"
+#include "rules/fixed_text.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ std::string FileName(const std::string& path) { return fs::path(path).filename()
 
 SavedGameResult Failure(const char* what, const std::string& path, const char* doing, const std::string& fault) {
     const std::string rest = " cannot be " + std::string(doing) + ": " + fault + ".";
-    return {false, std::string(what) + " " + path + rest, std::string(what) + " " + FileName(path) + rest};
+    return {false, std::string(what) + " " + Utf8ToLatin1(path) + rest,
+            std::string(what) + " " + Utf8ToLatin1(FileName(path)) + rest};
 }
 
 void RemoveIfPresent(const std::string& path) {
@@ -205,7 +207,7 @@ SavedGameResult LoadSlot(std::int16_t slot, RankFileUse use) {
         ranks = std::make_unique<std::array<RankInfo, MaxGenerals + 1>>();
         if (!ReadFileExactly(rankPath, RankInfoFileSize, rankBytes, fault) ||
             !UnpackRankInfoFile(rankBytes, *ranks, fault)) {
-            LogStatus("The game was loaded without its rankings: the rank file " + FileName(rankPath) +
+            LogStatus("The game was loaded without its rankings: the rank file " + Utf8ToLatin1(FileName(rankPath)) +
                           " cannot be used: " + fault + ".",
                       "Revu:");
             ranks.reset();

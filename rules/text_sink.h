@@ -4,7 +4,7 @@
 
 // A message box of a window (the world map's and the continent map's status
 // and chat boxes) as the status log sees it. A line break counts as the two
-// characters it is on disk (CR LF); texts are UTF-8.
+// characters it is on disk (CR LF); texts are game text (Latin-1).
 class TextSink {
 public:
     virtual ~TextSink() = default;

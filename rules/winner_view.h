@@ -10,7 +10,7 @@
 // character cell from the left, 1 the first.
 struct ColumnText {
     int Column = 1;
-    std::string Text;  // UTF-8, shown as plain text
+    std::string Text;  // game text (Latin-1), shown as plain text
     bool operator==(const ColumnText&) const = default;
 };
 

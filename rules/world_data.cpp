@@ -12,6 +12,7 @@
 #include "rules/world_tables.h"
 #include "rules/whole_file.h"
 #include "rules/world_validator.h"
+#include "rules/fixed_text.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ std::string FilePath(const std::string& programFolder, const char* name) {
 }
 
 WorldDataResult Failure(const std::string& path, const std::string& fault) {
-    return {false, "The world data file " + path + " cannot be used: " + fault + "."};
+    return {false, "The world data file " + Utf8ToLatin1(path) + " cannot be used: " + fault + "."};
 }
 
 }  // namespace
@@ -100,10 +101,10 @@ WorldDataResult WriteWorldData(const std::string& programFolder, const WorldData
     std::string fault;
     const std::string countryPath = CountryDataFilePath(programFolder);
     if (!WriteFileReplacing(countryPath, PackCountryDataFile(world), fault))
-        return {false, "The world data file " + countryPath + " cannot be written: " + fault + "."};
+        return {false, "The world data file " + Utf8ToLatin1(countryPath) + " cannot be written: " + fault + "."};
     const std::string continentPath = ContinentDataFilePath(programFolder);
     if (!WriteFileReplacing(continentPath, PackContinentDataFile(world), fault))
-        return {false, "The world data file " + continentPath + " cannot be written: " + fault + "."};
+        return {false, "The world data file " + Utf8ToLatin1(continentPath) + " cannot be written: " + fault + "."};
     return {true, {}};
 }
 

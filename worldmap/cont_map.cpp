@@ -98,7 +98,7 @@ void SpotRing::paintEvent(QPaintEvent*) {
 
 ContMap::ContMap(QWidget* parent) : PictureBox(parent) {
     setObjectName("ContMap");
-    setWindowTitle("Zarvania");
+    setWindowTitle("Zarvania - World Map");
     setWindowFlag(Qt::FramelessWindowHint);
     SetBackColor(WorldMapBack);
     resize(Px(WidthTwips), Px(DesignHeightTwips));
@@ -353,6 +353,13 @@ void ContMap::LayOutFromBitmaps() {
     LabelStatusTop->resize(Picture1->width(), LabelStatusTop->height());
     LabelStatusBottom->setGeometry(LabelStatusBottom->x(), Picture1->height() - LabelStatusBottom->height(),
                                    Picture1->width(), LabelStatusBottom->height());
+    // The status log of internet play ends where the bottom line begins, so
+    // the line is never hidden under it.
+    const int bottomLineTop = Picture1->y() + LabelStatusBottom->y();
+    if (FrameLog->y() + FrameLog->height() > bottomLineTop) {
+        FrameLog->resize(FrameLog->width(), bottomLineTop - FrameLog->y());
+        TextWindow->resize(FrameLog->size());
+    }
     // The attack report: defender's row, then attacker's, centred across the
     // map. They stand just above the bottom status line, where they are seen.
     const int block = Label_Comp_Attackee->width() + Label_Attackee_Armies->width();
@@ -389,6 +396,12 @@ WorldMapControls ContMap::MapControls() {
 }
 
 bool ContMap::event(QEvent* event) {
+    // A desktop may show the window without activating it: the first state
+    // comes with the first showing all the same.
+    if (event->type() == QEvent::Show && MapActivated == 0 && !Greeted && IntroMusicStopped == 0) {
+        Greeted = true;
+        Greet();
+    }
     if (event->type() == QEvent::WindowActivate) Activated();
     return PictureBox::event(event);
 }
@@ -397,8 +410,13 @@ void ContMap::Activated() {
     repaint();
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     if (MapActivated != 0 || IntroMusicStopped != 0) return;
-    SetStatusLabels("To Start A New Game, Click The NEW GAME Button.", "", "", "", "");
     MapActivated = 1;
+    if (!Greeted) Greet();
+    Greeted = false;
+}
+
+void ContMap::Greet() {
+    SetStatusLabels("To Start A New Game, Click The NEW GAME Button.", "", "", "", "");
     if (MusicEffectsOff == 0) PlayMidi(106);
     ComHelp->show();
     SetMainButtons(*this, ButtonsNoGame);

@@ -50,9 +50,8 @@ public:
     // The controls the painters write.
     WorldMapControls MapControls();
 
-    // The activation: a repaint and the default pointer; the first time the
-    // hint to start a new game, jingle 106, the Help button and the no-game
-    // command bar.
+    // The activation: a repaint and the default pointer; the first one
+    // (MapActivated) also greets, unless showing the window already did.
     void Activated();
 
     // Title strip and window chrome.
@@ -163,5 +162,10 @@ private:
     // The unload after a close request that went ahead: every other window,
     // the music, then the end of the program.
     void UnloadProgram();
+    // The window's first state, set when it is first shown or activated,
+    // whichever comes first: the hint to start a new game, jingle 106, the
+    // Help button and the no-game command bar.
+    void Greet();
     bool Closing = false;
+    bool Greeted = false;  // the first state was set by a showing before the first activation
 };

@@ -85,7 +85,10 @@ void ContMapView::RefreshMap() { Window.Picture1->Refresh(); }
 
 void ContMapView::SetPhotoPicture(int index) { ::SetPhotoPicture(index, *Window.ImageWhoseTurn); }
 
-void ContMapView::LoadFlagPicture(int index) { ::LoadFlagPicture(index, *Window.PicFlag); }
+void ContMapView::LoadFlagPicture(int index) {
+    ::LoadFlagPicture(index, *Window.PicFlag);
+    Window.PicFlag->show();
+}
 
 void ContMapView::ShowArmiesPointer(bool visible) { ::ShowArmiesPointer(Window.MapControls(), visible ? -1 : 0); }
 
@@ -108,6 +111,8 @@ void ContMapView::ShowBlankGeneral() {
     if (!photo.isNull()) Window.ImageWhoseTurn->SetPicture(photo);
     const QImage flag = ResourcePicture(119);
     if (!flag.isNull()) Window.PicFlag->SetPicture(flag);
+    // No general, no flag: not even an empty box under the photo.
+    Window.PicFlag->hide();
 }
 
 void ContMapView::PointToArmies(int player) {

@@ -160,7 +160,7 @@ TEST_F(CountryPanelsTest, BothHalvesDescribeTheCountryAndTheDominicanRepublicIsC
     EXPECT_TRUE(Window->Box_Attacker_Flag2->pixmap().isNull());
 }
 
-TEST_F(CountryPanelsTest, TheNeighbourListPrintsTheDominicanRepublicWhole) {
+TEST_F(CountryPanelsTest, TheNeighbourListShowsTheWholeNameAndEveryDigitBeforeTheColourSquares) {
     const int dominican = CountryNamed("Dominican Republic");
     const int haiti = CountryNamed("Haiti");
     ASSERT_NE(dominican, 0);
@@ -168,30 +168,39 @@ TEST_F(CountryPanelsTest, TheNeighbourListPrintsTheDominicanRepublicWhole) {
     for (int i = 1; i <= MaxNeighbours; ++i)
         if (CountryInfos[haiti].Neighbours[i] == dominican) slot = i;
     ASSERT_NE(slot, 0);
-    Own(dominican, 2, 7);
-    Countries[dominican].SupportedPlayer = 3;
-    Window->SelectCountry(static_cast<std::int16_t>(haiti));
-    const PictureBox* row = Window->Box_Attackables(slot - 1);
-    ASSERT_NE(row, nullptr);
+    for (const int armies : {7, 23, 99}) {
+        SCOPED_TRACE(armies);
+        Own(dominican, 2, armies);
+        Countries[dominican].SupportedPlayer = 3;
+        Window->SelectCountry(static_cast<std::int16_t>(haiti));
+        PictureBox* row = Window->Box_Attackables(slot - 1);
+        ASSERT_NE(row, nullptr);
+        // The count is printed last: where printing stopped is where it ends,
+        // and that is left of the owner's colour square at 2410 twips.
+        const double end = row->CurrentX();
+        EXPECT_LE(end, 2410.0);
+        const QString count = " " + QString::number(armies);
+        EXPECT_GE(end - row->TextWidth(count), row->TextWidth("Dominican Republic "));
 
-    // The row as it should read: the whole name, the armies at column 28,
-    // the two squares.
-    const auto printed = [&](const std::string& name) {
-        PictureBox reference;
-        reference.resize(row->size());
-        reference.SetBackColor(Qt::black);
-        reference.SetFontSize(row->PrintFont().pointSizeF());
-        reference.SetFontName(row->PrintFont().family());
-        reference.SetForeColor(Qt::white);
-        reference.PrintText(QString::fromStdString(name));
-        reference.Tab(28);
-        reference.PrintText(" 7 ");
-        reference.DrawBox(2410, 0, 2570, 140, ColourToQt(Players[2].Colour), BoxKind::Filled);
-        reference.DrawBox(2610, 0, 2770, 140, ColourToQt(Players[3].Colour), BoxKind::Filled);
-        return reference.Image();
-    };
-    EXPECT_EQ(row->Image(), printed("Dominican Republic"));
-    EXPECT_NE(row->Image(), printed("Dominican Repub."));
+        // The row as it should read: the whole name, the whole count ending
+        // there, the two squares.
+        const auto printed = [&](const QString& name) {
+            PictureBox reference;
+            reference.resize(row->size());
+            reference.SetBackColor(Qt::black);
+            reference.SetFontSize(row->PrintFont().pointSizeF());
+            reference.SetFontName(row->PrintFont().family());
+            reference.SetForeColor(Qt::white);
+            reference.PrintText(name);
+            reference.SetCurrentX(end - reference.TextWidth(count));
+            reference.PrintText(count);
+            reference.DrawBox(2410, 0, 2570, 140, ColourToQt(Players[2].Colour), BoxKind::Filled);
+            reference.DrawBox(2610, 0, 2770, 140, ColourToQt(Players[3].Colour), BoxKind::Filled);
+            return reference.Image();
+        };
+        EXPECT_EQ(row->Image(), printed("Dominican Republic"));
+        EXPECT_NE(row->Image(), printed("Dominican Repub."));
+    }
 }
 
 TEST_F(CountryPanelsTest, ANeutralCountryShowsItsOwnFlagAndNoPerCapitaWithoutPeople) {

@@ -43,12 +43,12 @@ TEST_F(GameSetupEdits, NamesAreTrimmedShortOnesRefusedAndBlanksGiveTheDefault) {
                  {"Abc", NameChoice::Taken, "Abc"},
                  {" ab ", NameChoice::Refused, "Old Name"},
                  {"X", NameChoice::Refused, "Old Name"},
-                 {"\xC3\xA9\xC3\xA9", NameChoice::Refused, "Old Name"},
+                 {"\xE9\xE9", NameChoice::Refused, "Old Name"},
                  {"    ", NameChoice::Default, "Peril L. Port"},
                  {"", NameChoice::Default, "Peril L. Port"},
                  {"A name longer than eighteen characters", NameChoice::Taken,
                   "A name longer than eighteen characters"},
-                 {"\xC5\xBB\xC3\xB3\xC5\x82w xyz", NameChoice::Taken, "?\xC3\xB3?w xyz"}};
+                 {"Jos\xE9 I", NameChoice::Taken, "Jos\xE9 I"}};
     for (const auto& c : cases) {
         Setup.Slots[2].Name = "Old Name";
         EXPECT_EQ(ChooseName(Setup, 2, c.Typed), c.Choice) << c.Typed;

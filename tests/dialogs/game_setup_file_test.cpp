@@ -93,7 +93,7 @@ GameSetup RandomSetup(std::mt19937& random) {
         slot.Photo = pick(0, MaxPhotoNumber);
         slot.Name.clear();
         for (int n = pick(0, 30); n > 0; --n) slot.Name.push_back(static_cast<char>(pick(' ', '~')));
-        slot.Name += "\xC3\xA9";  // é, one byte in the file
+        slot.Name += "\xE9";  // é, one byte
         slot.Type = Types[pick(0, 2)];
         slot.Base = pick(0, 3) ? "Country " + std::to_string(pick(1, 205)) : RandomCountryCaption;
     }

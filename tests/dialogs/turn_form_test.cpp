@@ -277,3 +277,30 @@ TEST_F(TurnFormTest, ADamagedHallOfFameIsReportedAndLeftAlone) {
     EXPECT_NE(Boxes.Messages[0].Text.find("emperors.hof"), std::string::npos);
     EXPECT_EQ(HallBytes(), damaged);
 }
+
+TEST_F(TurnFormTest, AWordAfterARunOfBlanksStandsAtItsColumnAsTheHeadingMeansIt) {
+    // "A", five blanks, "Bb": in one character a column, Bb stands at column 7.
+    TurnForm form;
+    form.ImageWin->resize(400, 40);
+    form.ImageWin->SetPicture(QImage());
+    form.ImageWin->SetBackColor(Qt::black);
+    form.ImageWin->SetCurrentX(0);
+    form.ImageWin->SetCurrentY(0);
+    form.SetWinTextColour(RgbColour(255, 255, 255));
+    form.PrintWinLine({{1, "A     Bb"}});
+    const QImage shown = form.ImageWin->Image();
+    // The left edges of the two words: the first lit column after a gap.
+    std::vector<int> starts;
+    bool inWord = false;
+    int lastLit = -100;
+    for (int x = 0; x < shown.width(); ++x) {
+        bool lit = false;
+        for (int y = 0; y < 20 && !lit; ++y) lit = qGray(shown.pixel(x, y)) > 128;
+        if (lit && (!inWord || x - lastLit > 3)) starts.push_back(x);
+        if (lit) lastLit = x;
+        inWord = lit || (inWord && x - lastLit <= 3);
+    }
+    ASSERT_EQ(starts.size(), 2u);
+    const double column = QFontMetricsF(form.ImageWin->PrintFont()).averageCharWidth();
+    EXPECT_NEAR(starts[1], 6 * column, 2.0);
+}

@@ -145,3 +145,22 @@ TEST_F(PushButtonTest, PictureShowsAtItsOwnSizeAndCanBeRemoved) {
     button.SetValue(1);
     EXPECT_EQ(button.Value(), 0);
 }
+
+TEST_F(PushButtonTest, AChosenOptionShowsAFaceClearlyUnlikeTheOthers) {
+    auto* chosen = new PushButton("Paint", &Window);
+    auto* other = new PushButton("Pins 1", &Window);
+    for (PushButton* option : {chosen, other}) {
+        option->SetKind(ButtonKind::Option);
+        option->resize(100, 24);
+    }
+    other->move(0, 40);
+    Show();
+    chosen->SetValue(-1);
+    ASSERT_EQ(other->Value(), 0);
+    // The face colour where no caption is drawn, away from the border.
+    const auto face = [](PushButton* button) { return button->grab().toImage().pixelColor(8, 12); };
+    const QColor a = face(chosen);
+    const QColor b = face(other);
+    const int difference = std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    EXPECT_GE(difference, 90) << a.name().toStdString() << " against " << b.name().toStdString();
+}

@@ -5,6 +5,13 @@
 
 #include <QSize>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+
 #include "platform/resource_store.h"
 
 namespace {
@@ -111,3 +118,21 @@ TEST(ResourceNumbers, DesignPicturesByName) {
 }
 
 }  // namespace
+
+TEST(DesignPictures, EveryPictureTheSourcesAskForByNameIsCarried) {
+    namespace fs = std::filesystem;
+    const std::regex asked(R"re(DesignPicture\("([a-z_0-9]+)"\))re");
+    std::set<std::string> names;
+    for (const char* folder : {"app", "club", "continentmap", "dialogs", "mapdraw", "netplay", "platform", "worldmap"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(fs::path(ZARVANIA_SOURCE_DIR) / folder)) {
+            if (entry.path().extension() != ".cpp") continue;
+            std::ifstream in(entry.path());
+            const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), asked); it != std::sregex_iterator(); ++it)
+                names.insert((*it)[1].str());
+        }
+    }
+    ASSERT_GT(names.size(), 10u);
+    for (const std::string& name : names)
+        EXPECT_FALSE(DesignPicture(QString::fromStdString(name)).isNull()) << name;
+}

@@ -33,22 +33,12 @@ TEST(FixedText, AssignCutsAndFillsToTheFieldLength) {
     }
 }
 
-TEST(FixedText, HoldsLatin1BytesAndShowsUtf8) {
-    FixedText<6> field("Curaçao");  // ç is two bytes in UTF-8, one on disk
+TEST(FixedText, HoldsGameTextByteForByte) {
+    // Game text is Latin-1 in memory as on disk: a character is one byte.
+    FixedText<6> field("Cura\xE7" "ao");
     EXPECT_EQ(field.Bytes()[4], 0xE7);
-    EXPECT_EQ(field.Text(), "Curaça");
-    EXPECT_EQ(field.Trimmed(), "Curaça");
-}
-
-TEST(FixedText, CharactersOutsideLatin1BecomeQuestionMarks) {
-    const FixedText<8> field("a€b😀c");
-    EXPECT_EQ(field.Text(), "a?b?c   ");
-}
-
-TEST(FixedText, BrokenUtf8NeverOverrunsTheField) {
-    // A lead byte at the end, a stray continuation byte and an overlong slash.
-    const FixedText<4> field(std::string("\xC3" "x" "\x80" "\xC0\xAF", 5));
-    EXPECT_EQ(field.Text(), "?x??");
+    EXPECT_EQ(field.Text(), "Cura\xE7" "a");
+    EXPECT_EQ(field.Trimmed(), "Cura\xE7" "a");
 }
 
 TEST(FixedText, TrimmedDropsTrailingBlanksAndNuls) {
@@ -62,6 +52,12 @@ TEST(Latin1, RoundTripsEveryByte) {
     std::string all;
     for (int i = 1; i < 256; ++i) all += static_cast<char>(i);
     EXPECT_EQ(Utf8ToLatin1(Latin1ToUtf8(all)), all);
+}
+
+TEST(Latin1, FileNamesOutsideLatin1GetQuestionMarksAndBrokenUtf8NeverOverruns) {
+    EXPECT_EQ(Utf8ToLatin1("a\u20ACb\U0001F600c"), "a?b?c");
+    // A lead byte at the end, a stray continuation byte and an overlong slash.
+    EXPECT_EQ(Utf8ToLatin1(std::string("\xC3" "x" "\x80" "\xC0\xAF", 5)), "?x??");
 }
 
 TEST(Colours, RedIsTheLowestByte) {

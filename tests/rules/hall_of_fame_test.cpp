@@ -172,12 +172,12 @@ TEST_F(HallOfFameTest, NamesAreStoredAsTheirFirstFourteenLatinOneBytes) {
     EXPECT_EQ(View.Lines[7].Pieces[0].Text, "Gen. Maximilianus R");
 
     fs::remove(File());
-    Crown("\xC3\x89mile", 12, 400, 90);  // É
+    Crown("\xC9mile", 12, 400, 90);  // É, one byte a character
     ASSERT_TRUE(HallOfFame(0).Ok);
     bytes = ReadBytes(File());
     EXPECT_EQ(bytes[0], 0xC9);
     EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 14), "mile         ");
-    EXPECT_EQ(View.Lines[7].Pieces[0].Text, "Gen. \xC3\x89mile");
+    EXPECT_EQ(View.Lines[7].Pieces[0].Text, "Gen. \xC9mile");
 }
 
 TEST_F(HallOfFameTest, ADamagedFileIsLeftUntouchedAndTheFaultReported) {

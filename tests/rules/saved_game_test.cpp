@@ -126,7 +126,7 @@ protected:
             p.Liquidated = 3000 + g;
             p.Flag = static_cast<std::int16_t>(200 + g);
             p.ReservedText = "Text " + std::to_string(g);
-            GeneralNames[g] = "Set-up \xC3\xA9 " + std::to_string(g);  // é, one byte on disk
+            GeneralNames[g] = "Set-up \xE9 " + std::to_string(g);  // é, one byte
         }
         Players[8] = Player{};
         Players[8].Status = PlayerOut;
@@ -297,7 +297,7 @@ TEST_F(SavedGameTest, SaveThenLoadGivesBackEverySavedField) {
     EXPECT_EQ(loaded.Players[8].Colour, RgbColour(1, 2, 3));
     EXPECT_EQ(loaded.Countries[8].Colour, NeutralColour);
     EXPECT_EQ(loaded.Countries[1].Colour, RgbColour(1, 2, 3));
-    EXPECT_EQ(GeneralNames[1].Trimmed(), "Set-up \xC3\xA9 1");
+    EXPECT_EQ(GeneralNames[1].Trimmed(), "Set-up \xE9 1");
     EXPECT_TRUE(loaded == saved);
     EXPECT_EQ(loaded.Countries, saved.Countries);  // PopIndex and Wealth as the world load derived them
     EXPECT_EQ(loaded.Players, saved.Players);

@@ -32,7 +32,7 @@ CountryInfo DistinctCountry() {
     info.Name = "Name of the country with 35 chars!!";
     info.Continent = next++;
     info.Reserved1 = next++;
-    info.Capital = "Capitäl";
+    info.Capital = "Capit\xE4l";
     info.ButtonX = next++;
     info.ButtonY = next++;
     info.LabelLeft = next++;

@@ -43,6 +43,8 @@ protected:
         Countries[12].OccupationArmies = 9;
         Countries[15].SupportedPlayer = 1;
         Window->show();
+        // The world map's own greeting on its first showing is not the panel's.
+        Sound.Tunes.clear();
     }
     void TearDown() override {
         InstallOnlineTurnView(nullptr);

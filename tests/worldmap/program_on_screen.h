@@ -1,0 +1,109 @@
+#pragma once
+// The assembled program offscreen as a player meets it: on a temporary
+// program folder holding the world data, with the real modal boxes, a pacer
+// that takes no time but lets the window events run in every wait, sound
+// recorded, and the splash passed with a key.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/program_assembly.h"
+#include "continentmap/count_map.h"
+#include "dialogs/initial_form.h"
+#include "dialogs/qt_modal_driver.h"
+#include "rules/app_state.h"
+#include "rules/fixture_world.h"
+#include "rules/game_state.h"
+#include "rules/internet_state.h"
+#include "rules/modal_driver.h"
+#include "rules/pacer.h"
+#include "rules/random.h"
+#include "rules/sound.h"
+#include "rules/sound_options.h"
+#include "rules/window_state.h"
+
+class EventsPacer : public InstantPacer {
+public:
+    EventsPacer() { Records = false; }
+    void Slice(double seconds, bool deliverEvents) override {
+        InstantPacer::Slice(seconds, deliverEvents);
+        if (deliverEvents) QCoreApplication::processEvents();
+        if (StartedUp) return;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* splash = qobject_cast<InitialForm*>(widget);
+            if (!splash || !splash->isVisible()) continue;
+            if (SplashShown) SplashShown(*splash);
+            if (splash->Timer1->isActive() && !splash->Ended()) QTest::keyClick(splash, Qt::Key_Space);
+        }
+    }
+    bool StartedUp = false;
+    // Sees the splash in every wait of the start-up while it is shown.
+    std::function<void(InitialForm&)> SplashShown;
+};
+
+class ProgramOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        const fs::path world = fs::path(ZARVANIA_SOURCE_DIR) / "resources" / "world";
+        fs::create_directories(Folder.Path() / "resource");
+        for (const char* file : {"scountry.kzd", "sworld.kzd"})
+            fs::copy_file(world / file, Folder.Path() / "resource" / file);
+        SavedConfigHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", (Folder.Path() / "config").string().c_str());
+        InstallPacer(&Pacer);
+        InstallSoundPlayer(&Sound);
+        InstallModalDriver(&Boxes);
+        ResetInternetState();
+        InternetMode = 0;
+        GameRunning = 0;
+        Winner = 0;
+        AppClosing = false;
+        MapActivated = 0;
+        IntroMusicStopped = 0;
+        SeedRandomForTest(5);
+
+        Program = std::make_unique<ProgramAssembly>(Folder.Path().string() + "/");
+        ASSERT_TRUE(Program->World.Ok) << Program->World.Message;
+        Window = &Program->Window;
+        Pacer.StartedUp = true;
+        // The options file the start-up wrote has the sound on: quiet here.
+        SoundOff = MusicEffectsOff = MusicScoreOff = 1;
+    }
+
+    void TearDown() override {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget != Window) widget->hide();
+        Window = nullptr;
+        Program.reset();
+        InstallModalDriver(nullptr);
+        InstallSoundPlayer(nullptr);
+        InstallPacer(nullptr);
+        SeedRandomFromSystem();
+        GameRunning = 0;
+        Winner = 0;
+        AppClosing = false;
+        MapActivated = 0;
+        IntroMusicStopped = 0;
+        InternetMode = 0;
+        MusicEffectsOff = SoundOff = VideoOption = MusicScoreOff = 0;
+        ResetInternetState();
+        qputenv("XDG_CONFIG_HOME", SavedConfigHome);
+    }
+
+    static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+    TemporaryProgramFolder Folder;
+    QByteArray SavedConfigHome;
+    EventsPacer Pacer;
+    RecordingSoundPlayer Sound;
+    QtModalDriver Boxes;
+    std::unique_ptr<ProgramAssembly> Program;
+    ContMap* Window = nullptr;
+};
