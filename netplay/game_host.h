@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "netplay/game_links.h"
+#include "netplay/host_tables.h"
 #include "platform/tcp_control.h"
 
 // What the game host needs from pieces that live elsewhere. Every hook may be
@@ -59,6 +60,9 @@ public:
     GameHost& operator=(const GameHost&) = delete;
 
     GameHostHooks Hooks;
+    // The game as this host relayed it; moves, turn starts, surrenders and
+    // winners are judged and carried out on it.
+    HostTables Tables;
 
     // Server events.
     void OnConnected(int id);

@@ -268,6 +268,7 @@ bool HandlePassRequest(int id, const HostRequestHooks& hooks) {
         if (MarkWinnerRanking(Winner)) SendRanking(Winner, hooks);
         Broadcast(hooks, WinnerNoticeMessage(Winner));
     }
+    if (start.SurrenderFrom > 0 && hooks.ForcedSurrender) hooks.ForcedSurrender(start.SurrenderFrom, start.SurrenderTo);
     return true;
 }
 

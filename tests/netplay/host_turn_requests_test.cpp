@@ -82,20 +82,23 @@ TEST_F(HostTurnRequests, APassReachesEveryoneTheHostsOwnClientIncludedBeforeTheC
     EXPECT_EQ(sent[0].substr(sent[0].size() - 4), "~!~!");        // the relay's extra field
     EXPECT_EQ(sent[1], "XJ4_CONF|");
     for (RawClient* c : {Own, Bob, Eve}) EXPECT_EQ(c->Messages(), std::vector<std::string>{sent[0]});
-    EXPECT_EQ(CurrentPlayer, 3);
-    EXPECT_EQ(TurnNumber, 4);
+    // The turn starts on the host's tables; the program's own tables follow
+    // when its client applies the relay.
+    EXPECT_EQ(Host->Tables.Board().CurrentPlayer, 3);
+    EXPECT_EQ(Host->Tables.Board().TurnNumber, 4);
+    EXPECT_EQ(CurrentPlayer, 2);
 
     // Now bob's turn: ann's pass is out of turn, the host's own client may
     // pass for anyone (a computer general's turn, a dropped player).
     ClearAll();
     SendAndSettle(*Ann, PassRequest());
     EXPECT_TRUE(Ann->Messages().empty());
-    EXPECT_EQ(CurrentPlayer, 3);
+    EXPECT_EQ(Host->Tables.Board().CurrentPlayer, 3);
     Own->Send(PassRequest());
     ASSERT_TRUE(Own->WaitConfirms(1));
     ASSERT_TRUE(AllReceive("XJ4_PASS", 1));
     EXPECT_EQ(Tags(*Own), (std::vector<std::string>{"XJ4_PASS", "XJ4_CONF"}));
-    EXPECT_EQ(CurrentPlayer, 4);
+    EXPECT_EQ(Host->Tables.Board().CurrentPlayer, 4);
 }
 
 TEST_F(HostTurnRequests, ASurrenderIsReportedThenRelayedOnceThenConfirmed) {

@@ -1,0 +1,79 @@
+#include "netplay/host_tables.h"
+
+#include "rules/game_state.h"
+
+HostBoard HostBoard::OfGame() {
+    HostBoard board;
+    board.SwapWithGame();
+    HostBoard game = board;
+    board.SwapWithGame();
+    return game;
+}
+
+void HostBoard::SwapWithGame() {
+    std::swap(Countries, ::Countries);
+    for (int g = 0; g <= MaxGenerals; ++g) {
+        std::swap(Status[g], ::Players[g].Status);
+        std::swap(Ideology[g], ::Players[g].Ideology);
+    }
+    std::swap(CurrentPlayer, ::CurrentPlayer);
+    std::swap(TurnNumber, ::TurnNumber);
+    std::swap(NewArmies, ::NewArmies);
+    std::swap(TurnStartArmies, ::TurnStartArmies);
+    std::swap(Winner, ::Winner);
+}
+
+void HostTables::TakeFromGame() {
+    // Called inside Run the board is in the shared tables: a fresh copy of
+    // the game would be swapped out again by its end.
+    if (In_) return;
+    Board_ = HostBoard::OfGame();
+    Moves_ = TurnMoves{};
+    Taken_ = true;
+}
+
+TurnMoves& HostTables::Moves() {
+    if (Moves_.Turn != ::TurnNumber || Moves_.General != ::CurrentPlayer) {
+        Moves_ = TurnMoves{};
+        Moves_.Turn = ::TurnNumber;
+        Moves_.General = ::CurrentPlayer;
+    }
+    return Moves_;
+}
+
+HostTables::Installed::Installed(HostTables& tables) : Tables(tables), Wrapper(tables), Nested(tables.In_) {
+    if (Nested) return;
+    Tables.Board_.SwapWithGame();
+    Tables.In_ = true;
+    Wrapper.Inner = &CurrentPacer();
+    InstallPacer(&Wrapper);
+}
+
+HostTables::Installed::~Installed() {
+    if (Nested) return;
+    InstallPacer(Wrapper.Inner);
+    Tables.Board_.SwapWithGame();
+    Tables.In_ = false;
+}
+
+void HostTables::SwappingPacer::Slice(double seconds, bool deliverEvents) {
+    if (!deliverEvents) {
+        Inner->Slice(seconds, false);
+        return;
+    }
+    // The events that run meanwhile see the program's own tables.
+    struct Out {
+        explicit Out(SwappingPacer& p) : P(p) {
+            P.Tables.Board_.SwapWithGame();
+            P.Tables.In_ = false;
+            InstallPacer(P.Inner);
+        }
+        ~Out() {
+            InstallPacer(&P);
+            P.Tables.Board_.SwapWithGame();
+            P.Tables.In_ = true;
+        }
+        SwappingPacer& P;
+    } out(*this);
+    Inner->Slice(seconds, true);
+}
