@@ -146,7 +146,7 @@ std::string AssignmentBroken(const MoveNoticeFields& move) {
     const int a = move.CountryA;
     const int b = move.CountryB;
     if (!His(a)) return "Assigns To " + Country(a) + ", Which Is Not His";
-    if (move.Count > NewArmies) return "Assigns More Than His" + std::to_string(NewArmies) + " New Armies";
+    if (move.Count > NewArmies) return "Assigns More Than His " + std::to_string(NewArmies) + " New Armies";
     // Both counts land on A when it is named twice.
     if (b == a && move.ArmiesB != move.ArmiesA) return "Names " + Country(a) + " Twice With Two Counts";
     if (move.ArmiesA - ArmiesOf(a) > move.Count) return Country(a) + " Gains More Than Was Assigned";

@@ -4,14 +4,24 @@
 
 HostBoard HostBoard::OfGame() {
     HostBoard board;
-    board.SwapWithGame();
-    HostBoard game = board;
-    board.SwapWithGame();
-    return game;
+    board.Countries = ::Countries;
+    for (int g = 0; g <= MaxGenerals; ++g) {
+        board.Status[g] = ::Players[g].Status;
+        board.Ideology[g] = ::Players[g].Ideology;
+    }
+    board.CurrentPlayer = ::CurrentPlayer;
+    board.TurnNumber = ::TurnNumber;
+    board.NewArmies = ::NewArmies;
+    board.TurnStartArmies = ::TurnStartArmies;
+    board.Winner = ::Winner;
+    return board;
 }
 
 void HostBoard::SwapWithGame() {
-    std::swap(Countries, ::Countries);
+    // Whole copies: a request swaps twice, so this stays cheap.
+    const std::array<CountryState, MaxCountries + 1> countries = Countries;
+    Countries = ::Countries;
+    ::Countries = countries;
     for (int g = 0; g <= MaxGenerals; ++g) {
         std::swap(Status[g], ::Players[g].Status);
         std::swap(Ideology[g], ::Players[g].Ideology);
