@@ -18,6 +18,7 @@
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/status_log.h"
+#include "rules/world_tables.h"
 
 namespace {
 
@@ -35,6 +36,18 @@ void RelayToThirtyTwo(benchmark::State& state) {
     GameHost host(server);
     server.SetLocalPort(0);
     server.SetListening(true);
+    // General 2 holds two countries that border each other; the host's
+    // tables take them.
+    CountryCount = MaxCountries;
+    CountryInfos[13].Neighbours[1] = 14;
+    CountryInfos[14].Neighbours[1] = 13;
+    for (int c : {13, 14}) {
+        Countries[c].Owner = 2;
+        Countries[c].Armies = 50;
+    }
+    PlayerCount = MaxGenerals;
+    for (int g = 1; g <= MaxGenerals; ++g) Players[g].Status = PlayerInPlay;
+    host.Tables.TakeFromGame();
 
     std::vector<std::unique_ptr<QTcpSocket>> clients;
     std::array<std::string, MaxConnections + 1> received;
@@ -53,10 +66,16 @@ void RelayToThirtyTwo(benchmark::State& state) {
         ConnectionSlots[static_cast<std::size_t>(id)].PlayerSlot = static_cast<std::int16_t>(id == 1 ? 2 : 9);
     }
 
-    const std::string notice = MoveNotice("XJ4_SUCC", 12, 14, 3, 5, 2);
+    // One army back and forth between his two countries, a move the host's
+    // rules let through every time.
+    const std::string there = MoveNotice("XJ4_TRAN", 13, 14, 51, 49, 1);
+    const std::string back = MoveNotice("XJ4_TRAN", 14, 13, 50, 50, 1);
     const std::string confirmation = Confirmation();
     std::vector<double> times;
+    bool out = true;
     for (auto _ : state) {
+        const std::string& notice = out ? there : back;
+        out = !out;
         for (std::string& r : received) r.clear();
         const auto start = std::chrono::steady_clock::now();
         clients[0]->write(notice.data(), static_cast<qint64>(notice.size()));
