@@ -252,6 +252,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (in.Left() && steps++ < 64) {
         const int id = in.Next() % Connections + 1;
         const std::string message = StepMessage(in);
+        // A connection the host closed sends nothing more.
+        if (!server.Connected(id)) continue;
         const HostBoard before = host.Tables.Board();
         const HostBoard ownBefore = HostBoard::OfGame();
         const Seen seen = Snapshot(server);
@@ -274,6 +276,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         // A message neither confirmed nor relayed changed no table.
         if (!confirmed && !relayed) {
+            if (!(host.Tables.Board() == before) && std::getenv("FUZZ_DIFF"))
+                std::fprintf(stderr, "step %d id %d tag %s message %s: cur %d/%d turn %d/%d\n", steps, id, tag.c_str(),
+                             message.substr(20, 40).c_str(), before.CurrentPlayer, host.Tables.Board().CurrentPlayer,
+                             before.TurnNumber, host.Tables.Board().TurnNumber);
             Check(host.Tables.Board() == before);
             Check(HostBoard::OfGame() == ownBefore);
         }
