@@ -249,6 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int steps = 0;
     bool ownLinked = true;
+    bool won = false;
     while (in.Left() && steps++ < 64) {
         const int id = in.Next() % Connections + 1;
         const std::string message = StepMessage(in);
@@ -304,7 +305,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // general on turn.
         ownLinked = ownLinked && server.Connected(1) && ConnectionSlots[1].State == SlotLoggedOn;
         // Once the game is won a client takes no more of a turn start.
-        if (!ownLinked || board.Winner != 0) continue;
+        won = won || board.Winner != 0;
+        if (!ownLinked || won) continue;
         HostBoard mine = HostBoard::OfGame();
         mine.NewArmies = board.NewArmies;
         if (!(mine == board) && std::getenv("FUZZ_DIFF")) {
