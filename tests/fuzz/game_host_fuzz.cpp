@@ -176,11 +176,18 @@ Seen Snapshot(FakeTcpServer& server) {
     return seen;
 }
 
-int Occurrences(std::string_view text, std::string_view what) {
+// How many whole frames of `tag` the text holds.
+int Frames(std::string_view text, std::string_view tag) {
     int n = 0;
-    for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
-    return n;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = text.find(FrameEnd, at);
+        if (end == std::string_view::npos) return n;
+        const std::string_view frame = text.substr(at, end - at);
+        if (frame.size() >= 20 && frame.substr(12, 8) == tag) ++n;
+        at = end + FrameEnd.size();
+    }
 }
+
 
 bool IsMove(std::string_view tag) {
     return tag == "XJ4_ATAC" || tag == "XJ4_SUCC" || tag == "XJ4_WITH" || tag == "XJ4_TRAN" || tag == "XJ4_OCCU" ||
@@ -267,7 +274,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         const std::string_view sent = std::string_view(server.Received[id]).substr(
             std::min(seen.Received[id], server.Received[id].size()));
-        const bool confirmed = Occurrences(sent, "XJ4_CONF") > 0;
+        const bool confirmed = Frames(sent, "XJ4_CONF") > 0;
         bool relayed = false;
         for (int other = 1; other <= Connections; ++other) {
             if (other == id) continue;
@@ -285,7 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(HostBoard::OfGame() == ownBefore);
         }
         // A move goes out only from the general on turn or the host's own link.
-        if (IsMove(tag) && Occurrences(sent, tag) > 0) {
+        if (IsMove(tag) && Frames(sent, tag) > 0) {
             const ConnectionSlot& slot = seen.Slots[id];
             Check(id == 1 || (slot.State == SlotLoggedOn && slot.PlayerSlot == onTurn));
         }
