@@ -21,6 +21,7 @@
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/status_log.h"
+#include "rules/world_tables.h"
 
 namespace {
 
@@ -85,6 +86,19 @@ void RelayToThirtyTwo(benchmark::State& state) {
     GameHost host(server);
     server.SetLocalPort(0);
     server.SetListening(true);
+    // General 2 holds two countries that border each other; the host's
+    // tables take them.
+    CountryCount = MaxCountries;
+    CountryInfos[13].Neighbours[1] = 14;
+    CountryInfos[14].Neighbours[1] = 13;
+    for (int c : {13, 14}) {
+        Countries[c].Owner = 2;
+        Countries[c].Armies = 50;
+    }
+    PlayerCount = MaxGenerals;
+    for (int g = 1; g <= MaxGenerals; ++g) Players[g].Status = PlayerInPlay;
+    host.Tables.TakeFromGame();
+
     Clients clients(static_cast<quint16>(server.LocalPort()), [&](int id) {
         if (!server.Connected(id)) return false;
         // Logged on; the first client plays the general on turn.
@@ -93,10 +107,16 @@ void RelayToThirtyTwo(benchmark::State& state) {
         return true;
     });
 
-    const std::string notice = MoveNotice("XJ4_SUCC", 12, 14, 3, 5, 2);
+    // One army back and forth between his two countries, a move the host's
+    // rules let through every time.
+    const std::string there = MoveNotice("XJ4_TRAN", 13, 14, 51, 49, 1);
+    const std::string back = MoveNotice("XJ4_TRAN", 14, 13, 50, 50, 1);
     const std::string confirmation = Confirmation();
     std::vector<double> times;
+    bool out = true;
     for (auto _ : state) {
+        const std::string& notice = out ? there : back;
+        out = !out;
         const double seconds = clients.Relay(notice, notice, confirmation);
         state.SetIterationTime(seconds);
         times.push_back(seconds);

@@ -36,6 +36,10 @@ void PlayComputerTurn(std::int16_t skipA, std::int16_t skipB) {
     // 2. The turn variables, all 0.
     ComputerTurn turn;
 
+    // A stage carried into this turn that another general took since is no
+    // stage: attacking from it would move that general's armies.
+    if (StageCountry() > 0 && !IsHis(StageCountry())) StageCountry() = 0;
+
     // 3. All Conquered: the bank goes to a stage still held.
     if (AllConquered != 0 && StageCountry() > 0) {
         if (IsHis(StageCountry())) {

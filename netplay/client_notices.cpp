@@ -56,7 +56,7 @@ bool PlacedHere() {
 // Shared by all: the surrendering general's countries and supporters are
 // dealt in country order to the others in play, in turn. Returns the
 // receiver chosen last (0: none).
-int ShareAmongAll(int from) {
+int ShareAmongAll(int from, const std::function<void()>& afterCountry) {
     std::vector<int> receivers;
     for (int g = 1; g <= PlayerCount && g <= MaxGenerals; ++g)
         if (g != from && Players[g].Status == PlayerInPlay) receivers.push_back(g);
@@ -78,7 +78,7 @@ int ShareAmongAll(int from) {
             chosen = next();
             country.SupportedPlayer = static_cast<std::int16_t>(chosen);
         }
-        CurrentPacer().Slice(0.0, true);
+        if (afterCountry) afterCountry();
     }
     return chosen;
 }
@@ -98,6 +98,40 @@ void HandOver(int from, int to) {
 
 }  // namespace
 
+void SetMoveTables(const MoveNoticeFields& move, MoveKind kind) {
+    const int a = move.CountryA;
+    const int b = move.CountryB;
+    if (IsLoadedCountry(a)) Countries[a].Armies = static_cast<std::int16_t>(move.ArmiesA);
+    if (IsLoadedCountry(b)) Countries[b].Armies = static_cast<std::int16_t>(move.ArmiesB);
+    const int g = CurrentPlayer;
+    if (kind != MoveKind::Conquest || !IsGeneralSlot(g) || !IsLoadedCountry(a)) return;
+    CountryState& country = Countries[a];
+    country.Owner = static_cast<std::int16_t>(g);
+    country.Ideology = Players[g].Ideology;
+    country.Colour = Players[g].Colour;
+}
+
+int SetSurrenderTables(int from, int to, const std::function<void()>& afterCountry) {
+    if (!IsGeneralSlot(from)) return 0;
+    int receiver = to;
+    if (to == SharedByAll) {
+        receiver = ShareAmongAll(from, afterCountry);
+    } else if (IsGeneralSlot(to)) {
+        HandOver(from, to);
+    }
+    Players[from].Ideology = IsGeneralSlot(receiver) ? Players[receiver].Ideology : std::int16_t{0};
+    Players[from].Status = PlayerOut;
+    int inPlay = 0;
+    int last = 0;
+    for (int g = 1; g <= PlayerCount && g <= MaxGenerals; ++g) {
+        if (Players[g].Status != PlayerInPlay) continue;
+        ++inPlay;
+        last = g;
+    }
+    Winner = static_cast<std::int16_t>(inPlay == 1 ? last : 0);
+    return receiver;
+}
+
 void ShowAttackNotice(int target, int source) {
     const std::string text = source == target ? "INVADING: " + CountryName(target)
                                               : "Attacking " + CountryName(target) + " From " + CountryName(source);
@@ -112,8 +146,7 @@ void ApplyRemoteMove(const MoveNoticeFields& move, MoveKind kind, bool ownEcho, 
     const int b = move.CountryB;
     const std::string n = NumberText(move.Count);
     view.HideAttackArrows();
-    if (IsLoadedCountry(a)) Countries[a].Armies = static_cast<std::int16_t>(move.ArmiesA);
-    if (IsLoadedCountry(b)) Countries[b].Armies = static_cast<std::int16_t>(move.ArmiesB);
+    SetMoveTables(move, kind);
 
     const int g = CurrentPlayer;
     const std::string general = GeneralName(g);
@@ -139,12 +172,8 @@ void ApplyRemoteMove(const MoveNoticeFields& move, MoveKind kind, bool ownEcho, 
         case MoveKind::Conquest:
             text = general + (a == b ? " INVADED " : " Conquered ") + CountryName(a) + " Losing" + n + " Armies";
             if (IsGeneralSlot(g) && IsLoadedCountry(a)) {
-                CountryState& country = Countries[a];
-                country.Owner = static_cast<std::int16_t>(g);
-                country.Ideology = Players[g].Ideology;
-                country.Colour = Players[g].Colour;
                 if (!ownEcho) CountUp(Players[g].Liquidated, move.Count);
-                view.PaintWorldCountry(a, country.Colour);
+                view.PaintWorldCountry(a, Countries[a].Colour);
                 view.RefreshMap();
             }
             break;
@@ -178,17 +207,9 @@ void ApplySurrender(int from, int to, const ClientNoticeWindows& windows) {
     }
 
     view.ShowStatusLabels(false);
-    int receiver = to;
-    if (to == SharedByAll) {
-        receiver = ShareAmongAll(from);
-    } else if (IsGeneralSlot(to)) {
-        HandOver(from, to);
-    }
+    SetSurrenderTables(from, to, [] { CurrentPacer().Slice(0.0, true); });
     view.RefreshMap();
     view.ShowStatusLabels(true);
-
-    Players[from].Ideology = IsGeneralSlot(receiver) ? Players[receiver].Ideology : std::int16_t{0};
-    Players[from].Status = PlayerOut;
 
     if (CountMapOpen != 0 && windows.ContinentMapSurrendered) windows.ContinentMapSurrendered();
 
@@ -199,15 +220,6 @@ void ApplySurrender(int from, int to, const ClientNoticeWindows& windows) {
     view.Refresh();
     SurrenderFrom = 0;
     SurrenderTo = 0;
-
-    int inPlay = 0;
-    int last = 0;
-    for (int g = 1; g <= PlayerCount && g <= MaxGenerals; ++g) {
-        if (Players[g].Status != PlayerInPlay) continue;
-        ++inPlay;
-        last = g;
-    }
-    Winner = static_cast<std::int16_t>(inPlay == 1 ? last : 0);
     if (Winner > 0 && CountMapOpen != 0) CurrentContinentMapView().CloseContinentMap(0);
     SaveHostSlot();
 }

@@ -28,6 +28,16 @@ struct ClientNoticeWindows {
 // Kinds of the five move notices.
 enum class MoveKind : std::int16_t { Conquest = 0, Withdrawal = 1, Transfer = 2, Occupation = 3, Assignment = 4 };
 
+// What a move notice changes in the tables, credited to CurrentPlayer: the
+// armies of both countries and, on a conquest, the owner of A. No statistic,
+// no window.
+void SetMoveTables(const MoveNoticeFields& move, MoveKind kind);
+// What a surrender changes in the tables: the countries and supporters of
+// `from` handed over (or shared out by 9), his ideology, his status out and
+// Winner when one general is left. `afterCountry` runs after each country a
+// share-out deals. Returns the receiver chosen last.
+int SetSurrenderTables(int from, int to, const std::function<void()>& afterCountry = {});
+
 // "XJ4_ATAC": the status line and the attack arrows.
 void ShowAttackNotice(int target, int source);
 

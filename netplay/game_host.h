@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "netplay/game_links.h"
+#include "netplay/host_tables.h"
 #include "platform/tcp_control.h"
 
 class QTimer;
@@ -90,6 +91,9 @@ public:
     GameHost& operator=(const GameHost&) = delete;
 
     GameHostHooks Hooks;
+    // The game as this host relayed it; moves, turn starts, surrenders and
+    // winners are judged and carried out on it.
+    HostTables Tables;
 
     // Server events.
     void OnConnected(int id);

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "netplay/game_host.h"
+#include "netplay/host_move_rules.h"
 #include "netplay/online_save.h"
 #include "netplay/ranking_records.h"
 #include "rules/fixed_text.h"
@@ -75,7 +76,7 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
         HostSendPlayerIndex(id);
         Confirm(id);
     } else if (tag == "XJ4_PASI" || tag == "XJ4_PASS") {
-        if (loggedOn && Hooks.HostPass && Hooks.HostPass(id, payload)) Confirm(id);
+        if (loggedOn && Hooks.HostPass && Tables.Run([&] { return Hooks.HostPass(id, payload); })) Confirm(id);
     } else if (tag == "XJ4_THIN") {
         // Relayed from any player; the host itself never acts on it.
         if (!loggedOn) return;
@@ -84,7 +85,7 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
         Confirm(id);
     } else if (IsMoveTag(tag)) {
         if (!loggedOn) return;
-        if (!MoveNoticeAllowed(id, tag, payload)) return;
+        if (!Tables.Run([&] { return MoveNoticeAllowed(id, tag, payload); })) return;
         HostBroadcast(RelayedMessage(tag, payload));
         Confirm(id);
     } else if (tag == "XJ4_SURR" || tag == "XJ4_WINR") {
@@ -93,9 +94,12 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
             tag == "XJ4_SURR" ? ReadSurrenderNotice(payload).has_value() : ReadWinnerNotice(payload).has_value();
         if (!readable) return Refused(id, tag, "Malformed");
         const auto& hook = tag == "XJ4_SURR" ? Hooks.HostSurrender : Hooks.HostWinner;
-        if (hook && !hook(id, payload)) return;
+        if (hook && !Tables.Run([&] { return hook(id, payload); })) return;
+        if (const auto surrender = tag == "XJ4_SURR" ? ReadSurrenderNotice(payload) : std::nullopt)
+            Tables.Run([&] { ApplyHostSurrender(surrender->first, surrender->second, Tables.Moves()); });
         HostBroadcast(RelayedMessage(tag, payload));
-        if (tag == "XJ4_SURR" && Hooks.HostSurrenderRelayed) Hooks.HostSurrenderRelayed(id, payload);
+        if (tag == "XJ4_SURR" && Hooks.HostSurrenderRelayed)
+            Tables.Run([&] { Hooks.HostSurrenderRelayed(id, payload); });
         Confirm(id);
     } else if (tag == "XJ4_CONF") {
         AckReceived = -1;
@@ -179,6 +183,12 @@ bool GameHost::MoveNoticeAllowed(int id, std::string_view tag, std::string_view 
         Refused(id, tag, "Out Of Range");
         return false;
     }
+    TurnMoves& moves = Tables.Moves();
+    if (const std::string why = MoveRuleBroken(tag, payload, moves); !why.empty()) {
+        Refused(id, tag, why);
+        return false;
+    }
+    ApplyHostMove(tag, payload, moves);
     return true;
 }
 

@@ -45,6 +45,8 @@ bool StartHosting(QtTcpServer& server, GameHost& host, TcpClientControl& ownClie
     host.Hooks.OwnClientConnected = [&ownClient] { return ownClient.Connected(); };
     if (!logOnOwnClient) return stop("Hosting Failed. This Program Could Not Log On To Its Own Game.");
     if (!logOnOwnClient()) return stop("Hosting Failed. This Program Could Not Log On To Its Own Game.");
+    // The game the own client loaded is the one every player receives.
+    host.Tables.TakeFromGame();
     LogStatus("Hosting On Port " + std::to_string(server.LocalPort()) + ".", "Host: ");
     return true;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "netplay/game_host.h"
+#include "netplay/host_move_rules.h"
 #include "netplay/host_turn_start.h"
 
 namespace {
@@ -15,6 +16,8 @@ HostRequestHooks RequestHooksOf(GameHost& host) {
     hooks.IsOwnConnection = [&host](int id) {
         return host.Hooks.IsOwnClientConnection && host.Hooks.IsOwnClientConnection(id);
     };
+    // The pass request runs on the host's tables already.
+    hooks.ForcedSurrender = [&host](int from, int to) { ApplyHostSurrender(from, to, host.Tables.Moves()); };
     return hooks;
 }
 

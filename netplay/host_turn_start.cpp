@@ -252,6 +252,20 @@ void AnnounceWinner(int winner, const HostRequestHooks& hooks) {
     Broadcast(hooks, WinnerNoticeMessage(winner));
 }
 
+// After general `from` surrendered: the winner, when one general is left.
+// Counted as if the surrender were applied already, whichever tables this
+// runs on.
+void AnnounceWinnerIfOneIsLeft(int from, const HostRequestHooks& hooks) {
+    int left = 0;
+    int winner = 0;
+    for (int g = 1; g <= Slots(); ++g) {
+        if (g == from || Players[g].Status != PlayerInPlay) continue;
+        ++left;
+        winner = g;
+    }
+    if (left == 1) AnnounceWinner(winner, hooks);
+}
+
 }  // namespace
 
 std::string WinnerNoticeMessage(int general) {
@@ -274,9 +288,16 @@ bool HandlePassRequest(int id, const HostRequestHooks& hooks) {
         SendRanking(start.SurrenderFrom, hooks);
     }
     Broadcast(hooks, FrameMessage("XJ4_PASS", TurnStartPayload(start) + std::string(FieldEnd)));
-    if (Winner > 0) {
+    const bool won = Winner > 0;
+    if (won) {
         CurrentWorldMapView().SetBusyPointer(false);
         AnnounceWinner(Winner, hooks);
+    }
+    if (start.SurrenderFrom > 0) {
+        if (hooks.ForcedSurrender) hooks.ForcedSurrender(start.SurrenderFrom, start.SurrenderTo);
+        // Every client ends the game when the forced surrender leaves one
+        // general; the winner notice names him.
+        if (!won) AnnounceWinnerIfOneIsLeft(start.SurrenderFrom, hooks);
     }
     return true;
 }
@@ -304,18 +325,7 @@ bool HandleSurrenderRequest(int id, std::string_view payload, const HostRequestH
 }
 
 void AnnounceWinnerAfterSurrender(std::string_view payload, const HostRequestHooks& hooks) {
-    const auto pair = ReadSurrenderNotice(payload);
-    if (!pair) return;
-    // The host's own tables take the surrender only when its client applies
-    // the relay: the winner is counted as if it were applied already.
-    int left = 0;
-    int winner = 0;
-    for (int g = 1; g <= Slots(); ++g) {
-        if (g == pair->first || Players[g].Status != PlayerInPlay) continue;
-        ++left;
-        winner = g;
-    }
-    if (left == 1) AnnounceWinner(winner, hooks);
+    if (const auto pair = ReadSurrenderNotice(payload)) AnnounceWinnerIfOneIsLeft(pair->first, hooks);
 }
 
 bool HandleWinnerRequest(int id, std::string_view payload, const HostRequestHooks& hooks) {
@@ -332,6 +342,8 @@ bool HandleWinnerRequest(int id, std::string_view payload, const HostRequestHook
         Refuse(id, "A Winner Notice");
         return false;
     }
+    // The host's tables know the game is won from here on.
+    Winner = winner;
     if (MarkWinnerRanking(winner)) SendRanking(winner, hooks);
     return true;
 }

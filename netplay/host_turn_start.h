@@ -60,6 +60,9 @@ struct HostRequestHooks {
     std::function<void(const std::string& message, int id)> SendTo;
     // True for the connection of the host's own client.
     std::function<bool(int id)> IsOwnConnection;
+    // A surrender the turn start forced, once everything is sent: the host
+    // carries it out on its own tables, as every client does.
+    std::function<void(int from, int to)> ForcedSurrender;
 };
 
 // A pass from the current general's connection or the host's own: computes

@@ -78,7 +78,11 @@ void MoveOnline(std::int16_t from, std::int16_t to, std::int16_t kind, int count
     if (!GameLinkConnected()) return;
 
     const auto armiesOf = [](int n) { return IsLoadedCountry(n) ? Countries[n].Armies : 0; };
-    const std::string notice = MoveNotice(NoticeTag(kind), Tatee, Tater, armiesOf(Tatee), armiesOf(Tater), NetMoveAmount);
+    // An assignment has no giving country: naming the last giver would have
+    // every client set that country to what this machine holds, whatever
+    // the host's tables say, and the host refuses such a change.
+    const int giver = assign ? 0 : Tater;
+    const std::string notice = MoveNotice(NoticeTag(kind), Tatee, giver, armiesOf(Tatee), armiesOf(giver), NetMoveAmount);
     if (SendConfirmed(notice, "Sending Notice Of Transfer...")) WaitSeconds(NetBlitzOn != 0 ? 0.4 : 1.5);
 }
 

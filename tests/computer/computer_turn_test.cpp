@@ -46,6 +46,18 @@ TEST_F(ComputerTurnTest, ACarriedStageSkipsRebasingAndPlacementAndLeavesTheBankU
     EXPECT_EQ(WorldView.ArrowCalls[0].To, 46);
 }
 
+TEST_F(ComputerTurnTest, ACarriedStageAnotherGeneralTookIsDroppedAndNeverAttackedFrom) {
+    // 45, the stage carried from his last turn, is general 2's now, with 10
+    // armies beside general 2's 46.
+    Set(45, 2, 10, 0, 2);
+    ComputerStage[1] = 45;
+    NewArmies = 20;
+    PlayComputerTurn(0, 0);
+    ASSERT_FALSE(WorldView.ArrowCalls.empty());
+    EXPECT_NE(WorldView.ArrowCalls[0].From, 45) << "his first attack comes from a country of his";
+    EXPECT_LT(NewArmies, 20) << "a turn without a stage places its bank";
+}
+
 TEST_F(ComputerTurnTest, ARepeatCountOf5WithACarriedStageDrawsNoRandomBase) {
     Set(45, 1, 3, 0, 1);  // too weak to attack
     Set(46, 2, 1, 2, 2);

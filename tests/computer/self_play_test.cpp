@@ -113,13 +113,13 @@ TEST_F(SelfPlay, NormalAndAllConqueredGamesPlayAsRecorded) {
         int Turns;
         std::uint64_t Tables;
     } recorded[] = {
-        {SelfPlayRules::Normal, 8, 1, 1, 257, 15172732049750181551ull},
+        {SelfPlayRules::Normal, 8, 1, 6, 235, 748865283614808192ull},
         {SelfPlayRules::Normal, 8, 2, 3, 187, 15195548925850137417ull},
-        {SelfPlayRules::Normal, 8, 3, 5, 197, 17889160427922744163ull},
+        {SelfPlayRules::Normal, 8, 3, 5, 196, 13672826157381448649ull},
         {SelfPlayRules::Normal, 8, 4, 2, 175, 18321429734364215962ull},
         {SelfPlayRules::Normal, 2, 1, 2, 70, 10456078989018891589ull},
         {SelfPlayRules::Normal, 3, 5, 1, 83, 6248802397426358399ull},
-        {SelfPlayRules::Normal, 5, 9, 3, 290, 1989793243742863751ull},
+        {SelfPlayRules::Normal, 5, 9, 3, 289, 4340541677937057295ull},
         {SelfPlayRules::Conquered, 8, 1, 2, 138, 7902752727517759002ull},
         {SelfPlayRules::Conquered, 8, 2, 5, 174, 14177091738238919386ull},
         {SelfPlayRules::Conquered, 8, 3, 1, 158, 14672495832509444664ull},

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +164,12 @@ protected:
         ASSERT_TRUE(Server->Listening());
     }
     void TearDown() override {
+        if (SavedInfos) {
+            CountryInfos = *SavedInfos;
+            Countries = *SavedCountries;
+            CountryCount = SavedCountryCount;
+        }
+        NewArmies = TurnStartArmies = 0;
         Clients.clear();
         Host.reset();
         Server.reset();
@@ -197,6 +204,36 @@ protected:
         return false;
     }
 
+    // A small board on which the general on turn (2) may move: he holds 14
+    // (20 armies) and 13 (5), general 5 holds 12 (3); 12 and 13 each border
+    // 14; 10 new armies, none placed. The host's tables take it.
+    void SetUpSmallBoard() {
+        if (!SavedInfos) {
+            SavedInfos = std::make_unique<std::array<CountryInfo, MaxCountries + 1>>(CountryInfos);
+            SavedCountries = std::make_unique<std::array<CountryState, MaxCountries + 1>>(Countries);
+            SavedCountryCount = CountryCount;
+        }
+        CountryCount = MaxCountries;
+        for (int c = 1; c <= MaxCountries; ++c) {
+            CountryInfos[c] = CountryInfo{};
+            CountryInfos[c].Continent = 1;
+            Countries[c] = CountryState{};
+        }
+        CountryInfos[14].Neighbours[1] = 12;
+        CountryInfos[14].Neighbours[2] = 13;
+        CountryInfos[12].Neighbours[1] = 14;
+        CountryInfos[13].Neighbours[1] = 14;
+        const auto hold = [](int c, int general, int armies) {
+            Countries[c].Owner = static_cast<std::int16_t>(general);
+            Countries[c].Armies = static_cast<std::int16_t>(armies);
+        };
+        hold(14, 2, 20);
+        hold(13, 2, 5);
+        hold(12, 5, 3);
+        NewArmies = TurnStartArmies = 10;
+        Host->Tables.TakeFromGame();
+    }
+
     SteppingPacer Pacer;
     RecordingStatusLog Log;
     std::unique_ptr<QtTcpServer> Server;
@@ -215,6 +252,9 @@ protected:
     int Unloads = 0;
     double PromptShownAt = -1;
     double PromptUnloadedAt = -1;
+    std::unique_ptr<std::array<CountryInfo, MaxCountries + 1>> SavedInfos;
+    std::unique_ptr<std::array<CountryState, MaxCountries + 1>> SavedCountries;
+    std::int16_t SavedCountryCount = 0;
 };
 
 }  // namespace host_test

@@ -23,6 +23,7 @@ protected:
         Players[3].Kind = "h";
         Eve = &Connect(3);
         LogOn(*Eve, "eve", 9);
+        SetUpSmallBoard();
         for (RawClient* c : {Ann, Bob, Eve}) c->Clear();
         Log.Lines.clear();
     }
@@ -36,13 +37,13 @@ protected:
 };
 
 TEST_F(GameHostRelay, ANoticeReachesEveryoneBeforeTheSendersConfirmation) {
-    const std::string notice = MoveNotice("XJ4_SUCC", 12, 14, 3, 5, 2);
+    const std::string notice = MoveNotice("XJ4_SUCC", 12, 14, 0, 5, 2);
     Ann->Send(notice);
     ASSERT_TRUE(Ann->WaitConfirms(1));
-    EXPECT_EQ(Ann->Messages(), (std::vector<std::string>{"XJ4_SUCC| 12~! 14~! 3~! 5~! 2~!", "XJ4_CONF|"}));
+    EXPECT_EQ(Ann->Messages(), (std::vector<std::string>{"XJ4_SUCC| 12~! 14~! 0~! 5~! 2~!", "XJ4_CONF|"}));
     for (RawClient* c : {Bob, Eve}) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return c->Count("XJ4_SUCC") == 1; }, kWaitMs));
-        EXPECT_EQ(c->Messages(), std::vector<std::string>{"XJ4_SUCC| 12~! 14~! 3~! 5~! 2~!"});
+        EXPECT_EQ(c->Messages(), std::vector<std::string>{"XJ4_SUCC| 12~! 14~! 0~! 5~! 2~!"});
     }
 }
 
@@ -61,9 +62,9 @@ TEST_F(GameHostRelay, OnlyTheGeneralOnTurnOrTheHostsOwnLinkMayMove) {
         {"general on turn", 1, AttackNotice(12, 14), true},
         {"another general", 2, AttackNotice(12, 14), false},
         {"an observer", 3, AttackNotice(12, 14), false},
-        {"the host's own link", 4, MoveNotice("XJ4_TRAN", 12, 14, 3, 5, 2), true},
+        {"the host's own link", 4, MoveNotice("XJ4_TRAN", 13, 14, 7, 18, 2), true},
         {"thinking from anyone", 2, ThinkingNotice("In Europe"), true},
-        {"assignment without a giving country", 1, MoveNotice("XJ4_ASSI", 12, 0, 9, 0, 4), true},
+        {"assignment without a giving country", 1, MoveNotice("XJ4_ASSI", 13, 0, 11, 0, 4), true},
         {"conquest without an attacker", 1, MoveNotice("XJ4_SUCC", 12, 0, 9, 0, 4), false},
         {"country beyond the map", 1, AttackNotice(206, 14), false},
         {"country 0", 1, AttackNotice(0, 14), false},
@@ -216,12 +217,14 @@ protected:
     // applies them, false when it drops them as bad data.
     bool ClientApplies(const std::string& tag, const std::string& payload) {
         const auto players = Players;
+        const auto countries = Countries;
         const std::size_t before = Log.Lines.size();
         Client.Receive(tag, payload);
         bool dropped = false;
         for (std::size_t i = before; i < Log.Lines.size(); ++i)
             dropped = dropped || Log.Lines[i] == "Revu: Bad Data From Host Dropped -" + tag + "-";
         Players = players;
+        Countries = countries;
         Winner = 0;
         return !dropped;
     }
@@ -240,6 +243,7 @@ struct NoticeCase {
     std::string Tag;
     std::string Payload;
     bool Sound;
+    std::vector<std::string> Before = {};  // the moves that lead to it
 };
 
 TEST_F(GameHostWireFaults, TheHostRelaysExactlyWhatEveryClientApplies) {
@@ -249,20 +253,21 @@ TEST_F(GameHostWireFaults, TheHostRelaysExactlyWhatEveryClientApplies) {
         {"attack, an extra field", "XJ4_ATAC", " 12~! 14~! 15~!", false},
         {"attack, trailing text", "XJ4_ATAC", " 12~! 14~!x", false},
         {"attack, leading digits only", "XJ4_ATAC", " 12x~! 14~!", false},
-        {"conquest", "XJ4_SUCC", " 12~! 14~! 3~! 5~! 2~!", true},
+        {"conquest", "XJ4_SUCC", " 12~! 14~! 0~! 5~! 2~!", true},
         {"conquest, an extra field", "XJ4_SUCC", " 12~! 14~! 3~! 5~! 2~! 2~!", false},
         {"conquest, trailing text", "XJ4_SUCC", " 12~! 14~! 3~! 5~! 2~!x", false},
         {"conquest, leading digits only", "XJ4_SUCC", " 12~! 14~! 3~! 5~! 2a~!", false},
         {"withdrawal", "XJ4_WITH", " 12~! 14~! 3~! 5~! 2~!", true},
         {"withdrawal, an extra field", "XJ4_WITH", " 12~! 14~! 3~! 5~! 2~!~!", false},
         {"withdrawal, leading digits only", "XJ4_WITH", " 12~! 14~! 3.5~! 5~! 2~!", false},
-        {"transfer from nowhere", "XJ4_TRAN", " 12~! 0~! 3~! 0~! 2~!", true},
+        {"transfer from nowhere", "XJ4_TRAN", " 12~! 0~! 5~! 0~! 5~!", true,
+         {AttackNotice(12, 12), MoveNotice("XJ4_SUCC", 12, 12, 5, 5, 5)}},
         {"transfer, an extra field", "XJ4_TRAN", " 12~! 14~! 3~! 5~! 2~! 1~!", false},
         {"transfer, trailing text", "XJ4_TRAN", " 12~! 14~! 3~! 5~! 2~! ", false},
-        {"occupation", "XJ4_OCCU", " 12~! 14~! 3~! 5~! 2~!", true},
+        {"occupation", "XJ4_OCCU", " 12~! 14~! 3~! 15~! 3~!", true, {MoveNotice("XJ4_SUCC", 12, 14, 0, 18, 2)}},
         {"occupation, an extra field", "XJ4_OCCU", " 12~! 14~! 3~! 5~! 2~!x~!", false},
         {"occupation, leading digits only", "XJ4_OCCU", " 12~! 14 4~! 3~! 5~! 2~!", false},
-        {"assignment", "XJ4_ASSI", " 12~! 0~! 9~! 0~! 4~!", true},
+        {"assignment", "XJ4_ASSI", " 13~! 0~! 9~! 0~! 4~!", true},
         {"assignment, an extra field", "XJ4_ASSI", " 12~! 0~! 9~! 0~! 4~! 4~!", false},
         {"assignment, trailing text", "XJ4_ASSI", " 12~! 0~! 9~! 0~! 4~!4", false},
         {"thinking", "XJ4_THIN", "In Europe", true},
@@ -277,8 +282,16 @@ TEST_F(GameHostWireFaults, TheHostRelaysExactlyWhatEveryClientApplies) {
         {"winner, trailing text", "XJ4_WINR", "2~!x", false},
         {"winner, leading digits only", "XJ4_WINR", "2x", false},
     };
+    AllowAirSea = -1;
     for (const NoticeCase& k : cases) {
         SCOPED_TRACE(k.What);
+        // Each case starts from the small board.
+        Host->Tables.TakeFromGame();
+        for (const std::string& move : k.Before) {
+            const int confirms = Ann->Count("XJ4_CONF");
+            Ann->Send(move);
+            ASSERT_TRUE(Ann->WaitConfirms(confirms + 1)) << move;
+        }
         ClearAll();
         const std::string message = FrameMessage(k.Tag, k.Payload);
         SendAndSettle(*Ann, message);

@@ -53,6 +53,7 @@ protected:
 };
 
 TEST_F(GameHostStart, TheHostListensAndItsOwnClientIsGeneralOne) {
+    SetUpSmallBoard();
     ConnectionSlots[7].State = SlotLoggedOn;  // left from before
     // Rankings of an earlier hosted game.
     RankRecords[3].Kind = "h";

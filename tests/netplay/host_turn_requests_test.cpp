@@ -82,20 +82,23 @@ TEST_F(HostTurnRequests, APassReachesEveryoneTheHostsOwnClientIncludedBeforeTheC
     EXPECT_EQ(sent[0].substr(sent[0].size() - 4), "~!~!");        // the relay's extra field
     EXPECT_EQ(sent[1], "XJ4_CONF|");
     for (RawClient* c : {Own, Bob, Eve}) EXPECT_EQ(c->Messages(), std::vector<std::string>{sent[0]});
-    EXPECT_EQ(CurrentPlayer, 3);
-    EXPECT_EQ(TurnNumber, 4);
+    // The turn starts on the host's tables; the program's own tables follow
+    // when its client applies the relay.
+    EXPECT_EQ(Host->Tables.Board().CurrentPlayer, 3);
+    EXPECT_EQ(Host->Tables.Board().TurnNumber, 4);
+    EXPECT_EQ(CurrentPlayer, 2);
 
     // Now bob's turn: ann's pass is out of turn, the host's own client may
     // pass for anyone (a computer general's turn, a dropped player).
     ClearAll();
     SendAndSettle(*Ann, PassRequest());
     EXPECT_TRUE(Ann->Messages().empty());
-    EXPECT_EQ(CurrentPlayer, 3);
+    EXPECT_EQ(Host->Tables.Board().CurrentPlayer, 3);
     Own->Send(PassRequest());
     ASSERT_TRUE(Own->WaitConfirms(1));
     ASSERT_TRUE(AllReceive("XJ4_PASS", 1));
     EXPECT_EQ(Tags(*Own), (std::vector<std::string>{"XJ4_PASS", "XJ4_CONF"}));
-    EXPECT_EQ(CurrentPlayer, 4);
+    EXPECT_EQ(Host->Tables.Board().CurrentPlayer, 4);
 }
 
 TEST_F(HostTurnRequests, ASurrenderIsReportedThenRelayedOnceThenConfirmed) {
@@ -128,6 +131,7 @@ TEST_F(HostTurnRequests, TheGeneralOnTurnHandsInAGeneralWithNoCountryLeft) {
     CountryCount = 4;
     for (int c = 1; c <= 4; ++c) Countries[c] = CountryState{};
     for (int c = 1; c <= 4; ++c) Countries[c].Owner = static_cast<std::int16_t>(c == 1 ? 1 : c == 4 ? 3 : 2);
+    Host->Tables.TakeFromGame();
     const auto refused = [&](const char* what, RawClient& from, const std::string& notice) {
         SCOPED_TRACE(what);
         ClearAll();
@@ -138,6 +142,7 @@ TEST_F(HostTurnRequests, TheGeneralOnTurnHandsInAGeneralWithNoCountryLeft) {
     };
     refused("bob still holds a country", *Ann, SurrenderNotice(3, 2));
     Countries[4].Owner = 2;
+    Host->Tables.TakeFromGame();
     refused("to a general other than the sender", *Ann, SurrenderNotice(3, 1));
     refused("shared among all", *Ann, SurrenderNotice(3, 9));
     refused("from a connection whose general is not on turn", *Eve, SurrenderNotice(3, 2));
@@ -180,6 +185,34 @@ TEST_F(HostTurnRequests, ASurrenderThatLeavesOneGeneralNamesTheWinnerAtOnce) {
     QTest::qWait(60);
     EXPECT_EQ(Tags(*Own), std::vector<std::string>{"XJ4_CONF"});
     for (RawClient* c : {Ann, Bob, Eve}) EXPECT_TRUE(c->Messages().empty());
+}
+
+// Ann passes; bob's turn starts with the surrender the host forces on a
+// general left with one weak country, which leaves ann alone: the winner
+// notice follows the turn start at once.
+TEST_F(HostTurnRequests, AForcedSurrenderThatLeavesOneGeneralNamesTheWinnerAtOnce) {
+    const std::int16_t savedCount = CountryCount;
+    CountryCount = 4;
+    for (int c = 1; c <= 4; ++c) Countries[c] = CountryState{};
+    for (int c = 1; c <= 4; ++c) {
+        Countries[c].Owner = static_cast<std::int16_t>(c == 4 ? 3 : 2);
+        Countries[c].Armies = 5;
+    }
+    for (int g = 1; g <= 8; ++g) Players[g].Status = g == 2 || g == 3 ? 0 : 5;
+    TurnNumber = 40;
+    Host->Tables.TakeFromGame();
+
+    Ann->Send(PassRequest());
+    ASSERT_TRUE(Ann->WaitConfirms(1));
+    ASSERT_TRUE(AllReceive("XJ4_WINR", 1));
+    QTest::qWait(60);
+    const std::vector<std::string> eve = Eve->Messages();
+    ASSERT_EQ(eve.size(), 2u);
+    EXPECT_EQ(eve[0].substr(0, 11), "XJ4_PASS|3~");
+    EXPECT_NE(eve[0].find("~!3~!2~!~!"), std::string::npos) << eve[0];  // bob to ann
+    EXPECT_EQ(eve[1], "XJ4_WINR|2~!");
+    EXPECT_EQ(Host->Tables.Board().Winner, 2);
+    CountryCount = savedCount;
 }
 
 TEST_F(HostTurnRequests, RequestsFromTheWrongConnectionGetNothing) {

@@ -365,3 +365,50 @@ TEST_F(HostedGameOnLoopback, EveryObserverSeesTheWholeGameInOrderToTheWinner) {
 }
 
 }  // namespace
+
+namespace {
+
+// The options a hosted game of computer generals is played under.
+struct RuleSet {
+    const char* Name;
+    std::int16_t RealWorld;
+    std::int16_t AllConqueredAtStart;
+    std::int16_t LongTransfers;
+    std::int16_t Revolutions;
+    std::int16_t Expert;
+};
+
+class HostedRuleSets : public HostedGameOnLoopback, public ::testing::WithParamInterface<RuleSet> {};
+
+// Every move of every computer general goes through the host's rules; an
+// honest game is never refused, whatever the options.
+TEST_P(HostedRuleSets, ComputerGeneralsPlayToTheWinnerWithNoMoveRefused) {
+    const RuleSet& rules = GetParam();
+    RealWorldMode = rules.RealWorld;
+    AllConquered = rules.AllConqueredAtStart;
+    RevolutionMode = rules.Revolutions;
+    Difficulty = rules.Expert ? 2 : 1;
+    NewHostedGame("hostman");
+    AllowLongTransfers = rules.LongTransfers;
+    HostAddress = "127.0.0.1";
+    host_test::RawClient& own = Connect(1);
+    ASSERT_TRUE(host_test::LogOnRaw(own, "hostman", 1));
+    Own = std::make_unique<OwnRawLink>(own);
+    InstallGameLink(Own.get());
+    Host->Tables.TakeFromGame();
+
+    PlayToTheWinner(Own->Winners);
+    ASSERT_EQ(Own->Winners.size(), 1u) << "turn " << TurnNumber << ", current " << CurrentPlayer;
+    EXPECT_TRUE(Own->Disconnects.empty()) << RefusalsInTheLog();
+    EXPECT_EQ(RefusalsInTheLog(), "");
+    ExpectOneGeneralLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, HostedRuleSets,
+                         ::testing::Values(RuleSet{"RealWorld", -1, 0, -1, 0, 0},
+                                           RuleSet{"AllConquered", 0, -1, -1, 1, 0},
+                                           RuleSet{"NoFarTransfersRevolutionsOff", 0, 0, 0, 2, 0},
+                                           RuleSet{"ExpertRevolutionsOn", 0, 0, 0, 0, -1}),
+                         [](const ::testing::TestParamInfo<RuleSet>& info) { return std::string(info.param.Name); });
+
+}  // namespace

@@ -141,13 +141,14 @@ protected:
     }
 };
 
+// The assignment notice names no giving country (0), whatever Tater holds.
 TEST_F(OnlineArmyMoves, AnAssignmentSendsTheNoticeWaitsForTheHostAndPauses) {
     Hold(12, 1, 5);
     Hold(7, 1, 3);
     Tater = 7;
     NewArmies = 10;
     ComputerMoveArmies(12, 0, MoveKindAssign, 4);
-    EXPECT_EQ(Link.Sent, (std::vector<std::string>{"XZARVAN50.0:XJ4_ASSI~! 12~! 7~! 9~! 3~! 4~!~@~@"}));
+    EXPECT_EQ(Link.Sent, (std::vector<std::string>{"XZARVAN50.0:XJ4_ASSI~! 12~! 0~! 9~! 0~! 4~!~@~@"}));
     EXPECT_EQ(Countries[12].Armies, 9);
     EXPECT_EQ(NewArmies, 6);
     EXPECT_EQ(Tatee, 12);
@@ -177,8 +178,8 @@ TEST_F(OnlineArmyMoves, TheWholeCountMovesAtOnceWithinTheLimitsAndTheNoticeSaysW
         {"transfer, internet blitz", MoveKindTransfer, 10, 2, 0, 3, -1, "XZARVAN50.0:XJ4_TRAN~! 21~! 20~! 5~! 7~! 3~!~@~@", 0.4, 0},
         {"transfer capped at 99", MoveKindTransfer, 20, 95, 0, 10, 0, "XZARVAN50.0:XJ4_TRAN~! 21~! 20~! 99~! 16~! 4~!~@~@", 1.5, 0},
         {"transfer of more than the giver holds", MoveKindTransfer, 3, 50, 0, 10, 0, "XZARVAN50.0:XJ4_TRAN~! 21~! 20~! 53~! 0~! 3~!~@~@", 1.5, 0},
-        {"assignment of more than the bank holds", MoveKindAssign, 0, 5, 6, 10, 0, "XZARVAN50.0:XJ4_ASSI~! 20~! 30~! 11~! 8~! 6~!~@~@", 1.5, 0},
-        {"assignment capped at 99", MoveKindAssign, 0, 97, 10, 5, -1, "XZARVAN50.0:XJ4_ASSI~! 20~! 30~! 99~! 8~! 2~!~@~@", 0.4, 8},
+        {"assignment of more than the bank holds", MoveKindAssign, 0, 5, 6, 10, 0, "XZARVAN50.0:XJ4_ASSI~! 20~! 0~! 11~! 0~! 6~!~@~@", 1.5, 0},
+        {"assignment capped at 99", MoveKindAssign, 0, 97, 10, 5, -1, "XZARVAN50.0:XJ4_ASSI~! 20~! 0~! 99~! 0~! 2~!~@~@", 0.4, 8},
     };
     for (const OnlineCase& c : cases) {
         const bool assign = c.Kind == MoveKindAssign;

@@ -313,6 +313,8 @@ private:
         give(x, 3, 1);
         give(StrongestCountryOf(1), 1, 5);
         NetBlitzOn = -1;
+        // The host judges the moves on its own tables: they take the board.
+        Program->Links.Host.Tables.TakeFromGame();
         CurrentWorldMapView().RedrawWorldMap();
         Reply("ok x=" + std::to_string(x) + " y=" + std::to_string(y));
     }

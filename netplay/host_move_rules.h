@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "netplay/host_tables.h"
+
+// The rules of the six move notices ("XJ4_ATAC", "XJ4_SUCC", "XJ4_WITH",
+// "XJ4_TRAN", "XJ4_OCCU", "XJ4_ASSI"), judged for the general on turn
+// against the host's tables. Every function here runs inside
+// HostTables::Run: the shared tables are the host's board.
+//
+// A notice carries the counts after the move, as the sender's tables hold
+// them. Those may be lower than the host's (the sender lost armies in a
+// battle it never announced) but never higher, so the rules bound every
+// count from above by what the host's tables allow, and a move never
+// creates an army: a receiver gains at most what was moved, a giver keeps at
+// most what it held less what was moved.
+
+// Empty when the notice keeps the rules; else what it breaks, for the log.
+// `payload` has been read with the catalogue's strict readers already.
+std::string MoveRuleBroken(std::string_view tag, std::string_view payload, const TurnMoves& moves);
+
+// A notice that keeps the rules, carried out on the host's tables as every
+// client will carry it out, and noted for the moves that may follow it.
+void ApplyHostMove(std::string_view tag, std::string_view payload, TurnMoves& moves);
+
+// A relayed surrender carried out on the host's tables as every client will.
+void ApplyHostSurrender(int from, int to, TurnMoves& moves);

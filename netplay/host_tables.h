@@ -1,0 +1,109 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "rules/pacer.h"
+#include "rules/world_tables.h"
+
+// The game as the game host holds it: the board after every notice the host
+// has relayed and every turn start it has computed, in the order it did so.
+//
+// On the hosting machine the shared tables belong to the host's own client,
+// which applies the relays it receives over loopback whenever its link's
+// events run; it may be far behind, held in a notice or the victory screen
+// while further notices arrive. Every client holds what the host relayed,
+// in that order, so the host judges each request against this board, never
+// against its own client's tables.
+//
+// The board is what moves, turn starts and surrenders change: the
+// countries, the generals' status and ideology, whose turn it is and the
+// bank. Names, kinds, counters and options stay in the shared tables.
+struct HostBoard {
+    std::array<CountryState, MaxCountries + 1> Countries{};
+    std::array<std::int16_t, MaxGenerals + 1> Status{};
+    std::array<std::int16_t, MaxGenerals + 1> Ideology{};
+    std::int16_t CurrentPlayer = 0;
+    std::int16_t TurnNumber = 0;
+    std::int16_t NewArmies = 0;
+    std::int16_t TurnStartArmies = 0;
+    std::int16_t Winner = 0;
+    bool operator==(const HostBoard&) const = default;
+
+    // The board of the shared tables as they stand.
+    static HostBoard OfGame();
+    // Exchanges this board with the shared tables.
+    void SwapWithGame();
+};
+
+// What the moves of the turn so far allow next: an occupation follows a
+// conquest, an invasion's acknowledgement follows the invasion.
+struct TurnMoves {
+    std::int16_t Turn = -1;  // the board's TurnNumber these belong to
+    std::int16_t General = 0;  // and its general on turn
+    std::array<std::int16_t, MaxCountries + 1> ConqueredFrom{};  // the attacking country, 0 none
+    std::array<bool, MaxCountries + 1> CameBySurrender{};  // handed over to the general on turn
+    std::int16_t Invaded = 0;
+};
+
+class HostTables {
+public:
+    // Takes the game the program holds now (hosting starts).
+    void TakeFromGame();
+    bool Taken() const { return Taken_; }
+    const HostBoard& Board() const { return Board_; }
+
+    // Runs `step` with the host's board in the shared tables, so the rules'
+    // own functions work on it. A slice of a wait inside `step` that lets
+    // events run hands the rest of the program its own tables for the
+    // length of the slice: a nested request takes the board in turn.
+    template <class Step>
+    decltype(auto) Run(Step&& step) {
+        if (!Taken_) TakeFromGame();
+        Installed scope(*this);
+        return std::forward<Step>(step)();
+    }
+
+    // The moves of the board's turn so far; a new turn starts empty. Only
+    // inside Run.
+    TurnMoves& Moves();
+
+private:
+    class SwappingPacer : public Pacer {
+    public:
+        explicit SwappingPacer(HostTables& tables) : Tables(tables) {}
+        double Now() override { return Inner->Now(); }
+        void Slice(double seconds, bool deliverEvents) override;
+        void SliceRefusingInput(double seconds) override;
+        double LongestSlice() const override { return Inner->LongestSlice(); }
+        HostTables& Tables;
+        Pacer* Inner = nullptr;
+
+    private:
+        // Hands the program its own tables for one slice.
+        struct Out {
+            explicit Out(SwappingPacer& p);
+            ~Out();
+            Out(const Out&) = delete;
+            Out& operator=(const Out&) = delete;
+            SwappingPacer& P;
+        };
+    };
+    class Installed {
+    public:
+        explicit Installed(HostTables& tables);
+        ~Installed();
+        Installed(const Installed&) = delete;
+        Installed& operator=(const Installed&) = delete;
+
+    private:
+        HostTables& Tables;
+        SwappingPacer Wrapper;
+        bool Nested;
+    };
+
+    HostBoard Board_;
+    TurnMoves Moves_;
+    bool Taken_ = false;
+    bool In_ = false;
+};

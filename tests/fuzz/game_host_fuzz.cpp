@@ -1,0 +1,337 @@
+// The game host's message handling under hostile input: four connections on
+// fake TCP (the host's own client as general 1, the players of generals 2
+// and 3, an observer) and a fifth that never logged on, a small world, the
+// host's own client applying everything the host sends it.
+//
+// Input: byte 0 picks the game's options; then steps, each a connection
+// byte and a kind byte followed by what the kind reads: a move notice built
+// from the next bytes, a pass, a surrender, a general choice, a logon, a
+// chat line, a winner, or a raw piece of bytes.
+//
+// Beyond crashes it checks after every step: a message the host did not
+// confirm or relay changed no table; no move was relayed from a connection
+// whose general is not on turn (the host's own link may pass for anyone and
+// plays the computer generals); no two seats hold one general; every count
+// on the host's tables stays 0..99 and the bank never goes below 0; and the
+// host's own client, having applied all it received, holds the host's
+// board (but for the bank of the general on turn, which only the sender
+// keeps) until the game is won.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "netplay/client_dispatch.h"
+#include "netplay/game_host.h"
+#include "netplay/host_turn_requests.h"
+#include "netplay/link_receivers.h"
+#include "netplay/online_turn.h"
+#include "platform/fake_tcp.h"
+#include "rules/game_messages.h"
+#include "rules/game_state.h"
+#include "rules/internet_state.h"
+#include "rules/status_log.h"
+#include "rules/world_tables.h"
+
+namespace {
+
+// Names the property that failed, then stops.
+#define Check(holds) CheckAt(holds, __LINE__)
+void CheckAt(bool holds, int line) {
+    if (holds) return;
+    std::fprintf(stderr, "property of line %d broken\n", line);
+    std::abort();
+}
+
+class QuietLog : public StatusLog {
+public:
+    void LogStatus(const std::string&, const std::string&) override {}
+};
+
+constexpr int Connections = 5;  // 1 own, 2 and 3 players, 4 observer, 5 never logged on
+constexpr int Countries_ = 24;  // four continents of six
+
+// A small world: continents of six countries in a ring, each country
+// bordering the next, and each continent's last country bordering the first
+// of the next continent.
+void MakeWorld() {
+    CountryCount = Countries_;
+    for (int k = 1; k <= MaxContinents; ++k) Continents[k] = ContinentInfo{};
+    for (int k = 1; k <= 4; ++k) {
+        Continents[k].FirstCountry = static_cast<std::int16_t>(6 * k - 5);
+        Continents[k].LastCountry = static_cast<std::int16_t>(6 * k);
+        Continents[k].Bonus = static_cast<std::int16_t>(k + 1);
+    }
+    for (int c = 1; c <= Countries_; ++c) {
+        CountryInfo& info = CountryInfos[c];
+        info.Name = c == 3 ? "Switzerland" : "Land " + std::to_string(c);
+        info.Continent = static_cast<std::int16_t>((c - 1) / 6 + 1);
+        const int next = c % Countries_ + 1;
+        const int previous = (c + Countries_ - 2) % Countries_ + 1;
+        info.Neighbours[1] = static_cast<std::int16_t>(next);
+        info.Neighbours[2] = static_cast<std::int16_t>(previous);
+        if (CountryInfos[next].Continent != 0 && (c % 6) == 0) info.OverseasNeighbour = static_cast<std::int16_t>(next);
+        info.GatewayPaths[1].Steps[1] = static_cast<std::int16_t>(next);
+        info.GatewayPaths[1].Steps[2] = static_cast<std::int16_t>(next % Countries_ + 1);
+    }
+}
+
+void FirstGame(std::uint8_t options) {
+    PlayerCount = MaxGenerals;
+    for (int g = 1; g <= MaxGenerals; ++g) {
+        Player& p = Players[g];
+        p = Player{};
+        p.Name = g == 1 ? "hostman" : g == 2 ? "ann" : g == 3 ? "bob" : "Computer " + std::to_string(g);
+        p.Kind = g <= 3 ? "h" : "c";
+        p.Status = g <= 5 ? PlayerInPlay : PlayerOut;
+        p.Ideology = static_cast<std::int16_t>(g);
+        p.Colour = g * 1000;
+        GeneralNames[g] = "Computer " + std::to_string(g);
+        IdeologyNames[g] = "Ideology" + std::to_string(g);
+    }
+    for (int c = 1; c <= Countries_; ++c) {
+        CountryState& s = Countries[c];
+        s.Owner = static_cast<std::int16_t>(c % 6 == 0 ? 0 : c % 5 + 1);
+        s.SupportedPlayer = static_cast<std::int16_t>(c % 5 + 1);
+        s.OccupationArmies = static_cast<std::int16_t>(2 + c % 3);
+        s.Armies = static_cast<std::int16_t>(1 + (c * 7) % 12);
+        s.Ideology = s.Owner;
+    }
+    AllowAirSea = (options & 1) ? -1 : 0;
+    AllowLongTransfers = (options & 2) ? -1 : 0;
+    RevolutionMode = static_cast<std::int16_t>((options >> 2) % 3);
+    RealWorldMode = (options & 16) ? -1 : 0;
+    CurrentPlayer = 2;
+    TurnNumber = static_cast<std::int16_t>(1 + (options >> 5) * 6);
+    NewArmies = TurnStartArmies = static_cast<std::int16_t>(options % 13);
+    Winner = 0;
+    SurrenderFrom = SurrenderTo = SurrenderPending = 0;
+    JustLoaded = 0;
+    RevoltTurns = {};
+}
+
+// Reads the input one byte at a time; 0 once it is spent.
+class Bytes {
+public:
+    Bytes(const std::uint8_t* data, std::size_t size) : Data(data), Size(size) {}
+    bool Left() const { return At < Size; }
+    std::uint8_t Next() { return At < Size ? Data[At++] : 0; }
+    std::string Piece() {
+        const std::size_t length = std::min<std::size_t>(Next(), Size - At);
+        std::string piece(reinterpret_cast<const char*>(Data + At), length);
+        At += length;
+        return piece;
+    }
+
+private:
+    const std::uint8_t* Data;
+    std::size_t Size;
+    std::size_t At = 0;
+};
+
+int CountryByte(std::uint8_t b) { return b < 250 ? b % (Countries_ + 1) : b == 250 ? 206 : -1; }
+
+std::string MoveMessage(Bytes& in) {
+    static constexpr const char* Tags[] = {"XJ4_ATAC", "XJ4_SUCC", "XJ4_WITH", "XJ4_TRAN", "XJ4_OCCU", "XJ4_ASSI"};
+    const std::uint8_t pick = in.Next();
+    const char* tag = Tags[pick % 6];
+    const int a = CountryByte(in.Next());
+    const int b = (pick & 0x80) ? a : CountryByte(in.Next());
+    if (pick % 6 == 0) return AttackNotice(a, b);
+    const int armiesA = in.Next() % 102;
+    const int armiesB = in.Next() % 102;
+    const int count = (pick & 0x40) ? in.Next() * 4 : in.Next() % 24;
+    return MoveNotice(tag, a, b, armiesA, armiesB, count);
+}
+
+std::string StepMessage(Bytes& in) {
+    switch (in.Next() % 12) {
+        case 0: case 1: case 2: case 3: case 4: return MoveMessage(in);
+        case 5: return PassRequest();
+        case 6: return SurrenderNotice(in.Next() % 10, in.Next() % 10);
+        case 7: return GeneralChoiceNotice(in.Next() % 10, "zed", "XJV 5.00");
+        case 8: return LogOnRequest(in.Next() % 2 ? "zed" : "ann");
+        case 9: return ChatTextMessage("hello");
+        case 10: return FrameMessage("XJ4_WINR", std::to_string(in.Next() % 10) + "~!");
+        default: return in.Piece();
+    }
+}
+
+struct Seen {
+    std::array<std::size_t, Connections + 1> Received{};
+    std::array<ConnectionSlot, Connections + 1> Slots{};
+};
+
+Seen Snapshot(FakeTcpServer& server) {
+    Seen seen;
+    for (int id = 1; id <= Connections; ++id) {
+        seen.Received[id] = server.Received[id].size();
+        seen.Slots[id] = ConnectionSlots[id];
+    }
+    return seen;
+}
+
+// How many whole frames of `tag` the text holds.
+int Frames(std::string_view text, std::string_view tag) {
+    int n = 0;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = text.find(FrameEnd, at);
+        if (end == std::string_view::npos) return n;
+        const std::string_view frame = text.substr(at, end - at);
+        if (frame.size() >= 20 && frame.substr(12, 8) == tag) ++n;
+        at = end + FrameEnd.size();
+    }
+}
+
+
+bool IsMove(std::string_view tag) {
+    return tag == "XJ4_ATAC" || tag == "XJ4_SUCC" || tag == "XJ4_WITH" || tag == "XJ4_TRAN" || tag == "XJ4_OCCU" ||
+           tag == "XJ4_ASSI";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    static QuietLog log;
+    InstallStatusLog(&log);
+    ResetInternetState();
+    // The world's data never changes: made once.
+    static const bool made = (MakeWorld(), true);
+    (void)made;
+    for (int c = 0; c <= MaxCountries; ++c) Countries[c] = CountryState{};
+    Bytes in(data, size);
+    FirstGame(in.Next());
+    NetTimeout = 1;
+    IsHosting = 0;  // no saved games on disk
+    DenyNewConnections = 0;
+    HostAddress = "10.0.0.1";
+    UserName = "hostman";
+    MyPlayer = 1;
+    InternetMode = 1;
+    AccessRestrictions.assign(1, "");
+    AccessRestrictionCount = 0;
+
+    FakeTcpServer server;
+    GameHost host(server);
+    InstallHostTurnHandlers(host);
+    host.Hooks.IsOwnClientConnection = [](int id) { return id == 1; };
+    host.Hooks.OwnClientConnected = [] { return true; };
+    host.Hooks.SaveOnlineGame = [] {};
+    for (int id = 1; id <= Connections; ++id) server.Arrive(id, id == 1 ? "10.0.0.1" : "10.0.0." + std::to_string(id + 1));
+    const std::array<int, Connections + 1> general = {0, 1, 2, 3, 9, 0};
+    for (int id = 1; id <= 4; ++id) {
+        ConnectionSlot& slot = ConnectionSlots[id];
+        slot.State = SlotLoggedOn;
+        slot.PlayerSlot = static_cast<std::int16_t>(general[id]);
+        slot.UserName = id == 4 ? "eve" : Players[general[id]].Name.Trimmed();
+        slot.PeerAddress = server.RemoteHost(id);
+    }
+    host.Tables.TakeFromGame();
+
+    // The host's own client: applies what connection 1 receives.
+    ClientDispatch own;
+    own.Hooks.BeginOnlineTurn = [](std::string_view payload) { ApplyTurnStart(payload); };
+    CurrentOnlineTurnHooks() = {};
+    CurrentOnlineTurnHooks().Defer = [](std::function<void()>) {};
+    CurrentOnlineTurnHooks().ApplySurrender = [](std::string_view payload) {
+        if (const auto pair = ReadSurrenderNotice(payload)) SetSurrenderTables(pair->first, pair->second);
+    };
+    std::size_t ownRead = 0;
+    const auto ownCatchesUp = [&] {
+        std::string& mine = server.Received[1];
+        while (ownRead < mine.size()) {
+            const std::string piece = mine.substr(ownRead);
+            ownRead = mine.size();
+            ReceiveOnGameLink(piece, [&](std::string_view tag, std::string_view payload) {
+                if (tag != "XJ4_CONF") own.Receive(tag, payload);
+            });
+        }
+    };
+
+    int steps = 0;
+    bool ownLinked = true;
+    bool won = false;
+    while (in.Left() && steps++ < 64) {
+        const int id = in.Next() % Connections + 1;
+        const std::string message = StepMessage(in);
+        // A connection the host closed sends nothing more.
+        if (!server.Connected(id)) continue;
+        const HostBoard before = host.Tables.Board();
+        const HostBoard ownBefore = HostBoard::OfGame();
+        const Seen seen = Snapshot(server);
+        const std::int16_t onTurn = before.CurrentPlayer;
+        const std::string tag = message.size() >= 20 ? message.substr(12, 8) : std::string();
+
+        if (server.OnDataIn) server.OnDataIn(id, message);
+        // Its own notices may arrive in the middle of another's.
+        ownCatchesUp();
+
+        const std::string_view sent = std::string_view(server.Received[id]).substr(
+            std::min(seen.Received[id], server.Received[id].size()));
+        const bool confirmed = Frames(sent, "XJ4_CONF") > 0;
+        bool relayed = false;
+        for (int other = 1; other <= Connections; ++other) {
+            if (other == id) continue;
+            const std::string_view got = std::string_view(server.Received[other]).substr(
+                std::min(seen.Received[other], server.Received[other].size()));
+            relayed = relayed || !got.empty();
+        }
+        // A message neither confirmed nor relayed changed no table.
+        if (!confirmed && !relayed) {
+            if (!(host.Tables.Board() == before) && std::getenv("FUZZ_DIFF"))
+                std::fprintf(stderr, "step %d id %d tag %s message %s: cur %d/%d turn %d/%d\n", steps, id, tag.c_str(),
+                             message.substr(20, 40).c_str(), before.CurrentPlayer, host.Tables.Board().CurrentPlayer,
+                             before.TurnNumber, host.Tables.Board().TurnNumber);
+            Check(host.Tables.Board() == before);
+            Check(HostBoard::OfGame() == ownBefore);
+        }
+        // A move goes out only from the general on turn or the host's own link.
+        if (IsMove(tag) && Frames(sent, tag) > 0) {
+            const ConnectionSlot& slot = seen.Slots[id];
+            Check(id == 1 || (slot.State == SlotLoggedOn && slot.PlayerSlot == onTurn));
+        }
+        // One general, one seat.
+        for (int s = 1; s <= Connections; ++s)
+            for (int t = s + 1; t <= Connections; ++t) {
+                const ConnectionSlot& x = ConnectionSlots[s];
+                const ConnectionSlot& y = ConnectionSlots[t];
+                if (x.State != SlotFree && y.State != SlotFree && x.PlayerSlot >= 1 && x.PlayerSlot <= 8)
+                    Check(x.PlayerSlot != y.PlayerSlot);
+            }
+        const HostBoard& board = host.Tables.Board();
+        for (int c = 1; c <= Countries_; ++c) Check(board.Countries[c].Armies >= 0 && board.Countries[c].Armies <= 99);
+        Check(board.NewArmies >= 0);
+        // Every relay applied, the host's own client holds the host's board.
+        // While its link stands. Only the sender keeps the bank of the
+        // general on turn.
+        ownLinked = ownLinked && server.Connected(1) && ConnectionSlots[1].State == SlotLoggedOn;
+        // Once the game is won a client takes no more of a turn start.
+        won = won || board.Winner != 0;
+        if (!ownLinked || won) continue;
+        HostBoard mine = HostBoard::OfGame();
+        mine.NewArmies = board.NewArmies;
+        if (!(mine == board) && std::getenv("FUZZ_DIFF")) {
+            std::fprintf(stderr, "step %d tag %s cur %d/%d turn %d/%d bank %d/%d start %d/%d winner %d/%d\n", steps,
+                         tag.c_str(), board.CurrentPlayer, mine.CurrentPlayer, board.TurnNumber, mine.TurnNumber,
+                         board.NewArmies, mine.NewArmies, board.TurnStartArmies, mine.TurnStartArmies, board.Winner,
+                         mine.Winner);
+            for (int c = 0; c <= Countries_; ++c)
+                if (!(board.Countries[c] == mine.Countries[c]))
+                    std::fprintf(stderr, "country %d owner %d/%d armies %d/%d\n", c, board.Countries[c].Owner,
+                                 mine.Countries[c].Owner, board.Countries[c].Armies, mine.Countries[c].Armies);
+            for (int g = 0; g <= MaxGenerals; ++g)
+                if (board.Status[g] != mine.Status[g] || board.Ideology[g] != mine.Ideology[g])
+                    std::fprintf(stderr, "general %d\n", g);
+        }
+        Check(mine == board);
+    }
+    InstallStatusLog(nullptr);
+    CurrentOnlineTurnHooks() = {};
+    return 0;
+}

@@ -1,0 +1,402 @@
+// The game host judges every move against its own tables: scripted players
+// on loopback TCP, the host's own client applying what it receives.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game_host_fixture.h"
+#include "netplay/client_dispatch.h"
+#include "netplay/client_notices.h"
+#include "netplay/host_turn_requests.h"
+#include "netplay/link_receivers.h"
+#include "netplay/online_turn.h"
+#include "platform/qt_pacer.h"
+#include "rules/waits.h"
+
+namespace host_test {
+namespace {
+
+// The host's own client (general 1) on connection 1, ann (general 2, on
+// turn) on 2, bob (general 3) on 3, an observer on 4. The own client
+// applies every message it receives to the program's tables, as the real
+// client does.
+//
+// The board (continent 1 unless said): ann holds 20 (12 armies), 23 (4),
+// 25 (5), 28 (1) and 31 (2, continent 1 but bordering nothing of hers);
+// general 5 holds 21 (3) and, on continent 2, 26 (2) and 30 (5, across the
+// link from 20); general 4 holds 22 (6) and "Switzerland" 27 (4); general 6
+// holds only 29 (3); the host's general 1 holds 24 (90); bob holds 32 (4).
+// 20 borders 21, 22, 23, 27, 29 and 30; 21 borders 22, 24 and 28; 24
+// borders 25. Ann has 10 new armies, none placed.
+class HostMoveRules : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        InstallHostTurnHandlers(*Host);
+        HostAddress = "127.0.0.1";
+        IsHosting = 0;  // the own client applies as every client does, without saving
+        RevolutionMode = 2;
+        SendRankings = 0;
+        OwnId = 1;
+        Own = &Connect(1);
+        LogOn(*Own, "hostman", 1);
+        Ann = &Connect(2);
+        LogOn(*Ann, "ann", 2);
+        Bob = &Connect(3);
+        LogOn(*Bob, "bob", 3);
+        Eve = &Connect(4);
+        LogOn(*Eve, "eve", 9);
+        for (int g : {2, 3}) Players[g].Kind = "h";
+        Players[2].Name = "ann";
+        Players[3].Name = "bob";
+        for (int g = 1; g <= 8; ++g) Players[g].Status = g <= 6 ? PlayerInPlay : PlayerOut;
+        QObject::connect(&Own->Socket, &QTcpSocket::readyRead, [this] { OwnClientReads(); });
+        OwnClient.Hooks.Windows.ShowNotice = [this](std::int16_t, const std::string&, double) {
+            if (HoldOwnClient) HoldOwnClient();
+        };
+        OwnClient.Hooks.BeginOnlineTurn = [](std::string_view payload) { ApplyTurnStart(payload); };
+        CurrentOnlineTurnHooks() = {};
+        CurrentOnlineTurnHooks().Defer = [](std::function<void()>) {};
+        SetUpBoard();
+        ClearAll();
+    }
+    void TearDown() override {
+        ClientReceiveBuffer.clear();
+        CurrentOnlineTurnHooks() = {};
+        HostFixture::TearDown();
+    }
+
+    void SetUpBoard() {
+        SetUpSmallBoard();
+        for (int c = 1; c <= MaxCountries; ++c) CountryInfos[c].Name = "Land " + std::to_string(c);
+        CountryInfos[27].Name = "Switzerland";
+        for (int c : {26, 30}) CountryInfos[c].Continent = 2;
+        const auto border = [](int a, int b) {
+            for (auto* info : {&CountryInfos[a], &CountryInfos[b]}) {
+                int s = 1;
+                while (info->Neighbours[s] != 0) ++s;
+                info->Neighbours[s] = static_cast<std::int16_t>(info == &CountryInfos[a] ? b : a);
+            }
+        };
+        for (int c : {21, 22, 23, 27, 29, 30}) border(20, c);
+        for (int c : {22, 24, 28}) border(21, c);
+        border(24, 25);
+        CountryInfos[20].OverseasNeighbour = 30;
+        CountryInfos[30].OverseasNeighbour = 20;
+        const auto hold = [](int c, int general, int armies) {
+            Countries[c].Owner = static_cast<std::int16_t>(general);
+            Countries[c].Armies = static_cast<std::int16_t>(armies);
+            Countries[c].SupportedPlayer = static_cast<std::int16_t>(general == 0 ? 5 : general);
+        };
+        for (int c = 1; c <= MaxCountries; ++c) hold(c, 0, 0);
+        hold(20, 2, 12);
+        hold(23, 2, 4);
+        hold(25, 2, 5);
+        hold(28, 2, 1);
+        hold(31, 2, 2);
+        hold(21, 5, 3);
+        hold(26, 5, 2);
+        hold(30, 5, 5);
+        hold(22, 4, 6);
+        hold(27, 4, 4);
+        hold(29, 6, 3);
+        hold(24, 1, 90);
+        hold(32, 3, 4);
+        CurrentPlayer = 2;
+        TurnNumber = 5;
+        NewArmies = TurnStartArmies = 10;
+        Winner = 0;
+        AllowAirSea = 0;
+        AllowLongTransfers = 0;
+        Host->Tables.TakeFromGame();
+    }
+
+    // What the own client's link does with what arrives: every message to
+    // the client's dispatch, and again while more came in meanwhile (the
+    // socket raises no second data event while its first runs).
+    void OwnClientReads() {
+        for (;;) {
+            if (Own->Socket.bytesAvailable() > 0) {
+                const QByteArray bytes = Own->Socket.readAll();
+                Own->Received.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            }
+            if (OwnRead >= Own->Received.size()) return;
+            const std::string fresh = Own->Received.substr(OwnRead);
+            OwnRead = Own->Received.size();
+            ReceiveOnGameLink(fresh, [this](std::string_view tag, std::string_view payload) {
+                if (tag != "XJ4_CONF") OwnClient.Receive(tag, payload);
+            });
+        }
+    }
+
+    void ClearAll() {
+        for (auto& c : Clients) c->Clear();
+        OwnRead = 0;
+        Log.Lines.clear();
+    }
+    // Sends `text` from `c` and waits for its confirmation.
+    void Confirmed(RawClient& c, const std::string& text) {
+        const int before = c.Count("XJ4_CONF");
+        c.Send(text);
+        ASSERT_TRUE(c.WaitConfirms(before + 1)) << text << "\n" << LogText();
+    }
+    std::string LogText() const {
+        std::string s;
+        for (const std::string& l : Log.Lines) s += l + "\n";
+        return s;
+    }
+    HostBoard Board() const { return Host->Tables.Board(); }
+    // The program's own tables beside the host's: a client keeps no bank
+    // of the general on turn, only the sender does.
+    bool OwnClientHoldsTheHostsTables() const {
+        HostBoard own = HostBoard::OfGame();
+        own.NewArmies = Board().NewArmies;
+        return own == Board();
+    }
+    // Where the program's own tables differ from the host's, for a message.
+    std::string Differences() const {
+        const HostBoard own = HostBoard::OfGame();
+        const HostBoard& host = Host->Tables.Board();
+        std::string s = "turn " + std::to_string(own.CurrentPlayer) + "/" + std::to_string(host.CurrentPlayer) + " " +
+                        std::to_string(own.TurnNumber) + "/" + std::to_string(host.TurnNumber) + " winner " +
+                        std::to_string(own.Winner) + "/" + std::to_string(host.Winner) + "\n";
+        for (int c = 1; c <= MaxCountries; ++c)
+            if (!(own.Countries[c] == host.Countries[c]))
+                s += "country " + std::to_string(c) + ": owner " + std::to_string(own.Countries[c].Owner) + "/" +
+                     std::to_string(host.Countries[c].Owner) + ", armies " + std::to_string(own.Countries[c].Armies) +
+                     "/" + std::to_string(host.Countries[c].Armies) + "\n";
+        for (int g = 1; g <= MaxGenerals; ++g)
+            if (own.Status[g] != host.Status[g] || own.Ideology[g] != host.Ideology[g])
+                s += "general " + std::to_string(g) + "\n";
+        return s;
+    }
+
+    RawClient* Own = nullptr;
+    RawClient* Ann = nullptr;
+    RawClient* Bob = nullptr;
+    RawClient* Eve = nullptr;
+    ClientDispatch OwnClient;
+    std::size_t OwnRead = 0;
+    std::function<void()> HoldOwnClient;
+};
+
+struct Cheat {
+    const char* What;
+    int Sender;  // connection
+    std::string Notice;
+    std::vector<std::string> Before = {};  // ann's honest moves first
+    bool AirSea = false;
+};
+
+TEST_F(HostMoveRules, EveryCheatingMoveIsRefusedWithTheTablesUnchangedOnEveryMachine) {
+    const std::vector<Cheat> cheats = {
+        {"take general 4's country from general 5's country", 2, MoveNotice("XJ4_SUCC", 22, 21, 0, 2, 1)},
+        {"assign 55 armies into general 5's country", 2, MoveNotice("XJ4_ASSI", 21, 0, 58, 0, 55)},
+        {"assign 2 of his armies into general 5's country", 2, MoveNotice("XJ4_ASSI", 21, 0, 5, 0, 2)},
+        {"move 90 armies out of the host's country leaving 0", 2, MoveNotice("XJ4_TRAN", 25, 24, 95, 0, 90)},
+        {"assign 1000 armies", 2, MoveNotice("XJ4_ASSI", 20, 0, 99, 0, 1000)},
+        {"assign one more than the bank", 2, MoveNotice("XJ4_ASSI", 20, 0, 23, 0, 11)},
+        {"assign more than the bank after placing some", 2, MoveNotice("XJ4_ASSI", 23, 0, 13, 0, 9),
+         {MoveNotice("XJ4_ASSI", 20, 0, 14, 0, 2)}},
+        {"an assignment that adds more than it counts", 2, MoveNotice("XJ4_ASSI", 20, 0, 30, 0, 2)},
+        {"an assignment that empties another country", 2, MoveNotice("XJ4_ASSI", 20, 21, 13, 0, 1)},
+        {"a conquest with no emptying battle", 2, MoveNotice("XJ4_SUCC", 21, 20, 3, 10, 2)},
+        {"an occupation with no conquest", 2, MoveNotice("XJ4_OCCU", 21, 20, 5, 7, 5)},
+        {"an occupation of a country not just conquered", 2, MoveNotice("XJ4_OCCU", 23, 20, 9, 5, 5),
+         {MoveNotice("XJ4_SUCC", 21, 20, 0, 10, 2)}},
+        {"an occupation that creates armies", 2, MoveNotice("XJ4_OCCU", 21, 20, 9, 9, 1),
+         {MoveNotice("XJ4_SUCC", 21, 20, 0, 10, 2)}},
+        {"an attack on a country that does not border", 2, AttackNotice(26, 20)},
+        {"a conquest of a country that does not border", 2, MoveNotice("XJ4_SUCC", 26, 20, 0, 10, 2)},
+        {"an attack from a country of one army", 2, AttackNotice(21, 28)},
+        {"an attack on his own country", 2, AttackNotice(23, 20)},
+        {"an attack from another general's country", 2, AttackNotice(22, 21)},
+        {"a withdrawal that adds to the defender", 2, MoveNotice("XJ4_WITH", 21, 20, 9, 10, 2)},
+        {"a withdrawal that adds to the attacker", 2, MoveNotice("XJ4_WITH", 21, 20, 2, 15, 0)},
+        {"a transfer into another general's country", 2, MoveNotice("XJ4_TRAN", 21, 20, 5, 10, 2)},
+        {"a transfer that leaves the giver empty", 2, MoveNotice("XJ4_TRAN", 23, 20, 16, 0, 12)},
+        {"a transfer that creates armies", 2, MoveNotice("XJ4_TRAN", 23, 20, 10, 10, 2)},
+        {"a transfer to a country that does not border, far transfers off", 2,
+         MoveNotice("XJ4_TRAN", 31, 20, 4, 10, 2)},
+        {"an invasion while invasions are off", 2, AttackNotice(21, 21)},
+        {"an invasion's conquest while invasions are off", 2, MoveNotice("XJ4_SUCC", 21, 21, 5, 5, 5)},
+        {"an invasion after placing new armies", 2, AttackNotice(21, 21), {MoveNotice("XJ4_ASSI", 20, 0, 13, 0, 1)},
+         true},
+        {"an invasion of his own country", 2, AttackNotice(23, 23), {}, true},
+        {"a seaborne landing on a land-locked country", 2, MoveNotice("XJ4_SUCC", 27, 27, 5, 5, 5), {}, true},
+        {"an invasion that lands more than the bank allows", 2, MoveNotice("XJ4_SUCC", 21, 21, 9, 9, 3), {}, true},
+        {"a second invasion in one turn", 2, MoveNotice("XJ4_SUCC", 22, 22, 1, 1, 6),
+         {MoveNotice("XJ4_SUCC", 21, 21, 5, 5, 5)}, true},
+        {"the acknowledgement of an invasion that never was", 2, MoveNotice("XJ4_TRAN", 20, 0, 12, 0, 12)},
+        {"a move from a general not on turn", 3, MoveNotice("XJ4_ASSI", 32, 0, 6, 0, 2)},
+        {"a move from an observer", 4, MoveNotice("XJ4_ASSI", 20, 0, 13, 0, 1)},
+        {"the host's own link breaking the rules for the general on turn", 1, MoveNotice("XJ4_SUCC", 22, 21, 0, 2, 1)},
+    };
+    const std::vector<std::string> senders = {"", "hostman", "ann", "bob", "eve"};
+    for (const Cheat& k : cheats) {
+        SCOPED_TRACE(k.What);
+        SetUpBoard();
+        AllowAirSea = k.AirSea ? -1 : 0;
+        for (const std::string& move : k.Before) Confirmed(*Ann, move);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return OwnClientHoldsTheHostsTables(); }, kWaitMs));
+        ClearAll();
+        const HostBoard before = Board();
+        const HostBoard ownBefore = HostBoard::OfGame();
+        ASSERT_TRUE(OwnClientHoldsTheHostsTables()) << "every machine starts from the host's tables";
+
+        RawClient& sender = *Clients[static_cast<std::size_t>(k.Sender - 1)];
+        SendAndSettle(sender, k.Notice);
+        QTest::qWait(40);
+        for (auto& c : Clients) EXPECT_TRUE(c->Messages().empty()) << "no relay, no confirmation";
+        ASSERT_EQ(Log.Lines.size(), 1u) << LogText();
+        const std::string tag = k.Notice.substr(12, 8);
+        EXPECT_EQ(Log.Lines[0].rfind("Host: 127.0.0.1 Notice Refused: " + tag + " From " + senders[k.Sender], 0), 0u)
+            << Log.Lines[0];
+        EXPECT_EQ(Board(), before);
+        EXPECT_EQ(HostBoard::OfGame(), ownBefore);
+    }
+}
+
+struct Honest {
+    const char* What;
+    std::vector<std::string> Moves;  // ann's, in order
+    bool AirSea = false;
+    bool LongTransfers = false;
+};
+
+TEST_F(HostMoveRules, HonestMovesAreRelayedAndEveryMachineHoldsTheSame) {
+    const std::vector<Honest> games = {
+        {"new armies placed in two steps", {MoveNotice("XJ4_ASSI", 20, 0, 15, 0, 3), MoveNotice("XJ4_ASSI", 23, 0, 11, 0, 7)}},
+        {"a battle won and occupied",
+         {AttackNotice(21, 20), MoveNotice("XJ4_SUCC", 21, 20, 0, 9, 3), MoveNotice("XJ4_OCCU", 21, 20, 5, 4, 5)}},
+        {"a battle lost, then won",
+         {AttackNotice(21, 20), MoveNotice("XJ4_WITH", 21, 20, 1, 8, 4), AttackNotice(21, 20),
+          MoveNotice("XJ4_SUCC", 21, 20, 0, 8, 0), MoveNotice("XJ4_OCCU", 21, 20, 1, 7, 1)}},
+        {"a battle across a continent link",
+         {AttackNotice(30, 20), MoveNotice("XJ4_SUCC", 30, 20, 0, 11, 1), MoveNotice("XJ4_OCCU", 30, 20, 1, 10, 1)}},
+        {"a transfer to a neighbour, a second one back", 
+         {MoveNotice("XJ4_TRAN", 23, 20, 10, 6, 6), MoveNotice("XJ4_TRAN", 20, 23, 8, 8, 2)}},
+        {"a transfer of nothing", {MoveNotice("XJ4_TRAN", 23, 20, 4, 12, 0)}},
+        {"a far transfer on one continent", {MoveNotice("XJ4_TRAN", 31, 20, 5, 9, 3)}, false, true},
+        {"an airborne invasion and its acknowledgement",
+         {AttackNotice(21, 21), MoveNotice("XJ4_SUCC", 21, 21, 5, 5, 5), MoveNotice("XJ4_TRAN", 21, 0, 5, 0, 5)},
+         true},
+        {"a seaborne invasion", {AttackNotice(22, 22), MoveNotice("XJ4_SUCC", 22, 22, 4, 4, 6)}, true},
+        {"an airborne invasion of a land-locked country", {MoveNotice("XJ4_SUCC", 27, 27, 4, 4, 6)}, true},
+        {"a conquest, then a second attack from the conquered country",
+         {MoveNotice("XJ4_SUCC", 21, 20, 0, 9, 3), MoveNotice("XJ4_OCCU", 21, 20, 8, 1, 8), AttackNotice(22, 21),
+          MoveNotice("XJ4_SUCC", 22, 21, 0, 6, 2), MoveNotice("XJ4_OCCU", 22, 21, 5, 1, 5)}},
+    };
+    for (const Honest& k : games) {
+        SCOPED_TRACE(k.What);
+        SetUpBoard();
+        AllowAirSea = k.AirSea ? -1 : 0;
+        AllowLongTransfers = k.LongTransfers ? -1 : 0;
+        ClearAll();
+        for (const std::string& move : k.Moves) Confirmed(*Ann, move);
+        const std::string last = k.Moves.back().substr(12, k.Moves.back().size() - 16);
+        for (RawClient* c : {Own, Bob, Eve})
+            ASSERT_TRUE(QTest::qWaitFor([&] { return c->Messages().size() == k.Moves.size(); }, kWaitMs));
+        EXPECT_EQ(Eve->Messages().back(), last.substr(0, 8) + "|" + last.substr(10));
+        EXPECT_TRUE(Log.Lines.empty()) << LogText();
+        EXPECT_TRUE(OwnClientHoldsTheHostsTables()) << "the own client applied what the host holds";
+    }
+}
+
+TEST_F(HostMoveRules, AComputerGeneralsConquestOfALastCountryMayFollowItsSurrender) {
+    // The computer generals announce the fall of a general before the
+    // conquest that caused it; the host's own link plays them.
+    Confirmed(*Own, SurrenderNotice(6, 2));
+    Confirmed(*Own, MoveNotice("XJ4_SUCC", 29, 20, 0, 10, 2));
+    Confirmed(*Own, MoveNotice("XJ4_OCCU", 29, 20, 4, 6, 4));
+    EXPECT_EQ(Board().Countries[29].Owner, 2);
+    EXPECT_EQ(Board().Countries[29].Armies, 4);
+    EXPECT_EQ(Board().Status[6], PlayerOut);
+    EXPECT_TRUE(Log.Lines.empty()) << LogText();
+}
+
+TEST_F(HostMoveRules, TurnStartsBankAndOwnersComeFromTheHostsTables) {
+    // Ann places her bank and passes; bob's turn starts on the host's
+    // tables, and his assignment is judged by his own bank there.
+    Confirmed(*Ann, MoveNotice("XJ4_ASSI", 20, 0, 22, 0, 10));
+    SendAndSettle(*Ann, MoveNotice("XJ4_ASSI", 23, 0, 5, 0, 1));
+    EXPECT_EQ(Ann->Count("XJ4_CONF"), 1) << "the bank is spent";
+    Confirmed(*Ann, PassRequest());
+    EXPECT_EQ(Board().CurrentPlayer, 3);
+    EXPECT_EQ(Board().NewArmies, 0) << "one country earns nothing";
+    SendAndSettle(*Ann, MoveNotice("XJ4_TRAN", 23, 20, 9, 17, 5));
+    EXPECT_EQ(Ann->Count("XJ4_CONF"), 2) << "no longer her turn";
+    SendAndSettle(*Bob, MoveNotice("XJ4_ASSI", 32, 0, 5, 0, 1));
+    EXPECT_EQ(Bob->Count("XJ4_CONF"), 0);
+    int refusals = 0;
+    for (const std::string& line : Log.Lines) refusals += line.find("Notice Refused") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(refusals, 3) << LogText();
+}
+
+// The hosting program's own client is held in a wait inside its link's data
+// handler (the notice of another general's invasion, up to 8 seconds),
+// where its socket's data event does not come again; the remote player goes
+// on meanwhile, each move depending on the last, and passes, and the next
+// player moves on his new turn. The host judges each against its own
+// tables, so nothing is refused, and once the own client is free it catches
+// up with the host.
+TEST_F(HostMoveRules, HonestMovesGoThroughWhileTheOwnClientIsHeldInAWait) {
+    QtPacer real;
+    InstallPacer(&real);
+    AllowAirSea = -1;
+    Host->Tables.TakeFromGame();
+    const std::vector<std::string> annMoves = {
+        MoveNotice("XJ4_TRAN", 21, 0, 5, 0, 5),  // the invasion's acknowledgement
+        AttackNotice(22, 21),
+        MoveNotice("XJ4_SUCC", 22, 21, 0, 4, 1),
+        MoveNotice("XJ4_OCCU", 22, 21, 3, 1, 3),
+        MoveNotice("XJ4_TRAN", 20, 22, 13, 2, 1),
+        PassRequest(),
+    };
+    const std::vector<std::string> bobMoves = {MoveNotice("XJ4_ASSI", 32, 0, 4, 0, 0), PassRequest()};
+    std::size_t annNext = 0;
+    std::size_t bobNext = 0;
+    bool held = false;
+    // Each player sends his next move once the last is confirmed; bob
+    // starts once his turn has come.
+    const auto advance = [&] {
+        if (!held) return;
+        const int annConfirms = Ann->Count("XJ4_CONF");  // two before the wait: the invasion
+        if (annNext < annMoves.size()) {
+            if (annConfirms == static_cast<int>(annNext) + 2) Ann->Send(annMoves[annNext++]);
+            return;
+        }
+        if (annConfirms < static_cast<int>(annNext) + 2 || Bob->Count("XJ4_PASS") < 1) return;
+        if (bobNext < bobMoves.size() && Bob->Count("XJ4_CONF") == static_cast<int>(bobNext))
+            Bob->Send(bobMoves[bobNext++]);
+    };
+    QObject::connect(&Ann->Socket, &QTcpSocket::readyRead, advance);
+    QObject::connect(&Bob->Socket, &QTcpSocket::readyRead, advance);
+    int waits = 0;
+    HostBoard whileHeld;
+    HoldOwnClient = [&] {
+        ++waits;
+        held = true;
+        advance();
+        WaitUntil([&] { return bobNext == bobMoves.size() && Bob->Count("XJ4_CONF") == 2; }, 8.0);
+        whileHeld = HostBoard::OfGame();
+    };
+
+    Ann->Send(AttackNotice(21, 21));
+    Ann->Send(MoveNotice("XJ4_SUCC", 21, 21, 5, 5, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Bob->Count("XJ4_CONF") == 2; }, 10000)) << LogText();
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
+    // While held, the own client's tables were still those of the invasion.
+    EXPECT_EQ(whileHeld.CurrentPlayer, 2);
+    EXPECT_EQ(whileHeld.Countries[22].Owner, 4);
+    EXPECT_EQ(Board().CurrentPlayer, 4);
+    EXPECT_EQ(Board().Countries[22].Owner, 2);
+    EXPECT_EQ(Board().Countries[20].Armies, 13);
+    // Free again, it catches up with everything the host relayed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OwnClientHoldsTheHostsTables(); }, kWaitMs)) << Differences();
+    InstallPacer(&Pacer);
+}
+
+}  // namespace
+}  // namespace host_test
