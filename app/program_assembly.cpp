@@ -172,6 +172,9 @@ void ProgramAssembly::Show() {
 void ProgramAssembly::Teardown() {
     if (TornDown) return;
     TornDown = true;
+    // The continent window it loaded goes with it: a later assembly loads
+    // its own.
+    UnloadCountMap();
     Club.LoggedOnToGameHost = nullptr;
     Links.Game.OnDisconnectSession = nullptr;
     StopMidi();

@@ -267,7 +267,7 @@ protected:
 
 private:
     friend class CountMapHandler;
-    friend void UnloadCountMap();
+    friend void ForgetUnloaded(CountMap& window);
     void Beep();
     // Busy: a battle or an invasion runs, or a move waits for Done.
     bool Busy() const;
@@ -345,5 +345,9 @@ CountMap& LoadCountMap(QWidget* worldMap = nullptr);
 CountMap* LoadedCountMap();
 // Really unloads the window (CountMapForceUnload set around the close). A
 // handler still running in it finds it unloaded and leaves; the object goes
-// once no handler runs in it. The next LoadCountMap makes a fresh one.
+// once no handler runs in it. The next LoadCountMap makes a fresh one, after
+// this or any other forced close.
 void UnloadCountMap();
+// The forced close's end: the run's window is no longer this one, and it
+// goes once no handler runs in it.
+void ForgetUnloaded(CountMap& window);

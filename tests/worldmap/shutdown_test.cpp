@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <functional>
 
+#include "continentmap/count_map.h"
 #include "dialogs/config_form.h"
 #include "dialogs/game_options.h"
 #include "platform/fake_tcp.h"
@@ -107,6 +109,8 @@ TEST_F(Shutdown, YesWithoutALinkClosesAtOnceWithoutLogOrPause) {
     options.show();
     ContMapShadow shadow(Window);
     shadow.show();
+    const QPointer<CountMap> continent = &LoadCountMap(&Window);
+    continent->show();
     EXPECT_TRUE(Window.close());
     EXPECT_TRUE(AppClosing);
     EXPECT_TRUE(Log.Lines.empty());
@@ -115,7 +119,12 @@ TEST_F(Shutdown, YesWithoutALinkClosesAtOnceWithoutLogOrPause) {
     EXPECT_FALSE(options.isVisible());
     EXPECT_FALSE(shadow.isVisible());  // its close is allowed now
     EXPECT_EQ(shadow.Beeps, 0);
-    EXPECT_EQ(CountMapForceUnload, 1);
+    // The continent window is really unloaded: the next use loads a fresh one.
+    ASSERT_FALSE(continent.isNull());
+    EXPECT_TRUE(continent->Unloaded());
+    EXPECT_FALSE(continent->isVisible());
+    EXPECT_EQ(LoadedCountMap(), nullptr);
+    EXPECT_EQ(CountMapForceUnload, 0);
     EXPECT_TRUE(Server.Calls.empty());
 }
 
