@@ -61,7 +61,7 @@ void OrbalGameForm::SetHeadquartersOpener(std::function<void(QWidget*)> opener) 
 }
 
 void OrbalGameForm::ShowModal(QWidget* parent) {
-    QPointer<OrbalGameForm> form = new OrbalGameForm(parent);
+    QPointer<OrbalGameForm> form = new OrbalGameForm(DialogOwner(parent));
     QEventLoop loop;
     form->Loop = &loop;
     form->show();

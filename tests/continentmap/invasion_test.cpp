@@ -2,6 +2,7 @@
 // buttons, with the scripted boxes and the recording seams.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -30,8 +31,9 @@ public:
         const QString armies = Window->Label_Attacker_Armies->text();
         if (Armies.empty() || Armies.back() != armies) Armies.push_back(armies);
         // Closed notices linger until their deletion comes round.
-        for (NoticeForm* notice : World ? World->findChildren<NoticeForm*>() : QList<NoticeForm*>()) {
-            if (!notice->isVisible()) continue;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* notice = qobject_cast<NoticeForm*>(window);
+            if (!notice || !notice->isVisible()) continue;
             NoticeTitle = notice->windowTitle();
             NoticeText = notice->Label1->text();
         }
@@ -42,7 +44,6 @@ public:
         }
     }
     CountMap* Window = nullptr;
-    QWidget* World = nullptr;
     std::vector<QString> Armies;
     QString NoticeTitle, NoticeText;
     std::function<void()> WhileRunning;
@@ -57,7 +58,6 @@ protected:
         View = std::make_unique<CountMapView>(*Window);
         InstallContinentMapView(View.get());
         Watch.Window = Window.get();
-        Watch.World = WorldMap.get();
         InstallPacer(&Watch);
         for (int c = 1; c <= MaxCountries; ++c) Countries[c].Owner = 0;
         for (int g = 1; g <= MaxGenerals; ++g) {
