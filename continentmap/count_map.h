@@ -301,8 +301,16 @@ private:
     bool Withdrawal();
     // The notice exchange: sends a move notice and waits for the host; on
     // no confirmation the window is emptied with the way back open.
+    // An internet move never changes a table here without its notice: the
+    // notice of a change made goes out while the turn is still this
+    // machine's; once the turn has moved on, a change is not made
+    // (TurnStillHere ends the action quietly), and one already made ends the
+    // session as a lost link would (EndSessionOverUnsentMove).
     bool SendMoveNotice(const std::string& notice, const std::string& announcement, bool logFailure = true);
     void AfterLostNotice();
+    static bool MayActHere();
+    bool TurnStillHere();
+    void EndSessionOverUnsentMove();
     void ShowArmiesLine(std::int16_t side, std::int16_t country, std::int16_t armies, bool bracket);
     void PlaceImage(QLabel* image, double leftTwips, double topTwips);
     void BuildOrderExtras();

@@ -341,6 +341,45 @@ TEST_F(InvasionTest, InternetInvasionsSendTheirNoticesAndTheLastCountrySurrender
     EXPECT_EQ(FastBlast, 0);
 }
 
+TEST_F(InvasionTest, ATurnThatMovesOnDuringTheExplosionsLandsNothing) {
+    InternetMode = 1;
+    Link.IsConnected = true;
+    const int france = CountryNamed("France");
+    Own(france, 2, 3);
+    Open(CountryInfos[france].Continent);
+    Link.Sent.clear();
+    Bank(13);
+    Watch.WhileRunning = [] { CurrentPlayer = 2; };
+    Invade(france, &CountMap::ComAirBorne);
+    EXPECT_EQ(Countries[france].Owner, 2);
+    EXPECT_EQ(Countries[france].Armies, 3);
+    EXPECT_EQ(NewArmies, 13);
+    ASSERT_EQ(Link.Sent.size(), 1u);
+    EXPECT_EQ(Link.Sent[0], AttackNotice(france, france));
+    EXPECT_TRUE(Link.Disconnects.empty());
+    EXPECT_FALSE(Window->InvasionRunning());
+    EXPECT_TRUE(Window->Com_To_World_Map->isEnabled());
+    EXPECT_EQ(FastBlast, 0);
+}
+
+TEST_F(InvasionTest, ALastCountryTakenWhenTheTurnMovedOnEndsTheSessionWithoutItsSurrender) {
+    InternetMode = 1;
+    Link.IsConnected = true;
+    const int france = CountryNamed("France");
+    Own(france, 2, 3);  // the defender's last country
+    Open(CountryInfos[france].Continent);
+    Link.Sent.clear();
+    Bank(13);
+    Link.Tag = "XJ4_SUCC";
+    Invade(france, &CountMap::ComAirBorne);
+    ASSERT_EQ(Link.Sent.size(), 2u);
+    EXPECT_EQ(Link.Sent[1], MoveNotice("XJ4_SUCC", france, france, 8, 8, 3 + 2));
+    EXPECT_EQ(Link.Disconnects, std::vector<std::string>{"Your Turn Ended Before This Move Was Sent.  Disconnecting."});
+    EXPECT_FALSE(Window->InvasionRunning());
+    EXPECT_EQ(MoveMode, 0);
+    EXPECT_EQ(FastBlast, 0);
+}
+
 TEST_F(InvasionTest, TheLastNeutralCountryEliminatesNobodyALocalLastCountryDeposes) {
     const int france = CountryNamed("France");
     for (int c = 1; c <= MaxCountries; ++c) Own(c, 1 + c % 2, 1);
