@@ -56,6 +56,8 @@ void TellProfileNotWritten(const std::string& fault) {
 
 }  // namespace
 
+bool OrbalGameForm::HeadquartersOpenerSet() { return static_cast<bool>(HeadquartersOpener()); }
+
 void OrbalGameForm::SetHeadquartersOpener(std::function<void(QWidget*)> opener) {
     HeadquartersOpener() = std::move(opener);
 }

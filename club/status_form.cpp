@@ -97,6 +97,8 @@ StatusForm::DescriptionPoster& Poster() {
 
 void StatusForm::SetDescriptionPoster(DescriptionPoster poster) { Poster() = std::move(poster); }
 
+bool StatusForm::DescriptionPosterSet() { return static_cast<bool>(Poster()); }
+
 StatusForm::StatusForm(QWidget* parent) : PictureBox(parent) {
     setObjectName("StatusForm");
     setWindowTitle("Zarvania V");

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr std::int16_t True = -1;
-constexpr int TurnPanelMilliseconds = 4000;
 constexpr std::size_t LeaverNameLength = 12;
 constexpr int MostArmies = 99;
 constexpr int MostCount = 32767;
@@ -197,9 +196,8 @@ void ClientDispatch::Receive(std::string_view tagView, std::string_view payloadV
         if (start)
             for (int c : start->Revolted) revoltsOk = revoltsOk && IsLoadedCountry(c);
         if (!revoltsOk) return Dropped(tag);
+        // The turn start arms the panel's close itself.
         if (Hooks.BeginOnlineTurn) Hooks.BeginOnlineTurn(payload);
-        if (IsHosting == 0 && CurrentPlayer != MyPlayer && Hooks.RestartTurnPanelTimer)
-            Hooks.RestartTurnPanelTimer(TurnPanelMilliseconds);
     } else if (tag == "XJ4_THIN") {
         SetStatusLabels(Text(payload) + " Thinking...", "", "", "", "");
     } else if (tag == "XJ4_IDEA") {
