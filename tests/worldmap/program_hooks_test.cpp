@@ -15,9 +15,12 @@
 
 #include "assembled_program.h"
 #include "club/orbal_game_form.h"
+#include "club/setup_form.h"
 #include "club/status_form.h"
 #include "dialogs/modal_box_fixture.h"
+#include "dialogs/dialog_chrome.h"
 #include "dialogs/start_game.h"
+#include "rules/small_window_state.h"
 #include "dialogs/turn_form.h"
 #include "netplay/online_turn.h"
 #include "rules/continent_map_view.h"
@@ -180,6 +183,75 @@ TEST_F(ProgramHooks, OrbalonPlayerSetupShowsThePlayerSetUpFace) {
         ClickThroughWindow(Window->ComMenuInternet);
     }
     EXPECT_TRUE(setupFace);
+}
+
+// Every other item that opens a window reaches it: the modal ones are closed
+// again, the modeless control panel is found above the map.
+TEST_F(ProgramHooks, EachMenuItemOpensItsWindow) {
+    const WorldMapMenus& menus = *Window->Menus;
+    const auto cancelSetup = [](QWidget& window) { ClickThroughWindow(static_cast<SetupForm&>(window).ComCancel); };
+    struct Case {
+        PushButton* Button;
+        QAction* Item;
+        const char* Window;
+        bool Modal;
+        std::function<void(QWidget&)> Close = CloseWindow;
+    };
+    const std::vector<Case> cases{
+        {Window->ComMenuFile, menus.MenuFileNew, "NewGameForm", true},
+        {Window->ComMenuFile, menus.MenuFileSetup, "ConfigForm", true},
+        {Window->ComMenuInternet, menus.MenuInternetStatus, "SetupForm", true, cancelSetup},
+        {Window->ComMenuInternet, menus.MenuInternetRestrict, "RestrictForm", false},
+        {Window->ComMenuInternet, menus.MenuInternetPlayer, "RestrictForm", false},
+        {Window->ComMenuHelp, menus.MenuHelpAbout, "AAAForm", true},
+        {Window->ComMenuHelp, menus.MenuHelpContact, "InfoForm", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Item->objectName().toStdString());
+        if (c.Modal) {
+            const MenuPick pick(c.Item);
+            const WhileModal window(c.Window, c.Close, c.Close);
+            ClickThroughWindow(c.Button);
+            continue;
+        }
+        {
+            const MenuPick pick(c.Item);
+            ClickThroughWindow(c.Button);
+        }
+        QWidget* panel = TopLevelWindowNamed(c.Window);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(panel->isEnabled());
+        EXPECT_EQ(ControlPanelMode, c.Item == menus.MenuInternetPlayer ? 1 : 0);
+        panel->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Load with no game saved yet says so.
+    {
+        const MenuPick pick(menus.MenuFileLoad);
+        ClickThroughWindow(Window->ComMenuFile);
+    }
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0].Text, "No Games To Load Yet!");
+
+    // Exit asks first; Cancel keeps the program.
+    Boxes.Answers = {0};
+    {
+        const MenuPick pick(menus.MenuFileExit);
+        ClickThroughWindow(Window->ComMenuFile);
+    }
+    ASSERT_EQ(Boxes.Queries.size(), 1u);
+    EXPECT_EQ(Boxes.Queries[0].Message, "\r\n\r\nExit the game?");
+    EXPECT_FALSE(AppClosing);
+    EXPECT_TRUE(Window->isVisible());
+
+    // The mode item switches to internet play.
+    {
+        const MenuPick pick(menus.MenuGameOrbalon);
+        ClickThroughWindow(Window->ComMenuInternet);
+    }
+    EXPECT_EQ(InternetMode, 1);
 }
 
 }  // namespace
