@@ -23,6 +23,8 @@
 #include "app/program_assembly.h"
 #include "continentmap/count_map.h"
 #include "dialogs/initial_form.h"
+#include "dialogs/modal_box_fixture.h"
+#include "dialogs/new_game_form.h"
 #include "dialogs/qt_modal_driver.h"
 #include "dialogs/zarvan_query.h"
 #include "platform/push_button.h"
@@ -209,6 +211,23 @@ protected:
         MusicEffectsOff = SoundOff = VideoOption = MusicScoreOff = 0;
         qputenv("XDG_CONFIG_HOME", SavedConfigHome);
         AppPath = SavedAppPath;
+    }
+
+    // A local game started from the New Game button: general 1 is the
+    // human, slots 3 to 8 are added as computer generals, every country is
+    // dealt, and `choose` may set more in the dialog before Start Game.
+    void StartLocalGame(const std::function<void(NewGameForm&)>& choose = {}) {
+        const WhileModal newGame(
+            "NewGameForm",
+            [&choose](QWidget& window) {
+                auto& form = static_cast<NewGameForm&>(window);
+                for (int k = 2; k < SetupSlots; ++k) QTest::mouseClick(form.CheckPlayer[k], Qt::LeftButton);
+                QTest::mouseClick(form.OptionAllConquered, Qt::LeftButton);
+                if (choose) choose(form);
+                QTest::mouseClick(form.ComOkay, Qt::LeftButton);
+            },
+            [](QWidget& window) { window.close(); });
+        ClickThroughWindow(Window->ComNewLocalGame);
     }
 
     static void ResetSharedState() {

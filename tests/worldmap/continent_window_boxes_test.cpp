@@ -27,8 +27,6 @@
 
 namespace {
 
-void CloseWindow(QWidget& window) { window.close(); }
-
 class ContinentWindowBoxes : public AssembledProgramTest {
 protected:
     ContinentWindowBoxes() : AssembledProgramTest(true) {}
@@ -36,19 +34,9 @@ protected:
     // A local game of general 1, a human, and seven computer generals, every
     // country dealt and invasions allowed; his continent is open.
     CountMap& OpenHumanTurn() {
-        {
-            const WhileModal newGame(
-                "NewGameForm",
-                [](QWidget& window) {
-                    auto& form = static_cast<NewGameForm&>(window);
-                    for (int k = 2; k < SetupSlots; ++k) QTest::mouseClick(form.CheckPlayer[k], Qt::LeftButton);
-                    QTest::mouseClick(form.OptionAllConquered, Qt::LeftButton);
-                    if (form.CheckAirSea->Value() == 0) QTest::mouseClick(form.CheckAirSea, Qt::LeftButton);
-                    QTest::mouseClick(form.ComOkay, Qt::LeftButton);
-                },
-                CloseWindow);
-            ClickThroughWindow(Window->ComNewLocalGame);
-        }
+        StartLocalGame([](NewGameForm& form) {
+            if (form.CheckAirSea->Value() == 0) QTest::mouseClick(form.CheckAirSea, Qt::LeftButton);
+        });
         EXPECT_EQ(CurrentPlayer, 1);
         EXPECT_NE(AllowAirSea, 0);
         ClickThroughWindow(Window->ComLocalTurn);
