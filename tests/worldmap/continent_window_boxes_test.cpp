@@ -132,6 +132,28 @@ TEST_F(ContinentWindowBoxes, ARefusedInvasionIsAnsweredAndTheWindowGoesOn) {
     }
 }
 
+// The invasion's warning is the plain question box; Enter takes its
+// default, Cancel.
+TEST_F(ContinentWindowBoxes, TheInvasionWarningTakesInputAndCancelChangesNothing) {
+    CountMap& map = OpenHumanTurn();
+    const int own = Tater;
+    const int foreign = ForeignCountry();
+    ASSERT_GT(foreign, 0);
+    Countries[foreign].Armies = 1;
+    const int bank = NewArmies;
+    ASSERT_GT(bank, 1);
+    Answerer.Answers = {BoxAnswerer::Answer::PressEnter};
+    ClickThroughWindow(ButtonOf(map, foreign));
+    ASSERT_TRUE(map.ComAirBorne->isVisible());
+    ClickThroughWindow(map.ComAirBorne);
+    ASSERT_EQ(Answerer.Seen.size(), 1u);
+    EXPECT_TRUE(Answerer.Seen[0].TookInput);
+    EXPECT_EQ(Answerer.Seen[0].Text.rfind("Warning: Airborne Invasions are costly.", 0), 0u) << Answerer.Seen[0].Text;
+    EXPECT_EQ(NewArmies, bank);
+    EXPECT_NE(Countries[foreign].Owner, 1);
+    GoesOn(map, own);
+}
+
 TEST_F(ContinentWindowBoxes, FinishAssigningFirstIsAnsweredAndTheAssignmentGoesOn) {
     CountMap& map = OpenHumanTurn();
     const int own = Tater;
