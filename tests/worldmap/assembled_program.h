@@ -22,6 +22,7 @@
 
 #include "app/program_assembly.h"
 #include "continentmap/count_map.h"
+#include "event_pacer.h"
 #include "dialogs/initial_form.h"
 #include "dialogs/modal_box_fixture.h"
 #include "dialogs/new_game_form.h"
@@ -40,16 +41,12 @@
 #include "rules/window_state.h"
 #include "worldmap/cont_map.h"
 
-// An instant clock whose waits run the pending window and socket events, as
-// the program's own pacer does, and that presses a key on the splash until
-// the start-up is over.
-class ProgramPacer : public InstantPacer {
+// The event-running instant clock that also presses a key on the splash
+// until the start-up is over.
+class ProgramPacer : public EventPacer {
 public:
-    ProgramPacer() { Records = false; }
     void Slice(double seconds, bool deliverEvents) override {
-        InstantPacer::Slice(seconds, deliverEvents);
-        if (deliverEvents) QCoreApplication::processEvents();
-        if (DuringWait) DuringWait();
+        EventPacer::Slice(seconds, deliverEvents);
         if (StartedUp) return;
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* splash = qobject_cast<InitialForm*>(widget);
@@ -57,8 +54,6 @@ public:
                 QTest::keyClick(splash, Qt::Key_Space);
     }
     bool StartedUp = false;
-    // Runs in every wait, for a test that acts while the program waits.
-    std::function<void()> DuringWait;
 };
 
 // Clicks a control through the window system: the event goes to the window
@@ -197,7 +192,7 @@ protected:
     }
 
     void TearDown() override {
-        Pacer.DuringWait = nullptr;
+        Pacer.OnSlice = nullptr;
         Window = nullptr;
         Program.reset();
         // Whatever the program left for deletion goes before the next test.

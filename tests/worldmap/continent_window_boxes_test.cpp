@@ -230,7 +230,7 @@ TEST_F(ContinentWindowBoxes, ALinkDroppedWhileAContinentRollsDownLeavesNoWindowI
     EnableContinents(-1);
 
     bool dropped = false;
-    Pacer.DuringWait = [&] {
+    Pacer.OnSlice = [&] {
         CountMap* rolling = LoadedCountMap();
         if (dropped || !rolling || !rolling->isVisible() || CountMapOpen == 0) return;
         dropped = true;
@@ -240,7 +240,7 @@ TEST_F(ContinentWindowBoxes, ALinkDroppedWhileAContinentRollsDownLeavesNoWindowI
     QLabel* spot = Window->ContinentImages[2];
     ASSERT_TRUE(spot->isEnabled());
     ClickThroughWindow(spot);
-    Pacer.DuringWait = nullptr;
+    Pacer.OnSlice = nullptr;
     EXPECT_TRUE(dropped);
     EXPECT_EQ(LoadedCountMap(), nullptr);
     EXPECT_FALSE(Program->Links.GameClient.Connected());

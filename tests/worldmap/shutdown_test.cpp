@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "continentmap/count_map.h"
+#include "event_pacer.h"
 #include "dialogs/config_form.h"
 #include "dialogs/game_options.h"
 #include "platform/fake_tcp.h"
@@ -27,14 +28,6 @@
 
 namespace {
 
-// The instant pacer that also runs the window events.
-class EventPacer : public InstantPacer {
-public:
-    void Slice(double seconds, bool deliverEvents) override {
-        InstantPacer::Slice(seconds, deliverEvents);
-        if (deliverEvents) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-};
 
 // A server and a client link that never finish closing.
 class StuckServer : public FakeTcpServer {
