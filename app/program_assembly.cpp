@@ -21,6 +21,7 @@
 #include "rules/internet_state.h"
 #include "rules/online_turn_view.h"
 #include "rules/sound.h"
+#include "rules/status_top_line.h"
 #include "rules/world_map_view.h"
 #include "worldmap/world_map_menus.h"
 #include "worldmap/world_map_pointing.h"
@@ -62,6 +63,7 @@ void ProgramAssembly::WireBeforeStartUp() {
         StartHosting(Links.HostServer, Links.Host, Links.GameClient, OnlineSaveSlot, LogOnOwnClient);
     };
     InstallWorldMapView(&View);
+    InstallStatusTopLine(&TopLine);
     InstallOnlineTurnView(&TurnPanel);
     InstallBoxStatusLog(&StatusLog);
     InstallContinentMapView(&ContinentView);
@@ -150,6 +152,11 @@ void ProgramAssembly::WireAfterStartUp() {
         LoadContinentWindow().ShowContinent(name, bitmap, quiet);
     };
     Window.Menus->ShowSetupForm = [this] { SetupForm::ShowModal(&Window); };
+    // The hall of fame alone: modal in local play, modeless and topmost
+    // online, where the game goes on meanwhile.
+    Window.Menus->ShowTurnForm = [this] { ShowTurnForm(InternetMode != 1, &Window); };
+    // The player set-up face; the menu has set InternetDialogMode.
+    Window.Menus->ShowOrbalGameForm = [this] { OrbalGameForm::ShowModal(&Window); };
     Window.Menus->ShowRestrictForm = [this] { RestrictForm::ShowModeless({&Links.GameClient, &Links.Host}, &Window); };
     Dispatch.Attach(Links.Game);
     NotingLink = std::make_unique<NotingGameLink>(Links.Game, Dispatch);
@@ -191,6 +198,9 @@ void ProgramAssembly::Show() {
 void ProgramAssembly::Teardown() {
     if (TornDown) return;
     TornDown = true;
+    // The continent window it loaded goes with it: a later assembly loads
+    // its own.
+    UnloadCountMap();
     Club.LoggedOnToGameHost = nullptr;
     Club.GameHostLogon = nullptr;
     Links.Game.OnDisconnectSession = nullptr;
@@ -200,6 +210,7 @@ void ProgramAssembly::Teardown() {
     InstallBoxStatusLog(nullptr);
     InstallContinentMapView(nullptr);
     InstallOnlineTurnView(nullptr);
+    InstallStatusTopLine(nullptr);
     InstallWorldMapView(nullptr);
     // The process-wide hooks that reach into this assembly.
     StatusForm::SetDescriptionPoster({});

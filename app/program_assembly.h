@@ -62,6 +62,7 @@ public:
     // This program's own client logging on to its own host as general 1.
     LogOnOwnClientHook LogOnOwnClient;
     ContMapView View{Window};
+    ContMapTopLine TopLine{Window};
     LocalTurnLoop TurnLoop{Window};
     OnlineTurnPanel TurnPanel{Window};
     // The status log goes to the world map's message box, and to the

@@ -58,12 +58,14 @@ void TellProfileNotWritten(const std::string& fault) {
 
 }  // namespace
 
+bool OrbalGameForm::HeadquartersOpenerSet() { return static_cast<bool>(HeadquartersOpener()); }
+
 void OrbalGameForm::SetHeadquartersOpener(std::function<void(QWidget*)> opener) {
     HeadquartersOpener() = std::move(opener);
 }
 
 void OrbalGameForm::ShowModal(QWidget* parent) {
-    QPointer<OrbalGameForm> form = new OrbalGameForm(parent);
+    QPointer<OrbalGameForm> form = new OrbalGameForm(DialogOwner(parent));
     QEventLoop loop;
     form->Loop = &loop;
     form->show();

@@ -41,6 +41,7 @@ public:
     // leaves the host chosen with Join in HostToJoin. Until one is installed
     // the button does nothing.
     static void SetHeadquartersOpener(std::function<void(QWidget* parent)> opener);
+    static bool HeadquartersOpenerSet();
 
     // The checks of face 3; on failure the user is told and the focus is
     // in the box at fault.

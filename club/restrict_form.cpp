@@ -121,7 +121,7 @@ RestrictForm* RestrictForm::ShowModeless(const RestrictFormLinks& links, QWidget
         open->activateWindow();
         return open;
     }
-    auto* form = new RestrictForm(links, parent ? parent : TopLevelWindowNamed("ContMap"));
+    auto* form = new RestrictForm(links, DialogOwner(parent ? parent : TopLevelWindowNamed("ContMap")));
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->show();
     form->raise();

@@ -64,7 +64,7 @@ QValidator* NoFieldMark(QObject* parent) {
 }  // namespace
 
 void SetupForm::ShowModal(QWidget* parent) {
-    QPointer<SetupForm> form = new SetupForm(parent);
+    QPointer<SetupForm> form = new SetupForm(DialogOwner(parent));
     QEventLoop loop;
     form->Loop = &loop;
     form->show();

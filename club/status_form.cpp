@@ -108,6 +108,8 @@ QString FaceTitle(std::int16_t face) {
 
 void StatusForm::SetDescriptionPoster(DescriptionPoster poster) { Poster() = std::move(poster); }
 
+bool StatusForm::DescriptionPosterSet() { return static_cast<bool>(Poster()); }
+
 StatusForm::StatusForm(QWidget* parent) : PictureBox(parent) {
     setObjectName("StatusForm");
     SetUpClubWindow(*this, ClubWindowKind::ToolOnTop, kFormBack, kWidth, kHeight);
@@ -385,14 +387,14 @@ void StatusForm::Present() {
 }
 
 StatusForm* StatusForm::ShowModeless(QWidget* parent) {
-    auto* form = new StatusForm(parent ? parent : TopLevelWindowNamed("ContMap"));
+    auto* form = new StatusForm(DialogOwner(parent ? parent : TopLevelWindowNamed("ContMap")));
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->Present();
     return form;
 }
 
 void StatusForm::ShowModal(QWidget* parent) {
-    QPointer<StatusForm> form = new StatusForm(parent ? parent : TopLevelWindowNamed("ContMap"));
+    QPointer<StatusForm> form = new StatusForm(DialogOwner(parent ? parent : TopLevelWindowNamed("ContMap")));
     QEventLoop loop;
     form->Loop = &loop;
     form->setWindowModality(Qt::ApplicationModal);
@@ -405,7 +407,7 @@ StatusFormAnswer StatusForm::Watch(std::int16_t face, const QString& disconnectM
                                    QWidget* parent) {
     StatusFormMode = face;
     // Deleted here only, so its answer can be read however the watch ends.
-    QPointer<StatusForm> form = new StatusForm(parent ? parent : TopLevelWindowNamed("ContMap"));
+    QPointer<StatusForm> form = new StatusForm(DialogOwner(parent ? parent : TopLevelWindowNamed("ContMap")));
     form->Present();
     if (face == DisconnectPromptFace || face == DisconnectNoticeFace) form->LabelDisconnect->setText(disconnectMessage);
     Pacer& pacer = CurrentPacer();

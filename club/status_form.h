@@ -67,6 +67,7 @@ public:
     // fails.
     using DescriptionPoster = std::function<std::string()>;
     static void SetDescriptionPoster(DescriptionPoster poster);
+    static bool DescriptionPosterSet();
 
     std::int16_t Face() const { return FaceShown; }
     // The face's answer is in: the button the face's callers watch has hidden

@@ -14,6 +14,7 @@
 
 #include "continentmap/continent_map_state.h"
 #include "continentmap/control_layout.h"
+#include "continentmap/count_map_handler.h"
 #include "platform/form_dressing.h"
 #include "platform/game_text.h"
 #include "platform/push_button.h"
@@ -236,6 +237,9 @@ bool CountMap::CountryButtonTwips(int i, std::int32_t& left, std::int32_t& top, 
 }
 
 void CountMap::ShowContinent(const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
+    // Its waits let a dropped link unload the window: it stays until this
+    // returns, which it does at the next check.
+    CountMapHandler running(*this);
     int k = 0;
     for (int i = 1; i <= std::clamp<int>(ContinentCount, 0, MaxContinents); ++i) {
         if (TrimBoth(Continents[i].Name.Text()) == name) k = i;
@@ -248,7 +252,7 @@ void CountMap::ShowContinent(const std::string& name, std::int32_t bitmap, std::
     LastTargetCountry = -1;
     if (InternetMode == 1) {
         NotifyHostThinking("In " + trimmed);
-        if (!GameLinkConnected()) return;
+        if (Gone() || !GameLinkConnected()) return;
     }
     ImagePointLeft->hide();
     ImagePointRight->hide();
@@ -284,6 +288,10 @@ void CountMap::ShowContinent(const std::string& name, std::int32_t bitmap, std::
         Frame3->hide();
     }
     show();
+    // Active at once, so the strongest country is preselected without a
+    // first click, whatever the window system does with new windows.
+    raise();
+    activateWindow();
     repaint();
     CountMapOpen = -1;
     EnableContinentNav(-1);
@@ -294,10 +302,12 @@ void CountMap::ShowContinent(const std::string& name, std::int32_t bitmap, std::
     SetPicture1Height(Ty);
     Picture1->show();
     WaitSeconds(kRollStart);
+    if (Gone()) return;
     const int step = RoundToEven(full) / kRollSteps;
     for (double h = Ty; h <= full && step > 0; h += step) {
         SetPicture1Height(h);
         WaitSeconds(kRollStep);
+        if (Gone()) return;
     }
     SetPicture1Height(full);
     if (ShowArmyNumbers != 0) DrawArmyCounts();

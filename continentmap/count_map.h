@@ -268,7 +268,7 @@ protected:
 
 private:
     friend class CountMapHandler;
-    friend void UnloadCountMap();
+    friend void ForgetUnloaded(CountMap& window);
     void Beep();
     // Busy: a battle or an invasion runs, or a move waits for Done.
     bool Busy() const;
@@ -302,8 +302,16 @@ private:
     bool Withdrawal();
     // The notice exchange: sends a move notice and waits for the host; on
     // no confirmation the window is emptied with the way back open.
+    // An internet move never changes a table here without its notice: the
+    // notice of a change made goes out while the turn is still this
+    // machine's; once the turn has moved on, a change is not made
+    // (TurnStillHere ends the action quietly), and one already made ends the
+    // session as a lost link would (EndSessionOverUnsentMove).
     bool SendMoveNotice(const std::string& notice, const std::string& announcement, bool logFailure = true);
     void AfterLostNotice();
+    static bool MayActHere();
+    bool TurnStillHere();
+    void EndSessionOverUnsentMove();
     void ShowArmiesLine(std::int16_t side, std::int16_t country, std::int16_t armies, bool bracket);
     void PlaceImage(QLabel* image, double leftTwips, double topTwips);
     void BuildOrderExtras();
@@ -349,5 +357,9 @@ CountMap& LoadCountMap(QWidget* worldMap = nullptr);
 CountMap* LoadedCountMap();
 // Really unloads the window (CountMapForceUnload set around the close). A
 // handler still running in it finds it unloaded and leaves; the object goes
-// once no handler runs in it. The next LoadCountMap makes a fresh one.
+// once no handler runs in it. The next LoadCountMap makes a fresh one, after
+// this or any other forced close.
 void UnloadCountMap();
+// The forced close's end: the run's window is no longer this one, and it
+// goes once no handler runs in it.
+void ForgetUnloaded(CountMap& window);

@@ -18,11 +18,13 @@
 #include "rules/random.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
+#include "rules/status_log.h"
 #include "rules/waits.h"
 #include "rules/window_state.h"
 #include "rules/world_map_view.h"
 
 namespace {
+constexpr char kTurnMovedOn[] = "Your Turn Ended Before This Move Was Sent.  Disconnecting.";
 constexpr double kRoundPause = 0.1;
 constexpr double kSuccessPause = 0.5;
 
@@ -34,7 +36,7 @@ void SetLabelPoints(QLabel* label, double points) {
 }  // namespace
 
 // Only this machine's general may move armies in an internet game.
-static bool MayActHere() { return InternetMode != 1 || MyPlayer == CurrentPlayer; }
+bool CountMap::MayActHere() { return InternetMode != 1 || MyPlayer == CurrentPlayer; }
 
 void CountMap::AfterLostNotice() {
     ComHotLine->setEnabled(false);
@@ -45,9 +47,22 @@ void CountMap::AfterLostNotice() {
     MoveMode = 0;
 }
 
+bool CountMap::TurnStillHere() {
+    if (MayActHere()) return true;
+    AfterLostNotice();
+    return false;
+}
+
+void CountMap::EndSessionOverUnsentMove() {
+    LogStatus(kTurnMovedOn, "Revu:");
+    DisconnectSession(kTurnMovedOn);
+    if (!Gone()) AfterLostNotice();
+}
+
 bool CountMap::SendMoveNotice(const std::string& notice, const std::string& announcement, bool logFailure) {
     if (!MayActHere()) {
-        AfterLostNotice();
+        // What it announces is in the tables here already.
+        EndSessionOverUnsentMove();
         return false;
     }
     const bool confirmed = SendConfirmed(notice, announcement, logFailure);
@@ -116,7 +131,10 @@ void CountMap::Com_Attack_Click() {
     Command9->hide();
     if (InternetMode == 1) {
         NetMoveAmount = Countries[Tater].Armies;
-        if (!SendMoveNotice(AttackNotice(Tatee, Tater), "Sending Notice Of Attack...")) return;
+        // The attack notice announces no change yet.
+        if (!TurnStillHere() || !SendMoveNotice(AttackNotice(Tatee, Tater), "Sending Notice Of Attack...")) return;
+        // Nothing is fought once the turn moved on during the wait.
+        if (!TurnStillHere()) return;
     }
     if (isVisible()) repaint();
     const bool leftShown = !ImagePointLeft->isHidden();
@@ -136,7 +154,10 @@ void CountMap::Com_Attack_Click() {
         if (Gone()) return;
         WaitSeconds(kRoundPause);
         if (Gone()) return;
-    } while (Attacking != 0 && Countries[source].Armies > 1 && Countries[target].Armies > -1 && outcome == 0);
+        // A turn that moved on stops the battle; the rounds fought are
+        // still announced, or the session ends.
+    } while (Attacking != 0 && Countries[source].Armies > 1 && Countries[target].Armies > -1 && outcome == 0 &&
+             MayActHere());
 
     ImagePointLeft->setVisible(leftShown);
     ImagePointRight->setVisible(rightShown);
@@ -188,6 +209,11 @@ bool CountMap::Conquest(std::int16_t formerIdeology) {
     CurrentWorldMapView().SetBusyPointer(true);
     WaitSeconds(kSuccessPause);
     if (Gone()) return false;
+    if (!MayActHere()) {
+        // The occupation that completes the conquest can no longer be played.
+        EndSessionOverUnsentMove();
+        return false;
+    }
     Label_Transfer_Inform->setText("");
     SetLabelPoints(Label_Transfer_Inform, 8.25);
     const std::string name = CountryInfos[Tatee].Name.Trimmed();

@@ -86,6 +86,7 @@ void CountMap::closeEvent(QCloseEvent* event) {
         CountMapOpen = 0;
         if (WorldMap) WorldMap->setEnabled(true);
         event->accept();
+        ForgetUnloaded(*this);
         return;
     }
     CountMapHandler running(*this);
@@ -172,13 +173,16 @@ CountMap& LoadCountMap(QWidget* worldMap) {
 
 CountMap* LoadedCountMap() { return TheCountMap.data(); }
 
+void ForgetUnloaded(CountMap& window) {
+    if (TheCountMap == &window) TheCountMap = nullptr;
+    window.DeleteWhenIdle = true;
+    if (window.RunningHandlers == 0) window.deleteLater();
+}
+
 void UnloadCountMap() {
     CountMap* window = TheCountMap.data();
     if (!window) return;
-    TheCountMap = nullptr;
     CountMapForceUnload = 1;
     window->close();
     CountMapForceUnload = 0;
-    window->DeleteWhenIdle = true;
-    if (window->RunningHandlers == 0) window->deleteLater();
 }

@@ -142,6 +142,11 @@ void CountMap::ShowInvasion(std::int16_t target, std::int16_t source, std::int16
         if (Gone()) return;
         ShowBattleArmies(1, static_cast<std::int16_t>(i), 0, 0);
     }
+    // Nothing lands once the turn moved on during the explosions.
+    if (!TurnStillHere()) {
+        FastBlast = 0;
+        return;
+    }
 
     CountryState& country = Countries[t];
     country.Armies = 0;

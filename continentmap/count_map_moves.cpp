@@ -164,6 +164,17 @@ void CountMap::CoM_Transfer_Done_Click() {
         FocusRow0();
     };
     const std::int16_t mode = MoveMode;
+    if (!MayActHere()) {
+        // The turn moved on while the move waited for Done. An occupation
+        // has moved its first army already; any other move changed nothing.
+        if (mode == 1) {
+            EndSessionOverUnsentMove();
+        } else {
+            AfterLostNotice();
+        }
+        CurrentWorldMapView().SetBusyPointer(false);
+        return;
+    }
     if ((mode == 1 || mode == 2) && IsLoadedCountry(Tatee)) {
         AddArmies(Tatee, v);
         AddArmies(Tater, -v);

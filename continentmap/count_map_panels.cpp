@@ -324,6 +324,9 @@ void CountMap::DrawNeighbourRow(PictureBox* row, std::int16_t n, const QColor& c
     row->PrintText(armies);
     row->DrawBox(kColourBoxLeft, 0, 2570, 140, ColourToQt(Countries[n].Colour), BoxKind::Filled);
     row->DrawBox(2610, 0, 2770, 140, ColourToQt(SupporterColour(n)), BoxKind::Filled);
+    // The row keeps its drawing; row 0 stays shown from one source to the
+    // next and would otherwise go on showing what the last repaint found.
+    row->update();
 }
 
 void CountMap::SelectCountry(std::int16_t country) {

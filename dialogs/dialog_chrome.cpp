@@ -61,6 +61,14 @@ QWidget* TopLevelWindowNamed(const QString& name) {
     return nullptr;
 }
 
+QWidget* DialogOwner(QWidget* preferred) {
+    if (preferred && preferred->window()->isEnabled()) return preferred->window();
+    const auto takesInput = [](QWidget* window) { return window && window->isVisible() && window->isEnabled(); };
+    QWidget* active = QApplication::activeModalWidget();
+    if (!takesInput(active)) active = QApplication::activeWindow();
+    return takesInput(active) ? active : nullptr;
+}
+
 void RestoreMinimisedGame() {
     QWidget* shadow = TopLevelWindowNamed("ContMapShadow");
     if (!shadow || !shadow->isMinimized()) return;

@@ -23,6 +23,12 @@ void SetScreenPointerNormal();
 // or nullptr while it is not there.
 QWidget* TopLevelWindowNamed(const QString& name);
 
+// The window a box or dialog opens over: `preferred` (its window) while it
+// takes input, else the program's active window, else none. A window whose
+// owner is disabled comes up disabled with it, and nobody can answer it: the
+// world map, for one, is disabled while the continent window is open.
+QWidget* DialogOwner(QWidget* preferred = nullptr);
+
 // A question asked while the game is minimised brings it back first: the
 // taskbar window ContMapShadow goes back to normal, the world map gets the
 // focus on ComFocus when enabled and is repainted.

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "dialogs/dialog_chrome.h"
 #include "dialogs/game_setup_edits.h"
 #include "dialogs/open_form.h"
 #include "dialogs/start_game.h"
@@ -672,7 +673,7 @@ bool NewGameForm::eventFilter(QObject* watched, QEvent* event) {
 NewGameForm::Outcome NewGameForm::ShowModal(QWidget* parent) {
     Outcome outcome = Outcome::Cancelled;
     {
-        NewGameForm form(parent);
+        NewGameForm form(DialogOwner(parent));
         form.setWindowModality(Qt::ApplicationModal);
         QEventLoop loop;
         connect(&form, &NewGameForm::Closed, &loop, &QEventLoop::quit);

@@ -133,7 +133,7 @@ void NoticeForm::Unload() {
 NoticeForm* ShowNotice(std::int16_t mode, const QString& text, double limitSeconds) {
     NoticeFormOpen = -1;
     NoticeMode = mode;
-    auto* form = new NoticeForm(TopLevelWindowNamed("ContMap"));
+    auto* form = new NoticeForm(DialogOwner());
     form->setWindowTitle("Flash!");
     form->Label1->setText(text);
     form->Label1->show();

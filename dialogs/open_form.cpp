@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "dialogs/dialog_chrome.h"
 #include "dialogs/file_system_lists.h"
 #include "dialogs/new_game_form.h"
 #include "platform/form_dressing.h"
@@ -327,7 +328,7 @@ void OpenForm::Unload() {
 }
 
 void ShowSetupFileChooser(int setupFileMode, const SetupFileActions& actions, QWidget* parent) {
-    QPointer<OpenForm> chooser = new OpenForm(setupFileMode, actions, parent);
+    QPointer<OpenForm> chooser = new OpenForm(setupFileMode, actions, DialogOwner(parent));
     chooser->ShowModal();
     delete chooser.data();
 }

@@ -9,7 +9,7 @@
 std::int16_t QtModalDriver::ShowQuery(const QueryRequest& request) {
     // A fresh box for every use, so a one-button notice or a move aside never
     // carries over to the next question.
-    QPointer<Zarvan_Query> box = new Zarvan_Query(TopLevelWindowNamed("ContMap"));
+    QPointer<Zarvan_Query> box = new Zarvan_Query(DialogOwner());
     if (request.MovedAside) box->MoveAside();
     box->SetMessage(TextFromGame(request.Message));
     if (request.FalseCaption.empty()) {
@@ -27,10 +27,13 @@ int ShowPlainBox(const std::string& text, const std::string& title, QMessageBox:
                  QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon = QMessageBox::NoIcon) {
     QString shown = TextFromGame(text);
     shown.replace("\r\n", "\n");
-    QMessageBox box(icon, TextFromGame(title), shown, buttons, TopLevelWindowNamed("ContMap"));
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(defaultButton);
-    return box.exec();
+    // On the heap: the owner may go while the box is up, and take it along.
+    QPointer<QMessageBox> box = new QMessageBox(icon, TextFromGame(title), shown, buttons, DialogOwner());
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(defaultButton);
+    const int answer = box->exec();
+    delete box.data();
+    return answer;
 }
 }  // namespace
 

@@ -61,7 +61,7 @@ const char* SlotNamesFileOfFace() {
 }  // namespace
 
 void ShowSaveForm(QWidget* parent) {
-    QPointer<SaveForm> form = new SaveForm(parent);
+    QPointer<SaveForm> form = new SaveForm(DialogOwner(parent));
     form->ShowModal();
     delete form.data();
 }

@@ -114,3 +114,5 @@ void BeginLocalGame() {
 }
 
 void SetLocalPassHook(std::function<void()> pass) { LocalPass() = std::move(pass); }
+
+bool LocalPassHookSet() { return static_cast<bool>(LocalPass()); }

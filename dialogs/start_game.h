@@ -39,3 +39,4 @@ void BeginLocalGame();
 // general's turn begins or one general is left. The world map installs it;
 // an empty function removes it.
 void SetLocalPassHook(std::function<void()> pass);
+bool LocalPassHookSet();

@@ -134,14 +134,14 @@ void WinnerPicture::mousePressEvent(QMouseEvent* event) {
 
 void ShowTurnForm(bool modal, QWidget* parent) {
     if (!modal) {
-        auto* form = new TurnForm(parent);
+        auto* form = new TurnForm(DialogOwner(parent));
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->setWindowFlag(Qt::WindowStaysOnTopHint);
         form->show();
         form->activateWindow();
         return;
     }
-    QPointer<TurnForm> form = new TurnForm(parent);
+    QPointer<TurnForm> form = new TurnForm(DialogOwner(parent));
     form->ShowModal();
     delete form.data();
 }

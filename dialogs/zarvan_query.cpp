@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 
@@ -150,7 +151,19 @@ void Zarvan_Query::ShowModal() {
     Loop = &loop;
     show();
     activateWindow();
+    // The first button takes the keys, as the box's first control.
+    Com_True->setFocus(Qt::ActiveWindowFocusReason);
     if (isVisible()) loop.exec();
+}
+
+void Zarvan_Query::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the button that has the focus, the first one when none has.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        PushButton* button = Com_False->isVisible() && Com_False->hasFocus() ? Com_False : Com_True;
+        if (button->isEnabled()) button->click();
+        return;
+    }
+    PictureBox::keyPressEvent(event);
 }
 
 bool Zarvan_Query::event(QEvent* event) {

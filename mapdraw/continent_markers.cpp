@@ -95,6 +95,9 @@ void RedrawContinent(ContinentPictures pictures, std::int16_t mode) {
         ForEachShownCountry([&](std::int16_t c) { DrawContinentPin(pictures, c, OwnerColour(c), 0); });
     }
     map.SetAutoRedraw(false);
+    // On the screen at once: a country that changed hands never shows its
+    // old owner until something else repaints the map.
+    map.Refresh();
 }
 
 void FloodFillCountry(PictureBox& map, std::int16_t country, std::int32_t, std::int16_t) {

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr std::int16_t True = -1;
-constexpr int TurnPanelMilliseconds = 4000;
 constexpr std::size_t LeaverNameLength = 12;
 
 std::string Trim(std::string_view text) {
@@ -158,9 +157,8 @@ void ClientDispatch::Receive(std::string_view tagView, std::string_view payloadV
         if (start)
             for (int c : start->Revolted) revoltsOk = revoltsOk && IsLoadedCountry(c);
         if (!revoltsOk) return Dropped(tag);
+        // The turn start arms the panel's close itself.
         if (Hooks.BeginOnlineTurn) Hooks.BeginOnlineTurn(payload);
-        if (IsHosting == 0 && CurrentPlayer != MyPlayer && Hooks.RestartTurnPanelTimer)
-            Hooks.RestartTurnPanelTimer(TurnPanelMilliseconds);
     } else if (tag == "XJ4_THIN") {
         const auto text = ReadThinkingNotice(payload);
         if (!text) return Dropped(tag);

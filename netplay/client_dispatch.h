@@ -26,9 +26,6 @@ struct ClientDispatchHooks {
     std::function<void(const std::string& name)> RemoveRoomUser;
     // "XJ4_PASS": the online turn start, with the payload as received.
     std::function<void(std::string_view payload)> BeginOnlineTurn;
-    // ContMap's Timer1 restarted (disabled, interval set, enabled); its tick
-    // ends the online turn panel.
-    std::function<void(int milliseconds)> RestartTurnPanelTimer;
     // "XJ4_RANK": the report forwarded to the club server, as received.
     std::function<void(std::string_view payload)> ForwardRanking;
     // The notice window, the winner screen and the continent map.

@@ -94,8 +94,14 @@ void ContMap::UnloadProgram() {
     for (const char* name : {"NoticeForm", "RestrictForm", "StatusForm"}) CloseWindowNamed(name);
     if (TurnFormOpen) CloseWindowNamed("TurnForm");
     if (ConfigFormOpen) CloseWindowNamed("ConfigForm");
-    CountMapForceUnload = 1;
-    CloseWindowNamed("CountMap");
+    // Really unloaded, the run's continent window and any earlier one not
+    // yet deleted alike.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() != "CountMap") continue;
+        CountMapForceUnload = 1;
+        window->close();
+        CountMapForceUnload = 0;
+    }
     IsHosting = 0;
     hide();
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -13,6 +13,8 @@ QString CaptionText(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+void ContMapTopLine::SetStatusTop(const std::string& caption) { Window.LabelStatusTop->setText(CaptionText(caption)); }
+
 ContMapView::ContMapView(ContMap& window) : Window(window) {}
 
 ContMapView::~ContMapView() {

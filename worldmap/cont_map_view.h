@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "rules/status_top_line.h"
 #include "rules/world_map_view.h"
 
 class ContMap;
@@ -51,6 +52,17 @@ protected:
 private:
     ContMap& Window;
     bool Busy = false;
+};
+
+// The rules' top status line: the world map's LabelStatusTop, where the
+// hover hints also write.
+class ContMapTopLine : public StatusTopLine {
+public:
+    explicit ContMapTopLine(ContMap& window) : Window(window) {}
+    void SetStatusTop(const std::string& caption) override;
+
+private:
+    ContMap& Window;
 };
 
 // Text of the tables (one byte a character) as a caption.

@@ -184,6 +184,9 @@ bool WorldMapPointing::eventFilter(QObject* watched, QEvent* event) {
     for (int n = 1; n <= 6; ++n) {
         QLabel* image = Window.ContinentImages[static_cast<std::size_t>(n)];
         if (watched != image) continue;
+        // A disabled hot spot takes nothing: the event goes on to the map
+        // picture beneath, for the country hint and the country page.
+        if (!image->isEnabled()) return false;
         if (moved) {
             SetHint(Window, QString("- %1 -").arg(ContinentNames[n]));
             return type == QEvent::MouseMove;

@@ -387,6 +387,9 @@ TEST_F(HQRoomFormTest, SendingTakesTheBoxTextWithOneClosingLineEnd) {
         {"the end marker cannot be typed", "a~@~@b", click, "a~ @~ @b"},
         {"blanks only", "   ", click, nullptr},
     };
+    // Active, so the focus can be seen going back to the message box.
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Why);
         const std::size_t sent = Texts().size();
@@ -402,7 +405,7 @@ TEST_F(HQRoomFormTest, SendingTakesTheBoxTextWithOneClosingLineEnd) {
             EXPECT_TRUE(Transcript(form).endsWith("Revu: Nothing To Send!\r\n\r\n"));
         }
         EXPECT_EQ(form.TextToSend->toPlainText(), "");
-        EXPECT_TRUE(form.TextToSend->hasFocus() || !form.isActiveWindow());
+        EXPECT_TRUE(form.TextToSend->hasFocus());
     }
 
     // Not connected: the notice, and the typed text waits in the box.

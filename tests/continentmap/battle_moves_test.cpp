@@ -11,6 +11,7 @@
 #include "continent_fixture.h"
 #include "continentmap/count_map_view.h"
 #include "rules/continent_map_view.h"
+#include "rules/game_messages.h"
 #include "rules/internet_state.h"
 #include "rules/modal_driver.h"
 #include "rules/random.h"
@@ -330,6 +331,117 @@ TEST_F(BattleMovesTest, InternetMovesCarryTheirFieldsAndTheSurrenderComesFirst) 
     QTest::mouseClick(Window->CoM_Transfer_Done, Qt::LeftButton);
     ASSERT_EQ(Link.Sent.size(), 1u);
     EXPECT_EQ(Link.Sent[0], Notice("XJ4_TRAN", {N(B), N(A), N(9), N(1), N(0)}));
+}
+
+// The host's turn start reached this machine meanwhile: a move is either not
+// made at all, or its changes are all announced, or the session ends.
+constexpr char kTurnMovedOn[] = "Your Turn Ended Before This Move Was Sent.  Disconnecting.";
+
+TEST_F(BattleMovesTest, AMoveWaitingForDoneWhenTheTurnMovedOnChangesNothing) {
+    InternetMode = 1;
+    Link.IsConnected = true;
+    for (const bool assign : {false, true}) {
+        SCOPED_TRACE(assign ? "assignment" : "transfer");
+        CurrentPlayer = 1;
+        Own(A, 1, 6);
+        Own(B, 1, 3);
+        NewArmies = 4;
+        Window->CloseContinentMap(1);
+        Open(1);
+        Choose();
+        QTest::mouseClick(assign ? Window->Com_Assign : Window->Com_Transfer, Qt::LeftButton);
+        ASSERT_FALSE(Window->CoM_Transfer_Done->isHidden());
+        Window->Scroll_Armies_Move->setValue(2);
+        CurrentPlayer = 2;
+        Link.Sent.clear();
+        QTest::mouseClick(Window->CoM_Transfer_Done, Qt::LeftButton);
+        EXPECT_EQ(Countries[A].Armies, 6);
+        EXPECT_EQ(Countries[B].Armies, 3);
+        EXPECT_EQ(NewArmies, 4);
+        EXPECT_TRUE(Link.Sent.empty());
+        EXPECT_TRUE(Link.Disconnects.empty());
+        EXPECT_EQ(MoveMode, 0);
+        EXPECT_TRUE(Window->isVisible());
+        EXPECT_TRUE(Window->Com_To_World_Map->isEnabled());
+    }
+}
+
+TEST_F(BattleMovesTest, ATurnThatMovesOnBeforeTheFirstRoundFightsNothing) {
+    InternetMode = 1;
+    Link.IsConnected = true;
+    Own(A, 1, 5);
+    Own(B, 2, 5);
+    Choose();
+    Rolls({kLost, kLost});
+    Link.Sent.clear();
+    Link.Tag = "XJ4_ATAC";
+    QTest::mouseClick(Window->Com_Attack, Qt::LeftButton);
+    EXPECT_EQ(Countries[A].Armies, 5);
+    EXPECT_EQ(Countries[B].Armies, 5);
+    ASSERT_EQ(Link.Sent.size(), 1u);
+    EXPECT_EQ(Link.Sent[0], AttackNotice(B, A));
+    EXPECT_TRUE(Link.Disconnects.empty());
+    EXPECT_EQ(Attacking, 0);
+    EXPECT_TRUE(Window->Com_To_World_Map->isEnabled());
+}
+
+namespace {
+// Hands the turn to general 2 at the first wait after `Armed`.
+class TurnMovingPacer : public InstantPacer {
+public:
+    void Slice(double seconds, bool deliverEvents) override {
+        InstantPacer::Slice(seconds, deliverEvents);
+        if (!Armed) return;
+        Armed = false;
+        CurrentPlayer = 2;
+    }
+    bool Armed = false;
+};
+}  // namespace
+
+TEST_F(BattleMovesTest, RoundsFoughtWhenTheTurnMovedOnEndTheSessionUnannounced) {
+    InternetMode = 1;
+    Link.IsConnected = true;
+    Own(A, 1, 5);
+    Own(B, 2, 5);
+    Choose();
+    Rolls({kLost, kLost, kLost});
+    TurnMovingPacer pacer;
+    InstallPacer(&pacer);
+    Link.Sent.clear();
+    pacer.Armed = true;
+    QTest::mouseClick(Window->Com_Attack, Qt::LeftButton);
+    InstallPacer(&Pacer);
+    // One round, lost; then no more, and no withdrawal notice can follow it.
+    EXPECT_EQ(Countries[A].Armies, 4);
+    ASSERT_EQ(Link.Sent.size(), 1u);
+    EXPECT_EQ(Link.Sent[0], AttackNotice(B, A));
+    EXPECT_EQ(Link.Disconnects, std::vector<std::string>{kTurnMovedOn});
+    EXPECT_EQ(Log.Lines.back(), std::string("Revu: ") + kTurnMovedOn);
+    EXPECT_EQ(Attacking, 0);
+    EXPECT_EQ(Tater, 0);
+}
+
+TEST_F(BattleMovesTest, AnOccupationLeftWhenTheTurnMovedOnEndsTheSession) {
+    InternetMode = 1;
+    Link.IsConnected = true;
+    Own(A, 1, 8);
+    Own(B, 2, 1);
+    Own(Last(1), 2, 3);  // the defender keeps a country
+    Choose();
+    Rolls({kWon});
+    QTest::mouseClick(Window->Com_Attack, Qt::LeftButton);
+    ASSERT_EQ(MoveMode, 1);
+    ASSERT_EQ(Countries[B].Owner, 1);
+    // The conquest was announced; the army that moved at once was not.
+    Link.Sent.clear();
+    Window->Scroll_Armies_Move->setValue(3);
+    CurrentPlayer = 2;
+    QTest::mouseClick(Window->CoM_Transfer_Done, Qt::LeftButton);
+    EXPECT_TRUE(Link.Sent.empty());
+    EXPECT_EQ(Link.Disconnects, std::vector<std::string>{kTurnMovedOn});
+    EXPECT_EQ(Countries[A].Armies + Countries[B].Armies, 8);
+    EXPECT_EQ(MoveMode, 0);
 }
 
 TEST_F(BattleMovesTest, ALocalConquestOfTheLastCountryDeposesAtDone) {

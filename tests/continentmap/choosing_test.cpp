@@ -2,7 +2,9 @@
 // source and target, driven through the real controls.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -92,6 +94,33 @@ TEST_F(ChoosingTest, OpeningSelectsTheStrongestOwnCountryOnceEvenWithOneArmy) {
     Tater = 0;
     QCoreApplication::sendEvent(Window.get(), &activate);
     EXPECT_EQ(Tater, 0);
+}
+
+// What the window shows on the screen (its last painting), not what it
+// would paint now.
+QImage OnScreen(QWidget& window, QWidget& control) {
+    const QPoint at = control.mapTo(&window, QPoint(0, 0));
+    return window.screen()
+        ->grabWindow(window.winId(), at.x(), at.y(), control.width(), control.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(ChoosingTest, TheFirstNeighbourRowShowsTheNewSourcesFirstNeighbour) {
+    Open(1);
+    const Trio t = FindTrio();
+    ASSERT_GT(t.Far, 0);
+    // Another window active, as after a box or on a desktop that gave the
+    // continent window no focus: no focus change repaints the row.
+    WorldMap->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(WorldMap.get()));
+    for (const int source : {t.A, t.Far}) {
+        Press(source, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        PictureBox& row = *Window->Box_Attackables(0);
+        EXPECT_EQ(OnScreen(*Window, row), row.Image().convertToFormat(QImage::Format_RGB32))
+            << CountryInfos[source].Name.Trimmed();
+    }
 }
 
 TEST_F(ChoosingTest, ClosePathsFollowTheGameAndTheLink) {

@@ -24,6 +24,20 @@
 #include "rules/world_map_view.h"
 #include "rules/world_tables.h"
 
+// The fake game link whose host hands the turn to general NextGeneral while
+// this machine waits for the confirmation of the next notice carrying Tag.
+class TurnMovingLink : public FakeGameLink {
+public:
+    void ClientSend(const std::string& text) override {
+        FakeGameLink::ClientSend(text);
+        if (Tag.empty() || text.find(Tag) == std::string::npos) return;
+        Tag.clear();
+        CurrentPlayer = NextGeneral;
+    }
+    std::string Tag;
+    std::int16_t NextGeneral = 2;
+};
+
 class ContinentWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -121,7 +135,7 @@ protected:
     std::string SavedAppPath;
     InstantPacer Pacer;
     RecordingWorldMapView WorldView;
-    FakeGameLink Link;
+    TurnMovingLink Link;
     RecordingStatusLog Log;
     std::unique_ptr<CountMap> Window;
     std::unique_ptr<ContMap> WorldMap;  // the real world map window

@@ -2,6 +2,7 @@
 // buttons, with the scripted boxes and the recording seams.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -30,8 +31,9 @@ public:
         const QString armies = Window->Label_Attacker_Armies->text();
         if (Armies.empty() || Armies.back() != armies) Armies.push_back(armies);
         // Closed notices linger until their deletion comes round.
-        for (NoticeForm* notice : World ? World->findChildren<NoticeForm*>() : QList<NoticeForm*>()) {
-            if (!notice->isVisible()) continue;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* notice = qobject_cast<NoticeForm*>(window);
+            if (!notice || !notice->isVisible()) continue;
             NoticeTitle = notice->windowTitle();
             NoticeText = notice->Label1->text();
         }
@@ -42,7 +44,6 @@ public:
         }
     }
     CountMap* Window = nullptr;
-    QWidget* World = nullptr;
     std::vector<QString> Armies;
     QString NoticeTitle, NoticeText;
     std::function<void()> WhileRunning;
@@ -57,7 +58,6 @@ protected:
         View = std::make_unique<CountMapView>(*Window);
         InstallContinentMapView(View.get());
         Watch.Window = Window.get();
-        Watch.World = WorldMap.get();
         InstallPacer(&Watch);
         for (int c = 1; c <= MaxCountries; ++c) Countries[c].Owner = 0;
         for (int g = 1; g <= MaxGenerals; ++g) {
@@ -338,6 +338,45 @@ TEST_F(InvasionTest, InternetInvasionsSendTheirNoticesAndTheLastCountrySurrender
     EXPECT_EQ(SurrenderPending, 0);
     EXPECT_EQ(MoveMode, 0);
     EXPECT_TRUE(Window->CoM_Transfer_Done->isHidden());
+    EXPECT_EQ(FastBlast, 0);
+}
+
+TEST_F(InvasionTest, ATurnThatMovesOnDuringTheExplosionsLandsNothing) {
+    InternetMode = 1;
+    Link.IsConnected = true;
+    const int france = CountryNamed("France");
+    Own(france, 2, 3);
+    Open(CountryInfos[france].Continent);
+    Link.Sent.clear();
+    Bank(13);
+    Watch.WhileRunning = [] { CurrentPlayer = 2; };
+    Invade(france, &CountMap::ComAirBorne);
+    EXPECT_EQ(Countries[france].Owner, 2);
+    EXPECT_EQ(Countries[france].Armies, 3);
+    EXPECT_EQ(NewArmies, 13);
+    ASSERT_EQ(Link.Sent.size(), 1u);
+    EXPECT_EQ(Link.Sent[0], AttackNotice(france, france));
+    EXPECT_TRUE(Link.Disconnects.empty());
+    EXPECT_FALSE(Window->InvasionRunning());
+    EXPECT_TRUE(Window->Com_To_World_Map->isEnabled());
+    EXPECT_EQ(FastBlast, 0);
+}
+
+TEST_F(InvasionTest, ALastCountryTakenWhenTheTurnMovedOnEndsTheSessionWithoutItsSurrender) {
+    InternetMode = 1;
+    Link.IsConnected = true;
+    const int france = CountryNamed("France");
+    Own(france, 2, 3);  // the defender's last country
+    Open(CountryInfos[france].Continent);
+    Link.Sent.clear();
+    Bank(13);
+    Link.Tag = "XJ4_SUCC";
+    Invade(france, &CountMap::ComAirBorne);
+    ASSERT_EQ(Link.Sent.size(), 2u);
+    EXPECT_EQ(Link.Sent[1], MoveNotice("XJ4_SUCC", france, france, 8, 8, 3 + 2));
+    EXPECT_EQ(Link.Disconnects, std::vector<std::string>{"Your Turn Ended Before This Move Was Sent.  Disconnecting."});
+    EXPECT_FALSE(Window->InvasionRunning());
+    EXPECT_EQ(MoveMode, 0);
     EXPECT_EQ(FastBlast, 0);
 }
 

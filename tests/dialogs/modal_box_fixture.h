@@ -8,9 +8,10 @@
 #include <memory>
 
 // Acts on a modal window while it is up: `act` runs on the first shown
-// window whose object name or class is `name`. A window still open after a
-// few seconds is a failed test, closed by `forceClose` so the test program
-// never hangs. Lives around the call that shows the window.
+// window whose object name or class is `name`, which must take input. A
+// window still open after a few seconds is a failed test, closed by
+// `forceClose` so the test program never hangs. Lives around the call that
+// shows the window.
 class WhileModal {
 public:
     // With `mustShow` false the window may close itself before `act` runs.
@@ -22,6 +23,7 @@ public:
             QWidget* window = Find();
             if (!window) return;
             Poll->stop();
+            EXPECT_TRUE(window->isEnabled()) << Name.toStdString() << " came up disabled";
             Act(*window);
         });
         Guard->setSingleShot(true);

@@ -108,7 +108,6 @@ protected:
             TurnStarts.emplace_back(payload);
             CurrentPlayer = static_cast<std::int16_t>(ReadTurnStart(payload)->General);
         };
-        Dispatch.Hooks.RestartTurnPanelTimer = [this](int ms) { TimerStarts.push_back(ms); };
         Dispatch.Hooks.ForwardRanking = [this](std::string_view payload) { Rankings.emplace_back(payload); };
         Dispatch.Hooks.Windows.ShowNotice = [this](std::int16_t mode, const std::string& text, double limit) {
             Notices.push_back({mode, text, limit});
@@ -189,7 +188,6 @@ protected:
     std::vector<std::string> RoomText;
     std::vector<std::string> RoomUsers;
     std::vector<std::string> TurnStarts;
-    std::vector<int> TimerStarts;
     std::vector<std::string> Rankings;
     struct Notice {
         std::int16_t Mode;
@@ -262,7 +260,6 @@ TEST_F(ClientDispatchTest, EveryTagOfOneBatchReachesItsHandlerInOrder) {
     EXPECT_EQ(AllowSurrenders, -1);
     EXPECT_TRUE(Logged("Host: Surrenders Are Now Okay."));
     ASSERT_EQ(TurnStarts.size(), 1u);
-    EXPECT_EQ(TimerStarts, std::vector<int>{4000});
     // The list came last: it replaced the join added before.
     EXPECT_EQ(RoomUsers, (std::vector<std::string>{" --All-- ", "Ann", "Bob"}));
     // Ignored tags leave no line.
@@ -708,23 +705,6 @@ TEST_F(ClientDispatchTest, PlayerIndexIsKeptAsSentAndMyPlayerStays) {
     HostSends(Frame("XJ4_PSTA", ""));
     EXPECT_EQ(ChosenGeneral, "");
     EXPECT_EQ(MyPlayer, 4);
-}
-
-TEST_F(ClientDispatchTest, TurnPanelTimerIsArmedOnlyForOtherGeneralsTurnsAndNeverOnTheHost) {
-    struct Case {
-        std::int16_t Hosting, My;
-        int Turn;
-        bool Armed;
-    };
-    const std::vector<Case> cases{{0, 3, 2, true}, {0, 3, 3, false}, {-1, 3, 2, false}, {-1, 1, 1, false},
-                                  {0, 9, 2, true}};
-    for (const Case& c : cases) {
-        TimerStarts.clear();
-        IsHosting = c.Hosting;
-        MyPlayer = c.My;
-        HostSends(TurnStartNotice(TurnOf(c.Turn)));
-        EXPECT_EQ(TimerStarts, c.Armed ? std::vector<int>{4000} : std::vector<int>{}) << c.Hosting << c.My << c.Turn;
-    }
 }
 
 TEST_F(ClientDispatchTest, TwoSurrenderTogglesLeaveTheOptionAsItWasAndLogBoth) {

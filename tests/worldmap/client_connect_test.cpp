@@ -32,6 +32,7 @@
 #include "rules/status_log.h"
 #include "rules/window_state.h"
 #include "support/loopback_club_server.h"
+#include "event_pacer.h"
 #include "support/scripted_game_host.h"
 #include "world_map_fixture.h"
 #include "worldmap/command_bar.h"
@@ -44,19 +45,6 @@ constexpr char kHostDidNotRespond[] = "Host Did Not Respond.  Disconnecting.";
 constexpr char kGameNotTransferred[] = "Game Did Not Transfer Properly.  Disconnecting.";
 constexpr char kMessageNotTransferred[] = "Message Did Not Transfer Properly.  Disconnecting.";
 constexpr char kRestricted[] = "Sorry, Connection Has Been Refused. Email This Game Host For More Information!";
-
-// The instant pacer, letting the sockets' events run wherever a wait lets
-// window events run; a test may act on each slice.
-class EventPacer : public InstantPacer {
-public:
-    EventPacer() { Records = false; }
-    void Slice(double seconds, bool deliverEvents) override {
-        InstantPacer::Slice(seconds, deliverEvents);
-        if (deliverEvents) QCoreApplication::processEvents();
-        if (OnSlice) OnSlice();
-    }
-    std::function<void()> OnSlice;
-};
 
 // A running game of eight generals: general 1 the host ("Hostman", human),
 // the others computer generals, `current` to move.

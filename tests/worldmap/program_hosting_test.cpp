@@ -1,6 +1,6 @@
-// Hosting a war from the screen: the assembled program offscreen, on the
-// test's pacer (which lets the sockets' events run in every wait) and
-// scripted modal boxes, driven through the real buttons and dialogs.
+// Hosting a war from the screen: the assembled program offscreen, whose waits
+// let the sockets' events run, with scripted modal boxes, driven through the
+// real buttons and dialogs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "assembled_program.h"
 #include "app/program_assembly.h"
 #include "club/orbal_game_form.h"
 #include "club/player_profile.h"
@@ -31,9 +32,9 @@
 #include "dialogs/start_game.h"
 #include "netplay/game_host_fixture.h"
 #include "netplay/ranking_records.h"
-#include "rules/game_messages.h"
 #include "rules/app_state.h"
 #include "rules/fixture_world.h"
+#include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/modal_driver.h"
@@ -47,23 +48,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-// The instant pacer that runs the window and socket events in its waits
-// and presses a key on the splash once it listens for one.
-class HostingPacer : public InstantPacer {
-public:
-    HostingPacer() { Records = false; }
-    void Slice(double seconds, bool deliverEvents) override {
-        InstantPacer::Slice(seconds, deliverEvents);
-        if (deliverEvents) QCoreApplication::processEvents();
-        if (StartedUp) return;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* splash = qobject_cast<InitialForm*>(widget);
-                splash && splash->isVisible() && splash->Timer1->isActive() && !splash->Ended())
-                QTest::keyClick(splash, Qt::Key_Space);
-    }
-    bool StartedUp = false;
-};
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 void Choose(QRadioButton* option) { QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2)); }
@@ -80,49 +64,8 @@ std::string Frame(const std::string& tag, const std::string& payload) {
     return "XZARVAN50.0:" + tag + "~!" + payload + "~@~@";
 }
 
-class ProgramHosting : public ::testing::Test {
+class ProgramHosting : public AssembledProgramTest {
 protected:
-    void SetUp() override {
-        const fs::path world = fs::path(ZARVANIA_SOURCE_DIR) / "resources" / "world";
-        fs::create_directories(Folder.Path() / "resource");
-        for (const char* file : {"scountry.kzd", "sworld.kzd"})
-            fs::copy_file(world / file, Folder.Path() / "resource" / file);
-        SavedAppPath = AppPath;
-        SavedConfigHome = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", (Folder.Path() / "config").string().c_str());
-        InstallPacer(&Pacer);
-        InstallSoundPlayer(&Sound);
-        InstallModalDriver(&Boxes);
-        SoundOff = MusicEffectsOff = MusicScoreOff = 1;
-        ResetInternetState();
-        InternetMode = 0;
-        GameRunning = 0;
-        AppClosing = false;
-
-        Program = std::make_unique<ProgramAssembly>(Folder.Path().string() + "/");
-        ASSERT_TRUE(Program->World.Ok) << Program->World.Message;
-        Window = &Program->Window;
-        Pacer.StartedUp = true;
-        Program->Show();
-        SoundOff = MusicEffectsOff = MusicScoreOff = 1;
-    }
-
-    void TearDown() override {
-        if (CountMap* map = LoadedCountMap()) map->hide();
-        Window = nullptr;
-        Program.reset();
-        InstallModalDriver(nullptr);
-        InstallSoundPlayer(nullptr);
-        InstallPacer(nullptr);
-        GameRunning = 0;
-        AppClosing = false;
-        InternetMode = 0;
-        MusicEffectsOff = SoundOff = MusicScoreOff = 0;
-        ResetInternetState();
-        qputenv("XDG_CONFIG_HOME", SavedConfigHome);
-        AppPath = SavedAppPath;
-    }
-
     // The host's profile, so that hosting asks for none.
     static void WriteHostProfile() {
         PlayerProfile profile;
@@ -208,15 +151,6 @@ protected:
         std::ifstream file(Folder.Path() / path, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
-
-    TemporaryProgramFolder Folder;
-    std::string SavedAppPath;
-    QByteArray SavedConfigHome;
-    HostingPacer Pacer;
-    RecordingSoundPlayer Sound;
-    ScriptedModalDriver Boxes;
-    std::unique_ptr<ProgramAssembly> Program;
-    ContMap* Window = nullptr;
 };
 
 TEST_F(ProgramHosting, HostAWarWithANewGameListensAndLogsItsOwnClientOnAsGeneralOne) {

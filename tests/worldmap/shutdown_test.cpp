@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <functional>
 
+#include "continentmap/count_map.h"
+#include "event_pacer.h"
 #include "dialogs/config_form.h"
 #include "dialogs/game_options.h"
 #include "platform/fake_tcp.h"
@@ -25,14 +28,6 @@
 
 namespace {
 
-// The instant pacer that also runs the window events.
-class EventPacer : public InstantPacer {
-public:
-    void Slice(double seconds, bool deliverEvents) override {
-        InstantPacer::Slice(seconds, deliverEvents);
-        if (deliverEvents) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-};
 
 // A server and a client link that never finish closing.
 class StuckServer : public FakeTcpServer {
@@ -107,6 +102,8 @@ TEST_F(Shutdown, YesWithoutALinkClosesAtOnceWithoutLogOrPause) {
     options.show();
     ContMapShadow shadow(Window);
     shadow.show();
+    const QPointer<CountMap> continent = &LoadCountMap(&Window);
+    continent->show();
     EXPECT_TRUE(Window.close());
     EXPECT_TRUE(AppClosing);
     EXPECT_TRUE(Log.Lines.empty());
@@ -115,7 +112,12 @@ TEST_F(Shutdown, YesWithoutALinkClosesAtOnceWithoutLogOrPause) {
     EXPECT_FALSE(options.isVisible());
     EXPECT_FALSE(shadow.isVisible());  // its close is allowed now
     EXPECT_EQ(shadow.Beeps, 0);
-    EXPECT_EQ(CountMapForceUnload, 1);
+    // The continent window is really unloaded: the next use loads a fresh one.
+    ASSERT_FALSE(continent.isNull());
+    EXPECT_TRUE(continent->Unloaded());
+    EXPECT_FALSE(continent->isVisible());
+    EXPECT_EQ(LoadedCountMap(), nullptr);
+    EXPECT_EQ(CountMapForceUnload, 0);
     EXPECT_TRUE(Server.Calls.empty());
 }
 

@@ -1,6 +1,4 @@
-// Whole games played through the program's own windows offscreen: the
-// assembled program on a temporary program folder holding only the world
-// data, driven by clicks and keys on the real widgets.
+// Whole games played through the program's own windows offscreen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_assembly.h"
+#include "assembled_program.h"
 #include "continentmap/count_map.h"
 #include "continentmap/continent_map_state.h"
 #include "dialogs/game_setup_file.h"
@@ -49,80 +47,11 @@
 #include "worldmap/cont_map.h"
 
 namespace {
-namespace fs = std::filesystem;
-
-// The instant pacer that runs the window events in its waits and presses a
-// key on the splash once it listens for one.
-class SplashPassingPacer : public InstantPacer {
-public:
-    void Slice(double seconds, bool deliverEvents) override {
-        InstantPacer::Slice(seconds, deliverEvents);
-        if (StartedUp) return;
-        // The splash's timer needs the events; the game's waits do not.
-        if (deliverEvents) QCoreApplication::processEvents();
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* splash = qobject_cast<InitialForm*>(widget);
-                splash && splash->isVisible() && splash->Timer1->isActive() && !splash->Ended())
-                QTest::keyClick(splash, Qt::Key_Space);
-    }
-    bool StartedUp = false;
-};
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
-// The program as its main puts it together, on the test's pacer, sound
-// player and scripted modal boxes.
-class WholeGame : public ::testing::Test {
+class WholeGame : public AssembledProgramTest {
 protected:
-    void SetUp() override {
-        const fs::path world = fs::path(ZARVANIA_SOURCE_DIR) / "resources" / "world";
-        fs::create_directories(Folder.Path() / "resource");
-        for (const char* file : {"scountry.kzd", "sworld.kzd"})
-            fs::copy_file(world / file, Folder.Path() / "resource" / file);
-        SavedAppPath = AppPath;
-        InstallPacer(&Pacer);
-        InstallSoundPlayer(&Sound);
-        InstallModalDriver(&Boxes);
-        SoundOff = MusicEffectsOff = MusicScoreOff = 1;
-        ResetInternetState();
-        InternetMode = 0;
-        GameRunning = 0;
-        Winner = 0;
-        BlitzOn = 0;
-        AppClosing = false;
-        MapActivated = 0;
-        IntroMusicStopped = 0;
-        SeedRandomForTest(5);
-
-        Program = std::make_unique<ProgramAssembly>(Folder.Path().string() + "/");
-        ASSERT_TRUE(Program->World.Ok) << Program->World.Message;
-        Window = &Program->Window;
-        Pacer.StartedUp = true;
-        Program->Show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Window));
-        // The sound stays off whatever the start-up read.
-        SoundOff = MusicEffectsOff = MusicScoreOff = 1;
-    }
-
-    void TearDown() override {
-        if (CountMap* map = LoadedCountMap()) map->hide();
-        Window = nullptr;
-        Program.reset();
-        InstallModalDriver(nullptr);
-        InstallSoundPlayer(nullptr);
-        InstallPacer(nullptr);
-        SeedRandomFromSystem();
-        GameRunning = 0;
-        Winner = 0;
-        BlitzOn = -1;
-        AppClosing = false;
-        MapActivated = 0;
-        IntroMusicStopped = 0;
-        MusicEffectsOff = SoundOff = VideoOption = MusicScoreOff = 0;
-        ResetInternetState();
-        AppPath = SavedAppPath;
-    }
-
     // Remembers a set-up whose first slot is a computer general, as a set-up
     // file from another player can hold; the dialog itself keeps slot 1 human.
     void RememberFirstSlotAsComputer() {
@@ -167,13 +96,6 @@ protected:
             [](QWidget& window) { window.close(); });
     }
 
-    TemporaryProgramFolder Folder;
-    std::string SavedAppPath;
-    SplashPassingPacer Pacer;
-    RecordingSoundPlayer Sound;
-    ScriptedModalDriver Boxes;
-    std::unique_ptr<ProgramAssembly> Program;
-    ContMap* Window = nullptr;
 };
 
 TEST_F(WholeGame, EightComputerGeneralsPlayFromNewGameToTheHallOfFame) {

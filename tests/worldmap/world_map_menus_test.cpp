@@ -95,6 +95,13 @@ protected:
 };
 
 TEST_F(WorldMapMenusTest, EachMenuEnablesItsItemsForTheSituationAsItOpens) {
+    // The window active and the focus elsewhere: the Game menu's button
+    // hands it to the focus sink.
+    Window->show();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    Window->ComMenuHelp->setFocus();
+    ASSERT_FALSE(Window->ComFocus->hasFocus());
     // No game: everything but Save.
     Drop(Window->ComMenuFile);
     EXPECT_EQ(Shown, Menus().MenuFile);
@@ -102,7 +109,7 @@ TEST_F(WorldMapMenusTest, EachMenuEnablesItsItemsForTheSituationAsItOpens) {
                                                     {"MenuFileLoad", true}, {"MenuFileSetup", true},
                                                     {"MenuFileScores", true}, {"MenuFileExit", true}}));
     EXPECT_TRUE(Menus().MenuGameOrbalon->isEnabled());
-    EXPECT_TRUE(Window->ComFocus->hasFocus() || !Window->isActiveWindow());
+    EXPECT_TRUE(Window->ComFocus->hasFocus());
     // A human general's turn: Save too.
     StartGame("h");
     Drop(Window->ComMenuFile);

@@ -10,6 +10,7 @@
 #include "rules/world_map_hits.h"
 #include "dialogs/dialog_chrome.h"
 #include "world_map_fixture.h"
+#include "worldmap/command_bar.h"
 #include "worldmap/world_map_pointing.h"
 
 namespace {
@@ -32,6 +33,9 @@ protected:
         WebLinkOpened = 0;
         ToolTipsOn = -1;
         Window->show();
+        // The mouse starts off every control: a move to where it already is
+        // would raise no event.
+        QTest::mouseMove(Window->windowHandle(), QPoint(1, 1));
     }
     void TearDown() override {
         InstallLinkOpener(nullptr);
@@ -44,11 +48,49 @@ protected:
         WorldMapWindowTest::TearDown();
     }
 
-    void Move(QWidget* widget, QPoint at) {
-        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &move);
+    // Every event goes to the window through the window system and reaches
+    // a control only as the window's own routing lets it.
+    QPoint InWindow(QWidget* widget, QPoint at) const { return widget->mapTo(Window.get(), at); }
+    void Move(QWidget* widget, QPoint at) { QTest::mouseMove(Window->windowHandle(), InWindow(widget, at)); }
+    void MoveOnMap(int x, int y) { Move(Window->Picture1, QPoint(Px(x), Px(y))); }
+    void ClickOnMap(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(Window->windowHandle(), button, {}, InWindow(Window->Picture1, QPoint(Px(x), Px(y))));
     }
-    void MoveOnMap(int x, int y) { Window->Pointing->PictureMouseMove(x, y); }
+    void Click(QWidget* widget) {
+        QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, {}, InWindow(widget, widget->rect().center()));
+    }
+    // The country hints under the hot spots: as between turns, when the
+    // hot spots are disabled and the map picture gets the mouse.
+    void DisableHotSpots() {
+        for (int n = 1; n <= 6; ++n) Window->ContinentImages[static_cast<std::size_t>(n)]->setEnabled(false);
+    }
+    // A point of the window's own background (never 0,0, which reads as none).
+    QPoint Background() const {
+        for (int y = 1; y < Window->height(); ++y)
+            for (int x = 1; x < Window->width(); ++x)
+                if (!Window->childAt(x, y)) return QPoint(x, y);
+        return {};
+    }
+    // A point of the map (twips) where the picture itself gets the mouse and
+    // no country lies.
+    QPoint Sea() const {
+        for (int y = Px(3000); y < Window->Picture1->height(); ++y)
+            for (int x = 1; x < Px(900); ++x)
+                if (Window->childAt(InWindow(Window->Picture1, QPoint(x, y))) == Window->Picture1 &&
+                    CountryAtWorldPoint(x * 15, y * 15) == 0)
+                    return QPoint(x * 15, y * 15);
+        return {};
+    }
+    // A point of `widget` that no other control covers.
+    QPoint Uncovered(QWidget* widget) const {
+        for (int y = 0; y < widget->height(); ++y)
+            for (int x = 0; x < widget->width(); ++x) {
+                const QWidget* at = Window->childAt(InWindow(widget, QPoint(x, y)));
+                if (at == widget || (at && widget->isAncestorOf(at))) return QPoint(x, y);
+            }
+        ADD_FAILURE() << widget->objectName().toStdString() << " is covered";
+        return {};
+    }
     QString Hint() const { return Window->LabelStatusTop->text(); }
 
     struct Opening {
@@ -81,6 +123,7 @@ TEST_F(WorldMapPointingTest, HitBoxReachesSeventyFiveBeforeAndSixtyAfterThePoint
 TEST_F(WorldMapPointingTest, CountryHintNamesTheArmiesOnlyDuringAGameAndRingsThePoint) {
     SetSpot(10, 3000, 2000);
     CountryInfos[10].Name = "France";
+    DisableHotSpots();
     MoveOnMap(3000, 2000);
     EXPECT_EQ(Hint(), "France");
     EXPECT_TRUE(Window->LabelSpot->isVisible());
@@ -88,32 +131,57 @@ TEST_F(WorldMapPointingTest, CountryHintNamesTheArmiesOnlyDuringAGameAndRingsThe
     EXPECT_EQ(Window->LabelSpotS->pos(), QPoint(Px(2925), Px(1925)));
     // In a game the hint carries the armies, so it never equals the name.
     GameRunning = -1;
-    MoveOnMap(100, 100);
+    MoveOnMap(Sea().x(), Sea().y());
+    int x = 3000;
     for (const auto& [armies, text] : std::vector<std::pair<int, QString>>{
              {0, "France - 0 Army"}, {1, "France - 1 Army"}, {2, "France - 2 Armies"}, {12, "France - 12 Armies"}}) {
         Countries[10].Armies = static_cast<std::int16_t>(armies);
-        MoveOnMap(3001, 2000);
+        // A pixel further each time, still in the country's box.
+        x += 15;
+        MoveOnMap(x - 60, 2000);
         EXPECT_EQ(Hint(), text);
     }
     // Onto the sea: the hint and both rings go.
-    MoveOnMap(100, 100);
+    const QPoint sea = Sea();
+    ASSERT_FALSE(sea.isNull());
+    MoveOnMap(sea.x(), sea.y());
     EXPECT_EQ(Hint(), "");
     EXPECT_FALSE(Window->LabelSpot->isVisible());
     EXPECT_FALSE(Window->LabelSpotS->isVisible());
-    // A real mouse move over the map picture is scanned the same way.
-    Move(Window->Picture1, QPoint(Px(3000), Px(2000)));
-    EXPECT_EQ(Hint(), "France - 12 Armies");
+}
+
+TEST_F(WorldMapPointingTest, AnEnabledHotSpotNamesItsContinentAndOpensItADisabledOneLeavesTheMapToTheMouse) {
+    SetSpot(10, 3000, 2000);  // under North America's hot spot
+    CountryInfos[10].Name = "France";
+    MoveOnMap(3000, 2000);
+    EXPECT_EQ(Hint(), "- North America -");
+    ClickOnMap(3000, 2000);
+    ASSERT_EQ(Opened.size(), 1u);
+    EXPECT_EQ(Opened[0], (Opening{"North America", 149, 0}));
+    EXPECT_TRUE(Links.Requests.empty());
+
+    DisableHotSpots();
+    Opened.clear();
+    Move(Window.get(), Background());
+    MoveOnMap(3000, 2000);
+    EXPECT_EQ(Hint(), "France");
+    ClickOnMap(3000, 2000);
+    EXPECT_TRUE(Opened.empty());
+    // The release reached the map picture: the country's page.
+    ASSERT_EQ(Links.Requests.size(), 1u);
+    EXPECT_EQ(Links.Requests[0].FileOrAddress, "http://club.example:3577/xjvspecial.htm?action=countrylink&which=10");
 }
 
 TEST_F(WorldMapPointingTest, ReleasedClickOpensTheClubsCountryPageOnlyWithAClubServer) {
     SetSpot(12, 3000, 2000);
+    DisableHotSpots();
     MoveOnMap(3000, 2000);
     ClubDomain = "   ";
-    QTest::mouseRelease(Window->Picture1, Qt::LeftButton, {}, QPoint(Px(3000), Px(2000)));
+    ClickOnMap(3000, 2000);
     EXPECT_TRUE(Links.Requests.empty());
     EXPECT_TRUE(Window->LabelSpot->isVisible());
     ClubDomain = " club.example ";
-    QTest::mouseRelease(Window->Picture1, Qt::RightButton, {}, QPoint(Px(3000), Px(2000)));
+    ClickOnMap(3000, 2000, Qt::RightButton);
     ASSERT_EQ(Links.Requests.size(), 1u);
     EXPECT_EQ(Links.Requests[0].FileOrAddress, "http://club.example:3577/xjvspecial.htm?action=countrylink&which=12");
     EXPECT_TRUE(Links.Requests[0].ShowFront);
@@ -122,7 +190,7 @@ TEST_F(WorldMapPointingTest, ReleasedClickOpensTheClubsCountryPageOnlyWithAClubS
 }
 
 TEST_F(WorldMapPointingTest, ContinentClickSetsTheShownContinentAndOpensItWithItsBitmap) {
-    QTest::mouseClick(Window->ImageEurope, Qt::LeftButton, {}, QPoint(5, 5));
+    Click(Window->ImageEurope);
     ASSERT_EQ(Opened.size(), 1u);
     EXPECT_EQ(Opened[0], (Opening{"Europe", 152, 0}));
     EXPECT_EQ(ShownContinentFirst, Continents[4].FirstCountry);
@@ -130,15 +198,15 @@ TEST_F(WorldMapPointingTest, ContinentClickSetsTheShownContinentAndOpensItWithIt
     EXPECT_EQ(GameUnderway, -1);
     EXPECT_FALSE(Window->LabelPoint->isVisible());
     // Over a country's box, that country's continent opens even under
-    // another continent's hot spot (Arabia lies under Africa's rectangle).
+    // another continent's hot spot (as Arabia lies under Africa's).
     const int asian = Continents[5].FirstCountry;
-    SetSpot(asian, 6600, 2600);
-    const QPoint inAfrica = Window->ImageAfrica->mapFrom(Window->Picture1, QPoint(Px(6600), Px(2600)));
-    Window->Pointing->ContinentClick(3, QPoint(6600, 2600));
+    SetSpot(asian, 5000, 4000);
+    const QPoint inMap(Px(5000), Px(4000));
+    ASSERT_EQ(Window->childAt(InWindow(Window->Picture1, inMap)), Window->ImageAfrica);
+    ClickOnMap(5000, 4000);
     EXPECT_EQ(Opened.back(), (Opening{"Asia", 153, 0}));
-    Window->Pointing->ContinentClick(3, QPoint(5000, 4000));
+    ClickOnMap(5600, 4400);
     EXPECT_EQ(Opened.back(), (Opening{"Africa", 151, 0}));
-    EXPECT_TRUE(Window->ImageAfrica->rect().contains(inAfrica));
 }
 
 TEST_F(WorldMapPointingTest, ArmyPointerOpensItsContinentAndAnyOtherTagOnlyHidesIt) {
@@ -147,7 +215,7 @@ TEST_F(WorldMapPointingTest, ArmyPointerOpensItsContinentAndAnyOtherTagOnlyHides
         Opened.clear();
         Window->LabelPoint->setProperty("Tag", tag);
         Window->LabelPoint->show();
-        QTest::mouseClick(Window->LabelPoint, Qt::LeftButton);
+        Click(Window->LabelPoint);
         EXPECT_EQ(Opened.size(), opens ? 1u : 0u) << tag.toStdString();
         if (opens) {
             EXPECT_EQ(Opened[0], (Opening{"Asia", 153, 0}));
@@ -157,8 +225,16 @@ TEST_F(WorldMapPointingTest, ArmyPointerOpensItsContinentAndAnyOtherTagOnlyHides
 }
 
 TEST_F(WorldMapPointingTest, ButtonHintsAndTipsFollowTheTableAndTipsOffBlanksDesignTipsForGood) {
-    auto over = [this](PushButton* button) {
-        emit button->MouseOver();
+    const QPoint background = Background();
+    ASSERT_FALSE(background.isNull());
+    // The mouse onto the button, in a bar that shows it: Connect, Hot Line
+    // and WWW in internet play, the others in a local turn.
+    auto over = [&](PushButton* button) {
+        const bool internetBar = button == Window->ComConnect || button == Window->ComHotLine || button == Window->ComWeb;
+        SetMainButtons(*Window, internetBar ? ButtonsInternetIdle : ButtonsLocalTurn);
+        EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
+        Move(Window.get(), background);
+        Move(button, Uncovered(button));
         return Hint();
     };
     BlitzOn = 0;
@@ -201,18 +277,13 @@ TEST_F(WorldMapPointingTest, ButtonHintsAndTipsFollowTheTableAndTipsOffBlanksDes
     EXPECT_EQ(Window->ComSurrender->toolTip(), "");
 
     // Labels and the background.
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(Window->FrameWhoHolder, &enter);
+    Move(Window->FrameWhoHolder, Uncovered(Window->FrameWhoHolder));
     EXPECT_EQ(Hint(), "Picture Of The Current Player.");
-    QApplication::sendEvent(Window->LabelStatusBottom, &enter);
+    Window->LabelStatusBottom->show();
+    Move(Window->LabelStatusBottom, Uncovered(Window->LabelStatusBottom));
     EXPECT_EQ(Hint(), "");
-    Move(Window->ImageAustralia, QPoint(2, 2));
+    Move(Window->ImageAustralia, Uncovered(Window->ImageAustralia));
     EXPECT_EQ(Hint(), "- Oceania -");
-    QPoint background;
-    for (int y = 0; y < Window->height() && background.isNull(); ++y)
-        for (int x = 0; x < Window->width() && background.isNull(); ++x)
-            if (!Window->childAt(x, y)) background = QPoint(x, y);
-    ASSERT_FALSE(background.isNull());
     Move(Window.get(), background);
     EXPECT_EQ(Hint(), "");
 }

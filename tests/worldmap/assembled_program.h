@@ -1,0 +1,253 @@
+#pragma once
+// The program as its main puts it together, offscreen, on a temporary
+// program folder holding only the world data, driven by clicks and keys on
+// the real widgets. Its waits run the window and socket events; its modal
+// boxes are scripted or the real ones, answered as a player answers them.
+// Header only.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWindow>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program_assembly.h"
+#include "continentmap/count_map.h"
+#include "event_pacer.h"
+#include "dialogs/initial_form.h"
+#include "dialogs/modal_box_fixture.h"
+#include "dialogs/new_game_form.h"
+#include "dialogs/qt_modal_driver.h"
+#include "dialogs/zarvan_query.h"
+#include "platform/push_button.h"
+#include "rules/app_state.h"
+#include "rules/fixture_world.h"
+#include "rules/game_state.h"
+#include "rules/internet_state.h"
+#include "rules/modal_driver.h"
+#include "rules/pacer.h"
+#include "rules/random.h"
+#include "rules/sound.h"
+#include "rules/sound_options.h"
+#include "rules/window_state.h"
+#include "worldmap/cont_map.h"
+
+// The event-running instant clock that also presses a key on the splash
+// until the start-up is over.
+class ProgramPacer : public EventPacer {
+public:
+    void Slice(double seconds, bool deliverEvents) override {
+        EventPacer::Slice(seconds, deliverEvents);
+        if (StartedUp) return;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* splash = qobject_cast<InitialForm*>(widget);
+                splash && splash->isVisible() && splash->Timer1->isActive() && !splash->Ended())
+                QTest::keyClick(splash, Qt::Key_Space);
+    }
+    bool StartedUp = false;
+};
+
+// Clicks a control through the window system: the event goes to the window
+// at the control's centre and reaches the control only as the program's own
+// routing lets it (a disabled or modal-blocked window takes nothing).
+inline void ClickThroughWindow(QWidget* control, Qt::MouseButton button = Qt::LeftButton) {
+    QWidget* window = control->window();
+    QTest::mouseClick(window->windowHandle(), button, {}, control->mapTo(window, control->rect().center()));
+}
+
+// Answers the real modal boxes (the query box and the plain message boxes)
+// as a player does. A timer finds the box that is up, notes it, checks that
+// it takes input and answers it with the next answer: a click on its first
+// button or the Enter key, both through the window system. A box that takes
+// no input, or is still up after a few seconds, fails the test and is closed
+// by force so the test never hangs.
+class BoxAnswerer {
+public:
+    enum class Answer { ClickFirstButton, PressEnter };
+    struct SeenBox {
+        std::string Text;
+        bool TookInput = false;
+    };
+
+    BoxAnswerer() {
+        Poll.setInterval(5);
+        QObject::connect(&Poll, &QTimer::timeout, [this] { Look(); });
+        Poll.start();
+    }
+    ~BoxAnswerer() { Poll.stop(); }
+
+    // Answers for the coming boxes, first first; a click once empty.
+    std::deque<Answer> Answers;
+    std::vector<SeenBox> Seen;
+
+private:
+    static QWidget* BoxUp() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && (qobject_cast<Zarvan_Query*>(widget) || qobject_cast<QMessageBox*>(widget)))
+                return widget;
+        return nullptr;
+    }
+
+    static QWidget* FirstButton(QWidget& box) {
+        if (auto* query = qobject_cast<Zarvan_Query*>(&box)) return query->Com_True;
+        auto& message = static_cast<QMessageBox&>(box);
+        return message.buttons().isEmpty() ? nullptr : message.buttons().front();
+    }
+
+    static std::string TextOf(QWidget& box) {
+        if (auto* query = qobject_cast<Zarvan_Query*>(&box)) return query->Label1->text().toStdString();
+        return static_cast<QMessageBox&>(box).text().toStdString();
+    }
+
+    static void ForceClose(QWidget& box) {
+        if (auto* message = qobject_cast<QMessageBox*>(&box)) {
+            message->reject();
+            return;
+        }
+        QueryCloseAllowed = -1;
+        box.close();
+    }
+
+    void Look() {
+        QWidget* box = BoxUp();
+        if (!box) {
+            Current = nullptr;
+            return;
+        }
+        if (box != Current) {
+            Current = box;
+            Since.start();
+            QWidget* button = FirstButton(*box);
+            const bool takesInput = box->isEnabled() && button && button->isEnabled() &&
+                                    QApplication::activeModalWidget() == box;
+            Seen.push_back({TextOf(*box), takesInput});
+            if (!takesInput) {
+                ADD_FAILURE() << "a box came up that takes no input: " << Seen.back().Text;
+                ForceClose(*box);
+                return;
+            }
+            const Answer answer = Answers.empty() ? Answer::ClickFirstButton : Answers.front();
+            if (!Answers.empty()) Answers.pop_front();
+            if (answer == Answer::PressEnter) {
+                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            } else {
+                ClickThroughWindow(button);
+            }
+            return;
+        }
+        if (Since.elapsed() > 5000) {
+            ADD_FAILURE() << "a box stayed up after its answer: " << TextOf(*box);
+            ForceClose(*box);
+        }
+    }
+
+    QTimer Poll;
+    QWidget* Current = nullptr;
+    QElapsedTimer Since;
+};
+
+// The assembled program on the test's pacer and sound player, with scripted
+// modal boxes or, given `realBoxes`, the program's own.
+class AssembledProgramTest : public ::testing::Test {
+protected:
+    explicit AssembledProgramTest(bool realBoxes = false) : RealBoxes(realBoxes) {}
+
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        const fs::path world = fs::path(ZARVANIA_SOURCE_DIR) / "resources" / "world";
+        fs::create_directories(Folder.Path() / "resource");
+        for (const char* file : {"scountry.kzd", "sworld.kzd"})
+            fs::copy_file(world / file, Folder.Path() / "resource" / file);
+        SavedAppPath = AppPath;
+        // The player profile and club settings of the test, not the user's.
+        SavedConfigHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", (Folder.Path() / "config").string().c_str());
+        InstallPacer(&Pacer);
+        InstallSoundPlayer(&Sound);
+        if (RealBoxes) {
+            InstallModalDriver(&RealDriver);
+        } else {
+            InstallModalDriver(&Boxes);
+        }
+        ResetSharedState();
+        SeedRandomForTest(5);
+
+        Program = std::make_unique<ProgramAssembly>(Folder.Path().string() + "/");
+        ASSERT_TRUE(Program->World.Ok) << Program->World.Message;
+        Window = &Program->Window;
+        Pacer.StartedUp = true;
+        Program->Show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Window));
+        // The sound stays off whatever the start-up read.
+        SoundOff = MusicEffectsOff = MusicScoreOff = 1;
+    }
+
+    void TearDown() override {
+        Pacer.OnSlice = nullptr;
+        Window = nullptr;
+        Program.reset();
+        // Whatever the program left for deletion goes before the next test.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        InstallModalDriver(nullptr);
+        InstallSoundPlayer(nullptr);
+        InstallPacer(nullptr);
+        SeedRandomFromSystem();
+        ResetSharedState();
+        BlitzOn = -1;
+        MusicEffectsOff = SoundOff = VideoOption = MusicScoreOff = 0;
+        qputenv("XDG_CONFIG_HOME", SavedConfigHome);
+        AppPath = SavedAppPath;
+    }
+
+    // A local game started from the New Game button: general 1 is the
+    // human, slots 3 to 8 are added as computer generals, every country is
+    // dealt, and `choose` may set more in the dialog before Start Game.
+    void StartLocalGame(const std::function<void(NewGameForm&)>& choose = {}) {
+        const WhileModal newGame(
+            "NewGameForm",
+            [&choose](QWidget& window) {
+                auto& form = static_cast<NewGameForm&>(window);
+                for (int k = 2; k < SetupSlots; ++k) QTest::mouseClick(form.CheckPlayer[k], Qt::LeftButton);
+                QTest::mouseClick(form.OptionAllConquered, Qt::LeftButton);
+                if (choose) choose(form);
+                QTest::mouseClick(form.ComOkay, Qt::LeftButton);
+            },
+            [](QWidget& window) { window.close(); });
+        ClickThroughWindow(Window->ComNewLocalGame);
+    }
+
+    static void ResetSharedState() {
+        SoundOff = MusicEffectsOff = MusicScoreOff = 1;
+        ResetInternetState();
+        InternetMode = 0;
+        GameRunning = 0;
+        Winner = 0;
+        BlitzOn = 0;
+        AppClosing = false;
+        MapActivated = 0;
+        IntroMusicStopped = 0;
+        CountMapForceUnload = 0;
+    }
+
+    TemporaryProgramFolder Folder;
+    std::string SavedAppPath;
+    QByteArray SavedConfigHome;
+    ProgramPacer Pacer;
+    RecordingSoundPlayer Sound;
+    ScriptedModalDriver Boxes;
+    QtModalDriver RealDriver;
+    std::unique_ptr<ProgramAssembly> Program;
+    ContMap* Window = nullptr;
+
+private:
+    bool RealBoxes = false;
+};
