@@ -3,7 +3,6 @@
 #include <QString>
 
 #include "app/program_assembly.h"
-#include "dialogs/front_form.h"
 #include "dialogs/qt_modal_driver.h"
 #include "platform/game_text.h"
 #include "platform/program_folder.h"
@@ -30,7 +29,6 @@ int main(int argc, char** argv) {
     InstallModalDriver(&modalDriver);
 
     ProgramAssembly program(ProgramFolder());
-    linkOpener.ShowFrontForm = [](const QString&) { ShowFrontForm(); };
 
     program.Show();
     // Without its world the program can show its window but start no game.

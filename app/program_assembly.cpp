@@ -11,15 +11,18 @@
 #include "club/status_form.h"
 #include "continentmap/count_map.h"
 #include "dialogs/dialog_chrome.h"
+#include "dialogs/front_form.h"
 #include "dialogs/notice_form.h"
 #include "dialogs/turn_form.h"
 #include "netplay/host_turn_requests.h"
 #include "netplay/keep_alive.h"
 #include "netplay/online_turn.h"
+#include "platform/qt_link_opener.h"
 #include "rules/continent_map_view.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/online_turn_view.h"
+#include "rules/shell_open.h"
 #include "rules/sound.h"
 #include "rules/status_top_line.h"
 #include "rules/world_map_view.h"
@@ -27,6 +30,10 @@
 #include "worldmap/world_map_pointing.h"
 
 ProgramAssembly::ProgramAssembly(const std::string& programFolder) {
+    // The desktop's link opener shows the return-to-game window once the
+    // browser has its page.
+    Opener = dynamic_cast<QtLinkOpener*>(&CurrentLinkOpener());
+    if (Opener) Opener->ShowFrontForm = [](const QString&) { ShowFrontForm(); };
     WireBeforeStartUp();
     StartUp.ProgramFolder = programFolder;
     StartUp.LoadContinentMap = [this] { LoadContinentWindow(); };
@@ -198,6 +205,7 @@ void ProgramAssembly::Show() {
 void ProgramAssembly::Teardown() {
     if (TornDown) return;
     TornDown = true;
+    if (Opener) Opener->ShowFrontForm = nullptr;
     // The continent window it loaded goes with it: a later assembly loads
     // its own.
     UnloadCountMap();

@@ -25,6 +25,7 @@
 #include "worldmap/start_up.h"
 
 class CountMap;
+class QtLinkOpener;
 
 // The whole program below the platform services: the world map window and
 // every window, link and hook it reaches, wired together and started up.
@@ -97,4 +98,6 @@ private:
     void WireAfterStartUp();
 
     bool TornDown = false;
+    // The desktop's link opener when one is installed, for its return window.
+    QtLinkOpener* Opener = nullptr;
 };

@@ -311,7 +311,8 @@ bool HandleSurrenderRequest(int id, std::string_view payload, const HostRequestH
     const bool own = hooks.IsOwnConnection && hooks.IsOwnConnection(id);
     const bool beatenByHim = slot && pair && slot->PlayerSlot == CurrentPlayer && pair->second == CurrentPlayer &&
                              InPlay(pair->first) && CountriesOwnedBy(pair->first) == 0;
-    if (!slot || !FromCurrentOrOwn(id, *slot, hooks) || !pair || !InPlay(pair->first) ||
+    // Once the game is won nobody is left to surrender to.
+    if (Winner > 0 || !slot || !FromCurrentOrOwn(id, *slot, hooks) || !pair || !InPlay(pair->first) ||
         (!own && slot->PlayerSlot != pair->first && !beatenByHim) ||
         !(pair->second == 9 || (pair->second != pair->first && InPlay(pair->second)))) {
         Refuse(id, pair ? "A Surrender Of General " + std::to_string(pair->first) + " To " +

@@ -72,11 +72,17 @@ void QtLinkOpener::Open(const std::string& fileOrAddress, bool showFront) {
                   "Revu:");
         return;
     }
+    const QWidget* active = QApplication::activeWindow();
+    const QString caption = active ? active->windowTitle() : QString();
+    CurrentPacer().Slice(0.0, true);
+    // With no browser to open it, no return-to-game window waits for a page
+    // that never comes.
+    if (!Opener(url)) {
+        LogStatus("No browser could open \"" + Printable(fileOrAddress) + "\".", "Revu:");
+        return;
+    }
     if (showFront) {
-        const QWidget* active = QApplication::activeWindow();
-        RememberedCaption = active ? active->windowTitle() : QString();
+        RememberedCaption = caption;
         if (ShowFrontForm) ShowFrontForm(RememberedCaption);
     }
-    CurrentPacer().Slice(0.0, true);
-    Opener(url);
 }

@@ -21,9 +21,10 @@ public:
     explicit QtLinkOpener(UrlOpener opener = {});
 
     // Refused text gets a status-log line and opens nothing. Otherwise it
-    // remembers the active window's caption, shows the return-to-game window
-    // when asked, lets events run once and hands the address to the opener.
-    // A failure of the browser itself is silent.
+    // lets events run once and hands the address to the opener; once the
+    // browser has it, the return-to-game window shows when asked, and the
+    // caption of the window that was active is remembered. A browser that
+    // cannot be started gets a status-log line and no return window.
     void Open(const std::string& fileOrAddress, bool showFront) override;
 
     // Shows the return-to-game window, given the remembered caption. Empty

@@ -16,6 +16,8 @@
 // host's own client, having applied all it received, holds the host's
 // board (but for the bank of the general on turn, which only the sender
 // keeps) until the game is won.
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -195,6 +197,12 @@ bool IsMove(std::string_view tag) {
 }
 
 }  // namespace
+
+// The host's guard timer wants an application; no event of it runs here.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static QCoreApplication app(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

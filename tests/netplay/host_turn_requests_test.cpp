@@ -185,6 +185,13 @@ TEST_F(HostTurnRequests, ASurrenderThatLeavesOneGeneralNamesTheWinnerAtOnce) {
     QTest::qWait(60);
     EXPECT_EQ(Tags(*Own), std::vector<std::string>{"XJ4_CONF"});
     for (RawClient* c : {Ann, Bob, Eve}) EXPECT_TRUE(c->Messages().empty());
+
+    // Nor does the winner's own surrender undo the end.
+    ClearAll();
+    SendAndSettle(*Own, SurrenderNotice(1, 9));
+    for (RawClient* c : Everyone()) EXPECT_TRUE(c->Messages().empty());
+    ASSERT_EQ(Log.Lines.size(), 1u);
+    EXPECT_NE(Log.Lines[0].find("Refused"), std::string::npos) << Log.Lines[0];
 }
 
 // Ann passes; bob's turn starts with the surrender the host forces on a

@@ -131,21 +131,29 @@ TEST_F(LinkOpening, RemembersTheActiveCaptionAndShowsTheReturnWindowOnlyWhenAske
 
     std::vector<QString> fronts;
     int opened = 0;
+    bool browser = true;
     QtLinkOpener opener([&](const QUrl&) {
         ++opened;
-        return false;  // no browser: silent
+        return browser;
     });
     opener.ShowFrontForm = [&](const QString& caption) { fronts.push_back(caption); };
     InstallLinkOpener(&opener);
     ShellOpen("http://example.com/", false);
     ShellOpen("http://example.com/", true);
-    InstallLinkOpener(nullptr);
-
     EXPECT_EQ(opened, 2);
     ASSERT_EQ(fronts.size(), 1u);
     EXPECT_EQ(fronts[0], "Zarvania");
     EXPECT_EQ(opener.RememberedCaption, "Zarvania");
     EXPECT_TRUE(Log.Lines.empty());
+
+    // No browser to start: the player is told, and no return window waits.
+    browser = false;
+    ShellOpen("http://example.com/page", true);
+    InstallLinkOpener(nullptr);
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(fronts.size(), 1u);
+    ASSERT_EQ(Log.Lines.size(), 1u);
+    EXPECT_NE(Log.Lines[0].find("No browser could open \"http://example.com/page\""), std::string::npos) << Log.Lines[0];
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "dialogs/qt_modal_driver.h"
 #include "dialogs/zarvan_query.h"
 #include "platform/push_button.h"
+#include "platform/qt_link_opener.h"
 #include "rules/app_state.h"
 #include "rules/fixture_world.h"
 #include "rules/game_state.h"
@@ -36,6 +37,7 @@
 #include "rules/modal_driver.h"
 #include "rules/pacer.h"
 #include "rules/random.h"
+#include "rules/shell_open.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
 #include "rules/window_state.h"
@@ -173,6 +175,7 @@ protected:
         qputenv("XDG_CONFIG_HOME", (Folder.Path() / "config").string().c_str());
         InstallPacer(&Pacer);
         InstallSoundPlayer(&Sound);
+        InstallLinkOpener(&Browser);
         if (RealBoxes) {
             InstallModalDriver(&RealDriver);
         } else {
@@ -198,6 +201,7 @@ protected:
         // Whatever the program left for deletion goes before the next test.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         InstallModalDriver(nullptr);
+        InstallLinkOpener(nullptr);
         InstallSoundPlayer(nullptr);
         InstallPacer(nullptr);
         SeedRandomFromSystem();
@@ -243,6 +247,12 @@ protected:
     QByteArray SavedConfigHome;
     ProgramPacer Pacer;
     RecordingSoundPlayer Sound;
+    // The desktop's link opener, with a browser that only notes its pages.
+    std::vector<QUrl> PagesOpened;
+    QtLinkOpener Browser{[this](const QUrl& url) {
+        PagesOpened.push_back(url);
+        return true;
+    }};
     ScriptedModalDriver Boxes;
     QtModalDriver RealDriver;
     std::unique_ptr<ProgramAssembly> Program;

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,7 @@ TEST_F(ProgramHooks, EveryHookOfEveryWindowIsFilled) {
         {"WorldMapMenus.ShowRoomForm", static_cast<bool>(menus.ShowRoomForm)},
         {"WorldMapMenus.ShowHQRoomForm", static_cast<bool>(menus.ShowHQRoomForm)},
         {"local pass (the Pass button)", LocalPassHookSet()},
+        {"QtLinkOpener.ShowFrontForm (the return-to-game window)", static_cast<bool>(Browser.ShowFrontForm)},
         // The continent window.
         {"CountMap.ShowRoomForm", static_cast<bool>(continent->ShowRoomForm)},
         // The dialogs of internet play.
@@ -252,6 +255,25 @@ TEST_F(ProgramHooks, EachMenuItemOpensItsWindow) {
         ClickThroughWindow(Window->ComMenuInternet);
     }
     EXPECT_EQ(InternetMode, 1);
+}
+
+// Help, Contents: the help page goes to the browser, and the return-to-game
+// window waits above the desktop.
+TEST_F(ProgramHooks, HelpContentsOpensTheHelpPageAndTheReturnWindow) {
+    std::filesystem::create_directories(Folder.Path() / "help");
+    std::ofstream(Folder.Path() / "help" / "index.htm") << "<html></html>";
+    {
+        const MenuPick pick(Window->Menus->MenuHelpContents);
+        ClickThroughWindow(Window->ComMenuHelp);
+    }
+    ASSERT_EQ(PagesOpened.size(), 1u);
+    EXPECT_TRUE(PagesOpened[0].isLocalFile()) << PagesOpened[0].toString().toStdString();
+    EXPECT_TRUE(PagesOpened[0].path().endsWith("/help/index.htm")) << PagesOpened[0].toString().toStdString();
+    QWidget* front = TopLevelWindowNamed("FrontForm");
+    ASSERT_NE(front, nullptr);
+    EXPECT_TRUE(front->isVisible());
+    front->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
