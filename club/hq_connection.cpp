@@ -7,6 +7,7 @@
 #include "dialogs/dialog_chrome.h"
 #include "netplay/link_receivers.h"
 #include "netplay/link_sends.h"
+#include "rules/fixed_text.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
@@ -19,12 +20,6 @@ namespace {
 constexpr double kLinkSettleSeconds = 0.3;
 constexpr int kHostPadding = 27;
 const char kNoAddress[] = "0.0.0.0";
-
-std::string Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 struct HeadquartersTarget : SendTarget {
     explicit HeadquartersTarget(TcpClientControl& c) : Control(c) {}
@@ -103,7 +98,7 @@ void HQRoomForm::ChatConnect(std::string& err) {
         // The identity: the one known, else the profile's, else the guest's
         // for this logon alone.
         std::string name = UserName, email = UserEmail, password = UserPassword;
-        if (Trim(UserName).empty()) {
+        if (TrimBlanks(UserName).empty()) {
             PlayerProfile profile;
             if (ReadPlayerProfile(profile) == ProfileState::Read) {
                 UserName = name = profile.UserName;
@@ -116,7 +111,7 @@ void HQRoomForm::ChatConnect(std::string& err) {
                 password = guest.UserPassword;
             }
         }
-        LoggedOnAs = Trim(name);
+        LoggedOnAs = TrimBlanks(name);
         GotReply = 0;
         // Never logged: it carries the password.
         HQSendRoomIP(HeadquartersLogOn(name, email, password, IsHosting != 0));

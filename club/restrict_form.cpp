@@ -19,6 +19,7 @@
 #include "platform/twips.h"
 #include "rules/access_restrictions.h"
 #include "rules/app_state.h"
+#include "rules/fixed_text.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/small_window_state.h"
@@ -56,15 +57,9 @@ QListWidget* MakeList(QWidget* parent, const char* name) {
     return list;
 }
 
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+std::string SlotName(int c) { return TrimBlanks(ConnectionSlots[static_cast<std::size_t>(c)].UserName.Text()); }
 
-std::string SlotName(int c) { return Trim(ConnectionSlots[static_cast<std::size_t>(c)].UserName.Text()); }
-
-std::string GeneralName(int g) { return Trim(Players[static_cast<std::size_t>(g)].Name.Text()); }
+std::string GeneralName(int g) { return TrimBlanks(Players[static_cast<std::size_t>(g)].Name.Text()); }
 
 // The first logged-on connection of `name`, 0 when none: a free slot keeps
 // the name of the user who left, and acting on it would refuse or drop the
@@ -305,7 +300,7 @@ void RestrictForm::SetUpPlayerFace() {
         const int top = LabelColor[0]->geometry().top() + r * (LabelColor[0]->height() + kColourRowGap);
         for (QLabel* label : {swatch, name, kind}) label->move(label->x(), top);
         swatch->setStyleSheet(QString("background: %1;").arg(ColourToQt(general.Colour).name()));
-        name->setText(TextFromGame(Trim(general.Name.Text())));
+        name->setText(TextFromGame(TrimBlanks(general.Name.Text())));
         kind->setText(general.Kind.Text() == PlayerKindHuman ? " (Human)" : " (Computer)");
         for (QLabel* label : {swatch, name, kind}) label->show();
         ++r;
@@ -333,7 +328,7 @@ void RestrictForm::FillComboUsers() {
     ComboUsers->List->clear();
     for (std::int32_t i = 1; i <= AccessRestrictionCount && i < static_cast<std::int32_t>(AccessRestrictions.size());
          ++i)
-        ComboUsers->List->addItem(TextFromGame(Trim(AccessRestrictions[static_cast<std::size_t>(i)])));
+        ComboUsers->List->addItem(TextFromGame(TrimBlanks(AccessRestrictions[static_cast<std::size_t>(i)])));
 }
 
 void RestrictForm::SetUpHostFace() {
@@ -371,7 +366,7 @@ void RestrictForm::AddClick() {
     // A line break would split the entry in the file; pasted text may hold one.
     QString typed = ComboUsers->EditLine->text();
     typed.remove(QRegularExpression("[\\x{00}-\\x{1f}]"));
-    const std::string entry = Trim(TextToGame(typed));
+    const std::string entry = TrimBlanks(TextToGame(typed));
     if (!entry.empty()) {
         AccessRestrictions.resize(static_cast<std::size_t>(AccessRestrictionCount) + 1);
         AccessRestrictions.push_back(entry);
@@ -411,7 +406,7 @@ void RestrictForm::AddPlayerClick() {
     ComboUsers->EditLine->clear();
     const ConnectionSlot& slot = ConnectionSlots[static_cast<std::size_t>(c)];
     AccessRestrictions.resize(static_cast<std::size_t>(AccessRestrictionCount) + 1);
-    for (const std::string& entry : {Trim(slot.UserName.Text()), Trim(slot.PeerAddress.Text())}) {
+    for (const std::string& entry : {TrimBlanks(slot.UserName.Text()), TrimBlanks(slot.PeerAddress.Text())}) {
         if (entry.empty()) continue;
         AccessRestrictions.push_back(entry);
         ++AccessRestrictionCount;

@@ -16,6 +16,7 @@
 #include "platform/form_dressing.h"
 #include "platform/push_button.h"
 #include "platform/twips.h"
+#include "rules/fixed_text.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
@@ -41,12 +42,6 @@ constexpr int kFallbackTimeout = 45;
 
 const char kPortChangeMessage[] =
     "You'll need set XJV to 'Local Game' Mode, then back for port change to take effect.";
-
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // The number at the start of a box, rounded; nothing when it does not fit
 // the 16-bit settings.
@@ -86,7 +81,7 @@ SetupForm::SetupForm(QWidget* parent) : PictureBox(parent) {
     TextPort->setText(QString::number(GamePort));
     TextNamePort->setText(QString::number(ClubPort));
     TextSendTime->setText(QString::number(NetTimeout));
-    TextIP->setText(TextFromGame(Trim(ClubAddress)));
+    TextIP->setText(TextFromGame(TrimBlanks(ClubAddress)));
     FillNameList(ClubDomain);
     TextNameServer->setEditText(TextFromGame(ClubDomain));
     if (SoundOff == 0) PlayWave(kOpeningSound);
@@ -243,8 +238,8 @@ void SetupForm::OkayClick() {
         box->setFocus();
         return;
     }
-    const std::string address = Trim(TextToGame(TextIP->text()));
-    const std::string typedName = Trim(TextToGame(TextNameServer->currentText()));
+    const std::string address = TrimBlanks(TextToGame(TextIP->text()));
+    const std::string typedName = TrimBlanks(TextToGame(TextNameServer->currentText()));
     if (!FieldTextAllowed(address) || !FieldTextAllowed(typedName)) {
         ShowMessageBox("The club server's name and address may not hold a \"~\".");
         return;

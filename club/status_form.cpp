@@ -19,6 +19,7 @@
 #include "platform/resource_store.h"
 #include "platform/twips.h"
 #include "rules/app_state.h"
+#include "rules/fixed_text.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/number_reading.h"
@@ -63,13 +64,6 @@ QRadioButton* MakeOption(QWidget* parent, int k, const QString& caption) {
     colours.setColor(QPalette::Disabled, QPalette::WindowText, QColor(154, 154, 154));
     option->setPalette(colours);
     return option;
-}
-
-// Leading and trailing blanks only: a tab or a line break is text.
-std::string TrimBlanks(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 QString Shown(const std::string& text) { return TextFromGame(text).replace("\r\n", "\n"); }

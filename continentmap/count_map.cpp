@@ -71,14 +71,6 @@ QLabel* MakeImage(QWidget* parent, const char* name, int left, int top, int widt
 
 using namespace countmap;
 
-namespace {
-std::string TrimBoth(const std::string& text) {
-    const std::string right = TrimRight(text);
-    const auto first = right.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : right.substr(first);
-}
-}  // namespace
-
 CountMap::CountMap(QWidget* parent) : PictureBox(parent) {
     setObjectName("CountMap");
     setWindowTitle("Zarvania - Continent Map");
@@ -242,10 +234,10 @@ void CountMap::ShowContinent(const std::string& name, std::int32_t bitmap, std::
     CountMapHandler running(*this);
     int k = 0;
     for (int i = 1; i <= std::clamp<int>(ContinentCount, 0, MaxContinents); ++i) {
-        if (TrimBoth(Continents[i].Name.Text()) == name) k = i;
+        if (TrimBlanks(Continents[i].Name.Text()) == name) k = i;
     }
     const ContinentInfo& continent = Continents[k];
-    const std::string trimmed = TrimBoth(continent.Name.Text());
+    const std::string trimmed = TrimBlanks(continent.Name.Text());
     if (quiet == 0) Picture1->hide();
     CurrentWorldMapView().SetBusyPointer(true);
     LastSelectedCountry = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "rules/fixed_text.h"
 #include "rules/world_tables.h"
 
 namespace {
@@ -17,13 +18,6 @@ std::string Folded(const std::string& text) {
 }
 
 }  // namespace
-
-std::string TrimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return "";
-    const std::size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
 
 void TickSlot(GameSetup& setup, int k, bool ticked, bool bumpPhoto) {
     if (!IsSlot(k)) return;

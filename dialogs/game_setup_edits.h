@@ -54,5 +54,3 @@ std::vector<CountryEntry> SortedCountryEntries();
 // base or a caption that names no country.
 int BaseCountryOf(const std::string& caption);
 
-// Blanks trimmed from both ends.
-std::string TrimBlanks(std::string_view text);

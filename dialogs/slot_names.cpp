@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rules/app_state.h"
+#include "rules/fixed_text.h"
 #include "rules/whole_file.h"
 
 namespace {
@@ -12,16 +13,6 @@ constexpr int kSlots = 8;
 // The reader gives up after this many lines, as the file only ever needs 8.
 constexpr int kMostLines = 501;
 
-std::string TrimRight(const std::string& text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
-std::string Trim(const std::string& text) {
-    const auto begin = text.find_first_not_of(' ');
-    if (begin == std::string::npos) return {};
-    return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
 }  // namespace
 
 std::string SlotNamesPath(const char* fileName) { return AppPath + "/" + fileName; }
@@ -57,7 +48,7 @@ bool WriteSlotNames(const std::string& path, const SlotNameList& names) {
 
 std::string SlotCaption(const std::string& name) { return TrimRight(name).empty() ? "Blank" : name; }
 
-bool SlotHoldsGame(const std::string& name) { return !TrimRight(name).empty() && Trim(name) != "Blank"; }
+bool SlotHoldsGame(const std::string& name) { return !TrimRight(name).empty() && TrimBlanks(name) != "Blank"; }
 
 bool ValidSlotName(const std::string& name) {
     const std::string trimmed = TrimRight(name);

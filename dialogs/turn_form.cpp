@@ -18,6 +18,7 @@
 #include "platform/twips.h"
 #include "rules/app_state.h"
 #include "rules/dialog_answers.h"
+#include "rules/fixed_text.h"
 #include "rules/game_state.h"
 #include "rules/hall_of_fame.h"
 #include "rules/modal_driver.h"
@@ -57,12 +58,6 @@ int Px(int twips) { return TwipsToPixelsRounded(twips); }
 
 void PlaceTwips(QWidget& control, int left, int top, int width, int height) {
     control.setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
-
-std::string TrimBoth(const std::string& text) {
-    const auto begin = text.find_first_not_of(' ');
-    if (begin == std::string::npos) return {};
-    return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
 }
 
 // A frame of the blast as a mask (white where the picture shows through,
@@ -234,7 +229,7 @@ TurnForm::TurnForm(QWidget* parent) : PictureBox(parent) {
         ImageWin->show();
         LabelWin->move((ImageWin->width() - LabelWin->width()) / 2, LabelWin->y());
         const std::string name =
-            Winner >= 1 && Winner <= MaxGenerals ? TrimBoth(Players[Winner].Name.Text()) : std::string();
+            Winner >= 1 && Winner <= MaxGenerals ? TrimBlanks(Players[Winner].Name.Text()) : std::string();
         LabelWin->setText("It's All Yours At Last, General " + TextFromGame(name) + ".");
         LabelWin->show();
         Timer1->setInterval(6000);

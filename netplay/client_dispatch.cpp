@@ -20,12 +20,6 @@ namespace {
 constexpr std::int16_t True = -1;
 constexpr std::size_t LeaverNameLength = 12;
 
-std::string Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 bool AllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -70,13 +64,13 @@ void HandleJoinLeaveNotice(const std::string& text, const ClientDispatchHooks& h
     if (const auto left = text.find(" Has Left"); left != std::string::npos) {
         // The host names the leaver by his connection's user name, which it
         // keeps to 12 characters: a general matches on as much of his name.
-        const std::string name = Trim(text.substr(0, left));
+        const std::string name = TrimBlanks(text.substr(0, left));
         if (const auto now = text.find("[Now "); now != std::string::npos) {
             std::string replacement = text.substr(now + 5);
             if (!replacement.empty()) replacement.pop_back();
             for (int g = 1; g <= PlayerCount && g <= MaxGenerals; ++g) {
                 Player& general = Players[g];
-                if (Trim(general.Name.Text().substr(0, LeaverNameLength)) != name) continue;
+                if (TrimBlanks(general.Name.Text().substr(0, LeaverNameLength)) != name) continue;
                 general.Name = replacement;
                 general.Kind = PlayerKindComputer;
             }

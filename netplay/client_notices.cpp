@@ -7,6 +7,7 @@
 #include "rules/continent_map_view.h"
 #include "rules/dialog_answers.h"
 #include "rules/elimination.h"
+#include "rules/fixed_text.h"
 #include "rules/general_counters.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
@@ -29,13 +30,7 @@ constexpr std::int16_t InvasionNoticeMode = 4;
 constexpr double SurrenderNoticeSeconds = 4.0;
 constexpr double InvasionNoticeSeconds = 8.0;
 
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string GeneralName(int g) { return IsGeneralSlot(g) ? Trim(Players[g].Name.Text()) : std::string(); }
+std::string GeneralName(int g) { return IsGeneralSlot(g) ? TrimBlanks(Players[g].Name.Text()) : std::string(); }
 std::string CountryName(int c) { return IsLoadedCountry(c) ? CountryInfos[c].Name.Trimmed() : std::string(); }
 
 void ShowStatusText(const std::string& text) { SetStatusLabels(text, "", "", "", ""); }
@@ -181,7 +176,7 @@ void ApplyRemoteMove(const MoveNoticeFields& move, MoveKind kind, bool ownEcho, 
     ShowStatusText(text);
 
     // The invader's own program has shown its own notice already.
-    if (kind == MoveKind::Conquest && a == b && general != Trim(UserName) && windows.ShowNotice) {
+    if (kind == MoveKind::Conquest && a == b && general != TrimBlanks(UserName) && windows.ShowNotice) {
         view.SetBusyPointer(false);
         windows.ShowNotice(InvasionNoticeMode,
                            "General " + general + " Has Invaded " + CountryName(a) + "...", InvasionNoticeSeconds);

@@ -9,6 +9,7 @@
 #include "netplay/game_links.h"
 #include "netplay/link_receivers.h"
 #include "netplay/link_sends.h"
+#include "rules/fixed_text.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
@@ -30,12 +31,6 @@ constexpr std::size_t MostQueuedRankings = 16;
 constexpr std::size_t MostRememberedRankings = 1000;
 constexpr std::size_t RankingFieldCount = 16;
 constexpr std::size_t UserNameLength = 12;
-
-std::string Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 bool Contains(std::string_view text, std::string_view words) {
     return text.find(words) != std::string_view::npos;
@@ -84,7 +79,7 @@ bool IsDottedAddress(std::string_view text) {
 }
 
 std::string BuildRegisterHostMessage(const std::string& tag) {
-    return FrameMessage(tag, FieldList({Trim(UserName), Trim(UserEmail), Trim(UserPassword), "", "",
+    return FrameMessage(tag, FieldList({TrimBlanks(UserName), TrimBlanks(UserEmail), TrimBlanks(UserPassword), "", "",
                                         ProductVersionText}));
 }
 
@@ -99,7 +94,7 @@ std::string BuildDescriptionMessage() {
         const Player& general = Players[static_cast<std::size_t>(i)];
         if (general.Status != PlayerInPlay) continue;
         if (general.Ideology < 1 || general.Ideology > MaxGenerals) continue;
-        ideologies.push_back(Trim(IdeologyNames[static_cast<std::size_t>(general.Ideology)]));
+        ideologies.push_back(TrimBlanks(IdeologyNames[static_cast<std::size_t>(general.Ideology)]));
     }
     return PostDescriptionRequest(UserName, UserEmail, UserPassword, GameDescription, ideologies,
                                   GameOptionsText());
@@ -308,8 +303,8 @@ bool ClubRequests::CheckRanking(std::string_view payload, std::string& why,
         why = "Wrong Number Of Fields";
         return false;
     }
-    const std::string ownName = Trim(UserName.substr(0, std::min(UserName.size(), UserNameLength)));
-    if (ownName.empty() || Trim(fields[1]) != ownName) {
+    const std::string ownName = TrimBlanks(UserName.substr(0, std::min(UserName.size(), UserNameLength)));
+    if (ownName.empty() || TrimBlanks(fields[1]) != ownName) {
         why = "Not This Player's Ranking";
         return false;
     }

@@ -29,17 +29,11 @@ constexpr char kBadName[] =
     "Sorry, Your User Name May Hold Only Letters, Digits, Blanks And The Characters _ - .";
 constexpr char kUserNameCharacters[] = "abcdefghijklmnopqrstuvwxyz1234567890_- .";
 
-std::string Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 bool ValidId(int id) { return id >= 1 && id <= MaxConnections; }
 
 ConnectionSlot& SlotOf(int id) { return ConnectionSlots[static_cast<std::size_t>(id)]; }
 
-std::string SlotName(int id) { return Trim(SlotOf(id).UserName.Text()); }
+std::string SlotName(int id) { return TrimBlanks(SlotOf(id).UserName.Text()); }
 
 std::string WelcomeText() {
     return std::string(ProductVersionText) +
@@ -146,7 +140,7 @@ void GameHost::DropStalledLogons() {
     for (int s = 1; s <= MaxConnections; ++s) {
         if (SlotOf(s).State != SlotLoggingOn) continue;
         if (now - LogonSince[static_cast<std::size_t>(s)] <= limit) continue;
-        LogStatus("Logon Timed Out. Connection Closed. ", "Host: " + Trim(SlotOf(s).PeerAddress.Text()));
+        LogStatus("Logon Timed Out. Connection Closed. ", "Host: " + TrimBlanks(SlotOf(s).PeerAddress.Text()));
         // The program drops it itself, so no disconnected event follows.
         ++Generation[static_cast<std::size_t>(s)];
         Server.SetLinger(false);
@@ -175,7 +169,7 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
 
     ConnectionSlot record;
     if (payload.find(FieldEnd) != std::string_view::npos) record.UserName = SplitFields(payload).front();
-    const std::string name = Trim(record.UserName.Text());
+    const std::string name = TrimBlanks(record.UserName.Text());
     const std::string peer = Server.RemoteHost(id);
     const std::string prefix = "Host: " + peer;
     LogStatus("User " + name + " Attempted Logon. Negotiating...", "Host: ");
@@ -191,7 +185,7 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
          ++i) {
         const std::string& entry = AccessRestrictions[static_cast<std::size_t>(i)];
         // A blank line in the list would otherwise match every address.
-        if (Trim(entry).empty()) continue;
+        if (TrimBlanks(entry).empty()) continue;
         const bool matches = entry == name || (entry.size() <= peer.size() && peer.compare(0, entry.size(), entry) == 0);
         if (!matches) continue;
         HostSendTo(ConnectReply(kRestricted), id);
@@ -203,8 +197,9 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
         LogStatus("Connection Refused. Game In Progress.", prefix);
         return;
     }
-    bool taken = Trim(Players[1].Name.Text()) == name && peer != HostAddress;
-    for (int g = 2; g <= MaxGenerals && !taken; ++g) taken = Trim(Players[static_cast<std::size_t>(g)].Name.Text()) == name;
+    bool taken = TrimBlanks(Players[1].Name.Text()) == name && peer != HostAddress;
+    for (int g = 2; g <= MaxGenerals && !taken; ++g)
+        taken = TrimBlanks(Players[static_cast<std::size_t>(g)].Name.Text()) == name;
     if (taken) {
         HostSendTo(ConnectReply(kDuplicate), id);
         LogStatus("Connection Refused. Duplicate User Name.", prefix);
@@ -287,7 +282,7 @@ void GameHost::HostSendPlayerIndex(int id) {
     const std::string name = SlotName(id);
     int index = 0;
     for (int g = 1; g <= PlayerCount && g <= MaxGenerals; ++g) {
-        if (Trim(Players[static_cast<std::size_t>(g)].Name.Text()) == name) {
+        if (TrimBlanks(Players[static_cast<std::size_t>(g)].Name.Text()) == name) {
             index = g;
             break;
         }

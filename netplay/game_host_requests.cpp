@@ -17,14 +17,8 @@
 
 namespace {
 
-std::string Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 ConnectionSlot& SlotOf(int id) { return ConnectionSlots[static_cast<std::size_t>(id)]; }
-std::string SlotName(int id) { return Trim(SlotOf(id).UserName.Text()); }
+std::string SlotName(int id) { return TrimBlanks(SlotOf(id).UserName.Text()); }
 
 bool IsMoveTag(std::string_view tag) {
     return tag == "XJ4_ATAC" || tag == "XJ4_SUCC" || tag == "XJ4_WITH" || tag == "XJ4_TRAN" || tag == "XJ4_OCCU" ||
@@ -204,7 +198,7 @@ void GameHost::OnDisconnected(int id) {
     const int playerSlot = slot.PlayerSlot;
     const int g = playerSlot >= 1 && playerSlot <= PlayerCount && playerSlot <= MaxGenerals ? playerSlot : 0;
     const std::string name = SlotName(id);
-    const std::string address = "Host: " + Trim(slot.PeerAddress.Text());
+    const std::string address = "Host: " + TrimBlanks(slot.PeerAddress.Text());
     const std::int16_t state = slot.State;
 
     if (g == 0 && playerSlot == 9 && state != SlotFree) {
@@ -237,7 +231,7 @@ void GameHost::OnDisconnected(int id) {
 
     const bool ownClient = Hooks.OwnClientConnected && Hooks.OwnClientConnected();
     if (IsHosting != 0 && ownClient && Winner == 0 &&
-        Trim(Players[static_cast<std::size_t>(g)].Name.Text()) != Trim(UserName)) {
+        TrimBlanks(Players[static_cast<std::size_t>(g)].Name.Text()) != TrimBlanks(UserName)) {
         TakeOver(g, name);
     }
     if (CountMapOpen != 0 && Hooks.BringContinentMapForward) Hooks.BringContinentMapForward();

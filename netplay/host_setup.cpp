@@ -9,6 +9,7 @@
 #include "rules/text_lines.h"
 #include "rules/number_reading.h"
 #include "rules/app_state.h"
+#include "rules/fixed_text.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/number_text.h"
@@ -46,12 +47,6 @@ void SetDefaults() {
     ClubDomainList = {std::string(), DefaultClubHost, SecondClubHost};
 }
 
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 std::string HostSetupPath() { return AppPath + "/qzdfiles/hostsetup.cfg"; }
@@ -82,7 +77,7 @@ void LoadHostSetup() {
     if (GamePort < 1 || GamePort > 65535) GamePort = DefaultGamePort;
     if (ClubPort < 1 || ClubPort > 65535) ClubPort = DefaultClubPort;
     if (NetTimeout < ShortestNetTimeout) NetTimeout = FallbackNetTimeout;
-    if (Trim(ClubDomain).empty() || ClubDomain.size() < ShortestClubDomain) ClubDomain = DefaultClubHost;
+    if (TrimBlanks(ClubDomain).empty() || ClubDomain.size() < ShortestClubDomain) ClubDomain = DefaultClubHost;
 }
 
 void SaveHostSetup() {

@@ -6,6 +6,7 @@
 #include "computer/computer_turn.h"
 #include "netplay/online_save.h"
 #include "rules/app_state.h"
+#include "rules/fixed_text.h"
 #include "rules/game_link.h"
 #include "rules/game_state.h"
 #include "rules/general_counters.h"
@@ -34,11 +35,6 @@ constexpr int RevoltArmies = 5;
 constexpr int OtherTurnPanelMilliseconds = 4000;
 constexpr int FieldsBesideRevolts = 20;
 const std::string CrLf = "\r\n";
-
-std::string TrimBoth(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : TrimRight(text.substr(first));
-}
 
 // The number as the army columns write it: a blank before it unless negative.
 std::string Column(long long n) { return NumberText(n); }
@@ -82,7 +78,7 @@ std::string RevoltLine(int country) {
     const int supported = Countries[country].SupportedPlayer;
     const int ideology = IsGeneralSlot(supported) ? Players[supported].Ideology : 0;
     const std::string people = IsGeneralSlot(ideology) ? IdeologyNames[ideology] : "";
-    return "The " + people + "'s of " + TrimBoth(CountryInfos[country].Name.Text()) + " Revolted" + CrLf;
+    return "The " + people + "'s of " + TrimBlanks(CountryInfos[country].Name.Text()) + " Revolted" + CrLf;
 }
 
 }  // namespace
@@ -123,9 +119,9 @@ bool BeginOnlineTurn(std::string_view payload) {
     TurnNumber = static_cast<std::int16_t>(start.Turn);
     const int k = static_cast<int>(start.Revolted.size());
     const Player& general = Players[CurrentPlayer];
-    const std::string name = TrimBoth(general.Name.Text());
+    const std::string name = TrimBlanks(general.Name.Text());
 
-    if (TrimBoth(UserName) == name && CurrentPlayer == MyPlayer && PlayerTurns < 32767) ++PlayerTurns;
+    if (TrimBlanks(UserName) == name && CurrentPlayer == MyPlayer && PlayerTurns < 32767) ++PlayerTurns;
 
     SetStatusLabels("General " + TrimRight(general.Name.Text()) + "'s turn", "", "", "", "");
     LogStatus("General " + TrimRight(general.Name.Text()) + "'s turn...", "Revu:");
@@ -168,7 +164,7 @@ bool BeginOnlineTurn(std::string_view payload) {
 
     const int strongest = FindStrongestCountry(CurrentPlayer);
     top += CrLf + "Your forces are currently concentrated in " +
-           (strongest > 0 ? TrimBoth(CountryInfos[strongest].Name.Text()) : std::string()) + ".";
+           (strongest > 0 ? TrimBlanks(CountryInfos[strongest].Name.Text()) : std::string()) + ".";
     panel.SetTurnTop(top);
     ShowArmyColumns(start);
 

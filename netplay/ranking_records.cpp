@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "rules/fixed_text.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
@@ -13,11 +14,6 @@ namespace {
 constexpr char HumanKind[] = "h";
 constexpr char WinnerText[] = "XJV Game Winner";
 constexpr int CountedTurnsBeforeMostHumans = 5;
-
-std::string TrimBoth(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : TrimRight(text.substr(first));
-}
 
 int HumanTakenGenerals() {
     int h = 0;
@@ -74,7 +70,7 @@ std::string PlayerRankingReport(int g) {
     report.TurnsPlayed = record.TurnsPlayed;
     report.FinishPosition = record.FinishPosition;
     report.MostHumans = record.MostHumans;
-    report.WinnerOrName = record.Winner != 0 ? std::string(WinnerText) : TrimBoth(general.Name.Text());
+    report.WinnerOrName = record.Winner != 0 ? std::string(WinnerText) : TrimBlanks(general.Name.Text());
     report.Destroyed = general.Liquidated;
     report.Lost = general.Casualties;
     report.Recruited = general.Recruited;

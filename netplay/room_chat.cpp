@@ -5,6 +5,7 @@
 
 #include "netplay/box_status_log.h"
 #include "platform/game_text.h"
+#include "rules/fixed_text.h"
 #include "rules/internet_state.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
@@ -13,12 +14,6 @@
 namespace {
 
 RoomChatHooks* Hooks = nullptr;
-
-std::string TrimBlanks(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 RoomWindow* Room() {
     if (!Hooks || !Hooks->LoadRoom) return nullptr;

@@ -68,3 +68,8 @@ std::string TrimRight(std::string_view text) {
     while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\0')) --end;
     return std::string(text.substr(0, end));
 }
+
+std::string TrimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string() : TrimRight(text.substr(first));
+}

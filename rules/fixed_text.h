@@ -14,6 +14,8 @@ std::string Utf8ToLatin1(std::string_view utf8);
 
 // Right-trims blanks (and the NULs an unwritten field may hold).
 std::string TrimRight(std::string_view text);
+// Trims blanks from both ends (and, as TrimRight, NULs from the right).
+std::string TrimBlanks(std::string_view text);
 
 // A text field of exactly N characters, held as the N bytes it has on
 // disk: assigning cuts to N characters and fills up with blanks, so a field

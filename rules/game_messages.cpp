@@ -9,12 +9,6 @@
 
 namespace {
 
-std::string Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 std::string Plain(std::int64_t n) { return std::to_string(n); }
 
 std::string Message(std::string_view tag, const std::vector<std::string>& fields) {
@@ -94,17 +88,17 @@ std::size_t ChatTextLength(const std::string& typed) { return TypedText(typed).s
 
 // ---- game link, player to host ----
 
-std::string LogOnRequest(const std::string& userName) { return Message("XJ4LOGON", {Trim(userName), ""}); }
+std::string LogOnRequest(const std::string& userName) { return Message("XJ4LOGON", {TrimBlanks(userName), ""}); }
 
 std::string SaveForTransferRequest() { return FrameMessage("XJ4_RES2", ""); }
 
-std::string GameTransferRequest(const std::string& userName) { return Message("XJ4_REST", {Trim(userName), ""}); }
+std::string GameTransferRequest(const std::string& userName) { return Message("XJ4_REST", {TrimBlanks(userName), ""}); }
 
 std::string GeneralChoiceNotice(int general, const std::string& userName, const std::string& versionText) {
     return FrameMessage("XJ4_IDEA", GeneralChoicePayload({general, userName, versionText}));
 }
 
-std::string PlayerStatusQuery(const std::string& userName) { return Message("XJ4_PSTA", {Trim(userName), ""}); }
+std::string PlayerStatusQuery(const std::string& userName) { return Message("XJ4_PSTA", {TrimBlanks(userName), ""}); }
 
 std::string PassRequest() { return FrameMessage("XJ4_PASI", ""); }
 
@@ -128,7 +122,7 @@ std::string PrivateTextMessage(const std::string& recipient, const std::string& 
 }
 
 std::string WhoIsOnRequest(const std::string& userName) {
-    return FrameMessage("XJ4_WHON", FieldList({""}) + Trim(userName));
+    return FrameMessage("XJ4_WHON", FieldList({""}) + TrimBlanks(userName));
 }
 
 // ---- game link, host to player ----
@@ -147,7 +141,7 @@ std::string PrivateLine(const std::string& sender, const std::string& recipient,
 
 std::string WhoIsOnReply(const std::vector<std::string>& userNames) {
     std::string text = "Current Users Are...\r\n";
-    for (const std::string& name : userNames) text += "    " + Trim(name) + "\r\n";
+    for (const std::string& name : userNames) text += "    " + TrimBlanks(name) + "\r\n";
     return FrameMessage("XJ4_WHON", text);
 }
 
@@ -156,7 +150,7 @@ std::string JoinLeaveNotice(const std::string& text) { return FrameMessage("XJ4_
 std::string UserListNotice(const std::vector<std::string>& userNames) {
     std::vector<std::string> fields;
     for (const std::string& name : userNames) {
-        fields.push_back(Trim(name));
+        fields.push_back(TrimBlanks(name));
         fields.emplace_back();
     }
     return Message("XJ4_LIST", fields);
@@ -261,7 +255,7 @@ std::optional<TurnStart> ReadTurnStart(std::string_view payload) {
 }
 
 std::string RankingReport(const RankingReportFields& r) {
-    return Message("XJ4_RANK", {r.GameId, Trim(r.UserName), Plain(r.TurnsPlayed), Plain(r.FinishPosition),
+    return Message("XJ4_RANK", {r.GameId, TrimBlanks(r.UserName), Plain(r.TurnsPlayed), Plain(r.FinishPosition),
                                 Plain(r.MostHumans), r.WinnerOrName, Plain(r.Destroyed), Plain(r.Lost),
                                 Plain(r.Recruited), "0", Plain(r.AllConqueredOption), Plain(r.DifficultyOption),
                                 Plain(r.RevolutionOption), Plain(r.FarTransfersOption), Plain(r.SurrendersOption),
@@ -331,7 +325,7 @@ std::optional<std::string> ReadThinkingNotice(std::string_view payload) {
 }
 
 std::string GeneralChoicePayload(const GeneralChoiceFields& choice) {
-    return FieldList({Plain(choice.General), Trim(choice.UserName), "", choice.VersionText});
+    return FieldList({Plain(choice.General), TrimBlanks(choice.UserName), "", choice.VersionText});
 }
 
 std::optional<GeneralChoiceFields> ReadGeneralChoice(std::string_view payload) {
@@ -354,24 +348,26 @@ std::optional<GeneralChoiceFields> ReadRelayedGeneralChoice(std::string_view pay
 // ---- club link ----
 
 std::string RegisterHostRequest(const std::string& userName, const std::string& email, const std::string& password) {
-    return Message("XJ4_RADD", {Trim(userName), Trim(email), Trim(password), "", "", ProductVersionText});
+    return Message("XJ4_RADD",
+                   {TrimBlanks(userName), TrimBlanks(email), TrimBlanks(password), "", "", ProductVersionText});
 }
 
 std::string LookUpHostRequest(const std::string& userName, const std::string& host) {
-    return Message("XJ4_SADD", {Trim(userName), Trim(host), "", "", ""});
+    return Message("XJ4_SADD", {TrimBlanks(userName), TrimBlanks(host), "", "", ""});
 }
 
 std::string PostDescriptionRequest(const std::string& userName, const std::string& email,
                                    const std::string& password, const std::string& description,
                                    const std::vector<std::string>& ideologies, const std::string& options) {
-    std::vector<std::string> fields{Trim(userName), Trim(email), Trim(password), Trim(description), ""};
+    std::vector<std::string> fields{TrimBlanks(userName), TrimBlanks(email), TrimBlanks(password),
+                                    TrimBlanks(description), ""};
     if (!ideologies.empty()) {
         std::string names;
         for (const std::string& name : ideologies) names += name + ", ";
         names.resize(names.size() - 2);
-        fields.push_back(Trim(names));
+        fields.push_back(TrimBlanks(names));
     }
-    fields.push_back(Trim(options));
+    fields.push_back(TrimBlanks(options));
     return Message("XJ4_DESC", fields);
 }
 
@@ -385,7 +381,8 @@ std::string DescriptionOptionsText(int allConquered, int difficulty, int allowLo
 
 std::string RankingPost(const std::string& userName, const std::string& email, const std::string& password,
                         bool host, std::string_view reportPayload) {
-    std::string payload = FieldList({Trim(userName), Trim(email), Trim(password), host ? "Host" : "Player", ""});
+    std::string payload =
+        FieldList({TrimBlanks(userName), TrimBlanks(email), TrimBlanks(password), host ? "Host" : "Player", ""});
     payload.append(reportPayload).append(FieldEnd);
     payload += FieldList({ProductVersionText});
     return FrameMessage("XJ4_RANK", payload);
@@ -395,5 +392,6 @@ std::string RankingPost(const std::string& userName, const std::string& email, c
 
 std::string HeadquartersLogOn(const std::string& userName, const std::string& email, const std::string& password,
                               bool host) {
-    return Message("XJ4LOGON", {Trim(userName), Trim(email), Trim(password), host ? "Host" : "Player", ""});
+    return Message("XJ4LOGON",
+                   {TrimBlanks(userName), TrimBlanks(email), TrimBlanks(password), host ? "Host" : "Player", ""});
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "rules/fixed_text.h"
 #include "rules/rounding.h"
 
 namespace {
@@ -15,13 +16,6 @@ constexpr std::array<std::string_view, 28> kLandLocked = {
     "Nepal", "Tibet", "Uzbekistan", "Turkmenistan", "Azerbaijan", "Iraq", "Afghanistan",
     "Laos", "Switzerland", "Cechoslovakia", "Belarus", "Hungary", "Luxembourg", "Austria",
 };
-
-std::string_view TrimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
 
 }  // namespace
 
@@ -36,6 +30,6 @@ InvasionLanding LandInvasion(std::int32_t newArmies, std::int16_t mode) {
 }
 
 bool IsLandLocked(const std::string& name) {
-    const std::string_view trimmed = TrimBlanks(name);
+    const std::string trimmed = TrimBlanks(name);
     return std::find(kLandLocked.begin(), kLandLocked.end(), trimmed) != kLandLocked.end();
 }

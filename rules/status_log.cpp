@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "rules/fixed_text.h"
+
 namespace {
 class ErrorStreamLog : public StatusLog {
 public:
@@ -13,12 +15,6 @@ public:
 ErrorStreamLog DefaultLog;
 StatusLog* Installed = nullptr;
 
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
 }  // namespace
 
 void RecordingStatusLog::LogStatus(const std::string& message, const std::string& prefix) {
@@ -30,7 +26,7 @@ StatusLog& CurrentStatusLog() { return Installed ? *Installed : DefaultLog; }
 void InstallStatusLog(StatusLog* log) { Installed = log; }
 
 std::string StatusLine(const std::string& message, const std::string& prefix) {
-    return Trim(prefix) + " " + message;
+    return TrimBlanks(prefix) + " " + message;
 }
 
 void LogStatus(const std::string& message, const std::string& prefix) {

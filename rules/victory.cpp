@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "rules/fixed_text.h"
 #include "rules/game_state.h"
 #include "rules/modal_driver.h"
 #include "rules/sound.h"
@@ -13,17 +14,11 @@ namespace {
 
 constexpr int ConqueredTune = 108;
 
-std::string TrimBoth(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 void ShowVictory() {
     CurrentWorldMapView().Refresh();
-    const std::string name = IsGeneralSlot(Winner) ? TrimBoth(Players[Winner].Name.Text()) : std::string();
+    const std::string name = IsGeneralSlot(Winner) ? TrimBlanks(Players[Winner].Name.Text()) : std::string();
     AskQuery("CONGRATULATIONS, Emperor " + name + "!", "Thanks");
 }
 

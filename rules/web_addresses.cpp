@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "rules/app_state.h"
+#include "rules/fixed_text.h"
 #include "rules/internet_state.h"
 #include "rules/shell_open.h"
 #include "rules/small_window_state.h"
@@ -12,12 +13,6 @@
 namespace {
 constexpr int ClubWebPortOffset = 3500;
 constexpr int ClubListPort = 3577;
-
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 bool IsDigits(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
@@ -58,7 +53,7 @@ bool IsValidHostName(const std::string& host) {
 }
 
 std::string ClubWebPage(const std::string& action) {
-    const std::string host = Trim(ClubDomain);
+    const std::string host = TrimBlanks(ClubDomain);
     if (host.empty() || ClubPort <= 0) return {};
     const long port = static_cast<long>(ClubPort) + ClubWebPortOffset;
     if (port > 65535 || !IsValidHostName(host)) return {};

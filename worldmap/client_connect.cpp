@@ -44,12 +44,6 @@ constexpr char GameNotTransferred[] = "Game Did Not Transfer Properly.  Disconne
 constexpr char MessageNotTransferred[] = "Message Did Not Transfer Properly.  Disconnecting.";
 constexpr char BusyHostWords[] = "Another Player Is Logging On";
 
-std::string Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return TrimRight(text.substr(first));
-}
-
 void Run(const std::function<void()>& hook) {
     if (hook) hook();
 }
@@ -63,7 +57,7 @@ bool IsNumericHost(const std::string& host) {
 
 std::string GeneralName(int general) {
     if (!IsGeneralSlot(general)) return {};
-    return Trimmed(Players[general].Name.Text());
+    return TrimBlanks(Players[general].Name.Text());
 }
 
 }  // namespace
@@ -161,7 +155,7 @@ bool ClientConnection::ReadProfileOrSetUp(bool chooseHost) {
 }
 
 bool ClientConnection::SetRemoteHost() {
-    const std::string host = Trimmed(HostAddress);
+    const std::string host = TrimBlanks(HostAddress);
     // A text of digits and periods that is no address is refused at once
     // rather than handed to the name service.
     if (IsNumericHost(host) && !IsDottedAddress(host)) return false;
@@ -199,13 +193,13 @@ void ClientConnection::ConnectFace() {
         ClosingStep();
         return;
     }
-    if (Trimmed(HostAddress).empty()) {
+    if (TrimBlanks(HostAddress).empty()) {
         ShowMessageBox("Can't Connect.  Invalid Host Name Or Address");
         ResetToInternetIdle();
         ClosingStep();
         return;
     }
-    if (Trimmed(UserName).empty()) {
+    if (TrimBlanks(UserName).empty()) {
         ShowMessageBox("Can't Connect.  No Name Was Entered.");
         ResetToInternetIdle();
         ClosingStep();
@@ -226,7 +220,7 @@ void ClientConnection::ConnectFace() {
             ClosingStep();
             return;
         }
-        Log("Host IP Is " + Trimmed(LookedUpAddress) + ", Connecting...");
+        Log("Host IP Is " + TrimBlanks(LookedUpAddress) + ", Connecting...");
         HostAddress = LookedUpAddress;
     } else {
         Log("Connecting To " + HostAddress + "...");
@@ -320,7 +314,7 @@ void ClientConnection::DisconnectFace() {
     GameRunning = 0;
     CloseGame();
     SetStatusLabels("", "", "", "", "");
-    Log("Goodbye, " + Trimmed(UserName));
+    Log("Goodbye, " + TrimBlanks(UserName));
     Window.ComConnect->SetCaption("Connect To Host");
 
     ResetToInternetIdle();

@@ -32,11 +32,6 @@ void Run(const std::function<void()>& hook) {
 
 void EmptyStatusCaptions() { SetStatusLabels("", "", "", "", ""); }
 
-std::string Trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return TrimRight(std::string_view(text).substr(first));
-}
 }  // namespace
 
 InternetModeSwitch::InternetModeSwitch(ContMap& window) : QObject(&window), Window(window) {
@@ -205,7 +200,7 @@ void InternetModeSwitch::DisconnectSession(const std::string& prompt) {
 
     GameRunning = 0;
     CloseGame();
-    LogStatus("Goodbye, " + Trimmed(UserName), "Revu:");
+    LogStatus("Goodbye, " + TrimBlanks(UserName), "Revu:");
 
     Window.ComConnect->SetCaption("Connect To Host");
     EmptyStatusCaptions();

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "rules/fixed_text.h"
 #include "rules/world_tables.h"
@@ -46,6 +47,17 @@ TEST(FixedText, TrimmedDropsTrailingBlanksAndNuls) {
     FixedText<4> field;
     field.SetBytes(raw);
     EXPECT_EQ(field.Trimmed(), "a");
+}
+
+TEST(TrimBlanks, DropsBlanksAtBothEndsAndNulsAtTheEndOnly) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"   ", ""},
+        {"  Jos\xe9 Luis  ", "Jos\xe9 Luis"},
+        {std::string("Ann \0\0", 6), "Ann"},
+        {"\tAnn\r\n", "\tAnn\r\n"},  // only blanks are trimmed
+    };
+    for (const auto& [text, trimmed] : cases) EXPECT_EQ(TrimBlanks(text), trimmed) << text;
 }
 
 TEST(Latin1, RoundTripsEveryByte) {
