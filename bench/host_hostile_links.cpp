@@ -64,7 +64,7 @@ void MovesWithASlowReaderAndAFlooder(benchmark::State& state) {
     QuietLog log;
     InstallStatusLog(&log);
     ResetInternetState();
-    // Today's host waits this long on a peer that takes nothing.
+    // The host drops a peer that takes nothing this long while data waits.
     NetTimeout = 2;
     QtTcpServer server;
     GameHost host(server);
@@ -78,7 +78,10 @@ void MovesWithASlowReaderAndAFlooder(benchmark::State& state) {
         auto socket = std::make_unique<QTcpSocket>();
         QTcpSocket* raw = socket.get();
         if (id == SlowReader) {
+            // Small buffers at its end: what the host sends it soon waits
+            // on the host's side, as with a peer that stopped reading.
             raw->setReadBufferSize(4096);
+            raw->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
         } else if (id == Mover) {
             QObject::connect(raw, &QTcpSocket::readyRead, [raw, &moverReceived] {
                 moverReceived += raw->readAll().toStdString();
@@ -143,12 +146,15 @@ void MovesWithASlowReaderAndAFlooder(benchmark::State& state) {
     state.counters["median_ms"] = Percentile(times, 0.5) * 1e3;
     state.counters["p99_ms"] = Percentile(times, 0.99) * 1e3;
     state.counters["max_ms"] = Percentile(times, 1.0) * 1e3;
+    // Whether the host let the two go by the end (1) or still serves them.
+    state.counters["slow_reader_dropped"] = server.Connected(SlowReader) ? 0 : 1;
+    state.counters["flooder_dropped"] = server.Connected(Flooder) ? 0 : 1;
     InstallStatusLog(nullptr);
 }
 
 }  // namespace
 
-BENCHMARK(MovesWithASlowReaderAndAFlooder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(MovesWithASlowReaderAndAFlooder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

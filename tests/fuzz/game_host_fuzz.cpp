@@ -169,6 +169,17 @@ struct Seen {
     std::array<ConnectionSlot, Connections + 1> Slots{};
 };
 
+// The two boards agree on the small world's countries and everything else
+// they hold. Countries past the world are checked once an input, at its end:
+// comparing all of them at every step would take most of the run.
+bool SameBoard(const HostBoard& a, const HostBoard& b) {
+    for (int c = 0; c <= Countries_; ++c)
+        if (!(a.Countries[c] == b.Countries[c])) return false;
+    return a.Status == b.Status && a.Ideology == b.Ideology && a.CurrentPlayer == b.CurrentPlayer &&
+           a.TurnNumber == b.TurnNumber && a.NewArmies == b.NewArmies && a.TurnStartArmies == b.TurnStartArmies &&
+           a.Winner == b.Winner;
+}
+
 Seen Snapshot(FakeTcpServer& server) {
     Seen seen;
     for (int id = 1; id <= Connections; ++id) {
@@ -292,12 +303,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         // A message neither confirmed nor relayed changed no table.
         if (!confirmed && !relayed) {
-            if (!(host.Tables.Board() == before) && std::getenv("FUZZ_DIFF"))
+            if (!SameBoard(host.Tables.Board(), before) && std::getenv("FUZZ_DIFF"))
                 std::fprintf(stderr, "step %d id %d tag %s message %s: cur %d/%d turn %d/%d\n", steps, id, tag.c_str(),
                              message.substr(20, 40).c_str(), before.CurrentPlayer, host.Tables.Board().CurrentPlayer,
                              before.TurnNumber, host.Tables.Board().TurnNumber);
-            Check(host.Tables.Board() == before);
-            Check(HostBoard::OfGame() == ownBefore);
+            Check(SameBoard(host.Tables.Board(), before));
+            Check(SameBoard(HostBoard::OfGame(), ownBefore));
         }
         // A move goes out only from the general on turn or the host's own link.
         if (IsMove(tag) && Frames(sent, tag) > 0) {
@@ -324,7 +335,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!ownLinked || won) continue;
         HostBoard mine = HostBoard::OfGame();
         mine.NewArmies = board.NewArmies;
-        if (!(mine == board) && std::getenv("FUZZ_DIFF")) {
+        if (!SameBoard(mine, board) && std::getenv("FUZZ_DIFF")) {
             std::fprintf(stderr, "step %d tag %s cur %d/%d turn %d/%d bank %d/%d start %d/%d winner %d/%d\n", steps,
                          tag.c_str(), board.CurrentPlayer, mine.CurrentPlayer, board.TurnNumber, mine.TurnNumber,
                          board.NewArmies, mine.NewArmies, board.TurnStartArmies, mine.TurnStartArmies, board.Winner,
@@ -337,7 +348,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (board.Status[g] != mine.Status[g] || board.Ideology[g] != mine.Ideology[g])
                     std::fprintf(stderr, "general %d\n", g);
         }
-        Check(mine == board);
+        Check(SameBoard(mine, board));
+    }
+    // Nothing ever reaches a country past the world.
+    for (int c = Countries_ + 1; c <= MaxCountries; ++c) {
+        Check(host.Tables.Board().Countries[c] == CountryState{});
+        Check(Countries[c] == CountryState{});
     }
     InstallStatusLog(nullptr);
     CurrentOnlineTurnHooks() = {};
