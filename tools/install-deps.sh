@@ -6,9 +6,9 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libsdl2-mixer-dev
           libsodium-dev libgtest-dev libgmock-dev timgm6mb-soundfont fonts-liberation)
-# The sanitized test build compiles with clang (see test.sh).
+# The sanitized test build compiles with clang (see test.sh) and links with lld.
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(clang)
+  packages+=(clang lld)
 fi
 
 missing=()
