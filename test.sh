@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh --tests
-# Clang compiles the sanitized build in well under half of GCC's time. CXX is
+# Clang compiles the sanitized build in less than half of GCC's time. CXX is
 # read only when build/test is first configured; an existing build keeps its
 # compiler.
 export CXX="${CXX:-clang++}"
