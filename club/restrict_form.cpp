@@ -36,7 +36,6 @@ constexpr int kHeight = 5850;
 constexpr int kOpeningSound = 103;
 constexpr int kGeneralRows = 8;
 constexpr int kColourRowGap = 3;  // screen pixels between the rows of the generals list
-constexpr int kObserverSlot = 9;
 const char kNameAddressMark[] = " - ";
 const char kMenuButtons[][16] = {"ComMenuHelp", "ComMenuInternet", "ComMenuFile"};
 

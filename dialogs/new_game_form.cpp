@@ -52,8 +52,6 @@ constexpr int SlotPhotoSize = 34;
 constexpr int CellStep = 42;
 
 const QColor DialogGreen(55, 104, 34);
-const QColor Yellow(255, 255, 0);
-const QColor White(255, 255, 255);
 
 enum OptionGroup { DifficultyGroup = 1, GameModeGroup, VictimGroup, RevolutionsGroup };
 

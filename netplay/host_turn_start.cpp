@@ -47,11 +47,11 @@ int GeneralsInPlay() {
 }  // namespace
 
 void NextActiveGeneral(std::int16_t& current, std::int16_t& winner, std::int16_t& count) {
-    const int slots = Slots();
-    if (slots > 0) {
+    const int slotCount = Slots();
+    if (slotCount > 0) {
         int p = current;
         for (int steps = 1;; ++steps) {
-            p = p + 1 > slots ? 1 : p + 1;
+            p = p + 1 > slotCount ? 1 : p + 1;
             if (Players[p].Status != PlayerOut) {
                 if (p != current) {
                     current = static_cast<std::int16_t>(p);
@@ -64,7 +64,7 @@ void NextActiveGeneral(std::int16_t& current, std::int16_t& winner, std::int16_t
         }
     }
     winner = 0;
-    for (int j = 1; j <= slots; ++j) {
+    for (int j = 1; j <= slotCount; ++j) {
         if (Players[j].Status == PlayerOut) continue;
         count = ClampToInt16(count + 1);
         winner = static_cast<std::int16_t>(j);

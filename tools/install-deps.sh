@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need.
+# Installs the Debian packages the build, the game and the tests need
+# (with --tests, also what only ./test.sh needs).
 # Quiet when nothing is missing; never downloads anything else.
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libsdl2-mixer-dev
           libsodium-dev libgtest-dev libgmock-dev timgm6mb-soundfont fonts-liberation)
+# The sanitized test build compiles with clang (see test.sh) and links with lld.
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(clang lld)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -36,7 +36,6 @@ namespace {
 constexpr std::int16_t True = -1;
 constexpr int FirstBackgroundPiece = 111;  // + MusicTrack 1..6
 constexpr int BackgroundPieces = 6;
-constexpr double ComputerPauseSeconds = 3.5;
 constexpr double WinnerPauseSeconds = 2.0;
 
 bool IsHuman(int general) {

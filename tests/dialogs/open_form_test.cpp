@@ -475,7 +475,7 @@ public:
             Act(*form);
         });
         Guard.setSingleShot(true);
-        QObject::connect(&Guard, &QTimer::timeout, [this] {
+        QObject::connect(&Guard, &QTimer::timeout, [] {
             if (OpenForm* form = Find()) {
                 ADD_FAILURE() << "the chooser is still open";
                 form->close();

@@ -68,6 +68,9 @@ protected:
         RealWorldMode = 0;
         AllConquered = 0;
         Difficulty = 1;
+        AllowAirSea = 0;
+        AllowSurrenders = 0;
+        AllowLongTransfers = 0;
         InternetMode = 0;
         BlitzOn = 0;
         SoundOff = 0;

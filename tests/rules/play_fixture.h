@@ -58,6 +58,9 @@ protected:
         ContinentCount = MaxContinents;
         CurrentPlayer = 0;
         NewArmies = 0;
+        TurnStartArmies = 0;
+        TurnNumber = 0;
+        Winner = 0;
         SurrenderPending = 0;
         SurrenderFrom = 0;
         SurrenderTo = 0;
