@@ -154,7 +154,7 @@ void MovesWithASlowReaderAndAFlooder(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(MovesWithASlowReaderAndAFlooder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(MovesWithASlowReaderAndAFlooder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10000);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -174,7 +174,8 @@ std::string VersionRefusal(std::string_view peerHeader) {
     std::string text(peerHeader);
     text += "XJ4_TEXT";
     text += FieldEnd;
-    text += std::string(ProductVersionText) + "\r\n\r\n" +
+    text += ProductVersionText;
+    text += "\r\n\r\n"
             "Revu: Sorry, Your Version Of XJV Is Out Of Date And Not Compatible With This Host.  See Your HELP "
             "Menu For Information On Obtaining The Latest Version Of Zarvania.\r\n";
     text += FrameEnd;
