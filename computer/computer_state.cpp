@@ -14,7 +14,12 @@ std::int16_t Need(int country) {
     return state.SupportedPlayer == CurrentPlayer ? std::int16_t{1} : state.OccupationArmies;
 }
 
-bool LinkCheckFails() { return InternetMode == 1 && !GameLinkConnected(); }
+bool LinkCheckFails() {
+    if (InternetMode != 1) return false;
+    // A player who came back and took his general plays the rest of the turn.
+    const bool stillOurs = IsGeneralSlot(CurrentPlayer) && Players[CurrentPlayer].Kind.Text() == PlayerKindComputer;
+    return !GameLinkConnected() || !stillOurs;
+}
 
 void RunPendingEvents() { CurrentPacer().Slice(0.0, true); }
 

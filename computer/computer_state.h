@@ -50,7 +50,8 @@ inline bool IsOtherGenerals(int country) {
 std::int16_t Need(int country);
 
 // True when the computer turn must stop: internet play with the game link
-// down. Never in local play.
+// down, or with the general on turn taken back by a player. Never in local
+// play.
 bool LinkCheckFails();
 
 // Lets pending window events run once.

@@ -272,7 +272,9 @@ void PlayComputerGeneralOnline() {
     const int g = CurrentPlayer;
     if (!IsGeneralSlot(g) || Players[g].Kind.Text() != PlayerKindComputer || Winner > 0) return;
     if (Players[g].Status == PlayerInPlay) PlayComputerTurn(0, 0);
-    // The turn may have ended the game, or the link, meanwhile.
+    // The turn may have ended the game, or the link, meanwhile; or the
+    // general's player came back and plays on himself.
     if (AppClosing || !GameLinkConnected() || CurrentPlayer != g || Winner > 0) return;
+    if (Players[g].Kind.Text() != PlayerKindComputer) return;
     SendConfirmed(PassRequest(), "Passing Turn...");
 }

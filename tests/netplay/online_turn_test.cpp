@@ -281,6 +281,36 @@ TEST_F(OnlineTurn, TheHostsClientPlaysAComputerGeneralAndPasses) {
     EXPECT_TRUE(Link.Sent.empty());
 }
 
+// The player whose general the computer plays comes back during that turn
+// and takes him: the computer stops at once and leaves the rest of the turn,
+// the pass included, to him.
+TEST_F(OnlineTurn, AComputerTurnStopsWhenItsPlayerTakesTheGeneralBack) {
+    class TakenBackAfterOneNotice : public FakeGameLink {
+    public:
+        void ClientSend(const std::string& text) override {
+            FakeGameLink::ClientSend(text);
+            // The choice's relay is applied while the first notice waits
+            // for its confirmation.
+            Players[3].Kind = PlayerKindHuman;
+        }
+    } link;
+    InstallGameLink(&link);
+    IsHosting = -1;
+    MyPlayer = 1;
+    OnlineSaveSlot = 1;
+    BlitzOn = -1;
+    NetBlitzOn = -1;
+    Players[3].Kind = PlayerKindComputer;
+    for (int k = 1; k <= MaxCountries; ++k) Countries[k].Ideology = 1;
+    Hold(22, 1, 1, 0, 1);
+    ASSERT_TRUE(ApplyTurnStart(Relayed));
+    ASSERT_EQ(Deferred.size(), 1u);
+    Deferred[0]();
+    ASSERT_EQ(link.Sent.size(), 1u);
+    EXPECT_NE(link.Sent[0], PassRequest());
+    EXPECT_GT(NewArmies, 0);  // his to place
+}
+
 // The host's computation and every client's reading meet in one payload.
 TEST_F(OnlineTurn, HostPayloadAppliedOnTheClient) {
     IsHosting = -1;
