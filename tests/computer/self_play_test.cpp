@@ -17,11 +17,7 @@ namespace {
 class SelfPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        namespace fs = std::filesystem;
-        const fs::path world = fs::path(ZARVANIA_SOURCE_DIR) / "resources" / "world";
-        fs::create_directories(Folder.Path() / "resource");
-        for (const char* file : {"scountry.kzd", "sworld.kzd"})
-            fs::copy_file(world / file, Folder.Path() / "resource" / file, fs::copy_options::overwrite_existing);
+        CopyGeneratedWorld(Folder.Path());
     }
     void TearDown() override {
         CountryCount = 0;

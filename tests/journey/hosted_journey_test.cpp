@@ -17,6 +17,8 @@
 #include <random>
 #include <string>
 
+#include "rules/fixture_world.h"
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -38,13 +40,10 @@ std::string Tail(const fs::path& file, std::size_t characters) {
 class Program {
 public:
     Program(std::string name, fs::path folder) : Name(std::move(name)), Folder(std::move(folder)) {
-        const fs::path world = fs::path(ZARVANIA_SOURCE_DIR) / "resources" / "world";
-        fs::create_directories(Folder / "resource");
+        CopyGeneratedWorld(Folder);
         fs::create_directories(Folder / "config");
         fs::create_directories(Folder / "run");
         fs::permissions(Folder / "run", fs::perms::owner_all, fs::perm_options::replace);
-        for (const char* file : {"scountry.kzd", "sworld.kzd"})
-            fs::copy_file(world / file, Folder / "resource" / file, fs::copy_options::overwrite_existing);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("SDL_AUDIODRIVER", "dummy");

@@ -146,7 +146,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return Unloads == 1; }, kWaitMs));
         QTest::qWait(20);
     }
-    RawClient* Bob = nullptr;
     std::function<void()> WhilePromptUp;
 };
 

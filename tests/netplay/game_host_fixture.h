@@ -190,6 +190,23 @@ protected:
     // Logon, general choice and status query; the client is then logged on.
     void LogOn(RawClient& c, const std::string& name, int general) { ASSERT_TRUE(LogOnRaw(c, name, general)) << name; }
 
+    // The host's own client (general 1), ann (general 2) and bob (general 3),
+    // people, and the observer eve, on connections 1 to 4, all logged on.
+    void SeatOwnClientTwoPlayersAndObserver() {
+        OwnId = 1;
+        Own = &Connect(1);
+        LogOn(*Own, "hostman", 1);
+        Ann = &Connect(2);
+        LogOn(*Ann, "ann", 2);
+        Bob = &Connect(3);
+        LogOn(*Bob, "bob", 3);
+        Eve = &Connect(4);
+        LogOn(*Eve, "eve", 9);
+        for (int g : {2, 3}) Players[g].Kind = "h";
+        Players[2].Name = "ann";
+        Players[3].Name = "bob";
+    }
+
     // Sends `text` and lets events run for a moment, for what must not come.
     void SendAndSettle(RawClient& c, const std::string& text) {
         c.Send(text);
@@ -242,6 +259,10 @@ protected:
     std::filesystem::path Folder;
     std::string SavedAppPath;
     int OwnId = 0;
+    RawClient* Own = nullptr;
+    RawClient* Ann = nullptr;
+    RawClient* Bob = nullptr;
+    RawClient* Eve = nullptr;
     bool OwnConnected = true;
     int Saves = 0;
     std::vector<std::string> Prompts;

@@ -31,9 +31,6 @@ protected:
         for (auto& c : Clients) c->Clear();
         Log.Lines.clear();
     }
-    RawClient* Ann = nullptr;
-    RawClient* Bob = nullptr;
-    RawClient* Eve = nullptr;
 };
 
 TEST_F(GameHostRelay, ANoticeReachesEveryoneBeforeTheSendersConfirmation) {

@@ -37,18 +37,7 @@ protected:
         IsHosting = 0;  // the own client applies as every client does, without saving
         RevolutionMode = 2;
         SendRankings = 0;
-        OwnId = 1;
-        Own = &Connect(1);
-        LogOn(*Own, "hostman", 1);
-        Ann = &Connect(2);
-        LogOn(*Ann, "ann", 2);
-        Bob = &Connect(3);
-        LogOn(*Bob, "bob", 3);
-        Eve = &Connect(4);
-        LogOn(*Eve, "eve", 9);
-        for (int g : {2, 3}) Players[g].Kind = "h";
-        Players[2].Name = "ann";
-        Players[3].Name = "bob";
+        SeatOwnClientTwoPlayersAndObserver();
         for (int g = 1; g <= 8; ++g) Players[g].Status = g <= 6 ? PlayerInPlay : PlayerOut;
         QObject::connect(&Own->Socket, &QTcpSocket::readyRead, [this] { OwnClientReads(); });
         OwnClient.Hooks.Windows.ShowNotice = [this](std::int16_t, const std::string&, double) {
@@ -171,10 +160,6 @@ protected:
         return s;
     }
 
-    RawClient* Own = nullptr;
-    RawClient* Ann = nullptr;
-    RawClient* Bob = nullptr;
-    RawClient* Eve = nullptr;
     ClientDispatch OwnClient;
     std::size_t OwnRead = 0;
     std::function<void()> HoldOwnClient;

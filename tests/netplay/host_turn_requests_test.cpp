@@ -23,18 +23,7 @@ protected:
         TurnNumber = 3;
         SendRankings = -1;
         ResetRankRecords();
-        OwnId = 1;
-        Own = &Connect(1);
-        LogOn(*Own, "hostman", 1);
-        Ann = &Connect(2);
-        LogOn(*Ann, "ann", 2);
-        Bob = &Connect(3);
-        LogOn(*Bob, "bob", 3);
-        Eve = &Connect(4);
-        LogOn(*Eve, "eve", 9);
-        for (int g : {2, 3}) Players[g].Kind = "h";
-        Players[2].Name = "ann";
-        Players[3].Name = "bob";
+        SeatOwnClientTwoPlayersAndObserver();
         ClearAll();
     }
     void ClearAll() {
@@ -57,10 +46,6 @@ protected:
         for (const std::string& m : c.Messages()) tags.push_back(m.substr(0, 8));
         return tags;
     }
-    RawClient* Own = nullptr;
-    RawClient* Ann = nullptr;
-    RawClient* Bob = nullptr;
-    RawClient* Eve = nullptr;
 };
 
 TEST_F(HostTurnRequests, GeneralChoicesAreRecordedForTheRankings) {

@@ -129,3 +129,12 @@ private:
     std::filesystem::path Path_;
     std::string SavedAppPath_;
 };
+
+// The committed generated world in `folder`/resource, over any world there.
+inline void CopyGeneratedWorld(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    const fs::path world = fs::path(ZARVANIA_SOURCE_DIR) / "resources" / "world";
+    fs::create_directories(folder / "resource");
+    for (const char* file : {"scountry.kzd", "sworld.kzd"})
+        fs::copy_file(world / file, folder / "resource" / file, fs::copy_options::overwrite_existing);
+}

@@ -35,12 +35,8 @@ protected:
     // The committed generated world (or the fixture world again) in the
     // program folder, then NewGame on it.
     void LoadWorld(bool generated) {
-        namespace fs = std::filesystem;
         if (generated) {
-            const fs::path world = fs::path(ZARVANIA_SOURCE_DIR) / "resources" / "world";
-            for (const char* file : {"scountry.kzd", "sworld.kzd"})
-                fs::copy_file(world / file, Folder.Path() / "resource" / file,
-                              fs::copy_options::overwrite_existing);
+            CopyGeneratedWorld(Folder.Path());
         } else {
             const auto fixture = std::make_unique<WorldData>(MakeFixtureWorld());
             ASSERT_TRUE(WriteWorldData(Folder.Path().string(), *fixture).Ok);

@@ -164,11 +164,7 @@ protected:
     explicit AssembledProgramTest(bool realBoxes = false) : RealBoxes(realBoxes) {}
 
     void SetUp() override {
-        namespace fs = std::filesystem;
-        const fs::path world = fs::path(ZARVANIA_SOURCE_DIR) / "resources" / "world";
-        fs::create_directories(Folder.Path() / "resource");
-        for (const char* file : {"scountry.kzd", "sworld.kzd"})
-            fs::copy_file(world / file, Folder.Path() / "resource" / file);
+        CopyGeneratedWorld(Folder.Path());
         SavedAppPath = AppPath;
         // The player profile and club settings of the test, not the user's.
         SavedConfigHome = qgetenv("XDG_CONFIG_HOME");

@@ -30,7 +30,6 @@
 #include "world_map_fixture.h"
 
 namespace {
-namespace fs = std::filesystem;
 
 // The real view, counting the countries painted in each colour.
 class PaintCountingView : public ContMapView {
@@ -59,10 +58,7 @@ protected:
         WorldMapWindowTest::SetUp();
         InstallPacer(&Acting);
         Folder = std::make_unique<TemporaryProgramFolder>();
-        const fs::path world = fs::path(ZARVANIA_SOURCE_DIR) / "resources" / "world";
-        fs::create_directories(Folder->Path() / "resource");
-        for (const char* file : {"scountry.kzd", "sworld.kzd"})
-            fs::copy_file(world / file, Folder->Path() / "resource" / file, fs::copy_options::overwrite_existing);
+        CopyGeneratedWorld(Folder->Path());
         const WorldDataResult loaded = InitWorldData();
         ASSERT_TRUE(loaded.Ok) << loaded.Message;
         Painting = std::make_unique<PaintCountingView>(*Window);

@@ -50,11 +50,7 @@ public:
 class ProgramOnScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        namespace fs = std::filesystem;
-        const fs::path world = fs::path(ZARVANIA_SOURCE_DIR) / "resources" / "world";
-        fs::create_directories(Folder.Path() / "resource");
-        for (const char* file : {"scountry.kzd", "sworld.kzd"})
-            fs::copy_file(world / file, Folder.Path() / "resource" / file);
+        CopyGeneratedWorld(Folder.Path());
         SavedConfigHome = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", (Folder.Path() / "config").string().c_str());
         InstallPacer(&Pacer);
