@@ -66,6 +66,9 @@ QWidget* DialogOwner(QWidget* preferred) {
     const auto takesInput = [](QWidget* window) { return window && window->isVisible() && window->isEnabled(); };
     QWidget* active = QApplication::activeModalWidget();
     if (!takesInput(active)) active = QApplication::activeWindow();
+    // A notice or panel that closes itself would take the box along with it.
+    while (active && active->windowType() == Qt::Tool && active->testAttribute(Qt::WA_DeleteOnClose))
+        active = active->parentWidget() ? active->parentWidget()->window() : nullptr;
     return takesInput(active) ? active : nullptr;
 }
 

@@ -24,7 +24,8 @@ void SetScreenPointerNormal();
 QWidget* TopLevelWindowNamed(const QString& name);
 
 // The window a box or dialog opens over: `preferred` (its window) while it
-// takes input, else the program's active window, else none. A window whose
+// takes input, else the program's active window (or, for a notice that
+// closes itself, the window beneath it), else none. A window whose
 // owner is disabled comes up disabled with it, and nobody can answer it: the
 // world map, for one, is disabled while the continent window is open.
 QWidget* DialogOwner(QWidget* preferred = nullptr);

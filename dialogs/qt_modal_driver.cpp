@@ -17,6 +17,8 @@ std::int16_t QtModalDriver::ShowQuery(const QueryRequest& request) {
     } else {
         box->SetButtons(TextFromGame(request.TrueCaption), TextFromGame(request.FalseCaption));
     }
+    // A box taken away unanswered (its owner closed) answers no.
+    QueryAnswer = 0;
     box->ShowModal();
     delete box.data();
     return QueryAnswer;

@@ -2,10 +2,12 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
+#include "dialogs/notice_form.h"
 #include "dialogs/qt_modal_driver.h"
 #include "dialogs/zarvan_query.h"
 #include "modal_box_fixture.h"
@@ -123,6 +125,7 @@ TEST_F(QueryBoxTest, OneButtonNoticeStandsNearTheMiddleAndTheNextQuestionStartsA
 
 TEST_F(QueryBoxTest, CloseFromOutsideIsRefusedUntilAButtonAnswers) {
     const std::int16_t answer = Ask("Exit the game?", "Yes", "Cancel", [](Zarvan_Query& box) {
+        QueryAnswer = 7;  // no answer sets it while the box stands
         EXPECT_FALSE(box.close());
         QTest::keyClick(&box, Qt::Key_Escape);
         QApplication::processEvents();
@@ -253,5 +256,35 @@ TEST_F(QueryBoxTest, OkCancelBoxAnswersTrueOnlyForOkAndDefaultsToCancel) {
             },
             [](QWidget& window) { static_cast<QMessageBox&>(window).done(0); });
         EXPECT_EQ(AskOkCancel("Drop the link?", "Host"), ok);
+    }
+}
+
+// A notice that closes itself must not take a question raised over it along:
+// the question stands over the window beneath and still waits for its answer,
+// and a question taken away unanswered answers no, never the last answer.
+TEST_F(QueryBoxTest, AQuestionRaisedOverAPassingNoticeOutlivesIt) {
+    ShowWorldMap(QPoint(40, 40));
+    for (const bool answered : {true, false}) {
+        QPointer<NoticeForm> notice = new NoticeForm(&Map);
+        notice->show();
+        notice->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(notice));
+        QueryAnswer = -1;
+        const std::int16_t answer = Ask("Abandon Current Game?", "Yes", "Cancel", [&](Zarvan_Query& shown) {
+            QPointer<Zarvan_Query> box = &shown;
+            EXPECT_EQ(box->parentWidget(), &Map);
+            if (!answered) {
+                // Its owner closed under it.
+                delete box.data();
+                return;
+            }
+            notice->close();
+            QTest::qWait(20);
+            EXPECT_TRUE(notice.isNull());
+            ASSERT_TRUE(box && box->isVisible());
+            QTest::mouseClick(box->Com_True, Qt::LeftButton);
+        });
+        EXPECT_EQ(answer, answered ? -1 : 0);
+        delete notice.data();
     }
 }
