@@ -71,7 +71,8 @@ inline constexpr double LeavePauseSeconds = 0.5;
 // A connection refused a logon may ask again this long after (the player's
 // program pauses 15 seconds when another logon is under way).
 inline constexpr double LogonRetrySeconds = 20.0;
-// Chat, rings and who's-on requests of one connection: a burst of this many
+// Chat, rings, who's-on and the other requests a player sends once a logon
+// or at typing pace, of one connection: a burst of this many
 // characters (a message counts at least ChatMessageCost), then
 // ChatCharactersPerSecond. Typing stays far below it; a flood is dropped.
 inline constexpr double ChatBurstCharacters = 96.0 * 1024;

@@ -1,5 +1,5 @@
 // The game host's watch over its connections: one that never logs on, reads
-// nothing or floods the chat is closed like any other leave, and no such
+// nothing or floods the chat (or other requests) is closed like any other leave, and no such
 // connection keeps a player out.
 #include <QTimer>
 #include <algorithm>
@@ -16,8 +16,11 @@ bool ValidId(int id) { return id >= 1 && id <= MaxConnections; }
 
 std::size_t At(int id) { return static_cast<std::size_t>(id); }
 
-bool IsChat(std::string_view tag) {
-    return tag == "XJ4_TEXT" || tag == "XJ4_PTXT" || tag == "XJ4_RING" || tag == "XJ4_WHON";
+// Chat, and the requests that make the host write to disk or send to many:
+// a player sends each of these at typing pace, or once a logon.
+bool Counted(std::string_view tag) {
+    return tag == "XJ4_TEXT" || tag == "XJ4_PTXT" || tag == "XJ4_RING" || tag == "XJ4_WHON" || tag == "XJ4_THIN" ||
+           tag == "XJ4_PSTA" || tag == "XJ4_RES2" || tag == "XJ4_REST" || tag == "XJ4_IDEA";
 }
 
 // A time-out of at least a second, whatever the set-up file says.
@@ -36,13 +39,13 @@ bool GameHost::AdmitMessage(int id, std::string_view tag, std::string_view paylo
     if (watch.Leaving) return false;
     const double now = CurrentPacer().Now();
     if (tag == "XJ4LOGON") watch.LogonAskedAt = now;
-    if (!IsChat(tag)) return true;
+    if (!Counted(tag)) return true;
     watch.ChatAllowance =
         std::min(ChatBurstCharacters, watch.ChatAllowance + (now - watch.ChatCountedAt) * ChatCharactersPerSecond);
     watch.ChatCountedAt = now;
     const double cost = std::max(ChatMessageCost, static_cast<double>(payload.size()));
     if (watch.ChatAllowance < cost) {
-        DropLater(id, "Too Much Chat. Connection Closed. ");
+        DropLater(id, "Too Many Messages. Connection Closed. ");
         return false;
     }
     watch.ChatAllowance -= cost;

@@ -65,7 +65,8 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
     } else if (tag == "XJ4_IDEA") {
         if (joining && GeneralChoice(id, payload)) Confirm(id);
     } else if (tag == "XJ4_PSTA") {
-        if (!joining) return;
+        // Once, to end the logon: each answer goes to every player.
+        if (state != SlotLoggingOn) return;
         SlotOf(id).State = SlotLoggedOn;
         HostSendPlayerIndex(id);
         Confirm(id);
@@ -96,7 +97,9 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
             Tables.Run([&] { Hooks.HostSurrenderRelayed(id, payload); });
         Confirm(id);
     } else if (tag == "XJ4_CONF") {
-        AckReceived = -1;
+        // The host shares AckReceived with its own client: nobody else may
+        // answer the own client's sends.
+        if (Hooks.IsOwnClientConnection && Hooks.IsOwnClientConnection(id)) AckReceived = -1;
     } else if (tag == "XJ4_RING") {
         // An echo for players only: before logon it would answer anyone.
         if (loggedOn) HostSendTo(FrameMessage("XJ4_RING", payload), id);

@@ -339,7 +339,8 @@ bool HandleWinnerRequest(int id, std::string_view payload, const HostRequestHook
             winner = static_cast<std::int16_t>(j);
         }
     const std::optional<int> named = ReadWinnerNotice(payload);
-    if (!slot || !named || count != 1 || winner != *named) {
+    // Once won, a game is not won again: every client would show it anew.
+    if (!slot || !named || Winner != 0 || count != 1 || winner != *named) {
         Refuse(id, "A Winner Notice");
         return false;
     }

@@ -321,7 +321,7 @@ std::optional<int> ReadWinnerNotice(std::string_view payload) {
 }
 
 std::optional<std::string> ReadThinkingNotice(std::string_view payload) {
-    if (payload.find(FieldEnd) != std::string_view::npos) return std::nullopt;
+    if (payload.size() > LongestThinkingText || payload.find(FieldEnd) != std::string_view::npos) return std::nullopt;
     return std::string(payload);
 }
 

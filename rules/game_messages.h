@@ -28,6 +28,9 @@ inline constexpr std::size_t LongestLinkMessage = 16000;
 inline constexpr std::size_t LongestChatText =
     LongestLinkMessage - (FrameHeaderText.size() + FrameTagLength + FieldEnd.size() + FrameEnd.size()) -
     (12 + std::string_view(" To ").size() + 12 + std::string_view(": \r\n").size());
+// The longest "XJ4_THIN" text read: a player sends "" or "In " and a
+// continent's name (15 characters at most); it lands in every status line.
+inline constexpr std::size_t LongestThinkingText = 64;
 // The product text the club server and old programs read.
 inline constexpr char ProductVersionText[] = "Zarvania V Version 5.0";
 

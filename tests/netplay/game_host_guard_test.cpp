@@ -273,7 +273,7 @@ TEST_F(GameHostGuard, AFlooderIsDroppedWhileANewLogonIsAnswered) {
     EXPECT_EQ(newcomer.Messages().front(), "XJ4_CNCT|Welcome, newcomer.");
     ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_LOGW") == 1; }, kWaitMs))
         << Texts(watcher).size() << ::testing::PrintToString(Log.Lines);
-    EXPECT_TRUE(Logged("Host: 127.0.0.1 Too Much Chat. Connection Closed. "));
+    EXPECT_TRUE(Logged("Host: 127.0.0.1 Too Many Messages. Connection Closed. "));
     EXPECT_EQ(watcher.Messages().back(), "XJ4_LOGW|flood Has Left The Game.");
     ASSERT_TRUE(WaitClosed(flood));
     // Normal chat got through before the flood was cut off; most of it did not.
@@ -292,7 +292,47 @@ TEST_F(GameHostGuard, TypingPaceChatIsNeverCutOff) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Texts(ann).size() == 60; }, kWaitMs))
         << Texts(ann).size() << ::testing::PrintToString(Log.Lines);
     EXPECT_EQ(ann.Socket.state(), QAbstractSocket::ConnectedState);
-    EXPECT_FALSE(Logged("Host: 127.0.0.1 Too Much Chat. Connection Closed. "));
+    EXPECT_FALSE(Logged("Host: 127.0.0.1 Too Many Messages. Connection Closed. "));
+}
+
+}  // namespace
+}  // namespace host_test
+
+namespace host_test {
+namespace {
+
+// Requests other than chat are counted too: a flood of any of them is cut
+// off like a chat flood, and none answers a player who is already in.
+TEST_F(GameHostGuard, AFloodOfOtherRequestsIsDroppedAndAStatusQueryAnswersOnlyDuringTheLogon) {
+    struct Case {
+        const char* What;
+        std::string Request;
+    };
+    const std::vector<Case> cases = {
+        {"thinking", ThinkingNotice("In South America")},
+        {"save for transfer", SaveForTransferRequest()},
+        {"status", PlayerStatusQuery("flood")},
+    };
+    RawClient& watcher = Observer(1, "watcher");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        // Each flooder in turn takes the connection the last one left.
+        RawClient& flood = Observer(2, "flood");
+        watcher.Clear();
+        // One query after the logon: no answer (nor user list to everyone).
+        SendAndSettle(flood, PlayerStatusQuery("flood"));
+        EXPECT_EQ(flood.Count("XJ4_PSTA"), 0);
+        EXPECT_EQ(flood.Count("XJ4_LIST"), 0);
+        const int savesBefore = Saves;
+        std::string burst;
+        for (int i = 0; i < 3000; ++i) burst += c.Request;
+        flood.Send(burst);
+        ASSERT_TRUE(WaitClosed(flood)) << ::testing::PrintToString(Log.Lines);
+        EXPECT_TRUE(Logged("Host: 127.0.0.1 Too Many Messages. Connection Closed. "));
+        EXPECT_LT(watcher.Count("XJ4_THIN"), 1000);
+        EXPECT_LT(Saves - savesBefore, 1000);
+        Log.Lines.clear();
+    }
 }
 
 }  // namespace

@@ -139,6 +139,17 @@ std::vector<std::string> Tags(const RawClient& c) {
     return tags;
 }
 
+// The host's own client waits for its confirmations in the same program: a
+// confirmation from anyone else must not end that wait.
+TEST_F(GameHostRelay, OnlyTheOwnClientsLinkAnswersTheOwnClientsWait) {
+    AckReceived = 0;
+    SendAndSettle(*Ann, Confirmation());
+    EXPECT_EQ(AckReceived, 0);
+    OwnId = 1;  // Ann's connection stands for the own client's here
+    SendAndSettle(*Ann, Confirmation());
+    EXPECT_EQ(AckReceived, -1);
+}
+
 TEST_F(GameHostRelay, RequestsAreActedOnOnlyInTheirSlotStates) {
     const std::vector<GateCase> cases = {
         {ChatTextMessage("x"), {}, {}},

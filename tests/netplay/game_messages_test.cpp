@@ -120,6 +120,7 @@ TEST(Catalogue, NoticeReadersTakeBothNumberFormsAndRefuseRubbish) {
     EXPECT_EQ(ReadWinnerNotice("3~!"), 3);
     EXPECT_EQ(ReadWinnerNotice("3"), 3);
     EXPECT_EQ(ReadThinkingNotice("In Europe"), "In Europe");
+    EXPECT_TRUE(ReadThinkingNotice("In " + std::string(15, 'x')).has_value());  // the longest continent's name
     const auto choice = ReadGeneralChoice("9~!Ann~!~!XJV 5.00~!");
     ASSERT_TRUE(choice.has_value());
     EXPECT_EQ(choice->General, 9);
@@ -181,6 +182,7 @@ TEST(Catalogue, NoticeReadersRefuseWhatNoBuilderWrites) {
         {"winner: leading digits only", winner, "3x"},
         {"winner: 9", winner, "9~!"},
         {"thinking: an extra field", thinking, "In Europe~!x"},
+        {"thinking: past any continent's name", thinking, "In " + std::string(LongestThinkingText - 2, 'x')},
         {"choice: the general alone", choice, "4"},
         {"choice: a general with no fields behind", choice, "4~!"},
         {"choice: an extra field", choice, "4~!Ann~!~!XJV 5.00~!x~!"},

@@ -107,6 +107,10 @@ TEST_F(HostTurnRequests, AWinnerIsReportedThenRelayedOnceThenConfirmed) {
     QTest::qWait(60);
     for (RawClient* c : {Own, Ann, Eve}) EXPECT_EQ(c->Messages(), std::vector<std::string>{"XJ4_WINR|3~!"});
     EXPECT_EQ(RankRecords[3].Winner, -1);
+    // Won once, never again: a repeat would show every player the end anew.
+    ClearAll();
+    SendAndSettle(*Bob, FrameMessage("XJ4_WINR", "3~!"));
+    for (RawClient* c : {Own, Ann, Bob, Eve}) EXPECT_TRUE(c->Messages().empty());
 }
 
 // The general on turn took bob's last country: his program hands bob in to
