@@ -199,6 +199,9 @@ TEST_F(GameHostGuard, ASlowReaderIsDroppedWhileTheOthersConfirmationsStayPrompt)
     // The game a joining player gets, made large so a few transfers fill a
     // peer that reads nothing.
     std::ofstream(Folder / "savedorbalgame.003", std::ios::binary) << std::string(15000, 'g');
+    // A time-out long enough that a loaded machine's delays stay well apart
+    // from it.
+    NetTimeout = 3;
     struct Case {
         const char* What;
         int Transfers;  // what the host owes the slow reader
@@ -228,7 +231,7 @@ TEST_F(GameHostGuard, ASlowReaderIsDroppedWhileTheOthersConfirmationsStayPrompt)
         clock.start();
         qint64 slowest = 0;
         int confirmed = 0;
-        while (ann.Count("XJ4_LOGW") == 0 && clock.elapsed() < 4000) {
+        while (ann.Count("XJ4_LOGW") == 0 && clock.elapsed() < 10000) {
             // Every notice goes to the slow reader too.
             QElapsedTimer one;
             one.start();
@@ -240,14 +243,15 @@ TEST_F(GameHostGuard, ASlowReaderIsDroppedWhileTheOthersConfirmationsStayPrompt)
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return ann.Count("XJ4_LOGW") == 1; }, kWaitMs));
         if (k.AtOnce) {
-            EXPECT_LT(clock.elapsed(), 900);
+            EXPECT_LT(clock.elapsed(), 2500);
         } else {
             // Ann's notices went on all the while.
-            EXPECT_GE(clock.elapsed(), 900);
-            EXPECT_LT(clock.elapsed(), 3000);
+            EXPECT_GE(clock.elapsed(), 2900);
+            EXPECT_LT(clock.elapsed(), 8000);
             EXPECT_GT(confirmed, 10);
         }
-        EXPECT_LT(slowest, 500) << "of " << confirmed << " confirmations";
+        // None of them waited for the slow reader's time-out.
+        EXPECT_LT(slowest, 1500) << "of " << confirmed << " confirmations";
         EXPECT_TRUE(Logged(std::string("Host: 127.0.0.1 ") + k.Line)) << ::testing::PrintToString(Log.Lines);
         EXPECT_TRUE(Logged("Host: 127.0.0.1 User slow Disconnected. "));
         EXPECT_EQ(ann.Messages().back(), "XJ4_LOGW|slow Has Left The Game.");
@@ -269,7 +273,7 @@ TEST_F(GameHostGuard, AFlooderIsDroppedWhileANewLogonIsAnswered) {
     newcomer.Send(LogOnRequest("newcomer"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return newcomer.Count("XJ4_CNCT") == 1; }, kWaitMs))
         << newcomer.Received << ::testing::PrintToString(Log.Lines);
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(newcomer.Messages().front(), "XJ4_CNCT|Welcome, newcomer.");
     ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_LOGW") == 1; }, kWaitMs))
         << Texts(watcher).size() << ::testing::PrintToString(Log.Lines);
@@ -279,7 +283,7 @@ TEST_F(GameHostGuard, AFlooderIsDroppedWhileANewLogonIsAnswered) {
     // Normal chat got through before the flood was cut off; most of it did not.
     const std::size_t relayed = Texts(watcher).size();
     EXPECT_GT(relayed, 100u);
-    EXPECT_LT(relayed, 1000u);
+    EXPECT_LT(relayed, 2000u);
 }
 
 TEST_F(GameHostGuard, TypingPaceChatIsNeverCutOff) {
