@@ -456,6 +456,44 @@ TEST_F(ClientDispatchTest, AnAssignmentLowersTheBankOnlyWhereItWasNotMade) {
     EXPECT_EQ(NewArmies, 0);
 }
 
+// An invasion spends the whole bank of the turn, on every machine as on the
+// host's tables: the computer that plays a dropped player's turn on, or the
+// player who comes back, has nothing left to place.
+TEST_F(ClientDispatchTest, AnInvasionEmptiesTheBankOnEveryMachine) {
+    Enter(2, "Bravo");
+    CurrentPlayer = 2;
+    struct Case {
+        const char* Where;
+        int My;
+        std::int16_t Hosting;
+        const char* Kind;
+    };
+    const Case cases[] = {
+        {"another player's machine", 5, 0, "h"},
+        {"the host, for a player", 1, -1, "h"},
+        {"the invader's own machine", 2, 0, "h"},
+        {"the host, whose client plays a computer general", 1, -1, "c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Where);
+        MyPlayer = static_cast<std::int16_t>(c.My);
+        IsHosting = c.Hosting;
+        Players[2].Kind = c.Kind;
+        Hold(12, 3, 9, 3);
+        NewArmies = 10;
+        Receive("XJ4_SUCC", " 12~! 12~! 4~! 4~! 6~!");
+        EXPECT_EQ(Countries[12].Owner, 2);
+        EXPECT_EQ(NewArmies, 0);
+    }
+    // A conquest across a border spends none of it.
+    MyPlayer = 5;
+    IsHosting = 0;
+    Hold(12, 3, 9, 3);
+    NewArmies = 10;
+    Receive("XJ4_SUCC", " 12~! 14~! 0~! 5~! 2~!");
+    EXPECT_EQ(NewArmies, 10);
+}
+
 TEST_F(ClientDispatchTest, OnTheHostingMachineEveryNoticeEndsWithASaveOfTheHostsSlot) {
     Enter(2, "Bravo");
     Enter(3, "Charlie");
