@@ -187,6 +187,9 @@ TurnStart HostComputeTurnStartFields() {
     } else {
         start.Loaded = true;
         start.Earned = NewArmies;
+        // A saved game keeps no bank of the turn's start: every client
+        // starts the turn afresh with the loaded bank, and so does the host.
+        TurnStartArmies = NewArmies;
         JustLoaded = 0;
     }
 

@@ -286,6 +286,28 @@ TEST_F(HostMoveRules, HonestMovesAreRelayedAndEveryMachineHoldsTheSame) {
     }
 }
 
+// A saved game keeps the bank but not what it held when the turn began: the
+// first turn after the load starts afresh with the loaded bank on every
+// machine, so the player on turn may open it with an invasion.
+TEST_F(HostMoveRules, AResumedGamesFirstTurnMayOpenWithAnInvasion) {
+    AllowAirSea = -1;
+    TurnStartArmies = 0;
+    JustLoaded = -1;
+    Host->Tables.TakeFromGame();
+    // The host's "Start": its own client steps back one general and passes.
+    --CurrentPlayer;
+    Confirmed(*Own, PassRequest());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OwnClientHoldsTheHostsTables(); }, kWaitMs)) << Differences();
+    EXPECT_EQ(Board().CurrentPlayer, 2);
+    EXPECT_EQ(Board().NewArmies, 10);
+
+    Confirmed(*Ann, AttackNotice(21, 21));
+    Confirmed(*Ann, MoveNotice("XJ4_SUCC", 21, 21, 5, 5, 5));
+    EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
+    EXPECT_EQ(Board().Countries[21].Owner, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OwnClientHoldsTheHostsTables(); }, kWaitMs)) << Differences();
+}
+
 TEST_F(HostMoveRules, AComputerGeneralsConquestOfALastCountryMayFollowItsSurrender) {
     // The computer generals announce the fall of a general before the
     // conquest that caused it; the host's own link plays them.
