@@ -166,6 +166,10 @@ void ApplyRemoteMove(const MoveNoticeFields& move, MoveKind kind, bool ownEcho, 
             break;
         case MoveKind::Conquest:
             text = general + (a == b ? " INVADED " : " Conquered ") + CountryName(a) + " Losing" + n + " Armies";
+            // An invasion spends the whole bank of the turn: every machine
+            // empties it as the invader's did, so whoever plays the turn on
+            // has nothing left to place.
+            if (a == b) NewArmies = 0;
             if (IsGeneralSlot(g) && IsLoadedCountry(a)) {
                 if (!ownEcho) CountUp(Players[g].Liquidated, move.Count);
                 view.PaintWorldCountry(a, Countries[a].Colour);

@@ -187,6 +187,9 @@ TurnStart HostComputeTurnStartFields() {
     } else {
         start.Loaded = true;
         start.Earned = NewArmies;
+        // A saved game keeps no bank of the turn's start: every client
+        // starts the turn afresh with the loaded bank, and so does the host.
+        TurnStartArmies = NewArmies;
         JustLoaded = 0;
     }
 
@@ -280,6 +283,12 @@ bool HandlePassRequest(int id, const HostRequestHooks& hooks) {
     }
     // The game is won: a pass that crossed the winner notice changes nothing.
     if (Winner > 0) return true;
+    // The "Start" of a resumed game steps the host's own client back one
+    // general before it passes, so the general the game was saved on gets
+    // his turn again; the board takes the same step. When the saved turn is
+    // the host's own general's, his program plays it and passes it on.
+    const bool own = hooks.IsOwnConnection && hooks.IsOwnConnection(id);
+    if (JustLoaded != 0 && own && CurrentPlayer > 0 && slot->PlayerSlot != CurrentPlayer) --CurrentPlayer;
     const TurnStart start = HostComputeTurnStartFields();
     // A forced surrender is a surrender for the rankings too, counted before
     // any machine applies it.

@@ -69,7 +69,9 @@ struct HostRequestHooks {
 // the turn start and broadcasts "XJ4_PASS" with it; once the game has a
 // winner it is only confirmed. A forced surrender in it gets the
 // surrender's ranking bookkeeping; when one general is left, the pointer is
-// restored and "XJ4_WINR" with him follows.
+// restored and "XJ4_WINR" with him follows. The first pass of a resumed
+// game from the host's own client while another general is on turn is its
+// "Start": the board steps back one general first, as that client did.
 bool HandlePassRequest(int id, const HostRequestHooks& hooks);
 // A surrender from the current general's connection (of his own general, or
 // of a general who holds no country left, to him) or the host's own, of a

@@ -419,41 +419,69 @@ TEST_F(ClientDispatchTest, OwnConquestEchoAddsNoLiquidatedArmiesASecondTime) {
     EXPECT_EQ(Players[2].Liquidated, 14);
 }
 
+// The machines a move of general 2 reaches, and whether it was made there.
+struct ReceivingMachine {
+    const char* Where;
+    int My;
+    std::int16_t Hosting;
+    const char* Kind;  // general 2's
+    bool MadeThere;
+};
+constexpr ReceivingMachine ReceivingMachines[] = {
+    {"another player's machine", 5, 0, "h", false},
+    {"the host, for a player", 1, -1, "h", false},
+    {"the mover's own machine", 2, 0, "h", true},
+    {"the host, whose client plays a computer general", 1, -1, "c", true},
+};
+
+void SeatAs(const ReceivingMachine& machine) {
+    MyPlayer = static_cast<std::int16_t>(machine.My);
+    IsHosting = machine.Hosting;
+    Players[2].Kind = machine.Kind;
+}
+
 // The bank of the turn goes down wherever the armies were not placed, so
 // the host's copy, which a dropped player gets back or the computer plays
 // on, holds only what is left.
 TEST_F(ClientDispatchTest, AnAssignmentLowersTheBankOnlyWhereItWasNotMade) {
     Enter(2, "Bravo");
     CurrentPlayer = 2;
-    struct Case {
-        const char* Where;
-        int My;
-        std::int16_t Hosting;
-        const char* Kind;
-        int BankAfter;
-    };
-    const Case cases[] = {
-        {"another player's machine", 5, 0, "h", 8},
-        {"the host, for a player", 1, -1, "h", 8},
-        {"the placing player's own machine", 2, 0, "h", 10},
-        {"the host, whose client plays a computer general", 1, -1, "c", 10},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Where);
-        MyPlayer = static_cast<std::int16_t>(c.My);
-        IsHosting = c.Hosting;
-        Players[2].Kind = c.Kind;
+    for (const ReceivingMachine& machine : ReceivingMachines) {
+        SCOPED_TRACE(machine.Where);
+        SeatAs(machine);
         NewArmies = 10;
         Receive("XJ4_ASSI", " 12~! 0~! 3~! 0~! 2~!");
-        EXPECT_EQ(NewArmies, c.BankAfter);
+        EXPECT_EQ(NewArmies, machine.MadeThere ? 10 : 8);
         EXPECT_EQ(Countries[12].Armies, 3);
     }
     // Never below nothing.
-    MyPlayer = 5;
-    IsHosting = 0;
+    SeatAs(ReceivingMachines[0]);
     NewArmies = 1;
     Receive("XJ4_ASSI", " 12~! 0~! 3~! 0~! 2~!");
     EXPECT_EQ(NewArmies, 0);
+}
+
+// An invasion spends the whole bank of the turn, on every machine as on the
+// host's tables: the computer that plays a dropped player's turn on, or the
+// player who comes back, has nothing left to place.
+TEST_F(ClientDispatchTest, AnInvasionEmptiesTheBankOnEveryMachine) {
+    Enter(2, "Bravo");
+    CurrentPlayer = 2;
+    for (const ReceivingMachine& machine : ReceivingMachines) {
+        SCOPED_TRACE(machine.Where);
+        SeatAs(machine);
+        Hold(12, 3, 9, 3);
+        NewArmies = 10;
+        Receive("XJ4_SUCC", " 12~! 12~! 4~! 4~! 6~!");
+        EXPECT_EQ(Countries[12].Owner, 2);
+        EXPECT_EQ(NewArmies, 0);
+    }
+    // A conquest across a border spends none of it.
+    SeatAs(ReceivingMachines[0]);
+    Hold(12, 3, 9, 3);
+    NewArmies = 10;
+    Receive("XJ4_SUCC", " 12~! 14~! 0~! 5~! 2~!");
+    EXPECT_EQ(NewArmies, 10);
 }
 
 TEST_F(ClientDispatchTest, OnTheHostingMachineEveryNoticeEndsWithASaveOfTheHostsSlot) {

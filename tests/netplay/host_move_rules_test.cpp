@@ -135,20 +135,18 @@ protected:
         return s;
     }
     HostBoard Board() const { return Host->Tables.Board(); }
-    // The program's own tables beside the host's: a client keeps no bank
-    // of the general on turn, only the sender does.
-    bool OwnClientHoldsTheHostsTables() const {
-        HostBoard own = HostBoard::OfGame();
-        own.NewArmies = Board().NewArmies;
-        return own == Board();
-    }
+    // The program's own tables beside the host's, the bank of the turn
+    // included: the own client may have to play it on.
+    bool OwnClientHoldsTheHostsTables() const { return HostBoard::OfGame() == Board(); }
     // Where the program's own tables differ from the host's, for a message.
     std::string Differences() const {
         const HostBoard own = HostBoard::OfGame();
         const HostBoard& host = Host->Tables.Board();
         std::string s = "turn " + std::to_string(own.CurrentPlayer) + "/" + std::to_string(host.CurrentPlayer) + " " +
                         std::to_string(own.TurnNumber) + "/" + std::to_string(host.TurnNumber) + " winner " +
-                        std::to_string(own.Winner) + "/" + std::to_string(host.Winner) + "\n";
+                        std::to_string(own.Winner) + "/" + std::to_string(host.Winner) + " bank " +
+                        std::to_string(own.NewArmies) + "/" + std::to_string(host.NewArmies) + " of " +
+                        std::to_string(own.TurnStartArmies) + "/" + std::to_string(host.TurnStartArmies) + "\n";
         for (int c = 1; c <= MaxCountries; ++c)
             if (!(own.Countries[c] == host.Countries[c]))
                 s += "country " + std::to_string(c) + ": owner " + std::to_string(own.Countries[c].Owner) + "/" +
@@ -223,7 +221,7 @@ TEST_F(HostMoveRules, EveryCheatingMoveIsRefusedWithTheTablesUnchangedOnEveryMac
         SetUpBoard();
         AllowAirSea = k.AirSea ? -1 : 0;
         for (const std::string& move : k.Before) Confirmed(*Ann, move);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return OwnClientHoldsTheHostsTables(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return OwnClientHoldsTheHostsTables(); }, kWaitMs)) << Differences();
         ClearAll();
         const HostBoard before = Board();
         const HostBoard ownBefore = HostBoard::OfGame();
@@ -284,8 +282,30 @@ TEST_F(HostMoveRules, HonestMovesAreRelayedAndEveryMachineHoldsTheSame) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return c->Messages().size() == k.Moves.size(); }, kWaitMs));
         EXPECT_EQ(Eve->Messages().back(), last.substr(0, 8) + "|" + last.substr(10));
         EXPECT_TRUE(Log.Lines.empty()) << LogText();
-        EXPECT_TRUE(OwnClientHoldsTheHostsTables()) << "the own client applied what the host holds";
+        EXPECT_TRUE(OwnClientHoldsTheHostsTables()) << "the own client applied what the host holds\n" << Differences();
     }
+}
+
+// A saved game keeps the bank but not what it held when the turn began: the
+// first turn after the load starts afresh with the loaded bank on every
+// machine, so the player on turn may open it with an invasion.
+TEST_F(HostMoveRules, AResumedGamesFirstTurnMayOpenWithAnInvasion) {
+    AllowAirSea = -1;
+    TurnStartArmies = 0;
+    JustLoaded = -1;
+    Host->Tables.TakeFromGame();
+    // The host's "Start": its own client steps back one general and passes.
+    --CurrentPlayer;
+    Confirmed(*Own, PassRequest());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OwnClientHoldsTheHostsTables(); }, kWaitMs)) << Differences();
+    EXPECT_EQ(Board().CurrentPlayer, 2);
+    EXPECT_EQ(Board().NewArmies, 10);
+
+    Confirmed(*Ann, AttackNotice(21, 21));
+    Confirmed(*Ann, MoveNotice("XJ4_SUCC", 21, 21, 5, 5, 5));
+    EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
+    EXPECT_EQ(Board().Countries[21].Owner, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OwnClientHoldsTheHostsTables(); }, kWaitMs)) << Differences();
 }
 
 TEST_F(HostMoveRules, AComputerGeneralsConquestOfALastCountryMayFollowItsSurrender) {

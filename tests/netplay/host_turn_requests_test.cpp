@@ -86,6 +86,40 @@ TEST_F(HostTurnRequests, APassReachesEveryoneTheHostsOwnClientIncludedBeforeTheC
     EXPECT_EQ(Host->Tables.Board().CurrentPlayer, 4);
 }
 
+// A saved game resumed: the host's "Start" steps its own client back one
+// general before it passes, so the general the game was saved on gets his
+// turn again with the bank he was saved with. When the saved turn is the
+// host's own general's, his program plays it, and its pass hands it on.
+TEST_F(HostTurnRequests, AResumedGamesFirstTurnGoesToTheGeneralItWasSavedOn) {
+    struct Case {
+        const char* What;
+        std::int16_t SavedOn;
+        int Next;
+    };
+    const Case cases[] = {
+        {"ann, a player", 2, 2},
+        {"general 5, a computer general", 5, 5},
+        {"general 1, the host's own", 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ClearAll();
+        JustLoaded = -1;
+        CurrentPlayer = c.SavedOn;
+        TurnNumber = 9;
+        NewArmies = 7;
+        Host->Tables.TakeFromGame();
+        Own->Send(PassRequest());
+        ASSERT_TRUE(Own->WaitConfirms(1));
+        ASSERT_TRUE(AllReceive("XJ4_PASS", 1));
+        const std::string start = Eve->Messages()[0];
+        EXPECT_EQ(start.rfind("XJ4_PASS|" + std::to_string(c.Next) + "~!10~!0~!Loaded~!7~!Loaded~!", 0), 0u) << start;
+        EXPECT_EQ(Host->Tables.Board().CurrentPlayer, c.Next);
+        EXPECT_EQ(JustLoaded, 0);
+        EXPECT_TRUE(Log.Lines.empty());
+    }
+}
+
 TEST_F(HostTurnRequests, ASurrenderIsReportedThenRelayedOnceThenConfirmed) {
     Ann->Send(SurrenderNotice(2, 9));
     ASSERT_TRUE(Ann->WaitConfirms(1));

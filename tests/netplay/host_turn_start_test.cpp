@@ -159,6 +159,7 @@ TEST_F(HostTurnStart, LoadedSendsTheBankOnceAndKeepsHeldFlags) {
         ExampleBoard();
         JustLoaded = -1;
         NewArmies = static_cast<std::int16_t>(bank);
+        TurnStartArmies = 5;  // a saved game does not keep it
         ArmiesEarned[3] = 4;
         const std::int32_t recruited = Players[3].Recruited;
         EXPECT_EQ(HostComputeTurnStart(),
@@ -166,6 +167,7 @@ TEST_F(HostTurnStart, LoadedSendsTheBankOnceAndKeepsHeldFlags) {
                       "~!Loaded~!0~!0~!0~!0~!0~!0~!0~!0~!0~!0~!1~!0~!0~!0~!");
         EXPECT_EQ(JustLoaded, 0);
         EXPECT_EQ(NewArmies, bank);
+        EXPECT_EQ(TurnStartArmies, bank) << "the turn starts with the loaded bank, as on every client";
         EXPECT_EQ(ArmiesEarned[3], 4);
         EXPECT_EQ(Players[3].Recruited, recruited);
         // The next one earns again.

@@ -236,6 +236,8 @@ protected:
         MapActivated = 0;
         IntroMusicStopped = 0;
         CountMapForceUnload = 0;
+        // A computer general's turn leaves its last pick behind.
+        Tater = Tatee = 0;
     }
 
     TemporaryProgramFolder Folder;

@@ -37,6 +37,7 @@
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
+#include "rules/invasion.h"
 #include "rules/modal_driver.h"
 #include "rules/pacer.h"
 #include "rules/saved_game.h"
@@ -210,8 +211,8 @@ TEST_F(ProgramHosting, HostAWarWithANewGameListensAndLogsItsOwnClientOnAsGeneral
 
 // A hosted game saved with its rankings in internet slot 3: generals 1
 // (the host) and 3 were taken by people, 3 has already left the rankings
-// with finish position 1, and general 2 is the computer's. Then the tables
-// of a program started afresh.
+// with finish position 1, and general 2 is the computer's, on turn with 7
+// new armies to place. Then the tables of a program started afresh.
 void SaveRankedGameInSlotThree() {
     GameSetup setup = DefaultGameSetup(true);
     setup.Slots[2].Ticked = true;
@@ -221,6 +222,7 @@ void SaveRankedGameInSlotThree() {
     Players[3].Kind = "c";
     CurrentPlayer = 2;
     TurnNumber = 5;
+    NewArmies = 7;
     SendRankings = -1;
     GameId = "club game 7";
     FinishCounter = 1;
@@ -237,6 +239,7 @@ void SaveRankedGameInSlotThree() {
     PlayerCount = 0;
     CurrentPlayer = 0;
     TurnNumber = 0;
+    NewArmies = TurnStartArmies = 0;
     SendRankings = 0;
     ResetRankRecords();
 }
@@ -302,6 +305,54 @@ TEST_F(ProgramHosting, AHostedSavedGameResumesWithItsRankings) {
     EXPECT_EQ(after[13], 2) << "the finish counter";
     EXPECT_EQ(RankUserName(after, 2), "ann         ");
     EXPECT_EQ(RankUserName(after, 3), "bob         ");
+}
+
+// The saved game resumed: ann takes general 2, who was on turn, the host
+// presses "Start", and the turn comes back to him with the bank he was
+// saved with, on every machine; ann may open it with an invasion.
+TEST_F(ProgramHosting, AResumedGameGivesTheSavedTurnBackWithItsBank) {
+    EnterInternetMode();
+    WriteHostProfile();
+    SaveRankedGameInSlotThree();
+    HostSavedGame(3);
+    ASSERT_NE(IsHosting, 0);
+    AllowAirSea = -1;
+    host_test::RawClient ann(GamePort);
+    ASSERT_TRUE(ann.Socket.waitForConnected(host_test::kWaitMs));
+    ASSERT_TRUE(host_test::LogOnRaw(ann, "ann", 2));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Text() == "h"; }, host_test::kWaitMs));
+    ann.Clear();
+
+    ASSERT_EQ(Window->ComPass->Caption(), "Start");
+    Click(Window->ComPass);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ann.Count("XJ4_PASS") == 1; }, host_test::kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 2; }, host_test::kWaitMs));
+    const std::string start = ann.Messages()[0];
+    EXPECT_EQ(start.rfind("XJ4_PASS|2~!6~!0~!Loaded~!7~!Loaded~!", 0), 0u) << start;
+    EXPECT_EQ(NewArmies, 7);
+
+    int target = 0;
+    for (int c = 1; c <= LoadedCountries() && target == 0; ++c)
+        if (Countries[c].Owner != 2 && Countries[c].Armies < 6) target = c;
+    ASSERT_NE(target, 0);
+    const int defenders = Countries[target].Armies;
+    const InvasionLanding landing = LandInvasion(7 - defenders, AirInvasion);
+    ann.Clear();
+    ann.Send(AttackNotice(target, target));
+    ASSERT_TRUE(ann.WaitConfirms(1)) << LogText();
+    ann.Send(MoveNotice("XJ4_SUCC", target, target, landing.Landed, landing.Landed, defenders + landing.Lost));
+    ASSERT_TRUE(ann.WaitConfirms(2)) << LogText();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Countries[target].Owner == 2; }, host_test::kWaitMs));
+    EXPECT_EQ(NewArmies, 0);
+
+    // Ann drops; the host's prompt goes unanswered (this test's clock takes
+    // no time), so the computer plays her turn on with what is left of the
+    // bank, and hands it on.
+    ann.Socket.abort();
+    ASSERT_TRUE(QTest::qWaitFor([] { return CurrentPlayer != 2; }, 20000)) << LogText();
+    EXPECT_NE(IsHosting, 0);
+    EXPECT_TRUE(Program->Connection->LoggedOnToGameHost());
+    EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
 }
 
 TEST_F(ProgramHosting, SaveDuringAHostedGameUsesTheInternetSlotsAndTheirNames) {
