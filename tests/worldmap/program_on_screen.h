@@ -17,6 +17,7 @@
 #include "continentmap/count_map.h"
 #include "dialogs/initial_form.h"
 #include "dialogs/qt_modal_driver.h"
+#include "event_pacer.h"
 #include "rules/app_state.h"
 #include "rules/fixture_world.h"
 #include "rules/game_state.h"
@@ -28,12 +29,18 @@
 #include "rules/sound_options.h"
 #include "rules/window_state.h"
 
-class EventsPacer : public InstantPacer {
+// The event pacer that also passes the splash with a key during the start-up.
+class EventsPacer : public EventPacer {
 public:
-    EventsPacer() { Records = false; }
-    void Slice(double seconds, bool deliverEvents) override {
-        InstantPacer::Slice(seconds, deliverEvents);
-        if (deliverEvents) QCoreApplication::processEvents();
+    EventsPacer() {
+        OnSlice = [this] { PassSplash(); };
+    }
+    bool StartedUp = false;
+    // Sees the splash in every wait of the start-up while it is shown.
+    std::function<void(InitialForm&)> SplashShown;
+
+private:
+    void PassSplash() {
         if (StartedUp) return;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* splash = qobject_cast<InitialForm*>(widget);
@@ -42,9 +49,6 @@ public:
             if (splash->Timer1->isActive() && !splash->Ended()) QTest::keyClick(splash, Qt::Key_Space);
         }
     }
-    bool StartedUp = false;
-    // Sees the splash in every wait of the start-up while it is shown.
-    std::function<void(InitialForm&)> SplashShown;
 };
 
 class ProgramOnScreen : public ::testing::Test {
