@@ -135,8 +135,10 @@ TEST_F(Rankings, WinnerHumanAndComputer) {
     EXPECT_EQ(ReportFields(Sent[0].second)[5], "XJV Game Winner");
     EXPECT_EQ(ReportFields(Sent[0].second)[3], "1");
 
+    // Another game, which the computer wins.
     Sent.clear();
     Broadcasts.clear();
+    Winner = 0;
     Players[1].Status = PlayerOut;
     Players[2].Status = PlayerInPlay;
     ASSERT_TRUE(HandleWinnerRequest(1, "2~!", Hooks));
