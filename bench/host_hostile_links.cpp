@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host_board.h"
 #include "netplay/game_host.h"
 #include "platform/qt_tcp.h"
 #include "rules/game_messages.h"
@@ -24,34 +25,10 @@
 
 namespace {
 
-class QuietLog : public StatusLog {
-public:
-    void LogStatus(const std::string&, const std::string&) override {}
-};
-
 constexpr int Mover = 1;  // plays general 2, on turn
 constexpr int SlowReader = 2;  // reads nothing once logged on
 constexpr int Flooder = 3;  // writes chat lines as fast as it can
 constexpr int FloodLinesPerTick = 20;
-
-// Two countries of general 2 that border each other, 50 armies each.
-void SetUpBoard(GameHost& host) {
-    CountryCount = MaxCountries;
-    for (int c = 1; c <= MaxCountries; ++c) {
-        CountryInfos[c] = CountryInfo{};
-        Countries[c] = CountryState{};
-    }
-    CountryInfos[13].Neighbours[1] = 14;
-    CountryInfos[14].Neighbours[1] = 13;
-    for (int c : {13, 14}) {
-        Countries[c].Owner = 2;
-        Countries[c].Armies = 50;
-    }
-    PlayerCount = MaxGenerals;
-    for (int g = 1; g <= MaxGenerals; ++g) Players[g].Status = PlayerInPlay;
-    CurrentPlayer = 2;
-    host.Tables.TakeFromGame();
-}
 
 double Percentile(std::vector<double> times, double p) {
     if (times.empty()) return 0;
@@ -70,7 +47,7 @@ void MovesWithASlowReaderAndAFlooder(benchmark::State& state) {
     GameHost host(server);
     server.SetLocalPort(0);
     server.SetListening(true);
-    SetUpBoard(host);
+    SetUpHostBenchBoard(host);
 
     std::vector<std::unique_ptr<QTcpSocket>> clients;
     std::string moverReceived;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host_board.h"
 #include "netplay/game_host.h"
 #include "platform/qt_tcp.h"
 #include "rules/game_messages.h"
@@ -24,11 +25,6 @@
 #include "rules/world_tables.h"
 
 namespace {
-
-class QuietLog : public StatusLog {
-public:
-    void LogStatus(const std::string&, const std::string&) override {}
-};
 
 // The 32 client ends, each gathering what it reads.
 class Clients {
@@ -81,23 +77,11 @@ void RelayToThirtyTwo(benchmark::State& state) {
     QuietLog log;
     InstallStatusLog(&log);
     ResetInternetState();
-    CurrentPlayer = 2;
     QtTcpServer server;
     GameHost host(server);
     server.SetLocalPort(0);
     server.SetListening(true);
-    // General 2 holds two countries that border each other; the host's
-    // tables take them.
-    CountryCount = MaxCountries;
-    CountryInfos[13].Neighbours[1] = 14;
-    CountryInfos[14].Neighbours[1] = 13;
-    for (int c : {13, 14}) {
-        Countries[c].Owner = 2;
-        Countries[c].Armies = 50;
-    }
-    PlayerCount = MaxGenerals;
-    for (int g = 1; g <= MaxGenerals; ++g) Players[g].Status = PlayerInPlay;
-    host.Tables.TakeFromGame();
+    SetUpHostBenchBoard(host);
 
     Clients clients(static_cast<quint16>(server.LocalPort()), [&](int id) {
         if (!server.Connected(id)) return false;

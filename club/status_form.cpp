@@ -69,7 +69,11 @@ QRadioButton* MakeOption(QWidget* parent, int k, const QString& caption) {
 QString Shown(const std::string& text) { return TextFromGame(text).replace("\r\n", "\n"); }
 
 // A number as the status texts write it: a blank before a number that is not negative.
-std::string Signed(int value) { return (value >= 0 ? " " : "") + std::to_string(value); }
+std::string Signed(int value) {
+    std::string text = value >= 0 ? " " : "";
+    text += std::to_string(value);
+    return text;
+}
 
 bool IsPhotoNumber(int photo) { return photo >= 1 && photo <= kPhotoCount; }
 

@@ -1,0 +1,34 @@
+#pragma once
+// What the game host benchmarks share: a status log that keeps nothing, and
+// a board on which the general on turn may move. Header only.
+#include <string>
+
+#include "netplay/game_host.h"
+#include "rules/game_state.h"
+#include "rules/status_log.h"
+#include "rules/world_tables.h"
+
+class QuietLog : public StatusLog {
+public:
+    void LogStatus(const std::string&, const std::string&) override {}
+};
+
+// General 2, on turn, holds two countries that border each other, 50 armies
+// each; the host's tables take the board.
+inline void SetUpHostBenchBoard(GameHost& host) {
+    CountryCount = MaxCountries;
+    for (int c = 1; c <= MaxCountries; ++c) {
+        CountryInfos[c] = CountryInfo{};
+        Countries[c] = CountryState{};
+    }
+    CountryInfos[13].Neighbours[1] = 14;
+    CountryInfos[14].Neighbours[1] = 13;
+    for (int c : {13, 14}) {
+        Countries[c].Owner = 2;
+        Countries[c].Armies = 50;
+    }
+    PlayerCount = MaxGenerals;
+    for (int g = 1; g <= MaxGenerals; ++g) Players[g].Status = PlayerInPlay;
+    CurrentPlayer = 2;
+    host.Tables.TakeFromGame();
+}
