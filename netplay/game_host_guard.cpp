@@ -1,6 +1,6 @@
 // The game host's watch over its connections: one that never logs on, reads
-// nothing or floods the chat (or other requests) is closed like any other leave, and no such
-// connection keeps a player out.
+// nothing or floods the chat or other requests is closed like any other
+// leave, and no such connection keeps a player out.
 #include <QTimer>
 #include <algorithm>
 
