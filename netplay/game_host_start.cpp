@@ -36,7 +36,7 @@ bool StartHosting(QtTcpServer& server, GameHost& host, TcpClientControl& ownClie
         general.Kind = PlayerKindComputer;
         general.Name = GeneralNames[static_cast<std::size_t>(g)].Trimmed();
     }
-    ChosenGeneral = std::to_string(1);
+    ChosenGeneral = std::to_string(1);  // the host's own general
     // Told by the two ends of the connection, never by name or address.
     host.Hooks.IsOwnClientConnection = [&server, &ownClient](int id) {
         const int port = ownClient.LocalPort();

@@ -396,7 +396,7 @@ bool ClientConnection::LoadTransferredGame() {
 
 void ClientConnection::ChooseGeneral() {
     if (IsHosting != 0) {
-        ChosenGeneral = "1";
+        ChosenGeneral = std::to_string(1);  // the host's own general
         return;
     }
     SetScreenPointerBusy();
