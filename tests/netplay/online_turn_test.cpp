@@ -52,6 +52,18 @@ protected:
         CurrentOnlineTurnHooks() = {};
         GameFixture::TearDown();
     }
+    // The host's own client (general 1) with general 3, on turn, the
+    // computer's, and a weak neighbour of his to take.
+    void HostsClientPlaysGeneralThree() {
+        IsHosting = -1;
+        MyPlayer = 1;
+        OnlineSaveSlot = 1;
+        BlitzOn = -1;
+        NetBlitzOn = -1;
+        Players[3].Kind = PlayerKindComputer;
+        for (int k = 1; k <= MaxCountries; ++k) Countries[k].Ideology = 1;
+        Hold(22, 1, 1, 0, 1);
+    }
     RecordingOnlineTurnView Panel;
     RecordingStatusLog Log;
     FakeGameLink Link;
@@ -253,14 +265,7 @@ TEST_F(OnlineTurn, ForcedSurrenderCarriedOutAndThePairCleared) {
 }
 
 TEST_F(OnlineTurn, TheHostsClientPlaysAComputerGeneralAndPasses) {
-    IsHosting = -1;
-    MyPlayer = 1;
-    OnlineSaveSlot = 1;
-    BlitzOn = -1;
-    NetBlitzOn = -1;
-    Players[3].Kind = PlayerKindComputer;
-    for (int k = 1; k <= MaxCountries; ++k) Countries[k].Ideology = 1;
-    Hold(22, 1, 1, 0, 1);  // a weak neighbour of his
+    HostsClientPlaysGeneralThree();
     ASSERT_TRUE(ApplyTurnStart(Relayed));
     ASSERT_EQ(Deferred.size(), 1u);
     EXPECT_TRUE(Link.Sent.empty());  // nothing inside the link's own handler
@@ -295,14 +300,7 @@ TEST_F(OnlineTurn, AComputerTurnStopsWhenItsPlayerTakesTheGeneralBack) {
         }
     } link;
     InstallGameLink(&link);
-    IsHosting = -1;
-    MyPlayer = 1;
-    OnlineSaveSlot = 1;
-    BlitzOn = -1;
-    NetBlitzOn = -1;
-    Players[3].Kind = PlayerKindComputer;
-    for (int k = 1; k <= MaxCountries; ++k) Countries[k].Ideology = 1;
-    Hold(22, 1, 1, 0, 1);
+    HostsClientPlaysGeneralThree();
     ASSERT_TRUE(ApplyTurnStart(Relayed));
     ASSERT_EQ(Deferred.size(), 1u);
     Deferred[0]();

@@ -23,6 +23,7 @@
 #include "app/program_assembly.h"
 #include "continentmap/count_map.h"
 #include "event_pacer.h"
+#include "program_state_reset.h"
 #include "dialogs/initial_form.h"
 #include "dialogs/modal_box_fixture.h"
 #include "dialogs/new_game_form.h"
@@ -177,7 +178,7 @@ protected:
         } else {
             InstallModalDriver(&Boxes);
         }
-        ResetSharedState();
+        ResetSharedProgramState();
         SeedRandomForTest(5);
 
         Program = std::make_unique<ProgramAssembly>(Folder.Path().string() + "/");
@@ -201,7 +202,7 @@ protected:
         InstallSoundPlayer(nullptr);
         InstallPacer(nullptr);
         SeedRandomFromSystem();
-        ResetSharedState();
+        ResetSharedProgramState();
         BlitzOn = -1;
         MusicEffectsOff = SoundOff = VideoOption = MusicScoreOff = 0;
         qputenv("XDG_CONFIG_HOME", SavedConfigHome);
@@ -223,21 +224,6 @@ protected:
             },
             [](QWidget& window) { window.close(); });
         ClickThroughWindow(Window->ComNewLocalGame);
-    }
-
-    static void ResetSharedState() {
-        SoundOff = MusicEffectsOff = MusicScoreOff = 1;
-        ResetInternetState();
-        InternetMode = 0;
-        GameRunning = 0;
-        Winner = 0;
-        BlitzOn = 0;
-        AppClosing = false;
-        MapActivated = 0;
-        IntroMusicStopped = 0;
-        CountMapForceUnload = 0;
-        // A computer general's turn leaves its last pick behind.
-        Tater = Tatee = 0;
     }
 
     TemporaryProgramFolder Folder;

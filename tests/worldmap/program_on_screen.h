@@ -18,6 +18,7 @@
 #include "dialogs/initial_form.h"
 #include "dialogs/qt_modal_driver.h"
 #include "event_pacer.h"
+#include "program_state_reset.h"
 #include "rules/app_state.h"
 #include "rules/fixture_world.h"
 #include "rules/game_state.h"
@@ -60,13 +61,7 @@ protected:
         InstallPacer(&Pacer);
         InstallSoundPlayer(&Sound);
         InstallModalDriver(&Boxes);
-        ResetInternetState();
-        InternetMode = 0;
-        GameRunning = 0;
-        Winner = 0;
-        AppClosing = false;
-        MapActivated = 0;
-        IntroMusicStopped = 0;
+        ResetSharedProgramState();
         SeedRandomForTest(5);
 
         Program = std::make_unique<ProgramAssembly>(Folder.Path().string() + "/");
