@@ -6,9 +6,11 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libsdl2-mixer-dev
           libsodium-dev libgtest-dev libgmock-dev timgm6mb-soundfont fonts-liberation)
-# The sanitized test build compiles with clang (see test.sh) and links with lld.
+# The sanitized test build compiles with clang (see test.sh) and links with lld;
+# clang's sanitizer runtimes are only a recommendation of clang, which the
+# install below leaves out, so they are named here.
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(clang lld)
+  packages+=(clang lld libclang-rt-dev)
 fi
 
 missing=()
