@@ -75,6 +75,7 @@ GameHost::GameHost(TcpServerControl& server)
             return;
         }
         ++generation;
+        Link.ForgetConnection(id);
         FreeForLogon(id);
     };
     Server.OnConnected = [this](int id, int, const std::string&) { OnConnected(id); };
@@ -103,6 +104,7 @@ void GameHost::OnConnected(int id) {
         return;
     }
     ++Generation[static_cast<std::size_t>(id)];
+    Link.ForgetConnection(id);
     SlotOf(id).State = SlotFree;
     const double now = CurrentPacer().Now();
     ConnectionWatch& watch = Watch[static_cast<std::size_t>(id)];
@@ -143,6 +145,7 @@ void GameHost::DropStalledLogons() {
         LogStatus("Logon Timed Out. Connection Closed. ", "Host: " + TrimBlanks(SlotOf(s).PeerAddress.Text()));
         // The program drops it itself, so no disconnected event follows.
         ++Generation[static_cast<std::size_t>(s)];
+        Link.ForgetConnection(s);
         Server.SetLinger(false);
         Server.Disconnect(s);
         Server.SetLinger(true);

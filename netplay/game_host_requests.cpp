@@ -197,6 +197,7 @@ void GameHost::Refused(int id, std::string_view tag, const std::string& why) {
 void GameHost::OnDisconnected(int id) {
     if (id < 1 || id > MaxConnections) return;
     ++Generation[static_cast<std::size_t>(id)];
+    Link.ForgetConnection(id);
     ConnectionSlot& slot = SlotOf(id);
     const int playerSlot = slot.PlayerSlot;
     const int g = playerSlot >= 1 && playerSlot <= PlayerCount && playerSlot <= MaxGenerals ? playerSlot : 0;

@@ -52,6 +52,11 @@ void GameHostLink::HostSendTo(const std::string& text, int id) {
     if (::HostSendTo(Server, text, id) == HostSendOutcome::Full && OnOutputFull) OnOutputFull(id);
 }
 
+void GameHostLink::ForgetConnection(int id) {
+    if (id < 1 || id > MaxConnections) return;
+    HostReceiveBuffers[static_cast<std::size_t>(id)].clear();
+}
+
 bool GameHostLink::OutputStalled(int id, double seconds) const {
     if (id < 1 || id > MaxConnections || Server.Unsent(id) == 0) return false;
     return CurrentPacer().Now() - LastOutput[static_cast<std::size_t>(id)] > seconds;

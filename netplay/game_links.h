@@ -39,6 +39,9 @@ public:
     ~GameHostLink();
 
     void HostSendTo(const std::string& text, int id);
+    // A connection opened or closed on `id`: nothing it left unterminated
+    // may reach the next connection on that id.
+    void ForgetConnection(int id);
     // True when output for `id` has waited more than `seconds` with nothing
     // of it going out: its peer has stopped reading.
     bool OutputStalled(int id, double seconds) const;

@@ -248,6 +248,44 @@ TEST_F(GameHostConnections, AReusedSlotGetsNoLeaveNoticeOfItsFormerUser) {
     EXPECT_EQ(Log.Lines, std::vector<std::string>{"Host: 127.0.0.1 Attempted Connection..."});
 }
 
+// What a peer left unterminated goes with its connection, however it went:
+// the next peer on the same id is heard from its first byte.
+TEST_F(GameHostConnections, NothingAConnectionLeftUnfinishedReachesTheNextOnItsId) {
+    const std::string header(FrameHeaderText);
+    struct Case {
+        const char* What;
+        std::string Leftover;
+        bool HostCloses;  // the host closes it for never logging on; else its peer leaves
+    };
+    const std::vector<Case> cases = {
+        {"a logon under a stranger's name, the link dropped mid-message", header + "XJ4LOGON~!stranger~!", false},
+        {"a chat line that would swallow the logon, the link dropped", header + "XJ4_TEXT~!hel", false},
+        {"a logon under a stranger's name, closed by the host", header + "XJ4LOGON~!stranger~!", true},
+        {"a chat line that would swallow the logon, closed by the host", header + "XJ4_TEXT~!hel", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.What);
+        auto gone = std::make_unique<RawClient>(Server->LocalPort());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Server->Connected(1); }, kWaitMs));
+        gone->Send(k.Leftover);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !HostReceiveBuffers[1].Text.empty(); }, kWaitMs));
+        if (k.HostCloses) {
+            Pacer.Clock += NetTimeout + 1.0;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(1); }, kWaitMs));
+        }
+        gone.reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(1); }, kWaitMs));
+        RawClient& bob = Connect(1);
+        bob.Send(LogOnRequest("bob"));
+        ASSERT_TRUE(bob.WaitConfirms(2)) << bob.Received;
+        EXPECT_EQ(bob.Messages().front(), "XJ4_CNCT|Welcome, bob.");
+        EXPECT_EQ(ConnectionSlots[1].UserName.Trimmed(), "bob");
+        Clients.clear();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(1) && ConnectionSlots[1].State == SlotFree; },
+                                    kWaitMs));
+    }
+}
+
 TEST_F(GameHostConnections, APlayerDroppedForForeignDataLeavesLikeAnyOther) {
     HostAddress = "127.0.0.1";
     RawClient& watcher = Connect(1);

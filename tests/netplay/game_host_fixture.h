@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QTcpSocket>
 #include <QTest>
 #include <cmath>
@@ -48,14 +49,16 @@ public:
 };
 
 // A raw client: writes what the test says, keeps every message it receives
-// as "TAG|payload" in arrival order.
+// as "TAG|payload" in arrival order. `from` is a loopback address of its own
+// (127.0.0.2 and on), for a peer that comes from another address.
 class RawClient {
 public:
-    explicit RawClient(int port) {
+    explicit RawClient(int port, const std::string& from = {}) {
         QObject::connect(&Socket, &QTcpSocket::readyRead, [this] {
             const QByteArray bytes = Socket.readAll();
             Received.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         });
+        if (!from.empty()) Socket.bind(QHostAddress(QString::fromStdString(from)));
         Socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
         Socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     }
@@ -181,8 +184,8 @@ protected:
     }
 
     // A new raw client, connected and seen by the host as connection `id`.
-    RawClient& Connect(int id) {
-        Clients.push_back(std::make_unique<RawClient>(Server->LocalPort()));
+    RawClient& Connect(int id, const std::string& from = {}) {
+        Clients.push_back(std::make_unique<RawClient>(Server->LocalPort(), from));
         EXPECT_TRUE(QTest::qWaitFor([&] { return Server->Connected(id); }, kWaitMs)) << id;
         return *Clients.back();
     }
