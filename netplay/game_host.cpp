@@ -35,6 +35,9 @@ ConnectionSlot& SlotOf(int id) { return ConnectionSlots[static_cast<std::size_t>
 
 std::string SlotName(int id) { return TrimBlanks(SlotOf(id).UserName.Text()); }
 
+// A name as a connection keeps it: cut to the slot's width, trimmed.
+std::string KeptName(const std::string& name) { return TrimBlanks(FixedText<12>(name).Text()); }
+
 std::string WelcomeText() {
     return std::string(ProductVersionText) +
            "\r\n\r\n - Highlight A Name Below To Send Privately\r\n - Highlight '--ALL--' To Send To All\r\n"
@@ -171,15 +174,18 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
     }
 
     ConnectionSlot record;
-    if (payload.find(FieldEnd) != std::string_view::npos) record.UserName = SplitFields(payload).front();
+    std::string asked;
+    if (payload.find(FieldEnd) != std::string_view::npos) asked = SplitFields(payload).front();
+    record.UserName = asked;
+    // The name as it is kept, shown and compared: its first 12 characters.
     const std::string name = TrimBlanks(record.UserName.Text());
     const std::string peer = Server.RemoteHost(id);
     const std::string prefix = "Host: " + peer;
     LogStatus("User " + name + " Attempted Logon. Negotiating...", "Host: ");
 
     // Names travel in fields and show in every list: only the player
-    // dialog's characters are taken.
-    if (!UserNameCharactersAllowed(name)) {
+    // dialog's characters are taken, in all of the name sent.
+    if (!UserNameCharactersAllowed(asked)) {
         HostSendTo(ConnectReply(kBadName), id);
         LogStatus("Connection Refused. Invalid User Name.", prefix);
         return;
@@ -200,9 +206,13 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
         LogStatus("Connection Refused. Game In Progress.", prefix);
         return;
     }
-    bool taken = TrimBlanks(Players[1].Name.Text()) == name && peer != HostAddress;
-    for (int g = 2; g <= MaxGenerals && !taken; ++g)
-        taken = TrimBlanks(Players[static_cast<std::size_t>(g)].Name.Text()) == name;
+    // Every machine tells a general's player by as much of the general's name
+    // as a connection keeps; general 1 is the host's own, taken only by its
+    // own client.
+    const bool ownClient = Hooks.IsOwnClientConnection && Hooks.IsOwnClientConnection(id);
+    bool taken = false;
+    for (int g = ownClient ? 2 : 1; g <= MaxGenerals && !taken; ++g)
+        taken = KeptName(Players[static_cast<std::size_t>(g)].Name.Text()) == name;
     if (taken) {
         HostSendTo(ConnectReply(kDuplicate), id);
         LogStatus("Connection Refused. Duplicate User Name.", prefix);
@@ -285,7 +295,7 @@ void GameHost::HostSendPlayerIndex(int id) {
     const std::string name = SlotName(id);
     int index = 0;
     for (int g = 1; g <= PlayerCount && g <= MaxGenerals; ++g) {
-        if (TrimBlanks(Players[static_cast<std::size_t>(g)].Name.Text()) == name) {
+        if (KeptName(Players[static_cast<std::size_t>(g)].Name.Text()) == name) {
             index = g;
             break;
         }

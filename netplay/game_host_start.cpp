@@ -24,8 +24,7 @@ bool StartHosting(QtTcpServer& server, GameHost& host, TcpClientControl& ownClie
     // its load read with it.
     if (JustLoaded == 0) ResetRankRecords();
     OnlineSaveSlot = slot;
-    // The own client reaches its host over loopback: that is the address
-    // its logon arrives from, so the duplicate check lets general 1 in.
+    // The own client reaches its host over loopback.
     HostAddress = OwnClientAddress;
     Players[1].Name = UserName;
     // Every other general is the computer's, under his set-up name, until a

@@ -40,8 +40,9 @@ TEST_F(GameHostLogon, EveryOutcomeRepliesAndLogs) {
         {"general 1 from elsewhere", {}, false, "10.9.9.9", "hostman",
          "XJ4_CNCT|Sorry, Your User Name Is Already Being Used In This Game.",
          "Host: 127.0.0.1 Connection Refused. Duplicate User Name."},
-        {"general 1 from the host address", {}, false, "127.0.0.1", "hostman", "XJ4_CNCT|Welcome, hostman.",
-         "Host: User hostman Attempted Logon. Negotiating..."},
+        {"general 1 from the host's own address, not on its own link", {}, false, "127.0.0.1", "hostman",
+         "XJ4_CNCT|Sorry, Your User Name Is Already Being Used In This Game.",
+         "Host: 127.0.0.1 Connection Refused. Duplicate User Name."},
         {"general 2..8", {}, false, "127.0.0.1", "Computer 5",
          "XJ4_CNCT|Sorry, Your User Name Is Already Being Used In This Game.",
          "Host: 127.0.0.1 Connection Refused. Duplicate User Name."},
@@ -76,6 +77,52 @@ TEST_F(GameHostLogon, EveryOutcomeRepliesAndLogs) {
             EXPECT_EQ(ConnectionSlots[1].State, SlotFree);
             EXPECT_TRUE(Server->Connected(1));  // a refusal leaves the line open
         }
+    }
+}
+
+// A name is what the host keeps of it, its first 12 characters: no joiner
+// may share those with any general's, the host's own included, unless he is
+// the host's own client; and every character of it counts, also past the 12.
+TEST_F(GameHostLogon, NamesAreJudgedAsTheyAreKeptAndShown) {
+    const std::string duplicate = "XJ4_CNCT|Sorry, Your User Name Is Already Being Used In This Game.";
+    struct Case {
+        const char* What;
+        std::string General1;
+        bool OwnLink;
+        std::string Name;
+        std::string Reply;
+    };
+    const std::vector<Case> cases = {
+        {"the host's first 12 characters", "JohnSmith1984", false, "JohnSmith1985", duplicate},
+        {"the host's whole name from the host's own address", "JohnSmith1984", false, "JohnSmith1984", duplicate},
+        {"the host's own client", "JohnSmith1984", true, "JohnSmith1984", "XJ4_CNCT|Welcome, JohnSmith198."},
+        {"a shorter name", "JohnSmith1984", false, "JohnSmith", "XJ4_CNCT|Welcome, JohnSmith."},
+        {"a general's long name", "hostman", false, "Computer Fifteen", duplicate},
+        {"the first 12 of a general's long name", "hostman", false, "Computer Fiftyish", duplicate},
+        {"a character past the 12th", "hostman", false, "abcdefghijkl<b>",
+         "XJ4_CNCT|Sorry, Your User Name May Hold Only Letters, Digits, Blanks And The Characters _ - ."},
+    };
+    HostAddress = "127.0.0.1";
+    Players[5].Name = "Computer Fifteen";
+    RawClient& c = Connect(1);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.What);
+        Players[1].Name = k.General1;
+        OwnId = k.OwnLink ? 1 : 0;
+        ConnectionSlots[1].State = SlotFree;
+        c.Clear();
+        c.Send(LogOnRequest(k.Name));
+        const bool accepted = k.Reply.find("Welcome") != std::string::npos;
+        ASSERT_TRUE(c.WaitConfirms(accepted ? 2 : 1));
+        EXPECT_EQ(c.Messages().front(), k.Reply);
+        EXPECT_EQ(ConnectionSlots[1].State, accepted ? SlotLoggingOn : SlotFree);
+        if (!k.OwnLink) continue;
+        // And the host's own client is told its general by the name it kept.
+        c.Send(GeneralChoiceNotice(1, k.Name, "XJV 5.00"));
+        c.Send(PlayerStatusQuery(k.Name));
+        ASSERT_TRUE(c.WaitConfirms(4));
+        EXPECT_EQ(c.Count("XJ4_PSTA|1"), 1) << c.Received;
+        ConnectionSlots[1] = ConnectionSlot{};
     }
 }
 
