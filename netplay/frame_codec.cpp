@@ -127,8 +127,9 @@ void ReceivePiece(ReceiveBuffer& buffer, std::string_view piece, std::size_t siz
         text.append(piece);
         if (!SkipToHeader(buffer)) return;
     } else {
-        // A buffer of more than 12 characters has passed the header test already.
-        const bool tested = text.size() > kHeaderLength;
+        // Only a link's first characters are tested for the header: later
+        // text without one is stray, and the rest steps skip it.
+        const bool tested = buffer.HeaderSeen || text.size() > kHeaderLength;
         searchFrom = text.size() < FrameEnd.size() ? 0 : text.size() - (FrameEnd.size() - 1);
         text.append(piece);
         if (!tested) {
@@ -144,6 +145,7 @@ void ReceivePiece(ReceiveBuffer& buffer, std::string_view piece, std::size_t siz
                 sink.Foreign(start);
                 return;
             }
+            buffer.HeaderSeen = true;
         }
     }
 

@@ -18,12 +18,12 @@ public:
     virtual ~FrameSink() = default;
     // A message passed the link's size limit; it is gone.
     virtual void TooLarge() = 0;
-    // The start of a message does not carry the header; `start` (the piece
-    // with what was buffered before it) is gone.
+    // The link's first characters do not carry the header; `start` (the
+    // piece with what was buffered before it) is gone.
     virtual void Foreign(std::string_view start) = 0;
-    // Text after a message that does not start with the header (a message
-    // with another header, or stray text up to the next header); it alone
-    // is dropped.
+    // Later text that does not start with the header (a message with
+    // another header, or stray text up to the next header); it alone is
+    // dropped.
     virtual void ForeignMessage(std::string_view message) = 0;
     // One message. May throw: that message is then reported to Failed.
     virtual void Dispatch(std::string_view tag, std::string_view payload) = 0;
@@ -33,8 +33,9 @@ public:
 };
 
 // Runs the receive steps for one received piece on a link's buffer:
-// - the first characters of a message are kept until there are more than 12,
-//   then tested for the header (a blank start is thrown away);
+// - the link's first characters are kept until there are more than 12, then
+//   tested for the header (a blank start is thrown away); once a link has
+//   begun with the header, text without one is stray wherever it arrives;
 // - every complete message goes to the sink in order as soon as its
 //   terminator is in; a bad message costs only itself, and text between
 //   messages that carries no header is dropped up to the next header;

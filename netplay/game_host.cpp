@@ -66,18 +66,10 @@ GameHost::GameHost(TcpServerControl& server)
     DropTimer->setInterval(0);
     QObject::connect(DropTimer.get(), &QTimer::timeout, [this] { RunPendingDrops(); });
     Link.ClearConnectionSlot = [this](int id) {
-        // The receiver dropped a peer that spoke no known version. It gets
-        // no disconnected event, so a logged-on player leaves here, with his
-        // notices and takeover like any other.
+        // The receiver dropped a peer whose first words spoke no known
+        // version: it never logged on, and gets no disconnected event.
         if (!ValidId(id)) return;
-        std::uint32_t& generation = Generation[static_cast<std::size_t>(id)];
-        if (SlotOf(id).State == SlotLoggedOn) {
-            const std::uint32_t mine = generation + 1;
-            OnDisconnected(id);
-            if (generation == mine) ClearSlot(id);
-            return;
-        }
-        ++generation;
+        ++Generation[static_cast<std::size_t>(id)];
         Link.ForgetConnection(id);
         FreeForLogon(id);
     };

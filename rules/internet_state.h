@@ -41,15 +41,16 @@ extern std::int16_t JustLoaded;  // flag: the hosted game was just loaded
 
 // What a link has received that does not end a message yet. Resyncing: the
 // start of a message too large for the link was dropped, and everything up
-// to the next header goes after it.
+// to the next header goes after it. HeaderSeen: the link began with the
+// header, so later text without one is stray and skipped to the next header.
 struct ReceiveBuffer {
     std::string Text;
     bool Resyncing = false;
+    bool HeaderSeen = false;
     bool empty() const { return Text.empty() && !Resyncing; }
-    void clear() {
-        Text.clear();
-        Resyncing = false;
-    }
+    // As a new link starts.
+    void clear() { *this = ReceiveBuffer{}; }
+    bool operator==(const ReceiveBuffer&) const = default;
 };
 
 // Game link, client side.

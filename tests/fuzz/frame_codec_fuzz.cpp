@@ -23,7 +23,10 @@ class FuzzSink : public FrameSink {
 public:
     FuzzSink(ReceiveBuffer& buffer, std::size_t limit) : Buffer(buffer), Limit(limit) {}
     void TooLarge() override { Check(Limit != 0); }
-    void Foreign(std::string_view start) override { Check(CheckForeignHeader(start) && Buffer.empty()); }
+    // Only a link that has not yet begun with the header meets a foreign start.
+    void Foreign(std::string_view start) override {
+        Check(CheckForeignHeader(start) && Buffer.empty() && !Buffer.HeaderSeen);
+    }
     void ForeignMessage(std::string_view message) override {
         Check(!message.empty() && message.substr(0, 12) != FrameHeaderText);
     }

@@ -171,9 +171,9 @@ TEST(FrameCodec, StrayTextBetweenMessagesCostsOnlyItself) {
         RecordingSink sink;
         ReceivePiece(whole, c.Text, 16000, sink);
         EXPECT_EQ(sink.Events, c.Events);
-        // Split anywhere after the first message, the stray text still
-        // costs only itself.
-        for (std::size_t cut = A.size() + 1; cut < c.Text.size(); ++cut) {
+        // Split anywhere after the first message, even so that the stray
+        // text reaches an empty buffer, it still costs only itself.
+        for (std::size_t cut = A.size(); cut < c.Text.size(); ++cut) {
             ReceiveBuffer buffer;
             RecordingSink split;
             ReceivePiece(buffer, c.Text.substr(0, cut), 16000, split);

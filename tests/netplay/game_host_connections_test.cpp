@@ -286,7 +286,9 @@ TEST_F(GameHostConnections, NothingAConnectionLeftUnfinishedReachesTheNextOnItsI
     }
 }
 
-TEST_F(GameHostConnections, APlayerDroppedForForeignDataLeavesLikeAnyOther) {
+// Stray text from a player who has logged on is skipped: he keeps his seat
+// and his general, and nobody is told he left.
+TEST_F(GameHostConnections, APlayersStrayTextCostsHimNothing) {
     HostAddress = "127.0.0.1";
     RawClient& watcher = Connect(1);
     LogOn(watcher, "watcher", 9);
@@ -295,12 +297,16 @@ TEST_F(GameHostConnections, APlayerDroppedForForeignDataLeavesLikeAnyOther) {
     Players[3].Name = "bob";
     Players[3].Kind = "h";
     watcher.Clear();
+    const ConnectionSlot seat = ConnectionSlots[2];
     bob.Send("GET / HTTP/1.1\r\n\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_LIST") == 1; }, kWaitMs));
-    EXPECT_EQ(watcher.Messages().front(), "XJ4_LOGW|bob Has Left The Game. [Now Computer 3]");
-    EXPECT_EQ(Prompts.size(), 1u);
-    EXPECT_EQ(Players[3].Kind.Trimmed(), "c");
-    EXPECT_EQ(ConnectionSlots[2], ConnectionSlot{});
+    QTest::qWait(50);
+    bob.Send(ChatTextMessage("still here"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_TEXT") == 1; }, kWaitMs));
+    EXPECT_EQ(watcher.Count("XJ4_LOGW"), 0);
+    EXPECT_TRUE(Prompts.empty());
+    EXPECT_EQ(Players[3].Kind.Trimmed(), "h");
+    EXPECT_EQ(ConnectionSlots[2], seat);
+    EXPECT_TRUE(Server->Connected(2));
 }
 
 TEST_F(GameHostConnections, ThirtyTwoPlayersAreServedAndTheThirtyThirdIsClosed) {

@@ -286,6 +286,40 @@ TEST_F(GameHostGuard, AFlooderIsDroppedWhileANewLogonIsAnswered) {
     EXPECT_LT(relayed, 2000u);
 }
 
+// Text without a header is skipped to the next header whether it reaches
+// an empty buffer or follows a message in the same piece: the player stays
+// and what follows it arrives.
+TEST_F(GameHostGuard, StrayTextIsSkippedHoweverTheNetworkSplitsIt) {
+    RawClient& ann = Observer(1, "ann");
+    RawClient& watcher = Observer(2, "watcher");
+    const std::string first = ChatTextMessage("first");
+    const std::string stray = "GET / HTTP/1.1\r\n\r\n";
+    const std::string after = ChatTextMessage("after");
+    struct Case {
+        const char* What;
+        std::vector<std::string> Writes;
+    };
+    const std::vector<Case> cases = {
+        {"glued to a message", {first + stray + after}},
+        {"reaching an empty buffer", {first, stray + after}},
+        {"alone, then the message", {first, stray, after}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.What);
+        watcher.Clear();
+        for (const std::string& w : k.Writes) {
+            ann.Send(w);
+            QTest::qWait(30);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Texts(watcher).size() == 2; }, kWaitMs))
+            << ::testing::PrintToString(Log.Lines);
+        EXPECT_EQ(Texts(watcher), (std::vector<std::string>{"ann: \r\nfirst", "ann: \r\nafter"}));
+        EXPECT_EQ(ann.Socket.state(), QAbstractSocket::ConnectedState);
+        EXPECT_EQ(ConnectionSlots[1].State, SlotLoggedOn);
+    }
+    EXPECT_TRUE(Logged("Host: 127.0.0.1 [ERROR] Non-XJV Data Received. Data Discarded. "));
+}
+
 TEST_F(GameHostGuard, TypingPaceChatIsNeverCutOff) {
     RawClient& ann = Observer(1, "ann");
     // A long line every few milliseconds, far faster than anyone types.
