@@ -88,7 +88,7 @@ void DispatchOne(std::string_view message, std::string& lastTag, std::size_t siz
             continue;
         }
         if (message.size() < kShortestMessage) {
-            sink.Failed(lastTag, "Message Too Short");
+            sink.Failed(lastTag, MessageTooShort);
             return;
         }
         lastTag = std::string(message.substr(kHeaderLength, FrameTagLength));

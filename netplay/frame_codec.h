@@ -12,6 +12,9 @@
 // with it exactly.
 bool CheckForeignHeader(std::string_view text);
 
+// The description Failed gets for a message too short for header, tag and "~!".
+inline constexpr std::string_view MessageTooShort = "Message Too Short";
+
 // What a link does with what the receive steps find.
 class FrameSink {
 public:

@@ -55,10 +55,23 @@ bool UserNameCharactersAllowed(std::string_view name) {
 }
 
 GameHost::GameHost(TcpServerControl& server)
-    : Server(server), Link(server), SweepTimer(std::make_unique<QTimer>()), DropTimer(std::make_unique<QTimer>()) {
+    : Server(server),
+      Link(server),
+      SweepTimer(std::make_unique<QTimer>()),
+      DropTimer(std::make_unique<QTimer>()),
+      NotesTimer(std::make_unique<QTimer>()) {
+    // A connection on its way out is not read any more.
+    Link.AdmitPiece = [this](int id, std::size_t) { return ValidId(id) && !Watch[static_cast<std::size_t>(id)].Leaving; };
+    Link.Discarded = [this](int id, std::size_t characters) { ChargeDiscarded(id, characters); };
     Link.Dispatch = [this](int id, std::string_view tag, std::string_view payload) {
         if (AdmitMessage(id, tag, payload)) HandleRequest(id, tag, payload);
     };
+    Link.Note = [this](int id, const std::string& message) {
+        const std::string address = Server.RemoteHost(id);
+        Note(address, message, "Host: " + address);
+    };
+    NotesTimer->setInterval(1000);
+    QObject::connect(NotesTimer.get(), &QTimer::timeout, [this] { FlushNotes(false); });
     Link.OnOutputFull = [this](int id) { DropLater(id, "Too Much Unread Data. Connection Closed. "); };
     SweepTimer->setInterval(ConnectionSweepMilliseconds);
     QObject::connect(SweepTimer.get(), &QTimer::timeout, [this] { SweepConnections(); });
@@ -78,6 +91,7 @@ GameHost::GameHost(TcpServerControl& server)
 }
 
 GameHost::~GameHost() {
+    FlushNotes(true);
     Server.OnConnected = nullptr;
     Server.OnDisconnected = nullptr;
 }
@@ -108,7 +122,7 @@ void GameHost::OnConnected(int id) {
     watch.ChatAllowance = ChatBurstCharacters;
     watch.ChatCountedAt = now;
     if (!SweepTimer->isActive()) SweepTimer->start();
-    LogStatus("Attempted Connection...", Peer(id));
+    Note(Server.RemoteHost(id), "Attempted Connection...", Peer(id));
     MakeRoomFor(id);
 }
 
@@ -137,7 +151,8 @@ void GameHost::DropStalledLogons() {
     for (int s = 1; s <= MaxConnections; ++s) {
         if (SlotOf(s).State != SlotLoggingOn) continue;
         if (now - LogonSince[static_cast<std::size_t>(s)] <= limit) continue;
-        LogStatus("Logon Timed Out. Connection Closed. ", "Host: " + TrimBlanks(SlotOf(s).PeerAddress.Text()));
+        const std::string address = TrimBlanks(SlotOf(s).PeerAddress.Text());
+        Note(address, "Logon Timed Out. Connection Closed. ", "Host: " + address);
         // The program drops it itself, so no disconnected event follows.
         ++Generation[static_cast<std::size_t>(s)];
         Link.ForgetConnection(s);
@@ -173,13 +188,13 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
     const std::string name = TrimBlanks(record.UserName.Text());
     const std::string peer = Server.RemoteHost(id);
     const std::string prefix = "Host: " + peer;
-    LogStatus("User " + name + " Attempted Logon. Negotiating...", "Host: ");
+    Note(peer, "User " + name + " Attempted Logon. Negotiating...", "Host: ");
 
     // Names travel in fields and show in every list: only the player
     // dialog's characters are taken, in all of the name sent.
     if (!UserNameCharactersAllowed(asked)) {
         HostSendTo(ConnectReply(kBadName), id);
-        LogStatus("Connection Refused. Invalid User Name.", prefix);
+        Note(peer, "Connection Refused. Invalid User Name.", prefix);
         return;
     }
     for (std::int32_t i = 1; i <= AccessRestrictionCount && i < static_cast<std::int32_t>(AccessRestrictions.size());
@@ -190,12 +205,12 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
         const bool matches = entry == name || (entry.size() <= peer.size() && peer.compare(0, entry.size(), entry) == 0);
         if (!matches) continue;
         HostSendTo(ConnectReply(kRestricted), id);
-        LogStatus("Connection Refused. Restricted User.", prefix);
+        Note(peer, "Connection Refused. Restricted User.", prefix);
         return;
     }
     if (DenyNewConnections != 0) {
         HostSendTo(ConnectReply(kInProgress), id);
-        LogStatus("Connection Refused. Game In Progress.", prefix);
+        Note(peer, "Connection Refused. Game In Progress.", prefix);
         return;
     }
     // Every machine tells a general's player by as much of the general's name
@@ -207,7 +222,7 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
         taken = KeptName(Players[static_cast<std::size_t>(g)].Name.Text()) == name;
     if (taken) {
         HostSendTo(ConnectReply(kDuplicate), id);
-        LogStatus("Connection Refused. Duplicate User Name.", prefix);
+        Note(peer, "Connection Refused. Duplicate User Name.", prefix);
         return;
     }
 

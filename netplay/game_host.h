@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "netplay/game_links.h"
+#include "netplay/host_log_lines.h"
 #include "netplay/host_tables.h"
 #include "platform/tcp_control.h"
 
@@ -71,10 +72,12 @@ inline constexpr double LeavePauseSeconds = 0.5;
 // A connection refused a logon may ask again this long after (the player's
 // program pauses 15 seconds when another logon is under way).
 inline constexpr double LogonRetrySeconds = 20.0;
-// Chat, rings, who's-on and the other requests a player sends once a logon
-// or at typing pace, of one connection: a burst of this many
-// characters (a message counts at least ChatMessageCost), then
-// ChatCharactersPerSecond. Typing stays far below it; a flood is dropped.
+// What one connection may send: a burst of this many characters, then
+// ChatCharactersPerSecond; every character counts, stray text too, and a
+// message at least ChatMessageCost. Honest play (typing, a whole turn's
+// moves, a pasted burst of chat) stays far below it; past it the connection
+// is dropped. The host's own client is never counted: it plays every
+// computer general's turn at full speed.
 inline constexpr double ChatBurstCharacters = 96.0 * 1024;
 inline constexpr double ChatCharactersPerSecond = 4.0 * 1024;
 inline constexpr double ChatMessageCost = 128.0;
@@ -133,13 +136,20 @@ private:
     struct ConnectionWatch {
         double ConnectedAt = 0;
         double LogonAskedAt = -1;  // its last "XJ4LOGON"; -1: none yet
-        double ChatAllowance = 0;  // characters of chat it may send now
+        double ChatAllowance = 0;  // characters it may send now
         double ChatCountedAt = 0;
         bool Leaving = false;  // to be dropped; not heard any more
     };
     // False for a message the host does not hear: from a connection on its
-    // way out, or chat beyond the connection's rate (which drops it).
+    // way out, or past the connection's allowance (which drops it).
     bool AdmitMessage(int id, std::string_view tag, std::string_view payload);
+    // What the receiver threw away counts too: stray text, a message too
+    // short or too long.
+    void ChargeDiscarded(int id, std::size_t characters);
+    bool Charge(int id, double characters);
+    // A line about the peer at `address` (see HostLogLines).
+    void Note(const std::string& address, const std::string& message, const std::string& prefix);
+    void FlushNotes(bool all);
     // Keeps a connection id free for a player: when none is left, the
     // oldest connection that has not logged on goes.
     void MakeRoomFor(int id);
@@ -170,6 +180,8 @@ private:
     std::vector<std::pair<int, std::uint32_t>> PendingDrops;  // id and its generation
     std::unique_ptr<QTimer> SweepTimer;
     std::unique_ptr<QTimer> DropTimer;
+    HostLogLines Notes;
+    std::unique_ptr<QTimer> NotesTimer;
 };
 
 // The user-name characters the player dialog allows (letters in either case).

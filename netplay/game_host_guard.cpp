@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "netplay/game_host.h"
+#include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/pacer.h"
@@ -16,13 +17,6 @@ bool ValidId(int id) { return id >= 1 && id <= MaxConnections; }
 
 std::size_t At(int id) { return static_cast<std::size_t>(id); }
 
-// Chat, and the requests that make the host write to disk or send to many:
-// a player sends each of these at typing pace, or once a logon.
-bool Counted(std::string_view tag) {
-    return tag == "XJ4_TEXT" || tag == "XJ4_PTXT" || tag == "XJ4_RING" || tag == "XJ4_WHON" || tag == "XJ4_THIN" ||
-           tag == "XJ4_PSTA" || tag == "XJ4_RES2" || tag == "XJ4_REST" || tag == "XJ4_IDEA";
-}
-
 // A time-out of at least a second, whatever the set-up file says.
 double TimeOut() { return std::max<double>(NetTimeout, 1.0); }
 
@@ -33,23 +27,45 @@ void GameHost::HostSendTo(const std::string& text, int id) {
     Link.HostSendTo(text, id);
 }
 
+bool GameHost::Charge(int id, double characters) {
+    ConnectionWatch& watch = Watch[At(id)];
+    // The host's own client plays the computer generals at full speed.
+    if (Hooks.IsOwnClientConnection && Hooks.IsOwnClientConnection(id)) return true;
+    const double now = CurrentPacer().Now();
+    watch.ChatAllowance =
+        std::min(ChatBurstCharacters, watch.ChatAllowance + (now - watch.ChatCountedAt) * ChatCharactersPerSecond);
+    watch.ChatCountedAt = now;
+    if (watch.ChatAllowance < characters) {
+        DropLater(id, "Too Many Messages. Connection Closed. ");
+        return false;
+    }
+    watch.ChatAllowance -= characters;
+    return true;
+}
+
 bool GameHost::AdmitMessage(int id, std::string_view tag, std::string_view payload) {
     if (!ValidId(id)) return false;
     ConnectionWatch& watch = Watch[At(id)];
     if (watch.Leaving) return false;
-    const double now = CurrentPacer().Now();
-    if (tag == "XJ4LOGON") watch.LogonAskedAt = now;
-    if (!Counted(tag)) return true;
-    watch.ChatAllowance =
-        std::min(ChatBurstCharacters, watch.ChatAllowance + (now - watch.ChatCountedAt) * ChatCharactersPerSecond);
-    watch.ChatCountedAt = now;
-    const double cost = std::max(ChatMessageCost, static_cast<double>(payload.size()));
-    if (watch.ChatAllowance < cost) {
-        DropLater(id, "Too Many Messages. Connection Closed. ");
-        return false;
-    }
-    watch.ChatAllowance -= cost;
-    return true;
+    if (tag == "XJ4LOGON") watch.LogonAskedAt = CurrentPacer().Now();
+    const double framed = static_cast<double>(FrameHeaderText.size() + FrameTagLength + FieldEnd.size() +
+                                              payload.size() + FrameEnd.size());
+    return Charge(id, std::max(ChatMessageCost, framed));
+}
+
+void GameHost::ChargeDiscarded(int id, std::size_t characters) {
+    if (!ValidId(id) || Watch[At(id)].Leaving) return;
+    Charge(id, std::max(ChatMessageCost, static_cast<double>(characters)));
+}
+
+void GameHost::Note(const std::string& address, const std::string& message, const std::string& prefix) {
+    Notes.Write(address, message, prefix, CurrentPacer().Now());
+    if (Notes.Counting() && !NotesTimer->isActive()) NotesTimer->start();
+}
+
+void GameHost::FlushNotes(bool all) {
+    Notes.Flush(CurrentPacer().Now(), all);
+    if (!Notes.Counting()) NotesTimer->stop();
 }
 
 void GameHost::MakeRoomFor(int id) {
@@ -60,7 +76,8 @@ void GameHost::MakeRoomFor(int id) {
         if (oldest == 0 || Watch[At(s)].ConnectedAt < Watch[At(oldest)].ConnectedAt) oldest = s;
     }
     if (oldest == 0) return;
-    LogStatus("Too Many Connections Without Logon. Connection Closed. ", "Host: " + Server.RemoteHost(oldest));
+    const std::string address = Server.RemoteHost(oldest);
+    Note(address, "Too Many Connections Without Logon. Connection Closed. ", "Host: " + address);
     Watch[At(oldest)].Leaving = true;
     Abort(oldest);
     // A connection that has not logged on leaves without notice or wait.
@@ -72,7 +89,8 @@ void GameHost::DropLater(int id, const std::string& why) {
     ConnectionWatch& watch = Watch[At(id)];
     if (watch.Leaving) return;
     watch.Leaving = true;
-    LogStatus(why, "Host: " + Server.RemoteHost(id));
+    const std::string address = Server.RemoteHost(id);
+    Note(address, why, "Host: " + address);
     // Not inside the handler that found it: that may be reading this very
     // connection's messages or sending to every slot in turn.
     PendingDrops.emplace_back(id, Generation[At(id)]);
@@ -98,6 +116,7 @@ void GameHost::Abort(int id) {
 
 void GameHost::SweepConnections() {
     DropStalledLogons();
+    FlushNotes(false);
     const double now = CurrentPacer().Now();
     bool open = false;
     for (int s = 1; s <= MaxConnections; ++s) {

@@ -40,7 +40,8 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
         // A second logon on a connection would throw away its seat and
         // leave its general with nobody.
         if (joining) {
-            LogStatus("Logon Refused: " + SlotName(id) + " Is Already Logged On.", "Host: " + Server.RemoteHost(id));
+            Note(Server.RemoteHost(id), "Logon Refused: " + SlotName(id) + " Is Already Logged On.",
+                 "Host: " + Server.RemoteHost(id));
             return;
         }
         HostHandleLogon(payload, id);
@@ -127,7 +128,7 @@ void GameHost::PrivateChat(int id, std::string_view payload) {
 bool GameHost::GeneralChoice(int id, std::string_view payload) {
     const std::optional<GeneralChoiceFields> choice = ReadGeneralChoice(payload);
     if (!choice) {
-        LogStatus("General Choice Refused: Malformed.", "Host: " + Server.RemoteHost(id));
+        Note(Server.RemoteHost(id), "General Choice Refused: Malformed.", "Host: " + Server.RemoteHost(id));
         return false;
     }
     const int n = choice->General;
@@ -149,7 +150,8 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
     // marked as a person's with nobody playing it.
     if (SlotOf(id).PlayerSlot != 0) allowed = false;
     if (!allowed) {
-        LogStatus("General Choice Refused: " + std::to_string(n) + ".", "Host: " + Server.RemoteHost(id));
+        Note(Server.RemoteHost(id), "General Choice Refused: " + std::to_string(n) + ".",
+             "Host: " + Server.RemoteHost(id));
         return false;
     }
     // Every table learns the name the connection logged on with, never the
@@ -159,8 +161,8 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
     SlotOf(id).PlayerSlot = static_cast<std::int16_t>(n);
     if (n != 9) RecordGeneralChoice(n, SlotOf(id).UserName.Text());
     const std::string prefix = "Host: " + Server.RemoteHost(id);
-    LogStatus("User " + SlotName(id) + " Logged Onto System. ", prefix);
-    LogStatus(DescribeClientVersion(named), prefix);
+    Note(Server.RemoteHost(id), "User " + SlotName(id) + " Logged Onto System. ", prefix);
+    Note(Server.RemoteHost(id), DescribeClientVersion(named), prefix);
     AnnounceJoin(id);
     return true;
 }
@@ -172,8 +174,8 @@ bool GameHost::MoveNoticeAllowed(int id, std::string_view tag, std::string_view 
     const bool fieldsOk =
         tag == "XJ4_ATAC" ? ReadAttackNotice(payload).has_value() : ReadMoveNotice(tag, payload).has_value();
     if (!own && !onTurn) {
-        LogStatus("Notice Refused: " + std::string(tag) + " From " + SlotName(id) + ", Whose Turn It Is Not.",
-                  "Host: " + Server.RemoteHost(id));
+        Note(Server.RemoteHost(id), "Notice Refused: " + std::string(tag) + " From " + SlotName(id) + ", Whose Turn It Is Not.",
+             "Host: " + Server.RemoteHost(id));
         return false;
     }
     if (!fieldsOk) {
@@ -190,8 +192,8 @@ bool GameHost::MoveNoticeAllowed(int id, std::string_view tag, std::string_view 
 }
 
 void GameHost::Refused(int id, std::string_view tag, const std::string& why) {
-    LogStatus("Notice Refused: " + std::string(tag) + " From " + SlotName(id) + " " + why + ".",
-              "Host: " + Server.RemoteHost(id));
+    Note(Server.RemoteHost(id), "Notice Refused: " + std::string(tag) + " From " + SlotName(id) + " " + why + ".",
+         "Host: " + Server.RemoteHost(id));
 }
 
 void GameHost::OnDisconnected(int id) {
@@ -202,12 +204,13 @@ void GameHost::OnDisconnected(int id) {
     const int playerSlot = slot.PlayerSlot;
     const int g = playerSlot >= 1 && playerSlot <= PlayerCount && playerSlot <= MaxGenerals ? playerSlot : 0;
     const std::string name = SlotName(id);
-    const std::string address = "Host: " + TrimBlanks(slot.PeerAddress.Text());
+    const std::string peer = TrimBlanks(slot.PeerAddress.Text());
+    const std::string address = "Host: " + peer;
     const std::int16_t state = slot.State;
 
     if (g == 0 && playerSlot == 9 && state != SlotFree) {
         slot.State = SlotFree;
-        LogStatus("User " + name + " Disconnected. ", address);
+        Note(peer, "User " + name + " Disconnected. ", address);
         HostBroadcast(JoinLeaveNotice(name + " Has Left The Game."));
         return;
     }
@@ -219,11 +222,11 @@ void GameHost::OnDisconnected(int id) {
     }
     if (state == SlotLoggingOn) {
         slot.State = SlotFree;
-        LogStatus("Disconnected.", address);
+        Note(peer, "Disconnected.", address);
         return;
     }
 
-    LogStatus("User " + name + " Logged Out. ", address);
+    Note(peer, "User " + name + " Logged Out. ", address);
     slot.State = SlotFree;
     HostBroadcast(JoinLeaveNotice(name + " Has Left The Game. [Now " +
                                   GeneralNames[static_cast<std::size_t>(g)].Trimmed() + "]"));

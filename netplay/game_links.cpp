@@ -32,7 +32,8 @@ void ClientGameLink::DisconnectSession(const std::string& prompt) {
 
 GameHostLink::GameHostLink(TcpServerControl& server) : Server(server) {
     Server.OnDataIn = [this](int id, const std::string& text) {
-        ReceiveOnGameHost(Server, id, text, Dispatch, [this](int slot) { ClearSlot(slot); });
+        if (AdmitPiece && !AdmitPiece(id, text.size())) return;
+        ReceiveOnGameHost(Server, id, text, {Dispatch, [this](int slot) { ClearSlot(slot); }, Note, Discarded});
     };
     Server.OnSent = [this](int id) {
         if (id >= 1 && id <= MaxConnections) LastOutput[static_cast<std::size_t>(id)] = CurrentPacer().Now();

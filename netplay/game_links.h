@@ -47,6 +47,12 @@ public:
     bool OutputStalled(int id, double seconds) const;
 
     HostDispatch Dispatch;
+    // Before a received piece is read: false drops it unread.
+    std::function<bool(int id, std::size_t characters)> AdmitPiece;
+    // The receiver's lines about connection `id`; without it, the log.
+    HostNote Note;
+    // What the receiver threw away of connection `id`, in characters.
+    HostDiscarded Discarded;
     // Frees the connection slot of a peer the receiver dropped; without a
     // hook the slot's address, name and general are cleared.
     std::function<void(int id)> ClearConnectionSlot;

@@ -51,47 +51,59 @@ constexpr std::size_t kLongestOldHeader = 13;
 
 class HostSink : public FrameSink {
 public:
-    HostSink(TcpServerControl& server, int id, const HostDispatch& dispatch, const std::function<void(int)>& clearSlot)
-        : Server(server), Id(id), Dispatcher(dispatch), ClearSlot(clearSlot) {}
+    HostSink(TcpServerControl& server, int id, const HostReceiveHooks& hooks) : Server(server), Id(id), Hooks(hooks) {}
 
-    void TooLarge() override { LogStatus("[ERROR] Data Too Large. ", Prefix()); }
+    void TooLarge() override {
+        Discard(LinkBufferLimit);
+        Note("[ERROR] Data Too Large. ");
+    }
 
     void Foreign(std::string_view start) override {
-        const std::string prefix = Prefix();
         const std::size_t colon = start.find(':');
         if (colon != std::string_view::npos && colon < kLongestOldHeader) {
             const std::string header(start.substr(0, colon + 1));
             HostSendTo(Server, VersionRefusal(header), Id);
             CurrentPacer().Slice(0.0, true);
-            LogStatus("Invalid Version: " + header + ". Connection Closed. ", prefix);
+            Note("Invalid Version: " + header + ". Connection Closed. ");
         } else {
-            LogStatus("[ERROR] Bad Data. Connection Closed. ", prefix);
+            Note("[ERROR] Bad Data. Connection Closed. ");
         }
         // Linger on: the refusal still goes out before the close.
         Server.SetLinger(true);
         Server.Disconnect(Id);
-        ClearSlot(Id);
+        if (Hooks.ClearSlot) Hooks.ClearSlot(Id);
     }
 
-    void ForeignMessage(std::string_view) override {
-        LogStatus("[ERROR] Non-XJV Data Received. Data Discarded. ", Prefix());
+    void ForeignMessage(std::string_view message) override {
+        Discard(message.size());
+        Note("[ERROR] Non-XJV Data Received. Data Discarded. ");
     }
 
     void Dispatch(std::string_view tag, std::string_view payload) override {
-        if (Dispatcher) Dispatcher(Id, tag, payload);
+        if (Hooks.Dispatch) Hooks.Dispatch(Id, tag, payload);
     }
 
     void Failed(std::string_view tag, std::string_view description) override {
-        LogStatus("[ERROR] 4: " + std::string(tag) + " " + std::string(description), Prefix());
+        // A dispatch that failed was counted as a message already.
+        if (description == MessageTooShort) Discard(0);
+        Note("[ERROR] 4: " + std::string(tag) + " " + std::string(description));
     }
 
 private:
-    std::string Prefix() const { return "Host: " + Server.RemoteHost(Id); }
+    void Note(const std::string& message) {
+        if (Hooks.Note) {
+            Hooks.Note(Id, message);
+        } else {
+            LogStatus(message, "Host: " + Server.RemoteHost(Id));
+        }
+    }
+    void Discard(std::size_t characters) {
+        if (Hooks.Discarded) Hooks.Discarded(Id, characters);
+    }
 
     TcpServerControl& Server;
     int Id;
-    const HostDispatch& Dispatcher;
-    const std::function<void(int)>& ClearSlot;
+    const HostReceiveHooks& Hooks;
 };
 
 }  // namespace
@@ -111,9 +123,8 @@ void ReceiveOnHeadquartersLink(std::string_view piece, const LinkDispatch& dispa
     ReceivePiece(HQReceiveBuffer, piece, HeadquartersBufferLimit, sink);
 }
 
-void ReceiveOnGameHost(TcpServerControl& server, int id, std::string_view piece, const HostDispatch& dispatch,
-                       const std::function<void(int)>& clearSlot) {
+void ReceiveOnGameHost(TcpServerControl& server, int id, std::string_view piece, const HostReceiveHooks& hooks) {
     if (id < 1 || id > MaxConnections) return;
-    HostSink sink(server, id, dispatch, clearSlot);
+    HostSink sink(server, id, hooks);
     ReceivePiece(HostReceiveBuffers[static_cast<std::size_t>(id)], piece, LinkBufferLimit, sink);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/tcp_control.h"
@@ -24,9 +25,23 @@ void ReceiveOnGameLink(std::string_view piece, const LinkDispatch& dispatch);
 void ReceiveOnClubLink(std::string_view piece, const LinkDispatch& dispatch);
 void ReceiveOnHeadquartersLink(std::string_view piece, const LinkDispatch& dispatch);
 
+using HostNote = std::function<void(int id, const std::string& message)>;
+using HostDiscarded = std::function<void(int id, std::size_t characters)>;
+
+// What the game host's receiver hands on, each may be empty.
+struct HostReceiveHooks {
+    HostDispatch Dispatch;
+    // Frees the connection slot of a peer the receiver dropped.
+    std::function<void(int id)> ClearSlot;
+    // A line about the peer (prefix "Host: " and its address); without it
+    // the line goes to the log.
+    HostNote Note;
+    // Characters thrown away: stray text, a message too short, or one past
+    // the size limit (counted as the limit).
+    HostDiscarded Discarded;
+};
+
 // The game host's receiver for connection `id` (1..32; others are ignored).
 // A peer that opens with anything but the current header is answered with
-// the version refusal when it looks like an older program, and dropped;
-// `clearSlot` then frees its connection slot.
-void ReceiveOnGameHost(TcpServerControl& server, int id, std::string_view piece, const HostDispatch& dispatch,
-                       const std::function<void(int id)>& clearSlot);
+// the version refusal when it looks like an older program, and dropped.
+void ReceiveOnGameHost(TcpServerControl& server, int id, std::string_view piece, const HostReceiveHooks& hooks);

@@ -47,6 +47,8 @@ TEST_F(GameHostConnections, EveryDisconnectionGivesItsNoticesAndTakeover) {
     LogOn(watcher, "watcher", 9);
     for (const DropCase& k : cases) {
         SCOPED_TRACE(k.What);
+        // A line repeated within its second would only be counted.
+        Pacer.Clock += 1.0;
         CurrentPlayer = static_cast<std::int16_t>(k.Current);
         Winner = static_cast<std::int16_t>(k.WinnerSet);
         OwnConnected = k.OwnLinkUp;
@@ -229,7 +231,7 @@ TEST_F(GameHostConnections, TheHostsOwnGeneralIsNotTakenOver) {
 TEST_F(GameHostConnections, AReusedSlotGetsNoLeaveNoticeOfItsFormerUser) {
     RawClient& watcher = Connect(1);
     LogOn(watcher, "watcher", 9);
-    auto eve = std::make_unique<RawClient>(Server->LocalPort());
+    auto eve = std::make_unique<RawClient>(Server->LocalPort(), "127.0.0.2");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Server->Connected(2); }, kWaitMs));
     LogOn(*eve, "eve", 9);
     ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_LIST") == 2; }, kWaitMs));
@@ -239,13 +241,13 @@ TEST_F(GameHostConnections, AReusedSlotGetsNoLeaveNoticeOfItsFormerUser) {
     // A new connection takes id 2, never logs on and goes.
     watcher.Clear();
     Log.Lines.clear();
-    auto silent = std::make_unique<RawClient>(Server->LocalPort());
+    auto silent = std::make_unique<RawClient>(Server->LocalPort(), "127.0.0.3");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Server->Connected(2); }, kWaitMs));
     silent.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(2); }, kWaitMs));
     QTest::qWait(50);
     EXPECT_TRUE(watcher.Messages().empty());
-    EXPECT_EQ(Log.Lines, std::vector<std::string>{"Host: 127.0.0.1 Attempted Connection..."});
+    EXPECT_EQ(Log.Lines, std::vector<std::string>{"Host: 127.0.0.3 Attempted Connection..."});
 }
 
 // What a peer left unterminated goes with its connection, however it went:

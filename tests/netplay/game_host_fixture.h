@@ -184,7 +184,10 @@ protected:
     }
 
     // A new raw client, connected and seen by the host as connection `id`.
+    // Each arrives a second after the last, as players do: the host counts a
+    // line repeated from one address within its second instead of writing it.
     RawClient& Connect(int id, const std::string& from = {}) {
+        Pacer.Clock += 1.0;
         Clients.push_back(std::make_unique<RawClient>(Server->LocalPort(), from));
         EXPECT_TRUE(QTest::qWaitFor([&] { return Server->Connected(id); }, kWaitMs)) << id;
         return *Clients.back();

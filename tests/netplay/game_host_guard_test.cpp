@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 
@@ -80,8 +81,8 @@ protected:
     }
 
     // A raw client logged on as an observer, with nothing received yet.
-    RawClient& Observer(int id, const std::string& name) {
-        RawClient& c = Connect(id);
+    RawClient& Observer(int id, const std::string& name, const std::string& from = {}) {
+        RawClient& c = Connect(id, from);
         EXPECT_TRUE(LogOnRaw(c, name, 9)) << name;
         c.Clear();
         return c;
@@ -181,6 +182,8 @@ TEST_F(GameHostGuard, AfterAnOversizeMessageTheValidOneArrives) {
     // One write, and pieces that split the big one anywhere.
     for (const std::size_t piece : {text.size(), std::size_t{16001}, std::size_t{4093}}) {
         SCOPED_TRACE(piece);
+        // A line repeated within its second would only be counted.
+        if (piece != text.size()) QTest::qWait(1100);
         watcher.Clear();
         Log.Lines.clear();
         for (std::size_t at = 0; at < text.size(); at += piece) {
@@ -215,6 +218,8 @@ TEST_F(GameHostGuard, ASlowReaderIsDroppedWhileTheOthersConfirmationsStayPrompt)
     RawClient& ann = Observer(1, "ann");
     for (const Case& k : cases) {
         SCOPED_TRACE(k.What);
+        // A line repeated within its second would only be counted.
+        QTest::qWait(1100);
         Log.Lines.clear();
         PlainClient slow(Server->LocalPort());
         ASSERT_TRUE(slow.Connected);
@@ -320,6 +325,84 @@ TEST_F(GameHostGuard, StrayTextIsSkippedHoweverTheNetworkSplitsIt) {
     EXPECT_TRUE(Logged("Host: 127.0.0.1 [ERROR] Non-XJV Data Received. Data Discarded. "));
 }
 
+// Every message counts against a connection's allowance, whatever it is and
+// whether the host acts on it, refuses it or ignores it, and so does stray
+// text: a flood of any of them is dropped. A refusal repeated over and over
+// is written once, and then how often it came.
+TEST_F(GameHostGuard, AFloodOfAnyMessageIsDroppedAndItsRefusalIsWrittenOnceWithACount) {
+    struct Case {
+        const char* What;
+        std::string Message;
+        bool LogsOn;
+        std::string Refusal;  // the line each message writes, empty: none
+    };
+    const std::vector<Case> cases = {
+        {"moves out of turn", MoveNotice("XJ4_ASSI", 14, 14, 25, 25, 5), true,
+         "Notice Refused: XJ4_ASSI From flood, Whose Turn It Is Not."},
+        {"passes out of turn", PassRequest(), true, ""},
+        {"logons on a logged-on link", LogOnRequest("flood"), true, "Logon Refused: flood Is Already Logged On."},
+        {"logons with a bad name, never logged on", LogOnRequest("fl<o>od"), false,
+         "Connection Refused. Invalid User Name."},
+        {"unknown tags", FrameMessage("XJ4_ZZZZ", ""), true, ""},
+        // Each chat line alone is within the allowance; the stray text in
+        // front of each is what passes it.
+        {"stray text between chat lines", "junk" + ChatTextMessage("x"), true,
+         "[ERROR] Non-XJV Data Received. Data Discarded. "},
+    };
+    RawClient& watcher = Observer(1, "watcher");
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.What);
+        // Each flood from an address of its own, so its lines stand apart.
+        const std::string from = "127.0.0." + std::to_string(10 + n++);
+        const std::string prefix = "Host: " + from + " ";
+        RawClient& flood = k.LogsOn ? Observer(2, "flood", from) : Connect(2, from);
+        std::string burst;
+        const int count = k.Message.starts_with("junk") ? 400 : 3000;
+        for (int i = 0; i < count; ++i) burst += k.Message;
+        flood.Send(burst);
+        ASSERT_TRUE(WaitClosed(flood)) << ::testing::PrintToString(Log.Lines);
+        EXPECT_TRUE(Logged(prefix + "Too Many Messages. Connection Closed. ")) << ::testing::PrintToString(Log.Lines);
+        if (k.Refusal.empty()) continue;
+        EXPECT_EQ(std::count(Log.Lines.begin(), Log.Lines.end(), prefix + k.Refusal), 1);
+        // Once its second is over, how often it came.
+        const auto counted = [&] {
+            return std::any_of(Log.Lines.begin(), Log.Lines.end(), [&](const std::string& line) {
+                return line.rfind(prefix + k.Refusal + " (", 0) == 0 && line.ends_with(" More)");
+            });
+        };
+        EXPECT_TRUE(QTest::qWaitFor(counted, kWaitMs)) << ::testing::PrintToString(Log.Lines);
+        const auto lines = std::count_if(Log.Lines.begin(), Log.Lines.end(),
+                                         [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+        EXPECT_LT(lines, 12) << ::testing::PrintToString(Log.Lines);
+    }
+    EXPECT_EQ(watcher.Socket.state(), QAbstractSocket::ConnectedState);
+}
+
+// The host's own client plays every computer general's turn at full speed:
+// however long its burst, it is never counted.
+TEST_F(GameHostGuard, TheHostsOwnClientIsNeverCutOff) {
+    SetUpSmallBoard();
+    OwnId = 1;
+    RawClient& own = Connect(1);
+    LogOn(own, "hostman", 1);
+    RawClient& watcher = Observer(2, "watcher");
+    own.Clear();
+    std::string burst;
+    const int moves = 1500;
+    for (int i = 0; i < moves; ++i) {
+        // One army from 14 to 13 and back, for general 2 on turn.
+        burst += i % 2 == 0 ? MoveNotice("XJ4_TRAN", 13, 14, 6, 19, 1) : MoveNotice("XJ4_TRAN", 14, 13, 20, 5, 1);
+        burst += ThinkingNotice("");
+    }
+    own.Send(burst);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return own.Count("XJ4_CONF") == 2 * moves; }, 3 * kWaitMs))
+        << own.Count("XJ4_CONF") << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(own.Socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(watcher.Count("XJ4_TRAN"), moves);
+    EXPECT_FALSE(Logged("Host: 127.0.0.1 Too Many Messages. Connection Closed. "));
+}
+
 TEST_F(GameHostGuard, TypingPaceChatIsNeverCutOff) {
     RawClient& ann = Observer(1, "ann");
     // A long line every few milliseconds, far faster than anyone types.
@@ -352,10 +435,13 @@ TEST_F(GameHostGuard, AFloodOfOtherRequestsIsDroppedAndAStatusQueryAnswersOnlyDu
         {"status", PlayerStatusQuery("flood")},
     };
     RawClient& watcher = Observer(1, "watcher");
+    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        // Each flooder in turn takes the connection the last one left.
-        RawClient& flood = Observer(2, "flood");
+        // Each flooder in turn takes the connection the last one left, from
+        // an address of its own so that its lines stand apart.
+        const std::string from = "127.0.0." + std::to_string(10 + n++);
+        RawClient& flood = Observer(2, "flood", from);
         watcher.Clear();
         // One query after the logon: no answer (nor user list to everyone).
         SendAndSettle(flood, PlayerStatusQuery("flood"));
@@ -366,7 +452,7 @@ TEST_F(GameHostGuard, AFloodOfOtherRequestsIsDroppedAndAStatusQueryAnswersOnlyDu
         for (int i = 0; i < 3000; ++i) burst += c.Request;
         flood.Send(burst);
         ASSERT_TRUE(WaitClosed(flood)) << ::testing::PrintToString(Log.Lines);
-        EXPECT_TRUE(Logged("Host: 127.0.0.1 Too Many Messages. Connection Closed. "));
+        EXPECT_TRUE(Logged("Host: " + from + " Too Many Messages. Connection Closed. "));
         EXPECT_LT(watcher.Count("XJ4_THIN"), 1000);
         EXPECT_LT(Saves - savesBefore, 1000);
         Log.Lines.clear();

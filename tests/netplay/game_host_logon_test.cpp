@@ -55,6 +55,8 @@ TEST_F(GameHostLogon, EveryOutcomeRepliesAndLogs) {
     RawClient& c = Connect(1);
     for (const LogonCase& k : cases) {
         SCOPED_TRACE(k.What);
+        // A line repeated within its second would only be counted.
+        Pacer.Clock += 1.0;
         ConnectionSlots[1].State = SlotFree;
         AccessRestrictions.assign(1, "");
         for (const std::string& e : k.Access) AccessRestrictions.push_back(e);

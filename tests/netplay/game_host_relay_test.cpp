@@ -28,6 +28,9 @@ protected:
         Log.Lines.clear();
     }
     void ClearAll() {
+        // Each case in a second of its own: a line repeated within its
+        // second is only counted.
+        Pacer.Clock += 1.0;
         for (auto& c : Clients) c->Clear();
         Log.Lines.clear();
     }
@@ -376,6 +379,7 @@ TEST_F(GameHostWireFaults, AGeneralIsHeldByOneConnectionAndAConnectionHoldsOneGe
     // A malformed choice is refused, not relayed; Dora then takes 5.
     Log.Lines.clear();
     for (const std::string& payload : {std::string("4"), std::string("5~!"), std::string("5~!dora~!~!XJV 5.00~!x")}) {
+        Pacer.Clock += 1.0;  // each in a second of its own, so each is written
         SendAndSettle(dora, FrameMessage("XJ4_IDEA", payload));
         EXPECT_EQ(dora.Count("XJ4_CONF"), 0) << payload;
     }

@@ -119,6 +119,9 @@ protected:
     }
 
     void ClearAll() {
+        // Each case in a second of its own: a line repeated within its
+        // second is only counted.
+        Pacer.Clock += 1.0;
         for (auto& c : Clients) c->Clear();
         OwnRead = 0;
         Log.Lines.clear();
