@@ -145,37 +145,66 @@ void GameHost::FreeForLogon(int id) {
     slot.State = SlotFree;
 }
 
+void GameHost::DropLogon(int s, const std::string& why) {
+    const std::string address = TrimBlanks(SlotOf(s).PeerAddress.Text());
+    Note(address, why, "Host: " + address);
+    StalledAddresses[address] = CurrentPacer().Now() + StalledLogonWaitSeconds;
+    // The program drops it itself, so no disconnected event follows.
+    ++Generation[static_cast<std::size_t>(s)];
+    Link.ForgetConnection(s);
+    Server.SetLinger(false);
+    Server.Disconnect(s);
+    Server.SetLinger(true);
+    FreeForLogon(s);
+}
+
+bool GameHost::WaitsBehind(const std::string& address) const {
+    const auto found = StalledAddresses.find(address);
+    return found != StalledAddresses.end() && found->second > CurrentPacer().Now();
+}
+
+bool GameHost::AnotherWaits(int id) const {
+    const double now = CurrentPacer().Now();
+    for (int s = 1; s <= MaxConnections; ++s) {
+        const ConnectionWatch& watch = Watch[static_cast<std::size_t>(s)];
+        if (s == id || watch.Leaving || watch.ToldBusyAt < 0 || now - watch.ToldBusyAt > LogonRetrySeconds) continue;
+        if (SlotOf(s).State == SlotFree && Server.Connected(s) && !WaitsBehind(Server.RemoteHost(s))) return true;
+    }
+    return false;
+}
+
 void GameHost::DropStalledLogons() {
     const double now = CurrentPacer().Now();
     const double limit = 2.0 * NetTimeout;
     for (int s = 1; s <= MaxConnections; ++s) {
         if (SlotOf(s).State != SlotLoggingOn) continue;
         if (now - LogonSince[static_cast<std::size_t>(s)] <= limit) continue;
-        const std::string address = TrimBlanks(SlotOf(s).PeerAddress.Text());
-        Note(address, "Logon Timed Out. Connection Closed. ", "Host: " + address);
-        // The program drops it itself, so no disconnected event follows.
-        ++Generation[static_cast<std::size_t>(s)];
-        Link.ForgetConnection(s);
-        Server.SetLinger(false);
-        Server.Disconnect(s);
-        Server.SetLinger(true);
-        FreeForLogon(s);
+        DropLogon(s, "Logon Timed Out. Connection Closed. ");
     }
+    std::erase_if(StalledAddresses, [now](const auto& entry) { return entry.second <= now; });
 }
 
 void GameHost::HostHandleLogon(std::string_view payload, int id) {
     DropStalledLogons();
-    bool underWay = false;
+    const std::string peer = Server.RemoteHost(id);
+    const bool behind = WaitsBehind(peer);
+    int underWay = 0;
     for (int s = 1; s <= MaxConnections; ++s) {
         const std::int16_t state = SlotOf(s).State;
         if (state == SlotLoggedOn) continue;
         if (state == SlotLoggingOn) {
-            underWay = true;
+            underWay = s;
             continue;
         }
         FreeForLogon(s);
     }
-    if (underWay) {
+    // A logon that ran out once may not keep a player out again.
+    if (underWay != 0 && !behind && WaitsBehind(TrimBlanks(SlotOf(underWay).PeerAddress.Text()))) {
+        DropLogon(underWay, "Logon Made Way For Another. Connection Closed. ");
+        underWay = 0;
+    }
+    if (underWay != 0 || (behind && AnotherWaits(id))) {
+        Watch[static_cast<std::size_t>(id)].ToldBusyAt = CurrentPacer().Now();
         HostSendTo(ConnectReply(kBusy), id);
         return;
     }
@@ -186,7 +215,6 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
     record.UserName = asked;
     // The name as it is kept, shown and compared: its first 12 characters.
     const std::string name = TrimBlanks(record.UserName.Text());
-    const std::string peer = Server.RemoteHost(id);
     const std::string prefix = "Host: " + peer;
     Note(peer, "User " + name + " Attempted Logon. Negotiating...", "Host: ");
 

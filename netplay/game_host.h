@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,6 +73,11 @@ inline constexpr double LeavePauseSeconds = 0.5;
 // A connection refused a logon may ask again this long after (the player's
 // program pauses 15 seconds when another logon is under way).
 inline constexpr double LogonRetrySeconds = 20.0;
+// A connection whose logon ran out, and its address, wait this long behind
+// every other logon: no logon of theirs is taken while another connection
+// waits for its turn, and a logon of theirs under way makes way for anyone
+// who asks.
+inline constexpr double StalledLogonWaitSeconds = 600.0;
 // What one connection may send: a burst of this many characters, then
 // ChatCharactersPerSecond; every character counts, stray text too, and a
 // message at least ChatMessageCost. Honest play (typing, a whole turn's
@@ -136,6 +142,7 @@ private:
     struct ConnectionWatch {
         double ConnectedAt = 0;
         double LogonAskedAt = -1;  // its last "XJ4LOGON"; -1: none yet
+        double ToldBusyAt = -1;  // its last logon refused for another's; -1: none
         double ChatAllowance = 0;  // characters it may send now
         double ChatCountedAt = 0;
         bool Leaving = false;  // to be dropped; not heard any more
@@ -160,6 +167,13 @@ private:
     void Abort(int id);
     void ClearSlot(int id);
     void FreeForLogon(int id);
+    // Closes connection `s`, whose logon is under way, and lets its address
+    // wait behind every other logon.
+    void DropLogon(int s, const std::string& why);
+    bool WaitsBehind(const std::string& address) const;
+    // Another connection than `id`, not one that waits behind, was told
+    // lately to try again and will.
+    bool AnotherWaits(int id) const;
     void Confirm(int id);
     void PublicChat(int id, std::string_view payload);
     void PrivateChat(int id, std::string_view payload);
@@ -177,6 +191,7 @@ private:
     std::array<std::uint32_t, 33> Generation{};
     std::array<double, 33> LogonSince{};
     std::array<ConnectionWatch, 33> Watch{};
+    std::map<std::string, double> StalledAddresses;  // address and until when it waits behind
     std::vector<std::pair<int, std::uint32_t>> PendingDrops;  // id and its generation
     std::unique_ptr<QTimer> SweepTimer;
     std::unique_ptr<QTimer> DropTimer;

@@ -173,6 +173,56 @@ TEST_F(GameHostLogon, AStalledLogonIsDroppedAfterTwiceTheTimeOut) {
     EXPECT_EQ(ConnectionSlots[1], ConnectionSlot{});
 }
 
+// A stranger whose logon ran out, and his address, wait behind every other
+// logon for a while: he cannot take the lock again while a player waits
+// for it, and a player who asks while he holds it takes it from him.
+TEST_F(GameHostLogon, AStrangerWhoseLogonRanOutWaitsBehindEveryOtherLogon) {
+    const std::string busy = "XJ4_CNCT|Sorry, Another Player Is Logging On. Try Again In A Few Minutes.";
+    const auto logOn = [](RawClient& c, const std::string& name) {
+        c.Clear();
+        c.Send(LogOnRequest(name));
+        EXPECT_TRUE(c.WaitConfirms(1));
+        return c.Messages().front();
+    };
+    RawClient* stranger = &Connect(1, "127.0.0.2");
+    EXPECT_EQ(logOn(*stranger, "stranger"), "XJ4_CNCT|Welcome, stranger.");
+    const double lockedAt = Pacer.Clock;
+    RawClient& player = Connect(2, "127.0.0.3");
+    EXPECT_EQ(logOn(player, "player"), busy);
+    // The player asks again every 15 seconds; the stranger's logon runs out
+    // and he comes back at once.
+    Pacer.Clock = lockedAt + 2.0 * NetTimeout - 5.0;
+    EXPECT_EQ(logOn(player, "player"), busy);
+    Pacer.Clock = lockedAt + 2.0 * NetTimeout + 1.0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(1); }, kWaitMs));
+    EXPECT_TRUE(Logged("Host: 127.0.0.2 Logon Timed Out. Connection Closed. "));
+    stranger = &Connect(1, "127.0.0.2");
+    EXPECT_EQ(logOn(*stranger, "stranger"), busy);
+    Pacer.Clock += 8.0;
+    EXPECT_EQ(logOn(player, "player"), "XJ4_CNCT|Welcome, player.");
+    player.Send(GeneralChoiceNotice(9, "player", "XJV 5.00"));
+    player.Send(PlayerStatusQuery("player"));
+    ASSERT_TRUE(player.WaitConfirms(3));
+
+    // With nobody waiting he may take the lock, but only until someone asks.
+    EXPECT_EQ(logOn(*stranger, "stranger"), "XJ4_CNCT|Welcome, stranger.");
+    RawClient& newcomer = Connect(3, "127.0.0.4");
+    EXPECT_EQ(logOn(newcomer, "newcomer"), "XJ4_CNCT|Welcome, newcomer.");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stranger->Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
+    EXPECT_TRUE(Logged("Host: 127.0.0.2 Logon Made Way For Another. Connection Closed. "));
+    EXPECT_EQ(ConnectionSlots[3].State, SlotLoggingOn);
+
+    // His address waits only for a while.
+    newcomer.Send(GeneralChoiceNotice(9, "newcomer", "XJV 5.00"));
+    newcomer.Send(PlayerStatusQuery("newcomer"));
+    ASSERT_TRUE(newcomer.WaitConfirms(3));
+    Pacer.Clock += StalledLogonWaitSeconds;
+    RawClient& back = Connect(1, "127.0.0.2");
+    EXPECT_EQ(logOn(back, "stranger"), "XJ4_CNCT|Welcome, stranger.");
+    RawClient& other = Connect(4, "127.0.0.5");
+    EXPECT_EQ(logOn(other, "other"), busy);
+}
+
 TEST_F(GameHostLogon, AnObserversNameMayBeUsedAgain) {
     RawClient& a = Connect(1);
     LogOn(a, "watcher", 9);
