@@ -121,8 +121,10 @@ void GameHost::OnConnected(int id) {
     watch.ConnectedAt = now;
     watch.ChatAllowance = ChatBurstCharacters;
     watch.ChatCountedAt = now;
+    watch.HeardAt = now;
     if (!SweepTimer->isActive()) SweepTimer->start();
     Note(Server.RemoteHost(id), "Attempted Connection...", Peer(id));
+    if (AddressFull(id)) return;
     MakeRoomFor(id);
 }
 

@@ -78,6 +78,9 @@ inline constexpr double LogonRetrySeconds = 20.0;
 // waits for its turn, and a logon of theirs under way makes way for anyone
 // who asks.
 inline constexpr double StalledLogonWaitSeconds = 600.0;
+// Connections from one address at most: players behind one home router
+// still fit a whole game of eight generals and a few observers.
+inline constexpr int MaxConnectionsPerAddress = 12;
 // What one connection may send: a burst of this many characters, then
 // ChatCharactersPerSecond; every character counts, stray text too, and a
 // message at least ChatMessageCost. Honest play (typing, a whole turn's
@@ -143,6 +146,7 @@ private:
         double ConnectedAt = 0;
         double LogonAskedAt = -1;  // its last "XJ4LOGON"; -1: none yet
         double ToldBusyAt = -1;  // its last logon refused for another's; -1: none
+        double HeardAt = 0;  // its last message, or its connection
         double ChatAllowance = 0;  // characters it may send now
         double ChatCountedAt = 0;
         bool Leaving = false;  // to be dropped; not heard any more
@@ -157,8 +161,12 @@ private:
     // A line about the peer at `address` (see HostLogLines).
     void Note(const std::string& address, const std::string& message, const std::string& prefix);
     void FlushNotes(bool all);
+    // Closes the new connection `id` when its address holds
+    // MaxConnectionsPerAddress others already; true when it did.
+    bool AddressFull(int id);
     // Keeps a connection id free for a player: when none is left, the
-    // oldest connection that has not logged on goes.
+    // oldest connection that has not logged on goes, else the observer
+    // silent longest.
     void MakeRoomFor(int id);
     // Logs `why` and drops the connection once the running handler is done.
     void DropLater(int id, const std::string& why);

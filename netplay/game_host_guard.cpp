@@ -47,7 +47,8 @@ bool GameHost::AdmitMessage(int id, std::string_view tag, std::string_view paylo
     if (!ValidId(id)) return false;
     ConnectionWatch& watch = Watch[At(id)];
     if (watch.Leaving) return false;
-    if (tag == "XJ4LOGON") watch.LogonAskedAt = CurrentPacer().Now();
+    watch.HeardAt = CurrentPacer().Now();
+    if (tag == "XJ4LOGON") watch.LogonAskedAt = watch.HeardAt;
     const double framed = static_cast<double>(FrameHeaderText.size() + FrameTagLength + FieldEnd.size() +
                                               payload.size() + FrameEnd.size());
     return Charge(id, std::max(ChatMessageCost, framed));
@@ -68,20 +69,47 @@ void GameHost::FlushNotes(bool all) {
     if (!Notes.Counting()) NotesTimer->stop();
 }
 
+bool GameHost::AddressFull(int id) {
+    const std::string address = Server.RemoteHost(id);
+    int others = 0;
+    for (int s = 1; s <= MaxConnections; ++s) {
+        if (s != id && Server.Connected(s) && !Watch[At(s)].Leaving && Server.RemoteHost(s) == address) ++others;
+    }
+    if (others < MaxConnectionsPerAddress) return false;
+    Note(address, "Too Many Connections From This Address. Connection Closed. ", "Host: " + address);
+    Watch[At(id)].Leaving = true;
+    Abort(id);
+    OnDisconnected(id);
+    return true;
+}
+
 void GameHost::MakeRoomFor(int id) {
+    // The oldest connection that has not logged on goes first, else the
+    // observer who has been silent longest.
     int oldest = 0;
+    int silent = 0;
     for (int s = 1; s <= MaxConnections; ++s) {
         if (!Server.Connected(s)) return;  // an id is still free
-        if (s == id || ConnectionSlots[At(s)].State != SlotFree) continue;
-        if (oldest == 0 || Watch[At(s)].ConnectedAt < Watch[At(oldest)].ConnectedAt) oldest = s;
+        if (s == id || Watch[At(s)].Leaving) continue;
+        const ConnectionSlot& slot = ConnectionSlots[At(s)];
+        if (slot.State == SlotFree) {
+            if (oldest == 0 || Watch[At(s)].ConnectedAt < Watch[At(oldest)].ConnectedAt) oldest = s;
+        } else if (slot.State == SlotLoggedOn && slot.PlayerSlot == 9 &&
+                   !(Hooks.IsOwnClientConnection && Hooks.IsOwnClientConnection(s))) {
+            if (silent == 0 || Watch[At(s)].HeardAt < Watch[At(silent)].HeardAt) silent = s;
+        }
     }
-    if (oldest == 0) return;
-    const std::string address = Server.RemoteHost(oldest);
-    Note(address, "Too Many Connections Without Logon. Connection Closed. ", "Host: " + address);
-    Watch[At(oldest)].Leaving = true;
-    Abort(oldest);
-    // A connection that has not logged on leaves without notice or wait.
-    OnDisconnected(oldest);
+    const int closed = oldest != 0 ? oldest : silent;
+    if (closed == 0) return;
+    const std::string address = Server.RemoteHost(closed);
+    Note(address,
+         oldest != 0 ? "Too Many Connections Without Logon. Connection Closed. "
+                     : "Every Connection Taken: Silent Observer Closed. ",
+         "Host: " + address);
+    Watch[At(closed)].Leaving = true;
+    Abort(closed);
+    // Like any other leave: an observer's is announced.
+    OnDisconnected(closed);
 }
 
 void GameHost::DropLater(int id, const std::string& why) {

@@ -311,16 +311,51 @@ TEST_F(GameHostConnections, APlayersStrayTextCostsHimNothing) {
     EXPECT_TRUE(Server->Connected(2));
 }
 
-TEST_F(GameHostConnections, ThirtyTwoPlayersAreServedAndTheThirtyThirdIsClosed) {
-    for (int id = 1; id <= 32; ++id) LogOn(Connect(id), "user" + std::to_string(id), 9);
-    RawClient extra(Server->LocalPort());
+// Players behind one home router fit a whole game, generals and observers;
+// past that, their address gets no more connections, and others are served.
+TEST_F(GameHostConnections, OneAddressHoldsAWholeGameAndNoMore) {
+    OwnId = 1;
+    LogOn(Connect(1), "hostman", 1);
+    for (int g = 2; g <= 8; ++g) LogOn(Connect(g, "127.0.0.2"), "player" + std::to_string(g), g);
+    for (int id = 9; id <= 13; ++id) LogOn(Connect(id, "127.0.0.2"), "watcher" + std::to_string(id), 9);
+    RawClient extra(Server->LocalPort(), "127.0.0.2");
     ASSERT_TRUE(QTest::qWaitFor([&] { return extra.Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
-    EXPECT_TRUE(Logged("Host: 127.0.0.1 [ERROR] Too Many Connections. Connection Closed. "));
-    Clients[0]->Clear();
-    Clients[0]->Send(ChatTextMessage("still here"));
-    for (auto& c : Clients) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return c->Count("XJ4_TEXT") >= 1; }, kWaitMs));
+    EXPECT_TRUE(Logged("Host: 127.0.0.2 Too Many Connections From This Address. Connection Closed. "));
+    RawClient& other = Connect(14, "127.0.0.3");
+    LogOn(other, "other", 9);
+    Clients[1]->Clear();
+    Clients[1]->Send(ChatTextMessage("still here"));
+    for (auto& c : Clients) ASSERT_TRUE(QTest::qWaitFor([&] { return c->Count("XJ4_TEXT") >= 1; }, kWaitMs));
+}
+
+// When every connection id is taken, the observer who has been silent
+// longest makes room for a newcomer: idle observers cannot keep a player
+// out.
+TEST_F(GameHostConnections, TheObserverSilentLongestMakesRoomWhenEveryIdIsTaken) {
+    // 31 observers from three addresses; the first speaks up after the others
+    // came, so the second has been silent longest, then the third.
+    for (int id = 1; id <= 31; ++id)
+        LogOn(Connect(id, "127.0.0." + std::to_string(2 + (id - 1) / MaxConnectionsPerAddress)),
+              "watcher" + std::to_string(id), 9);
+    Pacer.Clock += 1.0;
+    Clients[0]->Send(WhoIsOnRequest("watcher1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Clients[0]->Count("XJ4_WHON") == 1; }, kWaitMs));
+    for (auto& c : Clients) c->Clear();
+    // Two newcomers, one after the other: each gets in and logs on.
+    for (const int silent : {2, 3}) {
+        SCOPED_TRACE(silent);
+        auto newcomer = std::make_unique<RawClient>(Server->LocalPort(), "127.0.0.9");
+        RawClient& gone = *Clients[static_cast<std::size_t>(silent - 1)];
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gone.Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs))
+            << ::testing::PrintToString(Log.Lines);
+        ASSERT_TRUE(LogOnRaw(*newcomer, "newcomer" + std::to_string(silent), 9));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return Clients[0]->Count("XJ4_LOGW|watcher" + std::to_string(silent) + " Has Left The Game.") == 1; },
+            kWaitMs));
+        Clients.push_back(std::move(newcomer));
     }
+    EXPECT_TRUE(Logged("Host: 127.0.0.2 Every Connection Taken: Silent Observer Closed. "));
+    EXPECT_EQ(Clients[0]->Socket.state(), QAbstractSocket::ConnectedState);
 }
 
 TEST_F(GameHostConnections, HostilePeersLeaveTheOthersServed) {

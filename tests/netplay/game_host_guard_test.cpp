@@ -130,9 +130,10 @@ TEST_F(GameHostGuard, AConnectionThatNeverLogsOnIsClosedAfterTheTimeOut) {
 TEST_F(GameHostGuard, ConnectionsThatNeverLogOnCannotHoldEverySlot) {
     NetTimeout = 60;
     RawClient& ann = Observer(1, "ann");
-    // Far more silent connections than there are ids.
+    // Far more silent connections than there are ids, from a few addresses.
     std::vector<std::unique_ptr<RawClient>> silent;
-    for (int i = 0; i < 40; ++i) silent.push_back(std::make_unique<RawClient>(Server->LocalPort()));
+    for (int i = 0; i < 40; ++i)
+        silent.push_back(std::make_unique<RawClient>(Server->LocalPort(), "127.0.0." + std::to_string(2 + i % 4)));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             int gone = 0;
@@ -143,8 +144,8 @@ TEST_F(GameHostGuard, ConnectionsThatNeverLogOnCannotHoldEverySlot) {
         << ::testing::PrintToString(Log.Lines);
     // The oldest went first, and an id is still free for a player.
     EXPECT_EQ(silent.front()->Socket.state(), QAbstractSocket::UnconnectedState);
-    EXPECT_TRUE(Logged("Host: 127.0.0.1 Too Many Connections Without Logon. Connection Closed. "));
-    EXPECT_FALSE(Logged("Host: 127.0.0.1 [ERROR] Too Many Connections. Connection Closed. "));
+    EXPECT_TRUE(Logged("Host: 127.0.0.2 Too Many Connections Without Logon. Connection Closed. "));
+    for (const std::string& line : Log.Lines) EXPECT_EQ(line.find("[ERROR] Too Many Connections."), std::string::npos);
     RawClient bob(Server->LocalPort());
     ASSERT_TRUE(WaitConnected(bob));
     ASSERT_TRUE(LogOnRaw(bob, "bob", 9)) << bob.Received << ::testing::PrintToString(Log.Lines);
