@@ -183,6 +183,8 @@ private:
     // lately to try again and will.
     bool AnotherWaits(int id) const;
     void Confirm(int id);
+    // False, with a line, for a message longer than every client takes.
+    bool FitsEveryClient(int id, const std::string& message, const char* what);
     void PublicChat(int id, std::string_view payload);
     void PrivateChat(int id, std::string_view payload);
     bool GeneralChoice(int id, std::string_view payload);

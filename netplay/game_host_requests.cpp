@@ -107,9 +107,17 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
     }
 }
 
+// Every client drops a message longer than it takes; a relay carries more
+// than what came in, so the host looks before it acts.
+bool GameHost::FitsEveryClient(int id, const std::string& message, const char* what) {
+    if (message.size() <= LongestLinkMessage) return true;
+    Note(Server.RemoteHost(id), std::string(what) + " Refused: Too Long.", "Host: " + Server.RemoteHost(id));
+    return false;
+}
+
 void GameHost::PublicChat(int id, std::string_view payload) {
     const std::string line = FrameMessage("XJ4_TEXT", SlotName(id) + ": \r\n" + std::string(payload));
-    HostBroadcast(line);
+    if (FitsEveryClient(id, line, "Chat")) HostBroadcast(line);
 }
 
 void GameHost::PrivateChat(int id, std::string_view payload) {
@@ -119,6 +127,7 @@ void GameHost::PrivateChat(int id, std::string_view payload) {
     const std::string_view text = payload.substr(end + FieldEnd.size());
     const std::string line =
         FrameMessage("XJ4_TEXT", SlotName(id) + " To " + recipient + ": \r\n" + std::string(text));
+    if (!FitsEveryClient(id, line, "Chat")) return;
     for (int s = 1; s <= MaxConnections; ++s) {
         if (SlotOf(s).State != SlotLoggedOn) continue;
         if (s == id || SlotName(s) == recipient) HostSendTo(line, s);
@@ -157,7 +166,10 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
     // Every table learns the name the connection logged on with, never the
     // one the choice carries.
     const std::string named = GeneralChoicePayload({n, SlotName(id), choice->VersionText});
-    if (n != 9) HostBroadcast(RelayedGeneralChoice(named));
+    // A seat whose choice no client could read would have two players.
+    const std::string relay = RelayedGeneralChoice(named);
+    if (!FitsEveryClient(id, relay, "General Choice")) return false;
+    if (n != 9) HostBroadcast(relay);
     SlotOf(id).PlayerSlot = static_cast<std::int16_t>(n);
     if (n != 9) RecordGeneralChoice(n, SlotOf(id).UserName.Text());
     const std::string prefix = "Host: " + Server.RemoteHost(id);

@@ -413,5 +413,44 @@ TEST_F(GameHostWireFaults, AChoiceCarriesTheNameTheConnectionLoggedOnWith) {
     EXPECT_EQ(Players[1].Name.Trimmed(), "hostman");
 }
 
+// A message every client takes is no longer than LongestLinkMessage: the
+// host neither relays nor acts on one whose relay would pass it, though
+// what it received was short enough (its relay carries more: the logon name,
+// the sender's name in front of a chat line).
+TEST_F(GameHostWireFaults, NothingIsRelayedOrActedOnThatAClientWouldRefuseForSize) {
+    const std::size_t frame = FrameHeaderText.size() + FrameTagLength + FieldEnd.size() + FrameEnd.size();
+    RawClient& longname = Connect(4);
+    LogOnOnly(longname, "longnamedone");
+    ClearAll();
+    // Received at exactly the limit, under a short name.
+    const std::string front = "4~!l~!~!";
+    const std::string choice =
+        FrameMessage("XJ4_IDEA", front + std::string(LongestLinkMessage - frame - front.size() - 2, 'v') + "~!");
+    ASSERT_EQ(choice.size(), LongestLinkMessage);
+    SendAndSettle(longname, choice);
+    QTest::qWait(100);
+    EXPECT_EQ(longname.Count("XJ4_CONF"), 0);
+    EXPECT_EQ(ConnectionSlots[4].PlayerSlot, 0);
+    EXPECT_EQ(RankRecords[4].UserName.Trimmed(), "");
+    EXPECT_TRUE(Logged("Host: 127.0.0.1 General Choice Refused: Too Long.")) << ::testing::PrintToString(Log.Lines);
+
+    const std::string chat = ChatTextMessage(std::string(LongestLinkMessage - frame, 't'));
+    const std::string whisper = PrivateTextMessage("bob", std::string(LongestLinkMessage - frame - 5, 'p'));
+    ASSERT_EQ(chat.size(), LongestLinkMessage);
+    ASSERT_EQ(whisper.size(), LongestLinkMessage);
+    SendAndSettle(*Ann, chat + whisper);
+    QTest::qWait(100);
+    for (RawClient* c : {Ann, Bob, Eve, &longname}) {
+        EXPECT_EQ(c->Count("XJ4_IDEA"), 0);
+        EXPECT_EQ(c->Count("XJ4_TEXT"), 0);
+        for (const std::string& m : c->Messages()) EXPECT_LE(m.size() - 9 + frame, LongestLinkMessage);
+    }
+    EXPECT_TRUE(Logged("Host: 127.0.0.1 Chat Refused: Too Long.")) << ::testing::PrintToString(Log.Lines);
+    // One just short enough still goes.
+    Ann->Send(ChatTextMessage(std::string(LongestLinkMessage - frame - 7, 't')));
+    for (RawClient* c : {Ann, Bob, Eve})
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c->Count("XJ4_TEXT") == 1; }, kWaitMs));
+}
+
 }  // namespace
 }  // namespace host_test
