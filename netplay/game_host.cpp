@@ -1,6 +1,7 @@
 #include "netplay/game_host.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -86,6 +87,9 @@ GameHost::GameHost(TcpServerControl& server)
         Link.ForgetConnection(id);
         FreeForLogon(id);
     };
+    // A player whose machine vanished must not hold the game: the network's
+    // own probes find him gone (their time is set with each connection).
+    Server.SetKeepAlive(true);
     Server.OnConnected = [this](int id, int, const std::string&) { OnConnected(id); };
     Server.OnDisconnected = [this](int id, int, const std::string&) { OnDisconnected(id); };
 }
@@ -115,6 +119,11 @@ void GameHost::OnConnected(int id) {
     ++Generation[static_cast<std::size_t>(id)];
     Link.ForgetConnection(id);
     SlotOf(id).State = SlotFree;
+    // Gone after about the time-out without a word, probes unanswered.
+    if (const int seconds = std::max<int>(NetTimeout, 1); seconds != KeepAliveSeconds) {
+        KeepAliveSeconds = seconds;
+        Server.SetKeepAliveSeconds(seconds);
+    }
     const double now = CurrentPacer().Now();
     ConnectionWatch& watch = Watch[static_cast<std::size_t>(id)];
     watch = ConnectionWatch{};

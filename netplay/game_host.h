@@ -201,6 +201,7 @@ private:
     std::array<std::uint32_t, 33> Generation{};
     std::array<double, 33> LogonSince{};
     std::array<ConnectionWatch, 33> Watch{};
+    int KeepAliveSeconds = 0;  // as last set on the server
     std::map<std::string, double> StalledAddresses;  // address and until when it waits behind
     std::vector<std::pair<int, std::uint32_t>> PendingDrops;  // id and its generation
     std::unique_ptr<QTimer> SweepTimer;

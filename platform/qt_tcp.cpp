@@ -3,6 +3,11 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QNetworkInterface>
+#include <algorithm>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include "platform/game_text.h"
 #include "rules/status_log.h"
@@ -16,6 +21,27 @@ void SetSocketOptions(QTcpSocket* socket, bool keepAlive) {
 }
 
 std::string ToStd(const QString& text) { return TextToGame(text); }
+
+// Probes begin after half the time without a word from the peer and go out
+// every sixth of it; after three unanswered, or once sent data has waited
+// the whole time unacknowledged, the system ends the connection.
+void SetKeepAliveTimes(QTcpSocket* socket, int seconds) {
+#if defined(TCP_KEEPIDLE) && defined(TCP_KEEPINTVL) && defined(TCP_KEEPCNT) && defined(TCP_USER_TIMEOUT)
+    const int descriptor = static_cast<int>(socket->socketDescriptor());
+    if (seconds <= 0 || descriptor < 0) return;
+    const int idle = std::max(1, seconds / 2);
+    const int interval = std::max(1, seconds / 6);
+    const int probes = 3;
+    const unsigned int unacknowledged = static_cast<unsigned int>(seconds) * 1000u;
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_USER_TIMEOUT, &unacknowledged, sizeof unacknowledged);
+#else
+    (void)socket;
+    (void)seconds;
+#endif
+}
 
 // Takes as much of the piece as the write cap allows.
 TcpSendResult SendOn(QTcpSocket* socket, const std::string& piece, qint64 writeCap) {
@@ -218,6 +244,7 @@ void QtTcpServer::Accept() {
         }
         socket->setParent(this);
         SetSocketOptions(socket, KeepAlive);
+        if (KeepAlive) SetKeepAliveTimes(socket, KeepAliveSeconds);
         socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, ServerSystemSendBuffer);
         Connection& c = Connections[static_cast<std::size_t>(id)];
         c.Socket = socket;
@@ -278,7 +305,17 @@ int QtTcpServer::RemotePort(int id) const {
 void QtTcpServer::SetKeepAlive(bool on) {
     KeepAlive = on;
     for (Connection& c : Connections) {
-        if (c.Socket) c.Socket->setSocketOption(QAbstractSocket::KeepAliveOption, on ? 1 : 0);
+        if (!c.Socket) continue;
+        c.Socket->setSocketOption(QAbstractSocket::KeepAliveOption, on ? 1 : 0);
+        if (on) SetKeepAliveTimes(c.Socket, KeepAliveSeconds);
+    }
+}
+
+void QtTcpServer::SetKeepAliveSeconds(int seconds) {
+    KeepAliveSeconds = seconds;
+    if (!KeepAlive) return;
+    for (Connection& c : Connections) {
+        if (c.Socket) SetKeepAliveTimes(c.Socket, seconds);
     }
 }
 

@@ -75,6 +75,7 @@ public:
     std::string RemoteHost(int id) const override;
     int RemotePort(int id) const override;
     void SetKeepAlive(bool on) override;
+    void SetKeepAliveSeconds(int seconds) override;
     std::size_t Unsent(int id) const override;
 
 private:
@@ -94,6 +95,7 @@ private:
     int Port = 0;
     bool Linger = true;
     bool KeepAlive = false;
+    int KeepAliveSeconds = 0;
 };
 
 // A peer's dotted address, also for an IPv4 peer seen on a dual-stack socket.

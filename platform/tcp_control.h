@@ -69,6 +69,10 @@ public:
     // The peer's port of connection `id`, 0 for an id not in use.
     virtual int RemotePort(int /*id*/) const { return 0; }
     virtual void SetKeepAlive(bool on) = 0;
+    // With keep-alive on: a peer that answers nothing, not even the
+    // network's probes, for about this many seconds is gone, and its
+    // disconnected event follows (0: the system's own times, hours).
+    virtual void SetKeepAliveSeconds(int /*seconds*/) {}
     // Characters taken for connection `id` that have not gone out to the
     // network yet (the peer reads slowly, or not at all).
     virtual std::size_t Unsent(int /*id*/) const { return 0; }

@@ -1,3 +1,8 @@
+#include <linux/filter.h>
+#include <sys/socket.h>
+
+#include <QElapsedTimer>
+
 #include "game_host_fixture.h"
 
 namespace host_test {
@@ -150,6 +155,35 @@ protected:
     }
     std::function<void()> WhilePromptUp;
 };
+
+// A player whose machine vanished answers nothing any more, not even the
+// network's own probes: within about the time-out the host takes him as
+// gone, and the prompt for his turn comes.
+TEST_F(DroppedOnHisTurn, AVanishedPlayerIsTakenAsGoneWithinTheTimeOut) {
+    NetTimeout = 2;
+    PromptAnswered = true;
+    HostAddress = "127.0.0.1";
+    CurrentPlayer = 3;
+    TurnNumber = 7;
+    Bob = &Connect(1);
+    LogOn(*Bob, "bob", 3);
+    Players[3].Name = "bob";
+    Players[3].Kind = "h";
+    // From now on nothing that reaches his machine is taken in or answered.
+    sock_filter dropAll = BPF_STMT(BPF_RET | BPF_K, 0);
+    const sock_fprog program{1, &dropAll};
+    ASSERT_EQ(::setsockopt(static_cast<int>(Bob->Socket.socketDescriptor()), SOL_SOCKET, SO_ATTACH_FILTER, &program,
+                           sizeof program),
+              0);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(1); }, 15000));
+    EXPECT_LT(clock.elapsed(), 8000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Unloads == 1; }, kWaitMs));
+    EXPECT_EQ(Prompts, std::vector<std::string>{kFacePrompt2});
+    EXPECT_EQ(DroppedTurnsPlayed, 1);
+    EXPECT_EQ(Players[3].Kind.Trimmed(), "c");
+}
 
 TEST_F(DroppedOnHisTurn, UseComputerLetsTheComputerPlayTheTurnAtOnce) {
     PromptAnswered = true;
