@@ -69,3 +69,8 @@ void FakeTcpServer::Arrive(int id, const std::string& address) {
     Peers[id] = address;
     if (OnConnected) OnConnected(id, 0, "OK");
 }
+
+void FakeTcpServer::Leave(int id) {
+    if (Peers.erase(id) == 0) return;
+    if (OnDisconnected) OnDisconnected(id, 0, "Connection Closed");
+}

@@ -67,6 +67,8 @@ public:
 
     // Test side: a peer arrives on `id` from `address`, raising the event.
     void Arrive(int id, const std::string& address);
+    // The peer of `id` goes, raising the disconnected event.
+    void Leave(int id);
     bool IsListening = false;
     bool KeepAlive = false;
     std::size_t Chunk = 4096;

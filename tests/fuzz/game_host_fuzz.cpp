@@ -6,16 +6,22 @@
 // Input: byte 0 picks the game's options; then steps, each a connection
 // byte and a kind byte followed by what the kind reads: a move notice built
 // from the next bytes, a pass, a surrender, a general choice, a logon, a
-// chat line, a winner, or a raw piece of bytes.
+// chat line, a winner, a raw piece of bytes, a general choice or chat line
+// about as long as a client takes, the peer leaving (after a raw piece,
+// perhaps half a message), or a new peer arriving on a free connection.
 //
 // Beyond crashes it checks after every step: a message the host did not
 // confirm or relay changed no table; no move was relayed from a connection
 // whose general is not on turn (the host's own link may pass for anyone and
-// plays the computer generals); no two seats hold one general; every count
-// on the host's tables stays 0..99 and the bank never goes below 0; and the
-// host's own client, having applied all it received, holds the host's
-// board (but for the bank of the general on turn, which only the sender
-// keeps) until the game is won.
+// plays the computer generals); no two seats hold one general, and no
+// general seated by another connection is left to the host's own client as
+// the computer's; no receive buffer outlives its connection (a closed
+// connection's is empty, and a new one starts from an empty one); nothing
+// the host sent is refused by a client's receive steps (too long, foreign,
+// too short); every count on the host's tables stays 0..99 and the bank
+// never goes below 0; and the host's own client, having applied all it
+// received, holds the host's board (but for the bank of the general on
+// turn, which only the sender keeps) until the game is won.
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -29,6 +35,7 @@
 #include <vector>
 
 #include "netplay/client_dispatch.h"
+#include "netplay/frame_codec.h"
 #include "netplay/game_host.h"
 #include "netplay/host_turn_requests.h"
 #include "netplay/link_receivers.h"
@@ -151,8 +158,18 @@ std::string MoveMessage(Bytes& in) {
     return MoveNotice(tag, a, b, armiesA, armiesB, count);
 }
 
-std::string StepMessage(Bytes& in) {
-    switch (in.Next() % 12) {
+// A text of about `around` characters, give or take 32 from the input.
+std::string Long(Bytes& in, std::size_t around, char fill) {
+    return std::string(around - 32 + in.Next() % 64, fill);
+}
+
+constexpr std::uint8_t StepKinds = 16;
+constexpr std::uint8_t LeaveStep = 14;
+constexpr std::uint8_t ArriveStep = 15;
+
+std::string StepMessage(std::uint8_t kind, Bytes& in) {
+    constexpr std::size_t Frame = 26;
+    switch (kind % StepKinds) {
         case 0: case 1: case 2: case 3: case 4: return MoveMessage(in);
         case 5: return PassRequest();
         case 6: return SurrenderNotice(in.Next() % 10, in.Next() % 10);
@@ -160,9 +177,30 @@ std::string StepMessage(Bytes& in) {
         case 8: return LogOnRequest(in.Next() % 2 ? "zed" : "ann");
         case 9: return ChatTextMessage("hello");
         case 10: return FrameMessage("XJ4_WINR", std::to_string(in.Next() % 10) + "~!");
+        case 12: {
+            const std::string front = std::to_string(in.Next() % 10) + "~!z~!~!";
+            return FrameMessage("XJ4_IDEA", front + Long(in, LongestLinkMessage - Frame - front.size(), 'v') + "~!");
+        }
+        case 13:
+            return in.Next() % 2 ? ChatTextMessage(Long(in, LongestLinkMessage - Frame, 't'))
+                                 : PrivateTextMessage("ann", Long(in, LongestLinkMessage - Frame - 5, 'p'));
         default: return in.Piece();
     }
 }
+
+// What a client's receive steps make of what the host sent it: anything it
+// would throw away breaks the property.
+class ClientView : public FrameSink {
+public:
+    void Take(std::string_view piece) { ReceivePiece(Buffer, piece, LongestLinkMessage, *this); }
+    void TooLarge() override { Check(false); }
+    void Foreign(std::string_view) override { Check(false); }
+    void ForeignMessage(std::string_view) override { Check(false); }
+    void Dispatch(std::string_view, std::string_view) override {}
+    void Failed(std::string_view, std::string_view) override { Check(false); }
+    ReceiveBuffer Buffer;
+    std::size_t Read = 0;  // of what the server handed over for this connection
+};
 
 struct Seen {
     std::array<std::size_t, Connections + 1> Received{};
@@ -250,6 +288,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         slot.PlayerSlot = static_cast<std::int16_t>(general[id]);
         slot.UserName = id == 4 ? "eve" : Players[general[id]].Name.Trimmed();
         slot.PeerAddress = server.RemoteHost(id);
+        // They logged on: each began with the header.
+        HostReceiveBuffers[static_cast<std::size_t>(id)].HeaderSeen = true;
     }
     host.Tables.TakeFromGame();
 
@@ -273,12 +313,52 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     };
 
+    std::array<ClientView, Connections + 1> views;
+    // Every client reads what it has been sent, as its receive steps would.
+    const auto clientsRead = [&] {
+        for (int c = 1; c <= Connections; ++c) {
+            const std::string& got = server.Received[c];
+            ClientView& view = views[static_cast<std::size_t>(c)];
+            // A peer the host closed (an older program's, told so in its own
+            // frame) reads nothing more.
+            if (view.Read < got.size() && server.Connected(c)) view.Take(std::string_view(got).substr(view.Read));
+            view.Read = got.size();
+        }
+    };
+    // A closed connection's buffer is empty, ready for the next peer on it.
+    const auto noBufferOutlives = [&] {
+        for (int c = 1; c <= Connections; ++c)
+            if (!server.Connected(c)) Check(HostReceiveBuffers[static_cast<std::size_t>(c)] == ReceiveBuffer{});
+    };
+
     int steps = 0;
     bool ownLinked = true;
     bool won = false;
     while (in.Left() && steps++ < 64) {
         const int id = in.Next() % Connections + 1;
-        const std::string message = StepMessage(in);
+        const std::uint8_t kind = in.Next();
+        if (kind % StepKinds == LeaveStep || kind % StepKinds == ArriveStep) {
+            // The host's own client stays.
+            if (id == 1) continue;
+            if (kind % StepKinds == LeaveStep) {
+                const std::string piece = in.Piece();
+                if (!server.Connected(id)) continue;
+                if (server.OnDataIn) server.OnDataIn(id, piece);
+                server.Leave(id);
+            } else {
+                if (server.Connected(id)) continue;
+                // A new peer reads from here on.
+                views[static_cast<std::size_t>(id)] = ClientView{};
+                views[static_cast<std::size_t>(id)].Read = server.Received[id].size();
+                server.Arrive(id, in.Next() % 2 ? "10.0.0.9" : "10.0.0." + std::to_string(id + 1));
+                Check(HostReceiveBuffers[static_cast<std::size_t>(id)] == ReceiveBuffer{});
+            }
+            ownCatchesUp();
+            clientsRead();
+            noBufferOutlives();
+            continue;
+        }
+        const std::string message = StepMessage(kind, in);
         // A connection the host closed sends nothing more.
         if (!server.Connected(id)) continue;
         const HostBoard before = host.Tables.Board();
@@ -315,6 +395,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const ConnectionSlot& slot = seen.Slots[id];
             Check(id == 1 || (slot.State == SlotLoggedOn && slot.PlayerSlot == onTurn));
         }
+        clientsRead();
+        noBufferOutlives();
         // One general, one seat.
         for (int s = 1; s <= Connections; ++s)
             for (int t = s + 1; t <= Connections; ++t) {
@@ -333,6 +415,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Once the game is won a client takes no more of a turn start.
         won = won || board.Winner != 0;
         if (!ownLinked || won) continue;
+        // A general another connection holds is a person's on the host's
+        // own client too, never played by it as the computer's.
+        for (int s = 2; s <= Connections; ++s) {
+            const ConnectionSlot& seat = ConnectionSlots[s];
+            if (seat.State != SlotFree && seat.PlayerSlot >= 1 && seat.PlayerSlot <= MaxGenerals)
+                Check(Players[seat.PlayerSlot].Kind.Trimmed() == PlayerKindHuman);
+        }
         HostBoard mine = HostBoard::OfGame();
         mine.NewArmies = board.NewArmies;
         if (!SameBoard(mine, board) && std::getenv("FUZZ_DIFF")) {
