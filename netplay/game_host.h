@@ -73,10 +73,10 @@ inline constexpr double LeavePauseSeconds = 0.5;
 // A connection refused a logon may ask again this long after (the player's
 // program pauses 15 seconds when another logon is under way).
 inline constexpr double LogonRetrySeconds = 20.0;
-// A connection whose logon ran out, and its address, wait this long behind
-// every other logon: no logon of theirs is taken while another connection
-// waits for its turn, and a logon of theirs under way makes way for anyone
-// who asks.
+// A connection whose logon ran out, or that was dropped while its logon was
+// under way, and its address, wait this long behind every other logon: no
+// logon of theirs is taken while another connection waits for its turn, and
+// a logon of theirs under way makes way for anyone who asks.
 inline constexpr double StalledLogonWaitSeconds = 600.0;
 // Connections from one address at most: players behind one home router
 // still fit a whole game of eight generals and a few observers.

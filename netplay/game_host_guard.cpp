@@ -119,6 +119,10 @@ void GameHost::DropLater(int id, const std::string& why) {
     watch.Leaving = true;
     const std::string address = Server.RemoteHost(id);
     Note(address, why, "Host: " + address);
+    // One that spoils the game while its logon is under way waits behind
+    // every other logon, as one whose logon ran out.
+    if (ConnectionSlots[At(id)].State == SlotLoggingOn)
+        StalledAddresses[address] = CurrentPacer().Now() + StalledLogonWaitSeconds;
     // Not inside the handler that found it: that may be reading this very
     // connection's messages or sending to every slot in turn.
     PendingDrops.emplace_back(id, Generation[At(id)]);

@@ -223,6 +223,27 @@ TEST_F(GameHostLogon, AStrangerWhoseLogonRanOutWaitsBehindEveryOtherLogon) {
     EXPECT_EQ(logOn(other, "other"), busy);
 }
 
+// So does one dropped for flooding the host while his logon was under way:
+// the next logon of his makes way for anyone who asks.
+TEST_F(GameHostLogon, AStrangerDroppedWhileLoggingOnWaitsBehindToo) {
+    RawClient& stranger = Connect(1, "127.0.0.2");
+    stranger.Send(LogOnRequest("stranger"));
+    ASSERT_TRUE(stranger.WaitConfirms(2));
+    std::string flood;
+    for (int i = 0; i < 3000; ++i) flood += LogOnRequest("stranger");
+    stranger.Send(flood);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stranger.Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
+    EXPECT_TRUE(Logged("Host: 127.0.0.2 Too Many Messages. Connection Closed. "));
+    RawClient& back = Connect(1, "127.0.0.2");
+    back.Send(LogOnRequest("stranger"));
+    ASSERT_TRUE(back.WaitConfirms(2));
+    RawClient& newcomer = Connect(2, "127.0.0.3");
+    newcomer.Send(LogOnRequest("newcomer"));
+    ASSERT_TRUE(newcomer.WaitConfirms(1));
+    EXPECT_EQ(newcomer.Messages().front(), "XJ4_CNCT|Welcome, newcomer.");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return back.Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
+}
+
 TEST_F(GameHostLogon, AnObserversNameMayBeUsedAgain) {
     RawClient& a = Connect(1);
     LogOn(a, "watcher", 9);
