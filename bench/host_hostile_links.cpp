@@ -1,11 +1,25 @@
-// The game host with 32 logged-on clients on loopback, one of which stops
-// reading and one of which floods the Hot Line room: how long the player on
-// turn waits from writing a move (checked on the host's tables and relayed
-// to everybody) to reading the host's confirmation. Median and 99th
-// percentile are reported as counters.
+// The game host on loopback with honest players beside a hostile one: how
+// long the player on turn waits from writing a move (checked on the host's
+// tables and relayed to everybody) to reading the host's confirmation, and
+// how long a newcomer waits from asking to log on until he is welcomed.
+// The honest player moves at a brisk pace (a move every 40 ms); the hostile
+// one never stops: when the host drops it, it connects again at once.
+//
+// - SlowReaderAndFlooder: 31 logged-on clients, one of which stops reading
+//   and one of which floods the Hot Line room.
+// - RefusedMoveFlood: an observer who writes moves out of turn.
+// - LogonFlood: a connection that writes logon after logon.
+// - RestallingLogon: a stranger who logs on and then says nothing, again
+//   as soon as the host has dropped him.
+//
+// Counters: moves median_ms, p99_ms, max_ms; newcomers' logons
+// logon_median_ms, logon_max_ms and how often one was told another logon was
+// under way (logon_busy; the newcomer then asks again at once); how often
+// the hostile peer was dropped and came back (hostile_drops).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
@@ -16,19 +30,22 @@
 
 #include "host_board.h"
 #include "netplay/game_host.h"
+#include "platform/qt_pacer.h"
 #include "platform/qt_tcp.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
+#include "rules/pacer.h"
 #include "rules/status_log.h"
 #include "rules/world_tables.h"
 
 namespace {
 
-constexpr int Mover = 1;  // plays general 2, on turn
-constexpr int SlowReader = 2;  // reads nothing once logged on
-constexpr int Flooder = 3;  // writes chat lines as fast as it can
-constexpr int FloodLinesPerTick = 20;
+using Clock = std::chrono::steady_clock;
+
+constexpr int MovePauseMs = 40;
+constexpr int MovesPerNewcomer = 50;
+constexpr int LinesPerTick = 20;
 
 double Percentile(std::vector<double> times, double p) {
     if (times.empty()) return 0;
@@ -37,101 +54,319 @@ double Percentile(std::vector<double> times, double p) {
     return times[at];
 }
 
-void MovesWithASlowReaderAndAFlooder(benchmark::State& state) {
-    QuietLog log;
-    InstallStatusLog(&log);
-    ResetInternetState();
-    // The host drops a peer that takes nothing this long while data waits.
-    NetTimeout = 2;
-    QtTcpServer server;
-    GameHost host(server);
-    server.SetLocalPort(0);
-    server.SetListening(true);
-    SetUpHostBenchBoard(host);
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-    std::vector<std::unique_ptr<QTcpSocket>> clients;
-    std::string moverReceived;
-    for (int id = 1; id <= MaxConnections; ++id) {
+void Pump() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+// Lets events run for `ms` milliseconds.
+void PumpFor(int ms) {
+    const auto start = Clock::now();
+    while (Since(start) * 1000 < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+// A client socket from a loopback address of its own that gathers what it
+// reads (or throws it away).
+std::unique_ptr<QTcpSocket> Open(quint16 port, int address, std::string* received) {
+    auto socket = std::make_unique<QTcpSocket>();
+    QTcpSocket* raw = socket.get();
+    raw->bind(QHostAddress(QString("127.0.0.%1").arg(address)));
+    QObject::connect(raw, &QTcpSocket::readyRead, [raw, received] {
+        const QByteArray bytes = raw->readAll();
+        if (received) received->append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    });
+    raw->connectToHost("127.0.0.1", port);
+    raw->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    return socket;
+}
+
+void Write(QTcpSocket& socket, const std::string& text) {
+    socket.write(text.data(), static_cast<qint64>(text.size()));
+    socket.flush();
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The status log and the real clock the host runs on, while it lives.
+struct HostSurroundings {
+    HostSurroundings() {
+        InstallStatusLog(&Log);
+        InstallPacer(&Clock);
+    }
+    ~HostSurroundings() {
+        InstallStatusLog(nullptr);
+        InstallPacer(nullptr);
+    }
+    QuietLog Log;
+    QtPacer Clock;
+};
+
+// The host with its honest players, logged on as its tables hold them: the
+// mover (general 2, on turn) and `observers` more, each from an address of
+// its own.
+class HonestTable {
+public:
+    explicit HonestTable(int observers) : Host(Server) {
+        ResetInternetState();
+        // The host drops a peer that reads nothing this long, and a logon
+        // under way this long twice.
+        NetTimeout = 2;
+        Server.SetLocalPort(0);
+        Server.SetListening(true);
+        SetUpHostBenchBoard(Host);
+        for (int id = 1; id <= observers + 1; ++id) {
+            Clients.push_back(Open(Port(), 1 + id, id == 1 ? &MoverReceived : nullptr));
+            while (!Server.Connected(id)) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            ConnectionSlot& slot = ConnectionSlots[static_cast<std::size_t>(id)];
+            slot.State = SlotLoggedOn;
+            slot.PlayerSlot = static_cast<std::int16_t>(id == 1 ? 2 : 9);
+            slot.UserName = "user" + std::to_string(id);
+        }
+    }
+
+    quint16 Port() const { return static_cast<quint16>(Server.LocalPort()); }
+
+    // One army there or back between the mover's two countries; the seconds
+    // until the host's confirmation, or a negative number after 120.
+    double Move() {
+        if (Toward13) {
+            ++Armies13;
+            --Armies14;
+        } else {
+            --Armies13;
+            ++Armies14;
+        }
+        const std::string notice = Toward13 ? MoveNotice("XJ4_TRAN", 13, 14, Armies13, Armies14, 1)
+                                            : MoveNotice("XJ4_TRAN", 14, 13, Armies14, Armies13, 1);
+        Toward13 = !Toward13;
+        MoverReceived.clear();
+        const auto start = Clock::now();
+        Write(*Clients.front(), notice);
+        while (MoverReceived.find(Confirmation()) == std::string::npos) {
+            Pump();
+            if (Since(start) > 120) return -1;
+        }
+        return Since(start);
+    }
+
+    // A newcomer from an address never seen before asks to log on, again at
+    // once when told another logon is under way; the seconds until he is
+    // welcomed (negative after 30). He then watches a moment and leaves.
+    double NewLogon(int& busy) {
+        std::string received;
+        auto socket = Open(Port(), 100 + Newcomers % 150, &received);
+        const std::string name = "newcomer" + std::to_string(Newcomers++);
+        const auto start = Clock::now();
+        while (socket->state() != QAbstractSocket::ConnectedState && Since(start) < 30) Pump();
+        double welcomed = -1;
+        while (welcomed < 0 && Since(start) < 30 && socket->state() == QAbstractSocket::ConnectedState) {
+            received.clear();
+            Write(*socket, LogOnRequest(name));
+            while (Count(received, "XJ4_CNCT") == 0 && Since(start) < 30 &&
+                   socket->state() == QAbstractSocket::ConnectedState)
+                Pump();
+            if (received.find("Welcome") != std::string::npos) {
+                welcomed = Since(start);
+            } else if (received.find("Another Player") != std::string::npos) {
+                ++busy;
+                PumpFor(5);
+            } else {
+                break;
+            }
+        }
+        if (welcomed >= 0) {
+            Write(*socket, GeneralChoiceNotice(9, name, "XJV 5.00") + PlayerStatusQuery(name));
+            const auto done = Clock::now();
+            while (Count(received, "XJ4_CONF") < 4 && Since(done) < 5) Pump();
+        }
+        socket->disconnectFromHost();
+        return welcomed;
+    }
+
+    HostSurroundings Surroundings;
+    QtTcpServer Server;
+    GameHost Host;
+    std::vector<std::unique_ptr<QTcpSocket>> Clients;
+    std::string MoverReceived;
+
+private:
+    int Armies13 = 50;
+    int Armies14 = 50;
+    bool Toward13 = true;
+    int Newcomers = 0;
+};
+
+enum class Hostile { RefusedMoveFlood, LogonFlood, RestallingLogon };
+
+// The hostile peer, from an address of its own: it begins again the moment
+// the host drops it.
+class HostilePeer {
+public:
+    HostilePeer(quint16 port, Hostile kind) : Port(port), Kind(kind) {
+        QObject::connect(&Ticker, &QTimer::timeout, [this] { Tick(); });
+        Ticker.start(0);
+        Connect();
+    }
+    ~HostilePeer() {
+        Ticker.stop();
+        if (Socket) Socket->disconnect();
+    }
+    int Drops = 0;
+
+private:
+    void Connect() {
+        Socket = Open(Port, 66, nullptr);
+        QTcpSocket* raw = Socket.get();
+        QObject::connect(raw, &QTcpSocket::connected, [this] { Begin(); });
+        QObject::connect(raw, &QTcpSocket::disconnected, [this] {
+            ++Drops;
+            // Not inside the socket's own signal; never after this peer.
+            QTimer::singleShot(0, &Ticker, [this] {
+                Socket->disconnect();
+                Socket.release()->deleteLater();
+                Connect();
+            });
+        });
+    }
+    void Begin() {
+        if (Kind == Hostile::RefusedMoveFlood) {
+            Write(*Socket, LogOnRequest("mover66") + GeneralChoiceNotice(9, "mover66", "XJV 5.00") +
+                               PlayerStatusQuery("mover66"));
+        } else if (Kind == Hostile::RestallingLogon) {
+            Write(*Socket, LogOnRequest("stranger"));
+        }
+    }
+    void Tick() {
+        if (!Socket || Socket->state() != QAbstractSocket::ConnectedState || Socket->bytesToWrite() > 64 * 1024) return;
+        std::string burst;
+        if (Kind == Hostile::RefusedMoveFlood) {
+            for (int i = 0; i < LinesPerTick; ++i) burst += MoveNotice("XJ4_ASSI", 14, 14, 50, 50, 1);
+        } else if (Kind == Hostile::LogonFlood) {
+            for (int i = 0; i < LinesPerTick; ++i) burst += LogOnRequest("flooder");
+        }
+        if (!burst.empty()) Socket->write(burst.data(), static_cast<qint64>(burst.size()));
+    }
+
+    quint16 Port;
+    Hostile Kind;
+    std::unique_ptr<QTcpSocket> Socket;
+    QTimer Ticker;
+};
+
+void Report(benchmark::State& state, const std::vector<double>& moves, const std::vector<double>& logons, int busy) {
+    state.counters["median_ms"] = Percentile(moves, 0.5) * 1e3;
+    state.counters["p99_ms"] = Percentile(moves, 0.99) * 1e3;
+    state.counters["max_ms"] = Percentile(moves, 1.0) * 1e3;
+    if (!logons.empty()) {
+        state.counters["logon_median_ms"] = Percentile(logons, 0.5) * 1e3;
+        state.counters["logon_max_ms"] = Percentile(logons, 1.0) * 1e3;
+        state.counters["logon_busy"] = busy;
+    }
+}
+
+// A move, timed, then the pause an honest player leaves before the next.
+bool TimedMove(benchmark::State& state, HonestTable& table, std::vector<double>& moves) {
+    const double seconds = table.Move();
+    if (seconds < 0) {
+        state.SkipWithError("no confirmation within 120 seconds");
+        return false;
+    }
+    state.SetIterationTime(seconds);
+    moves.push_back(seconds);
+    PumpFor(MovePauseMs);
+    return true;
+}
+
+void HonestPlayUnder(benchmark::State& state) {
+    const auto kind = static_cast<Hostile>(state.range(0));
+    static const char* const Names[] = {"refused-move flood", "logon flood", "re-stalling logon"};
+    state.SetLabel(Names[state.range(0)]);
+    HonestTable table(7);
+    HostilePeer hostile(table.Port(), kind);
+    // Its logon has run out once before anything is timed: a stranger who
+    // has been at it for a while.
+    if (kind == Hostile::RestallingLogon) {
+        const auto start = Clock::now();
+        while (hostile.Drops == 0 && Since(start) < 30) PumpFor(10);
+    } else {
+        PumpFor(1000);
+    }
+    std::vector<double> moves;
+    std::vector<double> logons;
+    int busy = 0;
+    int n = 0;
+    for (auto _ : state) {
+        if (!TimedMove(state, table, moves)) break;
+        if (++n % MovesPerNewcomer != 0) continue;
+        const double welcomed = table.NewLogon(busy);
+        if (welcomed < 0) {
+            state.SkipWithError("a newcomer was not welcomed within 30 seconds");
+            break;
+        }
+        logons.push_back(welcomed);
+    }
+    Report(state, moves, logons, busy);
+    state.counters["hostile_drops"] = hostile.Drops;
+}
+
+void SlowReaderAndFlooder(benchmark::State& state) {
+    constexpr int SlowReader = 2;  // reads nothing
+    constexpr int Flooder = 3;  // writes chat lines as fast as it can
+    HonestTable table(0);
+    for (int id = 2; id <= MaxConnections - 1; ++id) {
         auto socket = std::make_unique<QTcpSocket>();
         QTcpSocket* raw = socket.get();
+        raw->bind(QHostAddress(QString("127.0.0.%1").arg(1 + id)));
         if (id == SlowReader) {
             // Small buffers at its end: what the host sends it soon waits
             // on the host's side, as with a peer that stopped reading.
             raw->setReadBufferSize(4096);
             raw->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
-        } else if (id == Mover) {
-            QObject::connect(raw, &QTcpSocket::readyRead, [raw, &moverReceived] {
-                moverReceived += raw->readAll().toStdString();
-            });
         } else {
             QObject::connect(raw, &QTcpSocket::readyRead, [raw] { raw->readAll(); });
         }
-        raw->connectToHost("127.0.0.1", static_cast<quint16>(server.LocalPort()));
-        raw->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        while (!server.Connected(id)) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        clients.push_back(std::move(socket));
+        raw->connectToHost("127.0.0.1", table.Port());
+        while (!table.Server.Connected(id)) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         ConnectionSlot& slot = ConnectionSlots[static_cast<std::size_t>(id)];
         slot.State = SlotLoggedOn;
-        slot.PlayerSlot = static_cast<std::int16_t>(id == Mover ? 2 : 9);
+        slot.PlayerSlot = 9;
         slot.UserName = "user" + std::to_string(id);
+        table.Clients.push_back(std::move(socket));
     }
-
-    QTcpSocket& flooder = *clients[Flooder - 1];
+    QTcpSocket& flooder = *table.Clients[Flooder - 1];
     const std::string line = ChatTextMessage(std::string(60, 'x'));
     QTimer flood;
     QObject::connect(&flood, &QTimer::timeout, [&] {
         // Only as much as the link takes at once, as a program that writes
         // without end would.
         if (flooder.bytesToWrite() > 64 * 1024) return;
-        for (int i = 0; i < FloodLinesPerTick; ++i) flooder.write(line.data(), static_cast<qint64>(line.size()));
+        for (int i = 0; i < LinesPerTick; ++i) flooder.write(line.data(), static_cast<qint64>(line.size()));
     });
     flood.start(0);
-
-    const std::string confirmation = Confirmation();
-    int armies13 = 50;
-    int armies14 = 50;
-    std::vector<double> times;
-    bool toward13 = true;
+    std::vector<double> moves;
     for (auto _ : state) {
-        // One army back and forth between the mover's two countries.
-        if (toward13) {
-            ++armies13;
-            --armies14;
-        } else {
-            --armies13;
-            ++armies14;
-        }
-        const std::string notice = toward13 ? MoveNotice("XJ4_TRAN", 13, 14, armies13, armies14, 1)
-                                            : MoveNotice("XJ4_TRAN", 14, 13, armies14, armies13, 1);
-        toward13 = !toward13;
-        moverReceived.clear();
-        const auto start = std::chrono::steady_clock::now();
-        clients[Mover - 1]->write(notice.data(), static_cast<qint64>(notice.size()));
-        clients[Mover - 1]->flush();
-        while (moverReceived.find(confirmation) == std::string::npos) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(120)) {
-                state.SkipWithError("no confirmation within 120 seconds");
-                break;
-            }
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        times.push_back(seconds);
+        if (!TimedMove(state, table, moves)) break;
     }
     flood.stop();
-    state.counters["median_ms"] = Percentile(times, 0.5) * 1e3;
-    state.counters["p99_ms"] = Percentile(times, 0.99) * 1e3;
-    state.counters["max_ms"] = Percentile(times, 1.0) * 1e3;
+    Report(state, moves, {}, 0);
     // Whether the host let the two go by the end (1) or still serves them.
-    state.counters["slow_reader_dropped"] = server.Connected(SlowReader) ? 0 : 1;
-    state.counters["flooder_dropped"] = server.Connected(Flooder) ? 0 : 1;
-    InstallStatusLog(nullptr);
+    state.counters["slow_reader_dropped"] = table.Server.Connected(SlowReader) ? 0 : 1;
+    state.counters["flooder_dropped"] = table.Server.Connected(Flooder) ? 0 : 1;
 }
 
 }  // namespace
 
-BENCHMARK(MovesWithASlowReaderAndAFlooder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10000);
+BENCHMARK(SlowReaderAndFlooder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(HonestPlayUnder)
+    ->Arg(static_cast<int>(Hostile::RefusedMoveFlood))
+    ->Arg(static_cast<int>(Hostile::LogonFlood))
+    ->Arg(static_cast<int>(Hostile::RestallingLogon))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1000);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -1,11 +1,13 @@
-// A move notice relayed by the game host to 32 logged-on clients on
-// loopback: from the sender's write until every client has its copy and the
-// sender has read the host's confirmation too. Beside it, the least a Qt
-// program does for the same: a bare server that writes what one client sent
-// to all 32.
+// A move notice relayed by the game host to 31 logged-on clients on
+// loopback (the host keeps its 32nd connection free for a newcomer), each
+// from an address of its own: from the sender's write until every client
+// has its copy and the sender has read the host's confirmation too. Beside
+// it, the least a Qt program does for the same: a bare server that writes
+// what one client sent to all 31.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
@@ -26,16 +28,19 @@
 
 namespace {
 
-// The 32 client ends, each gathering what it reads.
+constexpr int Count = MaxConnections - 1;
+
+// The 31 client ends, each gathering what it reads.
 class Clients {
 public:
     // Connects every client to `port`; `accepted(id)` is true once the
     // server side of client id is there.
     template <typename Accepted>
     Clients(quint16 port, Accepted accepted) {
-        for (int id = 1; id <= MaxConnections; ++id) {
+        for (int id = 1; id <= Count; ++id) {
             auto socket = std::make_unique<QTcpSocket>();
             QTcpSocket* raw = socket.get();
+            raw->bind(QHostAddress(QString("127.0.0.%1").arg(id + 1)));
             QObject::connect(raw, &QTcpSocket::readyRead, [this, raw, id] {
                 Received[static_cast<std::size_t>(id)] += raw->readAll().toStdString();
             });
@@ -65,7 +70,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<QTcpSocket>> Sockets;
-    std::array<std::string, MaxConnections + 1> Received;
+    std::array<std::string, Count + 1> Received;
 };
 
 void Report(benchmark::State& state, std::vector<double> times) {
@@ -73,7 +78,7 @@ void Report(benchmark::State& state, std::vector<double> times) {
     if (!times.empty()) state.counters["median_us"] = times[times.size() / 2] * 1e6;
 }
 
-void RelayToThirtyTwo(benchmark::State& state) {
+void RelayToThirtyOne(benchmark::State& state) {
     QuietLog log;
     InstallStatusLog(&log);
     ResetInternetState();
@@ -108,7 +113,7 @@ void RelayToThirtyTwo(benchmark::State& state) {
     Report(state, times);
     InstallStatusLog(nullptr);
 }
-BENCHMARK(RelayToThirtyTwo)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(RelayToThirtyOne)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 void MinimalRelay(benchmark::State& state) {
     QTcpServer server;
