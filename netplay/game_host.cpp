@@ -72,7 +72,7 @@ GameHost::GameHost(TcpServerControl& server)
         Note(address, message, "Host: " + address);
     };
     NotesTimer->setInterval(1000);
-    QObject::connect(NotesTimer.get(), &QTimer::timeout, [this] { FlushNotes(false); });
+    QObject::connect(NotesTimer.get(), &QTimer::timeout, [this] { FlushNotes(); });
     Link.OnOutputFull = [this](int id) { DropLater(id, "Too Much Unread Data. Connection Closed. "); };
     SweepTimer->setInterval(ConnectionSweepMilliseconds);
     QObject::connect(SweepTimer.get(), &QTimer::timeout, [this] { SweepConnections(); });
@@ -95,7 +95,6 @@ GameHost::GameHost(TcpServerControl& server)
 }
 
 GameHost::~GameHost() {
-    FlushNotes(true);
     Server.OnConnected = nullptr;
     Server.OnDisconnected = nullptr;
 }

@@ -160,7 +160,7 @@ private:
     bool Charge(int id, double characters);
     // A line about the peer at `address` (see HostLogLines).
     void Note(const std::string& address, const std::string& message, const std::string& prefix);
-    void FlushNotes(bool all);
+    void FlushNotes();
     // Closes the new connection `id` when its address holds
     // MaxConnectionsPerAddress others already; true when it did.
     bool AddressFull(int id);

@@ -64,8 +64,8 @@ void GameHost::Note(const std::string& address, const std::string& message, cons
     if (Notes.Counting() && !NotesTimer->isActive()) NotesTimer->start();
 }
 
-void GameHost::FlushNotes(bool all) {
-    Notes.Flush(CurrentPacer().Now(), all);
+void GameHost::FlushNotes() {
+    Notes.Flush(CurrentPacer().Now());
     if (!Notes.Counting()) NotesTimer->stop();
 }
 
@@ -148,7 +148,7 @@ void GameHost::Abort(int id) {
 
 void GameHost::SweepConnections() {
     DropStalledLogons();
-    FlushNotes(false);
+    FlushNotes();
     const double now = CurrentPacer().Now();
     bool open = false;
     for (int s = 1; s <= MaxConnections; ++s) {

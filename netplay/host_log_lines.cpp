@@ -48,18 +48,15 @@ bool HostLogLines::EndSecond(Second& second, double now) {
     return counted;
 }
 
-void HostLogLines::Flush(double now, bool all) {
+void HostLogLines::Flush(double now) {
     for (auto it = Seconds.begin(); it != Seconds.end();) {
         Second& second = it->second;
-        if (!all && now - second.Since < kSecond) {
+        // An address whose second was quiet is forgotten.
+        if (now - second.Since < kSecond || EndSecond(second, now)) {
             ++it;
-            continue;
+        } else {
+            it = Seconds.erase(it);
         }
-        if (EndSecond(second, now) && !all) {
-            ++it;
-            continue;
-        }
-        it = Seconds.erase(it);
     }
 }
 

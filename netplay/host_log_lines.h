@@ -20,9 +20,8 @@ public:
 
     // A line about the peer at `address`, at time `now` (seconds).
     void Write(const std::string& address, const std::string& message, const std::string& prefix, double now);
-    // Writes the counts of every address whose second is over; with `all`,
-    // of every address at once.
-    void Flush(double now, bool all = false);
+    // Writes the counts of every address whose second is over.
+    void Flush(double now);
     // True while some line is counted and not yet written.
     bool Counting() const;
 
