@@ -62,15 +62,14 @@ GameHost::GameHost(TcpServerControl& server)
       DropTimer(std::make_unique<QTimer>()),
       NotesTimer(std::make_unique<QTimer>()) {
     // A connection on its way out is not read any more.
-    Link.AdmitPiece = [this](int id, std::size_t) { return ValidId(id) && !Watch[static_cast<std::size_t>(id)].Leaving; };
+    Link.AdmitPiece = [this](int id, std::size_t) {
+        return ValidId(id) && !Watch[static_cast<std::size_t>(id)].Leaving;
+    };
     Link.Discarded = [this](int id, std::size_t characters) { ChargeDiscarded(id, characters); };
     Link.Dispatch = [this](int id, std::string_view tag, std::string_view payload) {
         if (AdmitMessage(id, tag, payload)) HandleRequest(id, tag, payload);
     };
-    Link.Note = [this](int id, const std::string& message) {
-        const std::string address = Server.RemoteHost(id);
-        Note(address, message, "Host: " + address);
-    };
+    Link.Note = [this](int id, const std::string& message) { Note(message, "Host: " + Server.RemoteHost(id)); };
     NotesTimer->setInterval(1000);
     QObject::connect(NotesTimer.get(), &QTimer::timeout, [this] { FlushNotes(); });
     Link.OnOutputFull = [this](int id) { DropLater(id, "Too Much Unread Data. Connection Closed. "); };
@@ -131,7 +130,7 @@ void GameHost::OnConnected(int id) {
     watch.ChatCountedAt = now;
     watch.HeardAt = now;
     if (!SweepTimer->isActive()) SweepTimer->start();
-    Note(Server.RemoteHost(id), "Attempted Connection...", Peer(id));
+    Note("Attempted Connection...", Peer(id));
     if (AddressFull(id)) return;
     MakeRoomFor(id);
 }
@@ -157,7 +156,7 @@ void GameHost::FreeForLogon(int id) {
 
 void GameHost::DropLogon(int s, const std::string& why) {
     const std::string address = TrimBlanks(SlotOf(s).PeerAddress.Text());
-    Note(address, why, "Host: " + address);
+    Note(why, "Host: " + address);
     StalledAddresses[address] = CurrentPacer().Now() + StalledLogonWaitSeconds;
     // The program drops it itself, so no disconnected event follows.
     ++Generation[static_cast<std::size_t>(s)];
@@ -226,13 +225,13 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
     // The name as it is kept, shown and compared: its first 12 characters.
     const std::string name = TrimBlanks(record.UserName.Text());
     const std::string prefix = "Host: " + peer;
-    Note(peer, "User " + name + " Attempted Logon. Negotiating...", "Host: ");
+    Note("User " + name + " Attempted Logon. Negotiating...", "Host: ", peer);
 
     // Names travel in fields and show in every list: only the player
     // dialog's characters are taken, in all of the name sent.
     if (!UserNameCharactersAllowed(asked)) {
         HostSendTo(ConnectReply(kBadName), id);
-        Note(peer, "Connection Refused. Invalid User Name.", prefix);
+        Note("Connection Refused. Invalid User Name.", prefix);
         return;
     }
     for (std::int32_t i = 1; i <= AccessRestrictionCount && i < static_cast<std::int32_t>(AccessRestrictions.size());
@@ -243,12 +242,12 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
         const bool matches = entry == name || (entry.size() <= peer.size() && peer.compare(0, entry.size(), entry) == 0);
         if (!matches) continue;
         HostSendTo(ConnectReply(kRestricted), id);
-        Note(peer, "Connection Refused. Restricted User.", prefix);
+        Note("Connection Refused. Restricted User.", prefix);
         return;
     }
     if (DenyNewConnections != 0) {
         HostSendTo(ConnectReply(kInProgress), id);
-        Note(peer, "Connection Refused. Game In Progress.", prefix);
+        Note("Connection Refused. Game In Progress.", prefix);
         return;
     }
     // Every machine tells a general's player by as much of the general's name
@@ -260,7 +259,7 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
         taken = KeptName(Players[static_cast<std::size_t>(g)].Name.Text()) == name;
     if (taken) {
         HostSendTo(ConnectReply(kDuplicate), id);
-        Note(peer, "Connection Refused. Duplicate User Name.", prefix);
+        Note("Connection Refused. Duplicate User Name.", prefix);
         return;
     }
 

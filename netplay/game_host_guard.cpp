@@ -59,8 +59,8 @@ void GameHost::ChargeDiscarded(int id, std::size_t characters) {
     Charge(id, std::max(ChatMessageCost, static_cast<double>(characters)));
 }
 
-void GameHost::Note(const std::string& address, const std::string& message, const std::string& prefix) {
-    Notes.Write(address, message, prefix, CurrentPacer().Now());
+void GameHost::Note(const std::string& message, const std::string& prefix, const std::string& address) {
+    Notes.Write(address.empty() ? prefix : "Host: " + address, message, prefix, CurrentPacer().Now());
     if (Notes.Counting() && !NotesTimer->isActive()) NotesTimer->start();
 }
 
@@ -76,7 +76,7 @@ bool GameHost::AddressFull(int id) {
         if (s != id && Server.Connected(s) && !Watch[At(s)].Leaving && Server.RemoteHost(s) == address) ++others;
     }
     if (others < MaxConnectionsPerAddress) return false;
-    Note(address, "Too Many Connections From This Address. Connection Closed. ", "Host: " + address);
+    Note("Too Many Connections From This Address. Connection Closed. ", "Host: " + address);
     Watch[At(id)].Leaving = true;
     Abort(id);
     OnDisconnected(id);
@@ -101,11 +101,9 @@ void GameHost::MakeRoomFor(int id) {
     }
     const int closed = oldest != 0 ? oldest : silent;
     if (closed == 0) return;
-    const std::string address = Server.RemoteHost(closed);
-    Note(address,
-         oldest != 0 ? "Too Many Connections Without Logon. Connection Closed. "
+    Note(oldest != 0 ? "Too Many Connections Without Logon. Connection Closed. "
                      : "Every Connection Taken: Silent Observer Closed. ",
-         "Host: " + address);
+         "Host: " + Server.RemoteHost(closed));
     Watch[At(closed)].Leaving = true;
     Abort(closed);
     // Like any other leave: an observer's is announced.
@@ -118,7 +116,7 @@ void GameHost::DropLater(int id, const std::string& why) {
     if (watch.Leaving) return;
     watch.Leaving = true;
     const std::string address = Server.RemoteHost(id);
-    Note(address, why, "Host: " + address);
+    Note(why, "Host: " + address);
     // One that spoils the game while its logon is under way waits behind
     // every other logon, as one whose logon ran out.
     if (ConnectionSlots[At(id)].State == SlotLoggingOn)

@@ -40,8 +40,7 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
         // A second logon on a connection would throw away its seat and
         // leave its general with nobody.
         if (joining) {
-            Note(Server.RemoteHost(id), "Logon Refused: " + SlotName(id) + " Is Already Logged On.",
-                 "Host: " + Server.RemoteHost(id));
+            Note("Logon Refused: " + SlotName(id) + " Is Already Logged On.", "Host: " + Server.RemoteHost(id));
             return;
         }
         HostHandleLogon(payload, id);
@@ -111,7 +110,7 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
 // than what came in, so the host looks before it acts.
 bool GameHost::FitsEveryClient(int id, const std::string& message, const char* what) {
     if (message.size() <= LongestLinkMessage) return true;
-    Note(Server.RemoteHost(id), std::string(what) + " Refused: Too Long.", "Host: " + Server.RemoteHost(id));
+    Note(std::string(what) + " Refused: Too Long.", "Host: " + Server.RemoteHost(id));
     return false;
 }
 
@@ -137,7 +136,7 @@ void GameHost::PrivateChat(int id, std::string_view payload) {
 bool GameHost::GeneralChoice(int id, std::string_view payload) {
     const std::optional<GeneralChoiceFields> choice = ReadGeneralChoice(payload);
     if (!choice) {
-        Note(Server.RemoteHost(id), "General Choice Refused: Malformed.", "Host: " + Server.RemoteHost(id));
+        Note("General Choice Refused: Malformed.", "Host: " + Server.RemoteHost(id));
         return false;
     }
     const int n = choice->General;
@@ -159,8 +158,7 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
     // marked as a person's with nobody playing it.
     if (SlotOf(id).PlayerSlot != 0) allowed = false;
     if (!allowed) {
-        Note(Server.RemoteHost(id), "General Choice Refused: " + std::to_string(n) + ".",
-             "Host: " + Server.RemoteHost(id));
+        Note("General Choice Refused: " + std::to_string(n) + ".", "Host: " + Server.RemoteHost(id));
         return false;
     }
     // Every table learns the name the connection logged on with, never the
@@ -173,8 +171,8 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
     SlotOf(id).PlayerSlot = static_cast<std::int16_t>(n);
     if (n != 9) RecordGeneralChoice(n, SlotOf(id).UserName.Text());
     const std::string prefix = "Host: " + Server.RemoteHost(id);
-    Note(Server.RemoteHost(id), "User " + SlotName(id) + " Logged Onto System. ", prefix);
-    Note(Server.RemoteHost(id), DescribeClientVersion(named), prefix);
+    Note("User " + SlotName(id) + " Logged Onto System. ", prefix);
+    Note(DescribeClientVersion(named), prefix);
     AnnounceJoin(id);
     return true;
 }
@@ -186,7 +184,7 @@ bool GameHost::MoveNoticeAllowed(int id, std::string_view tag, std::string_view 
     const bool fieldsOk =
         tag == "XJ4_ATAC" ? ReadAttackNotice(payload).has_value() : ReadMoveNotice(tag, payload).has_value();
     if (!own && !onTurn) {
-        Note(Server.RemoteHost(id), "Notice Refused: " + std::string(tag) + " From " + SlotName(id) + ", Whose Turn It Is Not.",
+        Note("Notice Refused: " + std::string(tag) + " From " + SlotName(id) + ", Whose Turn It Is Not.",
              "Host: " + Server.RemoteHost(id));
         return false;
     }
@@ -204,7 +202,7 @@ bool GameHost::MoveNoticeAllowed(int id, std::string_view tag, std::string_view 
 }
 
 void GameHost::Refused(int id, std::string_view tag, const std::string& why) {
-    Note(Server.RemoteHost(id), "Notice Refused: " + std::string(tag) + " From " + SlotName(id) + " " + why + ".",
+    Note("Notice Refused: " + std::string(tag) + " From " + SlotName(id) + " " + why + ".",
          "Host: " + Server.RemoteHost(id));
 }
 
@@ -216,13 +214,12 @@ void GameHost::OnDisconnected(int id) {
     const int playerSlot = slot.PlayerSlot;
     const int g = playerSlot >= 1 && playerSlot <= PlayerCount && playerSlot <= MaxGenerals ? playerSlot : 0;
     const std::string name = SlotName(id);
-    const std::string peer = TrimBlanks(slot.PeerAddress.Text());
-    const std::string address = "Host: " + peer;
+    const std::string address = "Host: " + TrimBlanks(slot.PeerAddress.Text());
     const std::int16_t state = slot.State;
 
     if (g == 0 && playerSlot == 9 && state != SlotFree) {
         slot.State = SlotFree;
-        Note(peer, "User " + name + " Disconnected. ", address);
+        Note("User " + name + " Disconnected. ", address);
         HostBroadcast(JoinLeaveNotice(name + " Has Left The Game."));
         return;
     }
@@ -234,11 +231,11 @@ void GameHost::OnDisconnected(int id) {
     }
     if (state == SlotLoggingOn) {
         slot.State = SlotFree;
-        Note(peer, "Disconnected.", address);
+        Note("Disconnected.", address);
         return;
     }
 
-    Note(peer, "User " + name + " Logged Out. ", address);
+    Note("User " + name + " Logged Out. ", address);
     slot.State = SlotFree;
     HostBroadcast(JoinLeaveNotice(name + " Has Left The Game. [Now " +
                                   GeneralNames[static_cast<std::size_t>(g)].Trimmed() + "]"));

@@ -208,7 +208,8 @@ TEST_F(GameHostLogon, AStrangerWhoseLogonRanOutWaitsBehindEveryOtherLogon) {
     EXPECT_EQ(logOn(*stranger, "stranger"), "XJ4_CNCT|Welcome, stranger.");
     RawClient& newcomer = Connect(3, "127.0.0.4");
     EXPECT_EQ(logOn(newcomer, "newcomer"), "XJ4_CNCT|Welcome, newcomer.");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return stranger->Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return stranger->Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
     EXPECT_TRUE(Logged("Host: 127.0.0.2 Logon Made Way For Another. Connection Closed. "));
     EXPECT_EQ(ConnectionSlots[3].State, SlotLoggingOn);
 
