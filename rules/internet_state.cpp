@@ -8,8 +8,8 @@ int ClubPort = 0;
 std::string ClubDomain;
 std::string ClubAddress;
 std::vector<std::string> ClubDomainList(1);
-const char DefaultClubHost[] = "club.zarvania.net";
-const char SecondClubHost[] = "club2.zarvania.net";
+const char DefaultClubHost[] = "club.zarvania.example";
+const char SecondClubHost[] = "club2.zarvania.example";
 
 std::string UserName;
 std::string UserEmail;
