@@ -15,6 +15,7 @@ std::string UserName;
 std::string UserEmail;
 std::string UserPassword;
 std::string HostAddress;
+std::string HostReachableAddress;
 std::string LookedUpAddress;
 
 std::string VersionText = "XJV 5.00";
@@ -66,6 +67,7 @@ void ResetInternetState() {
     UserEmail.clear();
     UserPassword.clear();
     HostAddress.clear();
+    HostReachableAddress.clear();
     LookedUpAddress.clear();
 
     InternetMode = 0;

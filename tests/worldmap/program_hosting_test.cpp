@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QMenu>
+#include <QNetworkInterface>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTcpServer>
@@ -32,6 +33,7 @@
 #include "dialogs/start_game.h"
 #include "netplay/game_host_fixture.h"
 #include "netplay/ranking_records.h"
+#include "platform/machine_address.h"
 #include "rules/app_state.h"
 #include "rules/fixture_world.h"
 #include "rules/game_messages.h"
@@ -124,7 +126,13 @@ protected:
             },
             CloseWindow);
         const WhileModal welcome(
-            "StatusForm", [](QWidget& window) { Click(static_cast<StatusForm&>(window).ComOkay); }, CloseWindow);
+            "StatusForm",
+            [this](QWidget& window) {
+                auto& form = static_cast<StatusForm&>(window);
+                WelcomeHostLine = form.Label3->text().toStdString();
+                Click(form.ComOkay);
+            },
+            CloseWindow);
         Click(Window->ComHost);
     }
 
@@ -146,6 +154,8 @@ protected:
             "StatusForm", [](QWidget& window) { Click(static_cast<StatusForm&>(window).ComOkay); }, CloseWindow);
         Click(Window->ComHost);
     }
+    // The host's address line of his welcome, as the last one showed it.
+    std::string WelcomeHostLine;
     // The status log as the window shows it.
     std::string LogText() const { return Window->TextWindow->toPlainText().toStdString(); }
     std::string FileText(const fs::path& path) const {
@@ -165,6 +175,14 @@ TEST_F(ProgramHosting, HostAWarWithANewGameListensAndLogsItsOwnClientOnAsGeneral
     ASSERT_TRUE(Program->Links.HostServer.Listening());
     EXPECT_EQ(Program->Links.HostServer.LocalPort(), GamePort);
     EXPECT_EQ(HostAddress, "127.0.0.1");
+    // The welcome tells an address a friend can reach, not the loopback of
+    // the host's own link, unless the machine is on no network.
+    const std::string reachable = ThisMachineAddress();
+    EXPECT_EQ(WelcomeHostLine, "Your Host IP Is: " + reachable);
+    bool networked = false;
+    for (const QHostAddress& address : QNetworkInterface::allAddresses())
+        networked = networked || (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback());
+    EXPECT_EQ(reachable != "127.0.0.1", networked) << reachable;
     EXPECT_EQ(MyPlayer, 1);
     EXPECT_EQ(Window->ComConnect->Caption(), "Disconnect");
     EXPECT_TRUE(Program->Connection->LoggedOnToGameHost());
