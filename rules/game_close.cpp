@@ -52,10 +52,13 @@ void CloseGame() {
     GameRunning = 0;
     GameUnderway = 0;
     AllConquered = 0;
-    // A deposition or a conquest left half done belongs to the closed game;
-    // the local-turn button of the next one must not complete it.
+    // A deposition, a surrender or a conquest left half done belongs to the
+    // closed game: neither the local-turn button nor the first online turn
+    // start of the next one may carry it out.
     DeposePending = 0;
     SurrenderPending = 0;
+    SurrenderFrom = 0;
+    SurrenderTo = 0;
 
     const WorldDataResult world = InitWorldData();
     if (!world.Ok) ShowMessageBox(world.Message);
