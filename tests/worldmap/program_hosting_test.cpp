@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "assembled_program.h"
@@ -25,12 +26,15 @@
 #include "club/orbal_game_form.h"
 #include "club/player_profile.h"
 #include "club/status_form.h"
+#include "continentmap/continent_map_state.h"
 #include "continentmap/count_map.h"
+#include "dialogs/game_setup_file.h"
 #include "dialogs/initial_form.h"
 #include "dialogs/modal_box_fixture.h"
 #include "dialogs/new_game_form.h"
 #include "dialogs/save_form.h"
 #include "dialogs/start_game.h"
+#include "dialogs/turn_form.h"
 #include "netplay/game_host_fixture.h"
 #include "netplay/ranking_records.h"
 #include "platform/machine_address.h"
@@ -420,6 +424,140 @@ TEST_F(ProgramHosting, SaveDuringAHostedGameUsesTheInternetSlotsAndTheirNames) {
     ASSERT_TRUE(ann.WaitConfirms(1));
     ASSERT_EQ(ann.Count("XJ4_REST"), 1);
     EXPECT_EQ(ann.Messages().front(), "XJ4_REST|" + FileText("savedorbalgame.005"));
+}
+
+// A local game played to its end, then a hosted one in the same program:
+// general 3, a person, took the last country of general 1, the computer,
+// and that elimination belongs to the local game. The hosted game of
+// generals 1 and 2 starts its first turn with nobody deposed (general 1
+// handing his countries to a general 3 who is not in it), and every save
+// of it holds.
+TEST_F(ProgramHosting, ALocalGamesLastEliminationDoesNotReachTheNextHostedGame) {
+    {
+        // A set-up file can make slot 1 a computer general.
+        GameSetup setup = DefaultGameSetup(false);
+        setup.Slots[0].Type = TypeComputer;
+        setup.Slots[1].Ticked = false;
+        setup.Slots[2].Ticked = true;
+        setup.Slots[2].Type = TypeHuman;
+        std::string fault;
+        ASSERT_TRUE(SaveGameSetupFile(PreferencesFilePath(false), setup, fault)) << fault;
+        const WhileModal newGame(
+            "NewGameForm", [](QWidget& window) { Click(static_cast<NewGameForm&>(window).ComOkay); }, CloseWindow);
+        Click(Window->ComNewLocalGame);
+    }
+    // General 1 has played his first turn; general 3's panel waits for him.
+    ASSERT_EQ(GameRunning, -1);
+    ASSERT_EQ(CurrentPlayer, 3);
+    ASSERT_EQ(Players[1].Status, PlayerInPlay);
+    ASSERT_EQ(Players[2].Status, PlayerOut);
+    // The end of the game in reach: general 1 holds only X, with one army,
+    // beside general 3's Y with 60; every other country is general 3's.
+    int x = 0;
+    int y = 0;
+    for (int c = 1; c <= LoadedCountries() && x == 0; ++c)
+        for (int n = 1; n <= MaxNeighbours && x == 0; ++n) {
+            const int m = CountryInfos[c].Neighbours[n];
+            if (IsLoadedCountry(m) && CountryInfos[m].Continent == CountryInfos[c].Continent) {
+                y = c;
+                x = m;
+            }
+        }
+    ASSERT_NE(x, 0);
+    const auto give = [](int c, int owner, int armies) {
+        CountryState& country = Countries[c];
+        country.Owner = static_cast<std::int16_t>(owner);
+        country.SupportedPlayer = static_cast<std::int16_t>(owner);
+        country.Colour = Players[owner].Colour;
+        country.Ideology = Players[owner].Ideology;
+        country.Armies = static_cast<std::int16_t>(armies);
+    };
+    for (int c = 1; c <= LoadedCountries(); ++c) give(c, 3, 3);
+    give(y, 3, 60);
+    give(x, 1, 1);
+    NewArmies = 0;
+
+    // He takes X from the continent window and occupies it: general 1 is
+    // deposed, and the local-turn button ends the game.
+    Click(Window->ComLocalTurn);
+    ASSERT_TRUE(Window->LabelPoint->isVisible());
+    Click(Window->LabelPoint);
+    CountMap* map = LoadedCountMap();
+    ASSERT_TRUE(map && map->isVisible());
+    ASSERT_GE(y, ShownContinentFirst);
+    Click(map->CountryButton(y - ShownContinentFirst + 1));
+    int row = -1;
+    for (int k = 0; k <= AttackableCount && row < 0; ++k)
+        if (AttackableList[static_cast<std::size_t>(k)] == x && map->Box_Attackables(k)) row = k;
+    ASSERT_GE(row, 0);
+    Click(map->Box_Attackables(row));
+    Click(map->Com_Attack);
+    ASSERT_EQ(Countries[x].Owner, 3);
+    ASSERT_EQ(MoveMode, 1);
+    Click(map->CoM_Transfer_Done);
+    ASSERT_EQ(DeposePending, -1);
+    {
+        const WhileModal winnerScreen(
+            "TurnForm",
+            [](QWidget& window) {
+                auto& form = static_cast<TurnForm&>(window);
+                Click(form.ImageWin);
+                Click(form.ComOkayWin);
+            },
+            CloseWindow);
+        Click(Window->ComLocalTurn);
+    }
+    ASSERT_EQ(GameRunning, 0);
+    ASSERT_FALSE(Boxes.Queries.empty());
+    ASSERT_EQ(Boxes.Queries.front().Message.rfind("CONGRATULATIONS, Emperor ", 0), 0u);
+
+    EnterInternetModeAsHost();
+    HostANewGame(2);
+    ASSERT_NE(IsHosting, 0);
+    host_test::RawClient joiner(GamePort);
+    ASSERT_TRUE(joiner.Socket.waitForConnected(host_test::kWaitMs));
+    ASSERT_TRUE(host_test::LogOnRaw(joiner, "Joiner", 2));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Text() == "h"; }, host_test::kWaitMs));
+    const auto countries = Countries;
+    const std::int16_t ideology = Players[1].Ideology;
+    ASSERT_NE(ideology, 0);
+    joiner.Clear();
+
+    // Start: the host's own general has the first turn.
+    const WhileModal noWinner(
+        "TurnForm",
+        [](QWidget& window) {
+            ADD_FAILURE() << "the hosted game ended at its first turn";
+            window.close();
+        },
+        CloseWindow, false);
+    ASSERT_EQ(Window->ComPass->Caption(), "Start");
+    Click(Window->ComPass);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return joiner.Count("XJ4_PASS") == 1; }, host_test::kWaitMs));
+    std::string payload;
+    for (const std::string& m : joiner.Messages())
+        if (m.rfind("XJ4_PASS|", 0) == 0) payload = m.substr(9);
+    const std::optional<TurnStart> start = ReadTurnStart(payload);
+    ASSERT_TRUE(start) << payload;
+    EXPECT_EQ(start->General, 1);
+    EXPECT_EQ(start->SurrenderFrom, 0) << payload;
+    EXPECT_EQ(start->SurrenderTo, 0) << payload;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Program->TurnPanel.ComOrbalTurn->isVisible(); }, host_test::kWaitMs))
+        << LogText();
+    EXPECT_EQ(joiner.Count("XJ4_SURR"), 0) << joiner.Received;
+    EXPECT_EQ(joiner.Count("XJ4_WINR"), 0) << joiner.Received;
+    EXPECT_EQ(Players[1].Status, PlayerInPlay);
+    EXPECT_EQ(Players[2].Status, PlayerInPlay);
+    EXPECT_EQ(Players[1].Ideology, ideology);
+    int handedOver = 0;
+    for (int c = 1; c <= LoadedCountries(); ++c) handedOver += Countries[c].Owner != countries[c].Owner ? 1 : 0;
+    EXPECT_EQ(handedOver, 0);
+    // The turn start was saved, and so is the game after it.
+    EXPECT_TRUE(Boxes.Messages.empty()) << Boxes.Messages.front().Text;
+    EXPECT_EQ(LogText().find("cannot be saved"), std::string::npos) << LogText();
+    const SavedGameResult saved = SaveGame(OnlineSaveSlot);
+    EXPECT_TRUE(saved.Ok) << saved.Message;
+    joiner.Socket.abort();
 }
 
 // The host abandons the game while the online turn panel of another
