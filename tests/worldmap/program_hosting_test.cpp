@@ -52,6 +52,7 @@
 #include "rules/window_state.h"
 #include "worldmap/online_turn_panel.h"
 #include "worldmap/world_map_menus.h"
+#include "support/free_port.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -59,13 +60,6 @@ namespace fs = std::filesystem;
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 void Choose(QRadioButton* option) { QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2)); }
 void CloseWindow(QWidget& window) { window.close(); }
-
-// A port nobody listens on right now.
-int FreePort() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress(QHostAddress::LocalHost), 0)) return 0;
-    return probe.serverPort();
-}
 
 std::string Frame(const std::string& tag, const std::string& payload) {
     return "XZARVAN50.0:" + tag + "~!" + payload + "~@~@";
