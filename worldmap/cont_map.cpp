@@ -262,7 +262,7 @@ ContMap::ContMap(QWidget* parent) : PictureBox(parent) {
     // The bottom button bar.
     PicBots = MakePicture(this, "PicBots");
     Place(*PicBots, 15, 7110, 11895, 1905);
-    ComConnect = MakeButton(this, "ComConnect", "Connect to Host", 90, 7230, 2535, 780);
+    ComConnect = MakeButton(this, "ComConnect", "Connect To Host", 90, 7230, 2535, 780);
     ComConnect->hide();
     ComHost = MakeButton(this, "ComHost", "Host A War", 2685, 7230, 2505, 780,
                          "Set Up A Game With You Acting As Host.");
