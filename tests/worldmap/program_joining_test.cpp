@@ -129,6 +129,14 @@ protected:
         return Window->Picture1->mapTo(Window, inMap);
     }
 
+    int ArrowsShown() const {
+        int shown = 0;
+        for (QLabel* arrow : {Window->ImageAttackLeft, Window->ImageAttackRight, Window->ImageAttackLeft2,
+                              Window->ImageAttackRight2})
+            shown += arrow->isVisibleTo(Window) ? 1 : 0;
+        return shown;
+    }
+
     ScriptedGameHost Host;
     BoxAnswerer Answerer;
 };
@@ -169,6 +177,27 @@ TEST_F(ProgramJoining, OutsideHisTurnTheJoinerSeesTheHintOfEveryCountryTheMapSho
         ++shown;
     }
     EXPECT_GT(shown, MaxCountries - 10);
+}
+
+TEST_F(ProgramJoining, TheLastAttackArrowsGoWhenTheHostDropsAndWhenTheGameIsWon) {
+    WriteProfile();
+    EnterInternetMode();
+    Join(9);
+    ASSERT_EQ(GameRunning, -1);
+    Host.SendToAll("XJ4_ATAC", " 12~! 14~!");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ArrowsShown() == 2; }, 5000));
+    Host.DropAll();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Program->Links.GameClient.Connected() && GameRunning == 0; }, 5000));
+    EXPECT_EQ(ArrowsShown(), 0) << "after the host went away";
+
+    Join(9);
+    ASSERT_EQ(GameRunning, -1);
+    Host.SendToAll("XJ4_ATAC", " 12~! 14~!");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ArrowsShown() == 2; }, 5000));
+    Host.SendToAll("XJ4_WINR", " 3~!");
+    ASSERT_TRUE(QTest::qWaitFor([] { return Winner == 3; }, 5000));
+    EXPECT_EQ(GameRunning, 0);
+    EXPECT_EQ(ArrowsShown(), 0) << "after the game was won";
 }
 
 }  // namespace
