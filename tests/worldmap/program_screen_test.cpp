@@ -113,7 +113,7 @@ TEST_F(ProgramScreen, TheWorldMapShowsItsFirstStateWhenShownWithoutBeingActivate
     Window->removeEventFilter(&never);
 }
 
-TEST_F(ProgramScreen, ModifiersAndArrowsOnANeighbourRowPickNothingAndAltAReachesAssign) {
+TEST_F(ProgramScreen, OnlyATypedCharacterOnANeighbourRowPicksItAndAltAReachesAssign) {
     Program->Show();
     StartLocalGame([](NewGameForm& form) { Click(form.OptionAllConquered); });
     ASSERT_EQ(CurrentPlayer, 1);
@@ -131,10 +131,19 @@ TEST_F(ProgramScreen, ModifiersAndArrowsOnANeighbourRowPickNothingAndAltAReaches
     ASSERT_FALSE(map->Com_Assign->isHidden());
 
     for (const Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_CapsLock, Qt::Key_Down,
-                              Qt::Key_Up, Qt::Key_Right, Qt::Key_Home, Qt::Key_PageDown}) {
+                              Qt::Key_Up, Qt::Key_Right, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_Escape,
+                              Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return}) {
         QTest::keyClick(row, key);
         EXPECT_EQ(Tatee, 0) << "key " << key;
         EXPECT_FALSE(map->Com_Assign->isHidden()) << "key " << key;
+    }
+    // Chords with Ctrl or Meta type nothing either.
+    for (const Qt::KeyboardModifier held : {Qt::ControlModifier, Qt::MetaModifier}) {
+        for (const Qt::Key key : {Qt::Key_C, Qt::Key_X, Qt::Key_Z}) {
+            QTest::keyClick(row, key, held);
+            EXPECT_EQ(Tatee, 0) << "key " << key << " with " << held;
+            EXPECT_FALSE(map->Com_Assign->isHidden()) << "key " << key << " with " << held;
+        }
     }
     // A typed key still picks the row's country.
     QTest::keyClick(row, Qt::Key_X);
