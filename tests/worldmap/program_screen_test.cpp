@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
@@ -159,6 +160,20 @@ TEST_F(ProgramScreen, OnlyATypedCharacterOnANeighbourRowPicksItAndAltAReachesAss
     EXPECT_FALSE(map->CoM_Transfer_Done->isHidden());
     Click(map->CoM_Transfer_Done);
     Click(map->Com_To_World_Map);
+}
+
+TEST_F(ProgramScreen, TheNameBoxStopsWhereAGeneralsNameEnds) {
+    Program->Show();
+    StartLocalGame([](NewGameForm& form) {
+        Click(form.LabelIndName[0]);
+        QTest::keyClick(form.TextPlayerName, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form.TextPlayerName, "Generalissimo Maximilian");
+        EXPECT_EQ(form.TextPlayerName->text(), "Generalissimo Maxi");
+        Click(form.ComNameOkay);
+        EXPECT_EQ(form.LabelIndName[0]->text(), "Generalissimo Maxi");
+    });
+    ASSERT_EQ(GameRunning, -1);
+    EXPECT_EQ(Players[1].Name.Trimmed(), "Generalissimo Maxi");
 }
 
 TEST_F(ProgramScreen, TheContinentWindowWearsItsSkinCentredOnTheScreen) {
