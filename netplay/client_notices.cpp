@@ -235,6 +235,8 @@ void ShowGameWinner(int winner, const ClientNoticeWindows& windows) {
     ShowStatusText("Click On 'Disconnect' To End This Game.");
     WorldMapView& view = CurrentWorldMapView();
     EnableContinents(0);
+    // The game is over: no attack is under way any more.
+    view.HideAttackArrows();
     view.EnableMainMenus(true);
     view.SetMainButtons(ButtonsNetOtherTurn);
     view.EnablePass(false);

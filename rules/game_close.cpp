@@ -39,6 +39,8 @@ void CloseGame() {
     EnableContinents(0);
     view.EnablePass(false);
     view.ShowArmiesPointer(false);
+    // The last attack shown belongs to the closed game.
+    view.HideAttackArrows();
     CurrentStatusTopLine().SetStatusTop("");
     SetStatusLabels("", "XX", "XX", "XX", "XX");
     view.ShowBlankGeneral();

@@ -130,29 +130,6 @@ TEST_F(ProgramHooks, EveryHookOfEveryWindowIsFilled) {
     EXPECT_EQ(&CurrentGameLink(), Program->NotingLink.get());
 }
 
-// Picks `item` from the pop-up menu that the next menu button opens, by a
-// click on it, once the menu is up.
-class MenuPick {
-public:
-    explicit MenuPick(QAction* item) : Item(item) {
-        Poll.setInterval(5);
-        QObject::connect(&Poll, &QTimer::timeout, [this] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) return;
-            Poll.stop();
-            Picked = true;
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Item).center());
-        });
-        Poll.start();
-    }
-    ~MenuPick() { EXPECT_TRUE(Picked) << Item->objectName().toStdString() << " was never picked"; }
-
-private:
-    QAction* Item;
-    QTimer Poll;
-    bool Picked = false;
-};
-
 TEST_F(ProgramHooks, HighScoresShowsTheHallOfFameAlone) {
     bool hallShown = false;
     {
