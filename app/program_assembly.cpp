@@ -124,22 +124,30 @@ void ProgramAssembly::WireAfterStartUp() {
         Connection->LogOnHostClient();
         return Connection->LoggedOnToGameHost();
     };
-    // A player who dropped out: the host's prompt, or its notice, in the
-    // status window, which the host watches for at most 20 seconds.
+    // A player who dropped out: the host's prompt, or its notice, in a
+    // status window of its own, which the host watches for at most 20
+    // seconds. A second drop meanwhile puts up a second window.
     Links.Host.Hooks.ShowDisconnectPrompt = [this](std::int16_t face, const std::string& text) {
-        if (DisconnectPrompt) DisconnectPrompt->close();
         StatusFormMode = face;
-        DisconnectPrompt = StatusForm::ShowModeless(&Window);
-        DisconnectPrompt->LabelDisconnect->setText(TextFromGame(text));
+        const int prompt = ++LastDisconnectPrompt;
+        StatusForm* form = StatusForm::ShowModeless(&Window);
+        form->LabelDisconnect->setText(TextFromGame(text));
+        DisconnectPrompts[prompt] = form;
+        return prompt;
     };
-    Links.Host.Hooks.DisconnectPromptAnswered = [this] {
-        return !DisconnectPrompt || !DisconnectPrompt->isVisible() || DisconnectPrompt->Answered();
+    Links.Host.Hooks.DisconnectPromptAnswered = [this](int prompt) {
+        const StatusForm* form = DisconnectPromptWindow(prompt);
+        return !form || !form->isVisible() || form->Answered();
     };
-    Links.Host.Hooks.DisconnectPromptWaitChosen = [this] {
-        return DisconnectPrompt && DisconnectPrompt->Answer().CancelHidden;
+    Links.Host.Hooks.DisconnectPromptWaitChosen = [this](int prompt) {
+        const StatusForm* form = DisconnectPromptWindow(prompt);
+        return form && form->Answer().CancelHidden;
     };
-    Links.Host.Hooks.UnloadDisconnectPrompt = [this] {
-        if (DisconnectPrompt) DisconnectPrompt->close();
+    Links.Host.Hooks.UnloadDisconnectPrompt = [this](int prompt) {
+        const auto at = DisconnectPrompts.find(prompt);
+        if (at == DisconnectPrompts.end()) return;
+        if (at->second) at->second->close();
+        DisconnectPrompts.erase(at);
     };
     // The computer plays the dropped player's turn through the host's own
     // client, as it plays every computer general's turn.
@@ -195,6 +203,11 @@ void ProgramAssembly::WireAfterStartUp() {
     Club.HandleJoinLeaveNotice = [this](std::string_view text) {
         HandleJoinLeaveNotice(std::string(text), Dispatch.Hooks);
     };
+}
+
+StatusForm* ProgramAssembly::DisconnectPromptWindow(int prompt) const {
+    const auto at = DisconnectPrompts.find(prompt);
+    return at == DisconnectPrompts.end() ? nullptr : at->second.data();
 }
 
 void ProgramAssembly::Show() {

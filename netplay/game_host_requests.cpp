@@ -259,19 +259,20 @@ void GameHost::TakeOver(int g, const std::string& userName) {
     }
     StatusFormMode = 3;
     if (!Hooks.ShowDisconnectPrompt) return;
-    Hooks.ShowDisconnectPrompt(StatusFormMode,
-                               "General " + userName +
-                                   " has been disconnected. A computer player will be inserted in his/her place, but "
-                                   "he/she can reconnect at any time during gameplay.");
-    WaitUntil([this] { return Hooks.DisconnectPromptAnswered && Hooks.DisconnectPromptAnswered(); },
+    const int notice = Hooks.ShowDisconnectPrompt(
+        StatusFormMode, "General " + userName +
+                            " has been disconnected. A computer player will be inserted in his/her place, but "
+                            "he/she can reconnect at any time during gameplay.");
+    WaitUntil([this, notice] { return Hooks.DisconnectPromptAnswered && Hooks.DisconnectPromptAnswered(notice); },
               DisconnectPromptSeconds);
-    if (Hooks.UnloadDisconnectPrompt) Hooks.UnloadDisconnectPrompt();
+    if (Hooks.UnloadDisconnectPrompt) Hooks.UnloadDisconnectPrompt(notice);
 }
 
 // The player of the general on turn dropped: "Use Computer", or no answer in
 // time, lets the computer play that turn at once; "Wait" keeps the turn for
 // him and offers the prompt again later, until he has taken his general back
-// or the turn has moved on.
+// or the turn has moved on. Another player who drops meanwhile gets his own
+// window beside this one; each answer is read from its own window.
 void GameHost::OfferDroppedTurn(int g, const std::string& userName, std::int16_t turn) {
     const auto stillDropped = [this, g, turn] {
         const bool ownClient = Hooks.OwnClientConnected && Hooks.OwnClientConnected();
@@ -283,16 +284,16 @@ void GameHost::OfferDroppedTurn(int g, const std::string& userName, std::int16_t
     bool wait = false;
     if (Hooks.ShowDisconnectPrompt) {
         StatusFormMode = 2;
-        Hooks.ShowDisconnectPrompt(
+        const int prompt = Hooks.ShowDisconnectPrompt(
             StatusFormMode,
             "General " + userName +
                 " has been disconnected. If you'd like to continue the game using a computer player in his/her "
                 "place, click 'Use Computer'. If you'd like to wait for General " +
                 userName + " to reconnect, press 'Wait' and wait for reconnection.");
-        WaitUntil([this] { return Hooks.DisconnectPromptAnswered && Hooks.DisconnectPromptAnswered(); },
+        WaitUntil([this, prompt] { return Hooks.DisconnectPromptAnswered && Hooks.DisconnectPromptAnswered(prompt); },
                   DisconnectPromptSeconds);
-        wait = Hooks.DisconnectPromptWaitChosen && Hooks.DisconnectPromptWaitChosen();
-        if (Hooks.UnloadDisconnectPrompt) Hooks.UnloadDisconnectPrompt();
+        wait = Hooks.DisconnectPromptWaitChosen && Hooks.DisconnectPromptWaitChosen(prompt);
+        if (Hooks.UnloadDisconnectPrompt) Hooks.UnloadDisconnectPrompt(prompt);
     }
     // He may have come back and taken his general while the prompt was up.
     if (!stillDropped()) return;
