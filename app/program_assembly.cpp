@@ -19,6 +19,7 @@
 #include "netplay/online_turn.h"
 #include "platform/qt_link_opener.h"
 #include "rules/continent_map_view.h"
+#include "rules/game_link.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/online_turn_view.h"
@@ -148,6 +149,11 @@ void ProgramAssembly::WireAfterStartUp() {
         if (at == DisconnectPrompts.end()) return;
         if (at->second) at->second->close();
         DisconnectPrompts.erase(at);
+    };
+    // A conquest the dropped player left empty is occupied by the host's own
+    // client, as every move it makes for a computer general.
+    Links.Host.Hooks.SendFromOwnClient = [](const std::string& notice) {
+        return SendConfirmed(notice, "Sending Notice Of Transfer...");
     };
     // The computer plays the dropped player's turn through the host's own
     // client, as it plays every computer general's turn.

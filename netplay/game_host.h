@@ -44,6 +44,9 @@ struct GameHostHooks {
     // Face 2 was answered "Wait" (its other button hidden).
     std::function<bool(int prompt)> DisconnectPromptWaitChosen;
     std::function<void(int prompt)> UnloadDisconnectPrompt;
+    // Sends `notice` on this program's own client link and waits for the
+    // host's confirmation; false when none came.
+    std::function<bool(const std::string& notice)> SendFromOwnClient;
     // The dropped player's general, now the computer's, plays the turn he
     // left at once and passes: the host's own client plays it once the
     // current event has returned.
@@ -157,6 +160,7 @@ private:
     bool MoveNoticeAllowed(int id, std::string_view tag, std::string_view payload);
     void Refused(int id, std::string_view tag, const std::string& why);
     void TakeOver(int general, const std::string& userName);
+    void OccupyLeftConquests(int general);
     void OfferDroppedTurn(int general, const std::string& userName, std::int16_t turn);
     std::string Peer(int id) const;
 

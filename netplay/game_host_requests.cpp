@@ -254,6 +254,7 @@ void GameHost::TakeOver(int g, const std::string& userName) {
     general.Name = GeneralNames[static_cast<std::size_t>(g)].Trimmed();
 
     if (g == CurrentPlayer) {
+        OccupyLeftConquests(g);
         OfferDroppedTurn(g, userName, TurnNumber);
         return;
     }
@@ -266,6 +267,28 @@ void GameHost::TakeOver(int g, const std::string& userName) {
     WaitUntil([this, notice] { return Hooks.DisconnectPromptAnswered && Hooks.DisconnectPromptAnswered(notice); },
               DisconnectPromptSeconds);
     if (Hooks.UnloadDisconnectPrompt) Hooks.UnloadDisconnectPrompt(notice);
+}
+
+// The player of the general on turn dropped while a country he took this turn
+// still held no army (he was asked how many to move in): the host's own
+// client occupies it with the one army the rules ask for at least, from the
+// country the attack came from, as any occupation, so no machine keeps a
+// country held by nobody's armies, whoever plays the turn on.
+void GameHost::OccupyLeftConquests(int g) {
+    if (!Hooks.SendFromOwnClient) return;
+    std::vector<std::string> notices;
+    Tables.Run([&] {
+        if (CurrentPlayer != g) return;
+        const TurnMoves& moves = Tables.Moves();
+        for (int c = 1; c <= LoadedCountries(); ++c) {
+            const int from = moves.ConqueredFrom[static_cast<std::size_t>(c)];
+            if (from == 0 || Countries[c].Owner != g || Countries[c].Armies != 0) continue;
+            if (Countries[from].Owner != g || Countries[from].Armies < 2) continue;
+            notices.push_back(MoveNotice("XJ4_OCCU", c, from, 1, Countries[from].Armies - 1, 1));
+        }
+    });
+    for (const std::string& notice : notices)
+        if (!Hooks.SendFromOwnClient(notice)) return;
 }
 
 // The player of the general on turn dropped: "Use Computer", or no answer in

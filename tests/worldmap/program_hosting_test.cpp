@@ -329,6 +329,71 @@ TEST_P(ProgramHostDrops, ASecondDropWhileThePromptIsUpLeavesThePromptToBeAnswere
     EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
 }
 
+// Ann takes a country and drops while she is asked how many armies to move
+// in: before the host is asked about her turn, its own client occupies the
+// country with one army from the country she attacked from, relayed to
+// every machine like any occupation, whether the host then waits for her or
+// lets the computer play on.
+TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
+    const bool wait = WaitChosen();
+    // Her strongest country that borders another's, with her whole bank
+    // placed there, takes that neighbour's fewest armies without a loss.
+    int source = 0;
+    int target = 0;
+    for (int c = 1; c <= LoadedCountries(); ++c) {
+        if (Countries[c].Owner != 2) continue;
+        for (int i = 1; i <= MaxNeighbours; ++i) {
+            const int n = CountryInfos[c].Neighbours[i];
+            if (!IsLoadedCountry(n) || Countries[n].Owner == 2) continue;
+            if (target == 0 || Countries[n].Armies < Countries[target].Armies) {
+                source = c;
+                target = n;
+            }
+        }
+    }
+    ASSERT_NE(target, 0);
+    ASSERT_LE(Countries[target].Armies, 10) << "a battle likely enough for the host";
+    const int bank = NewArmies;
+    const int armies = Countries[source].Armies + bank;
+    ASSERT_GE(armies, 2);
+    Ann->Send(MoveNotice("XJ4_ASSI", source, 0, armies, 0, bank));
+    ASSERT_TRUE(Ann->WaitConfirms(1)) << LogText();
+    Ann->Send(AttackNotice(target, source));
+    ASSERT_TRUE(Ann->WaitConfirms(2)) << LogText();
+    Ann->Send(MoveNotice("XJ4_SUCC", target, source, 0, armies, 0));
+    ASSERT_TRUE(Ann->WaitConfirms(3)) << LogText();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Countries[target].Owner == 2; }, host_test::kWaitMs));
+    ASSERT_EQ(Countries[target].Armies, 0);
+
+    int armiesAtPrompt = -1;
+    bool answered = false;
+    Pacer.OnSlice = [&] {
+        StatusForm* prompt = ShownStatusForm(DisconnectPromptFace);
+        if (!prompt || answered) return;
+        answered = true;
+        armiesAtPrompt = Countries[target].Armies;
+        ClickThroughWindow(wait ? prompt->ComCancel : prompt->ComPost);
+    };
+    Ann->Socket.abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !ShownStatusForm(DisconnectPromptFace); }, 20000));
+    Pacer.OnSlice = nullptr;
+    EXPECT_EQ(armiesAtPrompt, 1);
+    const std::string occupation = MoveNotice("XJ4_OCCU", target, source, 1, armies - 1, 1);
+    const std::string relayed = occupation.substr(12, 8) + "|" + occupation.substr(22, occupation.size() - 26);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_OCCU") == 1; }, host_test::kWaitMs)) << LogText();
+    for (const std::string& m : Eve->Messages())
+        if (m.rfind("XJ4_OCCU|", 0) == 0) EXPECT_EQ(m, relayed);
+    if (wait) {
+        EXPECT_EQ(Program->Links.Host.Tables.Board().Countries[target].Armies, 1);
+        EXPECT_EQ(Countries[target].Armies, 1);
+        EXPECT_EQ(Countries[source].Armies, armies - 1);
+    } else {
+        EXPECT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 3; }, 20000)) << LogText();
+    }
+    EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
+    EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
+}
+
 INSTANTIATE_TEST_SUITE_P(Answers, ProgramHostDrops, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Wait" : "UseComputer");
