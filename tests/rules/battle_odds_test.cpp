@@ -51,8 +51,9 @@ TEST(BattleOdds, ABattleEndIsNeverRatedLessLikelyThanTheRoundsMakeIt) {
                         // way the attacker may fight.
                         const double conquest = BattleEndChance(p, l, k, true);
                         EXPECT_GE(conquest, ends.Conquest[l][k]) << what << " conquest " << l << "/" << k;
-                        if (ends.Conquest[l][k] > 0)
+                        if (ends.Conquest[l][k] > 0) {
                             EXPECT_NEAR(conquest / ends.Conquest[l][k], 1.0, 2e-9) << what << " " << l << "/" << k;
+                        }
                         // An attacker who stops earlier only makes a
                         // withdrawal's end less likely than fighting on.
                         EXPECT_GE(BattleEndChance(p, l, k, false), ends.Stopped[l][k]) << what << " " << l << "/" << k;

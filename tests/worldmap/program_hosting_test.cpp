@@ -381,8 +381,11 @@ TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
     const std::string occupation = MoveNotice("XJ4_OCCU", target, source, 1, armies - 1, 1);
     const std::string relayed = occupation.substr(12, 8) + "|" + occupation.substr(22, occupation.size() - 26);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_OCCU") == 1; }, host_test::kWaitMs)) << LogText();
-    for (const std::string& m : Eve->Messages())
-        if (m.rfind("XJ4_OCCU|", 0) == 0) EXPECT_EQ(m, relayed);
+    for (const std::string& m : Eve->Messages()) {
+        if (m.rfind("XJ4_OCCU|", 0) == 0) {
+            EXPECT_EQ(m, relayed);
+        }
+    }
     if (wait) {
         EXPECT_EQ(Program->Links.Host.Tables.Board().Countries[target].Armies, 1);
         EXPECT_EQ(Countries[target].Armies, 1);
