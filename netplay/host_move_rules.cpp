@@ -103,9 +103,8 @@ std::string AttackerArmiesBroken(const MoveNoticeFields& move) {
 }
 
 // Each program throws its own dice, so the host cannot see them; it can see
-// how likely its battle rules make the end a program claims, on the
-// armies its tables hold. Luck rarer than this is taken for a lie: an honest
-// game would meet it about once in every billion battles it fights.
+// how likely its battle rules make the end a program claims, on the armies
+// its tables hold. An end rarer than this is taken for a lie.
 constexpr double LeastBattleChance = 1e-9;
 
 // The dice of a battle of B on A, and its end: the attacker keeps ArmiesB,

@@ -400,6 +400,7 @@ TEST_P(HostedRuleSets, ComputerGeneralsPlayToTheWinnerWithNoMoveRefused) {
         battles += tag == "XJ4_SUCC" || tag == "XJ4_WITH" ? 1 : 0;
     }
     EXPECT_GT(battles, 50) << "seed " << seed;
+    RecordProperty("battles_judged", battles);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, HostedRuleSets,
