@@ -27,9 +27,14 @@ protected:
     }
 
     static void Rounds(int won, int lost) {
+        // One push at a time: GCC 12 takes an inserted list for an overflow.
         std::vector<double> draws;
-        for (int i = 0; i < won; ++i) draws.insert(draws.end(), {0.9, 0.0});
-        for (int i = 0; i < lost; ++i) draws.insert(draws.end(), {0.0, 0.9});
+        const auto round = [&draws](double attacker, double defender) {
+            draws.push_back(attacker);
+            draws.push_back(defender);
+        };
+        for (int i = 0; i < won; ++i) round(0.9, 0.0);
+        for (int i = 0; i < lost; ++i) round(0.0, 0.9);
         QueueRandomFractionsForTest(draws);
     }
 
