@@ -111,6 +111,19 @@ bool HandleConquest(ComputerTurn& turn) {
     return true;
 }
 
+// A battle that took nothing is told like the continent map tells one, so
+// every machine, the game host's tables included, holds what it cost. False
+// when the loop must end.
+bool AnnounceWithdrawal(const ComputerTurn& turn) {
+    if (InternetMode == 0) return true;
+    const std::int16_t target = turn.TargetCountry;
+    const std::int16_t stage = StageCountry();
+    NetMoveAmount = static_cast<std::int16_t>(NetMoveAmount - Countries[stage].Armies);
+    const std::string notice =
+        MoveNotice("XJ4_WITH", target, stage, Countries[target].Armies, Countries[stage].Armies, NetMoveAmount);
+    return SendConfirmed(notice, "Sending Notice Of Withdrawel...", true, [] { NetMoveAmount = 0; });
+}
+
 Pass OnePass(ComputerTurn& turn) {
     std::int16_t& stage = StageCountry();
     // 1. A stage from the list: entry after entry up to the first 0.
@@ -172,6 +185,7 @@ Pass OnePass(ComputerTurn& turn) {
     RecordAttack(turn.TargetCountry, StageCountry());
     if (SurrenderPending != 0 && !HandleDeposition()) return Pass::End;
     if (outcome == 1) return HandleConquest(turn) ? Pass::Next : Pass::End;
+    if (!AnnounceWithdrawal(turn)) return Pass::End;
     GiveUpStage();
     return Pass::Next;
 }

@@ -94,6 +94,9 @@ TEST_F(ProgramHooks, EveryHookOfEveryWindowIsFilled) {
         {"GameHostHooks.HostWinner", static_cast<bool>(host.HostWinner)},
         {"GameHostHooks.ShowDisconnectPrompt", static_cast<bool>(host.ShowDisconnectPrompt)},
         {"GameHostHooks.DisconnectPromptAnswered", static_cast<bool>(host.DisconnectPromptAnswered)},
+        {"GameHostHooks.DisconnectPromptWaitChosen", static_cast<bool>(host.DisconnectPromptWaitChosen)},
+        {"GameHostHooks.UnloadDisconnectPrompt", static_cast<bool>(host.UnloadDisconnectPrompt)},
+        {"GameHostHooks.SendFromOwnClient", static_cast<bool>(host.SendFromOwnClient)},
         {"GameHostHooks.BringWorldMapForward", static_cast<bool>(host.BringWorldMapForward)},
         {"GameHostHooks.BringContinentMapForward", static_cast<bool>(host.BringContinentMapForward)},
         // What the host sends, applied on the windows.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QMenu>
 #include <QNetworkInterface>
@@ -67,6 +68,8 @@ std::string Frame(const std::string& tag, const std::string& payload) {
 
 class ProgramHosting : public AssembledProgramTest {
 protected:
+    explicit ProgramHosting(bool realBoxes = false) : AssembledProgramTest(realBoxes) {}
+
     // The host's profile, so that hosting asks for none.
     static void WriteHostProfile() {
         PlayerProfile profile;
@@ -224,6 +227,196 @@ TEST_F(ProgramHosting, HostAWarWithANewGameListensAndLogsItsOwnClientOnAsGeneral
     EXPECT_EQ(visitors, 1);
     visitor.abort();
 }
+
+// The status window of `face` that is up, if any.
+StatusForm* ShownStatusForm(std::int16_t face) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<StatusForm*>(widget); form && form->isVisible() && form->Face() == face)
+            return form;
+    return nullptr;
+}
+
+// Players dropping from a hosted game, with the program's real modal boxes:
+// the host's own game of three, ann (general 2, on turn) and bob (general 3)
+// joined from wire clients, and the observer eve. The host answers his
+// prompt about ann with "Wait" or with "Use Computer".
+class ProgramHostDrops : public ProgramHosting, public ::testing::WithParamInterface<bool> {
+protected:
+    ProgramHostDrops() : ProgramHosting(true) {}
+
+    void SetUp() override {
+        ProgramHosting::SetUp();
+        EnterInternetModeAsHost();
+        HostANewGame(3);
+        ASSERT_NE(IsHosting, 0);
+        Ann = std::make_unique<host_test::RawClient>(GamePort);
+        Bob = std::make_unique<host_test::RawClient>(GamePort);
+        Eve = std::make_unique<host_test::RawClient>(GamePort);
+        for (host_test::RawClient* c : {Ann.get(), Bob.get(), Eve.get()})
+            ASSERT_TRUE(c->Socket.waitForConnected(host_test::kWaitMs));
+        ASSERT_TRUE(host_test::LogOnRaw(*Ann, "ann", 2));
+        ASSERT_TRUE(host_test::LogOnRaw(*Bob, "bob", 3));
+        ASSERT_TRUE(host_test::LogOnRaw(*Eve, "eve", 9));
+        ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Text() == "h" && Players[3].Kind.Text() == "h"; },
+                                    host_test::kWaitMs));
+        // Start; the host passes his own turn, and ann's begins.
+        OnlineTurnPanel& panel = Program->TurnPanel;
+        Click(Window->ComPass);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.ComOrbalTurn->isVisible(); }, host_test::kWaitMs));
+        Click(panel.ComOrbalTurn);
+        Click(Window->ComPass);
+        ASSERT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 2; }, host_test::kWaitMs));
+        for (host_test::RawClient* c : {Ann.get(), Bob.get(), Eve.get()}) c->Clear();
+    }
+    void TearDown() override {
+        Pacer.OnSlice = nullptr;
+        for (auto* c : {&Ann, &Bob, &Eve})
+            if (*c) (*c)->Socket.abort();
+        ProgramHosting::TearDown();
+    }
+    // Whether connection `name` is still logged on at the host.
+    static bool LoggedOn(const std::string& name) {
+        for (int s = 1; s <= MaxConnections; ++s)
+            if (ConnectionSlots[static_cast<std::size_t>(s)].State == SlotLoggedOn &&
+                ConnectionSlots[static_cast<std::size_t>(s)].UserName.Trimmed() == name)
+                return true;
+        return false;
+    }
+
+    bool WaitChosen() const { return GetParam(); }
+
+    BoxAnswerer Answerer;
+    std::unique_ptr<host_test::RawClient> Ann, Bob, Eve;
+};
+
+// Ann drops on her turn, and while the host's "Use Computer" / "Wait"
+// prompt is up bob drops too: his notice comes up in a window of its own
+// beside the prompt, and each answer counts for its own player.
+TEST_P(ProgramHostDrops, ASecondDropWhileThePromptIsUpLeavesThePromptToBeAnswered) {
+    const bool wait = WaitChosen();
+    const std::int16_t turn = TurnNumber;
+    bool bobDropped = false;
+    bool holding = false;
+    double heldAt = 0;
+    QElapsedTimer held;
+    bool bothUp = false;
+    bool answered = false;
+    Pacer.OnSlice = [&] {
+        // The virtual clock stands still from bob's drop until the host
+        // has seen it, so ann's prompt cannot run out meanwhile.
+        if (holding) {
+            Pacer.Clock = heldAt;
+            if (!LoggedOn("bob") || held.elapsed() > 5000) holding = false;
+        }
+        StatusForm* prompt = ShownStatusForm(DisconnectPromptFace);
+        StatusForm* notice = ShownStatusForm(DisconnectNoticeFace);
+        if (prompt && !bobDropped) {
+            bobDropped = true;
+            holding = true;
+            heldAt = Pacer.Clock;
+            held.start();
+            Bob->Socket.abort();
+        }
+        if (notice && !answered) {
+            answered = true;
+            bothUp = prompt != nullptr;
+            if (prompt) ClickThroughWindow(wait ? prompt->ComCancel : prompt->ComPost);
+            ClickThroughWindow(notice->ComPost);
+        }
+    };
+    Ann->Socket.abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !ShownStatusForm(DisconnectPromptFace); }, 20000));
+    Pacer.OnSlice = nullptr;
+    EXPECT_TRUE(bothUp) << "ann's prompt was gone when bob's notice came";
+    EXPECT_EQ(Players[2].Kind.Text(), "c");
+    EXPECT_EQ(Players[3].Kind.Text(), "c");
+    if (wait) {
+        // Her turn waits for her: the computer does not play it.
+        QTest::qWait(500);
+        EXPECT_EQ(CurrentPlayer, 2);
+        EXPECT_EQ(TurnNumber, turn);
+        EXPECT_EQ(Eve->Count("XJ4_PASS"), 0) << Eve->Received;
+    } else {
+        // The computer plays her turn and bob's, and the host's comes.
+        EXPECT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 1; }, 20000)) << LogText();
+        EXPECT_EQ(Eve->Count("XJ4_PASS"), 2) << Eve->Received;
+    }
+    EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
+    EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
+}
+
+// Ann takes a country and drops while she is asked how many armies to move
+// in: before the host is asked about her turn, its own client occupies the
+// country with one army from the country she attacked from, relayed to
+// every machine like any occupation, whether the host then waits for her or
+// lets the computer play on.
+TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
+    const bool wait = WaitChosen();
+    // Her strongest country that borders another's, with her whole bank
+    // placed there, takes that neighbour's fewest armies without a loss.
+    int source = 0;
+    int target = 0;
+    for (int c = 1; c <= LoadedCountries(); ++c) {
+        if (Countries[c].Owner != 2) continue;
+        for (int i = 1; i <= MaxNeighbours; ++i) {
+            const int n = CountryInfos[c].Neighbours[i];
+            if (!IsLoadedCountry(n) || Countries[n].Owner == 2) continue;
+            if (target == 0 || Countries[n].Armies < Countries[target].Armies) {
+                source = c;
+                target = n;
+            }
+        }
+    }
+    ASSERT_NE(target, 0);
+    ASSERT_LE(Countries[target].Armies, 10) << "a battle likely enough for the host";
+    const int bank = NewArmies;
+    const int armies = Countries[source].Armies + bank;
+    ASSERT_GE(armies, 2);
+    Ann->Send(MoveNotice("XJ4_ASSI", source, 0, armies, 0, bank));
+    ASSERT_TRUE(Ann->WaitConfirms(1)) << LogText();
+    Ann->Send(AttackNotice(target, source));
+    ASSERT_TRUE(Ann->WaitConfirms(2)) << LogText();
+    Ann->Send(MoveNotice("XJ4_SUCC", target, source, 0, armies, 0));
+    ASSERT_TRUE(Ann->WaitConfirms(3)) << LogText();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Countries[target].Owner == 2; }, host_test::kWaitMs));
+    ASSERT_EQ(Countries[target].Armies, 0);
+
+    int armiesAtPrompt = -1;
+    bool answered = false;
+    Pacer.OnSlice = [&] {
+        StatusForm* prompt = ShownStatusForm(DisconnectPromptFace);
+        if (!prompt || answered) return;
+        answered = true;
+        armiesAtPrompt = Countries[target].Armies;
+        ClickThroughWindow(wait ? prompt->ComCancel : prompt->ComPost);
+    };
+    Ann->Socket.abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !ShownStatusForm(DisconnectPromptFace); }, 20000));
+    Pacer.OnSlice = nullptr;
+    EXPECT_EQ(armiesAtPrompt, 1);
+    const std::string occupation = MoveNotice("XJ4_OCCU", target, source, 1, armies - 1, 1);
+    const std::string relayed = occupation.substr(12, 8) + "|" + occupation.substr(22, occupation.size() - 26);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_OCCU") == 1; }, host_test::kWaitMs)) << LogText();
+    for (const std::string& m : Eve->Messages()) {
+        if (m.rfind("XJ4_OCCU|", 0) == 0) {
+            EXPECT_EQ(m, relayed);
+        }
+    }
+    if (wait) {
+        EXPECT_EQ(Program->Links.Host.Tables.Board().Countries[target].Armies, 1);
+        EXPECT_EQ(Countries[target].Armies, 1);
+        EXPECT_EQ(Countries[source].Armies, armies - 1);
+    } else {
+        EXPECT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 3; }, 20000)) << LogText();
+    }
+    EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
+    EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ProgramHostDrops, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Wait" : "UseComputer");
+                         });
 
 // A hosted game saved with its rankings in internet slot 3: generals 1
 // (the host) and 3 were taken by people, 3 has already left the rankings
