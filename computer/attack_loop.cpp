@@ -85,6 +85,7 @@ bool HandleDeposition() {
 bool HandleConquest(ComputerTurn& turn) {
     AttackRepeatCount = 0;
     const std::int16_t target = turn.TargetCountry;
+    CountConquest(target);
     if (InternetMode == 0) {
         if (AppClosing) return false;
         WorldMapView& view = CurrentWorldMapView();
