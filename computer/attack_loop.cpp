@@ -85,6 +85,7 @@ bool HandleDeposition() {
 bool HandleConquest(ComputerTurn& turn) {
     AttackRepeatCount = 0;
     const std::int16_t target = turn.TargetCountry;
+    CountConquest(target);
     if (InternetMode == 0) {
         if (AppClosing) return false;
         WorldMapView& view = CurrentWorldMapView();
@@ -161,9 +162,11 @@ Pass OnePass(ComputerTurn& turn) {
             if (LinkCheckFails()) return Pass::End;
         }
         // A stage that went nowhere is dropped. A re-basing that chose the
-        // stage itself as the best gateway found a target all the same: the
-        // attack goes ahead, or a general holding a continent could sit on
-        // its gateway for ever.
+        // stage itself as the best gateway found a target all the same, so
+        // the attack goes ahead: dropping that stage too, as the bare test
+        // of stage against saved would, leaves a general who holds a
+        // continent sitting on its gateway for ever (more than half of the
+        // two-general Real World games then never end).
         if (stage == saved && !rebased) stage = 0;
     }
 

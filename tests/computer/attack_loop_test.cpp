@@ -241,6 +241,43 @@ TEST_F(AttackLoopTest, ARebasingThatChoosesTheStageItselfStillAttacksItsTarget) 
     EXPECT_EQ(Arrows()[0], (std::pair<int, int>{55, 56}));
 }
 
+// A border retaken again and again: general 3's 40 armies beside the stage
+// 45 hold back all it could send into 46, so 46 falls back to general 2 at
+// once and the two trade it. From his 31st conquest of it, the whole surplus
+// moves in and the attacks go on from it to 47.
+TEST_F(AttackLoopTest, FromTheThirtyFirstConquestOfACountryTheWholeSurplusMovesInAndAttacksOn) {
+    for (int before : {29, 30}) {
+        Countries.fill({});
+        for (int n = 41; n <= 55; ++n) Set(n, 1, 1, 0, 1);
+        Set(44, 3, 40);
+        Set(45, 1, 30, 0, 1);
+        Set(46, 2, 1, 0, 1);
+        Set(47, 2, 5, 0, 1);
+        WorldView.ArrowCalls.clear();
+        Turn = {};
+        ComputerStage[1] = 0;
+        ComputerBase[1] = 45;
+        TimesConquered[1][46] = static_cast<std::int16_t>(before);
+        Stage({45});
+        Turn.ListRebuilt = 1;
+        SeedRandomForTest(7);
+        Rounds(6, 0);
+        AttackLoop(Turn);
+        EXPECT_EQ(TimesConquered[1][46], before + 1);
+        if (before < 30) {
+            EXPECT_EQ(Arrows(), (std::vector<std::pair<int, int>>{{45, 46}}));
+            EXPECT_EQ(Armies(46), 1);
+            EXPECT_EQ(Countries[47].Owner, 2);
+        } else {
+            ASSERT_GE(Arrows().size(), 2u);
+            EXPECT_EQ(Arrows()[0], (std::pair<int, int>{45, 46}));
+            EXPECT_EQ(Arrows()[1], (std::pair<int, int>{46, 47}));
+            EXPECT_EQ(Countries[47].Owner, 1);
+            EXPECT_EQ(TimesConquered[1][47], 1);
+        }
+    }
+}
+
 // The standoff of two rich generals in Real World: a full enemy across the
 // sea is no target of the weakest-enemy choice, the wider choice looks only
 // at the stage's own continent, and the re-basing onto the best gateway
