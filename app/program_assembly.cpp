@@ -19,6 +19,7 @@
 #include "netplay/online_turn.h"
 #include "platform/qt_link_opener.h"
 #include "rules/continent_map_view.h"
+#include "rules/game_link.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/online_turn_view.h"
@@ -124,22 +125,35 @@ void ProgramAssembly::WireAfterStartUp() {
         Connection->LogOnHostClient();
         return Connection->LoggedOnToGameHost();
     };
-    // A player who dropped out: the host's prompt, or its notice, in the
-    // status window, which the host watches for at most 20 seconds.
+    // A player who dropped out: the host's prompt, or its notice, in a
+    // status window of its own, which the host watches for at most 20
+    // seconds. A second drop meanwhile puts up a second window.
     Links.Host.Hooks.ShowDisconnectPrompt = [this](std::int16_t face, const std::string& text) {
-        if (DisconnectPrompt) DisconnectPrompt->close();
         StatusFormMode = face;
-        DisconnectPrompt = StatusForm::ShowModeless(&Window);
-        DisconnectPrompt->LabelDisconnect->setText(TextFromGame(text));
+        const int prompt = ++LastDisconnectPrompt;
+        StatusForm* form = StatusForm::ShowModeless(&Window);
+        form->LabelDisconnect->setText(TextFromGame(text));
+        DisconnectPrompts[prompt] = form;
+        return prompt;
     };
-    Links.Host.Hooks.DisconnectPromptAnswered = [this] {
-        return !DisconnectPrompt || !DisconnectPrompt->isVisible() || DisconnectPrompt->Answered();
+    Links.Host.Hooks.DisconnectPromptAnswered = [this](int prompt) {
+        const StatusForm* form = DisconnectPromptWindow(prompt);
+        return !form || !form->isVisible() || form->Answered();
     };
-    Links.Host.Hooks.DisconnectPromptWaitChosen = [this] {
-        return DisconnectPrompt && DisconnectPrompt->Answer().CancelHidden;
+    Links.Host.Hooks.DisconnectPromptWaitChosen = [this](int prompt) {
+        const StatusForm* form = DisconnectPromptWindow(prompt);
+        return form && form->Answer().CancelHidden;
     };
-    Links.Host.Hooks.UnloadDisconnectPrompt = [this] {
-        if (DisconnectPrompt) DisconnectPrompt->close();
+    Links.Host.Hooks.UnloadDisconnectPrompt = [this](int prompt) {
+        const auto at = DisconnectPrompts.find(prompt);
+        if (at == DisconnectPrompts.end()) return;
+        if (at->second) at->second->close();
+        DisconnectPrompts.erase(at);
+    };
+    // A conquest the dropped player left empty is occupied by the host's own
+    // client, as every move it makes for a computer general.
+    Links.Host.Hooks.SendFromOwnClient = [](const std::string& notice) {
+        return SendConfirmed(notice, "Sending Notice Of Transfer...");
     };
     // The computer plays the dropped player's turn through the host's own
     // client, as it plays every computer general's turn.
@@ -195,6 +209,11 @@ void ProgramAssembly::WireAfterStartUp() {
     Club.HandleJoinLeaveNotice = [this](std::string_view text) {
         HandleJoinLeaveNotice(std::string(text), Dispatch.Hooks);
     };
+}
+
+StatusForm* ProgramAssembly::DisconnectPromptWindow(int prompt) const {
+    const auto at = DisconnectPrompts.find(prompt);
+    return at == DisconnectPrompts.end() ? nullptr : at->second.data();
 }
 
 void ProgramAssembly::Show() {

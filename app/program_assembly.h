@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointer>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -90,8 +91,12 @@ public:
     // message this program sends is noted, so its echo is known.
     ClientDispatch Dispatch;
     std::unique_ptr<NotingGameLink> NotingLink;
-    // The game host's prompt about a dropped player while it is up.
-    QPointer<StatusForm> DisconnectPrompt;
+    // The game host's prompts about dropped players while they are up, by
+    // their numbers.
+    std::map<int, QPointer<StatusForm>> DisconnectPrompts;
+    int LastDisconnectPrompt = 0;
+    // The window of prompt number `prompt`; null once it has gone.
+    StatusForm* DisconnectPromptWindow(int prompt) const;
 
 private:
     void WireBeforeStartUp();

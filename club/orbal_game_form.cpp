@@ -162,6 +162,8 @@ void OrbalGameForm::BuildControls() {
     TextServer->setObjectName("TextServer");
     TextServer->setEditable(true);
     TextServer->setInsertPolicy(QComboBox::NoInsert);
+    // What the player types is the host he means: no older entry completes it.
+    TextServer->setCompleter(nullptr);
     TextServer->setStyleSheet("color: yellow; background: black;");
     PlaceTwips(*TextServer, 1140, kServerTop, 2325, 315);
     TextServer->hide();

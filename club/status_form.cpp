@@ -249,7 +249,7 @@ void StatusForm::SetUpWelcome() {
     if (IsHosting != 0) {
         ComAskPost->show();
         ComHQ->show();
-        Label3->setText(Shown("Your Host IP Is: " + HostAddress));
+        Label3->setText(Shown("Your Host IP Is: " + HostReachableAddress));
         Label3->show();
     } else {
         Label3->hide();

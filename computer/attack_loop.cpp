@@ -85,6 +85,7 @@ bool HandleDeposition() {
 bool HandleConquest(ComputerTurn& turn) {
     AttackRepeatCount = 0;
     const std::int16_t target = turn.TargetCountry;
+    CountConquest(target);
     if (InternetMode == 0) {
         if (AppClosing) return false;
         WorldMapView& view = CurrentWorldMapView();
@@ -109,6 +110,19 @@ bool HandleConquest(ComputerTurn& turn) {
     OwnsBaseContinent(turn);
     if (turn.BaseContinentHeld != 0 && NewArmies > 0) ExpandFromOwnedContinents(turn);
     return true;
+}
+
+// A battle that took nothing is told like the continent map tells one, so
+// every machine, the game host's tables included, holds what it cost. False
+// when the loop must end.
+bool AnnounceWithdrawal(const ComputerTurn& turn) {
+    if (InternetMode == 0) return true;
+    const std::int16_t target = turn.TargetCountry;
+    const std::int16_t stage = StageCountry();
+    NetMoveAmount = static_cast<std::int16_t>(NetMoveAmount - Countries[stage].Armies);
+    const std::string notice =
+        MoveNotice("XJ4_WITH", target, stage, Countries[target].Armies, Countries[stage].Armies, NetMoveAmount);
+    return SendConfirmed(notice, "Sending Notice Of Withdrawel...", true, [] { NetMoveAmount = 0; });
 }
 
 Pass OnePass(ComputerTurn& turn) {
@@ -148,9 +162,11 @@ Pass OnePass(ComputerTurn& turn) {
             if (LinkCheckFails()) return Pass::End;
         }
         // A stage that went nowhere is dropped. A re-basing that chose the
-        // stage itself as the best gateway found a target all the same: the
-        // attack goes ahead, or a general holding a continent could sit on
-        // its gateway for ever.
+        // stage itself as the best gateway found a target all the same, so
+        // the attack goes ahead: dropping that stage too, as the bare test
+        // of stage against saved would, leaves a general who holds a
+        // continent sitting on its gateway for ever (more than half of the
+        // two-general Real World games then never end).
         if (stage == saved && !rebased) stage = 0;
     }
 
@@ -172,6 +188,7 @@ Pass OnePass(ComputerTurn& turn) {
     RecordAttack(turn.TargetCountry, StageCountry());
     if (SurrenderPending != 0 && !HandleDeposition()) return Pass::End;
     if (outcome == 1) return HandleConquest(turn) ? Pass::Next : Pass::End;
+    if (!AnnounceWithdrawal(turn)) return Pass::End;
     GiveUpStage();
     return Pass::Next;
 }

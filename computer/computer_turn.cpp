@@ -37,7 +37,9 @@ void PlayComputerTurn(std::int16_t skipA, std::int16_t skipB) {
     ComputerTurn turn;
 
     // A stage carried into this turn that another general took since is no
-    // stage: attacking from it would move that general's armies.
+    // stage: attacking from it would move that general's armies. Step 3
+    // drops it only under All Conquered; it is dropped here in every rule
+    // set.
     if (StageCountry() > 0 && !IsHis(StageCountry())) StageCountry() = 0;
 
     // 3. All Conquered: the bank goes to a stage still held.

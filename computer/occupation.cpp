@@ -2,6 +2,17 @@
 
 #include "computer/board_queries.h"
 
+void CountConquest(std::int16_t country) {
+    if (!IsGeneralSlot(CurrentPlayer) || country < 1 || country > MaxCountries) return;
+    std::int16_t& times = TimesConquered[static_cast<std::size_t>(CurrentPlayer)][static_cast<std::size_t>(country)];
+    if (times < INT16_MAX) ++times;
+}
+
+bool IsTradedBorder(std::int16_t country) {
+    if (!IsGeneralSlot(CurrentPlayer) || country < 1 || country > MaxCountries) return false;
+    return TimesConquered[static_cast<std::size_t>(CurrentPlayer)][static_cast<std::size_t>(country)] > TradedBorderConquests;
+}
+
 std::int16_t DecideOccupation(ComputerTurn& turn) {
     const std::int16_t target = turn.TargetCountry;
     const std::int16_t stage = StageCountry();
@@ -21,8 +32,17 @@ std::int16_t DecideOccupation(ComputerTurn& turn) {
         }
     }
     turn.RebaseFlag = 0;
+    // A country he has taken more than thirty times in this game is a border
+    // that he and a neighbour take from each other turn after turn. Occupied
+    // with its need alone, or while the stage keeps its armies back against
+    // another front, it falls again at once, and two generals with nothing
+    // else to attack trade it for ever: the game never ends. So all the stage
+    // can spare moves in and the attacks go on from it. An ordinary game
+    // hardly ever takes one country that often, so little else changes.
+    const bool traded = IsTradedBorder(target);
+    if (traded) next = target;
     if (next > 0) {
-        const int keep = ComputeKeepBack();
+        const int keep = traded ? 0 : ComputeKeepBack();
         int surplus = Countries[stage].Armies - Need(stage) - Need(target);
         surplus = keep > surplus ? 0 : surplus - keep;
         turn.MoveCount = static_cast<std::int16_t>(Need(target) + surplus);

@@ -7,8 +7,17 @@
 // MoveCount, the armies that move in, and returns the next staging country
 // (the conquered one when it faces a country of its continent that is not
 // his, or whenever the target came from a re-basing, which also makes it
-// the base; else 0). Clears RebaseFlag.
+// the base; else 0). Clears RebaseFlag. A country traded back and forth
+// (see IsTradedBorder) is always the next stage and gets the whole surplus.
 std::int16_t DecideOccupation(ComputerTurn& turn);
+
+// Counts a conquest of `country` by the current general in TimesConquered.
+void CountConquest(std::int16_t country);
+
+// Has the current general conquered `country` more than
+// TradedBorderConquests times in this game?
+inline constexpr int TradedBorderConquests = 30;
+bool IsTradedBorder(std::int16_t country);
 
 // What the staging country keeps back beyond its need: the armies of its
 // strongest neighbour owned by another general, less 2, and 0 below 1.

@@ -356,6 +356,8 @@ bool CountMap::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CountMap::event(QEvent* event) {
+    if (event->type() == QEvent::Leave) PointerLeft();
+    if (event->type() == QEvent::Hide) ForgetHover();
     if (event->type() == QEvent::WindowActivate) {
         RefreshedOnce = 0;
         CurrentWorldMapView().SetBusyPointer(false);

@@ -291,6 +291,11 @@ private:
     bool HandleHoverEvent(QObject* watched, QEvent* event);
     void HideHoverPanel();
     void HideHighlight();
+    // The pointer is gone from the window: a panel it left up would show
+    // counts that no longer hold.
+    void PointerLeft();
+    // The window is hidden: nothing of the last hover may come back with it.
+    void ForgetHover();
     void ShowLeaderLines(std::int16_t country);
     void InvasionClick(std::int16_t mode);
     void OpenLinkedContinent(int image);

@@ -24,40 +24,16 @@ constexpr int kYellow = 14;  // entries of the standard 16-colour palette
 constexpr int kWhite = 15;
 QColor PaletteColour(int entry) { return entry == kYellow ? QColor(255, 255, 0) : QColor(255, 255, 255); }
 
-// A key that types something: not a modifier alone, not a key that moves
-// (Tab, arrows, pages), nothing held with Alt or Meta (the buttons' access
-// keys, such as Alt+A for "&Assign"), and a key that gives a character.
+// A key that types a printable character with no Ctrl, Alt or Meta held
+// (Alt+A is Assign's access key): Esc, Backspace, Delete, Enter, Tab, the
+// arrows and the modifiers alone type none.
 bool IsTypedKey(const QKeyEvent& press) {
-    switch (press.key()) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case Qt::Key_Mode_switch:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_ScrollLock:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        return false;
-    default:
-        break;
-    }
-    if (press.modifiers() & (Qt::AltModifier | Qt::MetaModifier)) return false;
-    return !press.text().isEmpty();
+    if (press.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QString text = press.text();
+    if (text.isEmpty()) return false;
+    for (const QChar c : text)
+        if (!c.isPrint()) return false;
+    return true;
 }
 }  // namespace
 

@@ -194,6 +194,19 @@ void CountMap::HideHoverPanel() {
     ImageArrowRight->hide();
 }
 
+void CountMap::PointerLeft() {
+    if (!Timer1) return;  // not built yet
+    Timer1->stop();
+    HideHoverPanel();
+}
+
+void CountMap::ForgetHover() {
+    if (!Timer1) return;
+    PointerLeft();
+    HideHighlight();
+    for (QWidget* mark : std::initializer_list<QWidget*>{Line1, Line2, LabelSpot, LabelFlagSpot}) mark->hide();
+}
+
 void CountMap::HideHighlight() {
     ShapeIndShad->hide();
     ShapeInd->hide();

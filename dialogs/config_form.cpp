@@ -188,5 +188,5 @@ void OpenGameOptions(QWidget* owner) {
     QEventLoop loop;
     QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
     loop.exec();
-    if (VideoOption != before) CurrentWorldMapView().RedrawWorldMap();
+    if (VideoOption != before) CurrentWorldMapView().RepaintMapStyle();
 }

@@ -46,6 +46,6 @@ private:
 };
 
 // The menu command "Game &Options...": modal while no game host link is up,
-// and the world map is repainted when the map style changed; modeless and on
+// and the world map's countries are repainted when the map style changed; modeless and on
 // top of every window while linked. The dialog deletes itself when closed.
 void OpenGameOptions(QWidget* owner);

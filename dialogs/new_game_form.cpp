@@ -314,7 +314,8 @@ void NewGameForm::BuildChoosers() {
     TextPlayerName = new SelectingLineEdit(FrameChooseName);
     TextPlayerName->setObjectName("TextPlayerName");
     TextPlayerName->setGeometry(6, 24, 208, 22);
-    TextPlayerName->setMaxLength(static_cast<int>(MaxSetupText));
+    // No longer than a general keeps his name.
+    TextPlayerName->setMaxLength(static_cast<int>(decltype(Player::Name)::Length));
     ComNameOkay = MakeButton(FrameChooseName, "ComNameOkay", "&Okay", QRect(6, 52, 100, 26));
     ComNameCancel = MakeButton(FrameChooseName, "ComNameCancel", "Cancel", QRect(114, 52, 100, 26));
     connect(ComNameOkay, &PushButton::Click, this, &NewGameForm::NameOkay);

@@ -60,12 +60,10 @@ void LoadNumbered(int number, PictureBox& target) {
 }
 }  // namespace
 
-void RedrawWorldMap(const WorldMapControls& map) {
-    ShowArmiesPointer(map, 0);
-    ShowStatusLabels(map, 0);
-    if (!map.Picture1) return;
-    PictureBox& picture = *map.Picture1;
-    LoadPictureFit(BlankWorldMap(), picture);
+namespace {
+// Every owned country in its owner's colour, in the map style, with
+// persistent drawing on around them; then the picture is refreshed.
+void PaintOwnedCountries(const WorldMapControls& map, PictureBox& picture) {
     picture.SetAutoRedraw(true);
     // Each country lets the window system run after its drawing; right
     // after that the next one has nothing new to let run before its own.
@@ -79,6 +77,26 @@ void RedrawWorldMap(const WorldMapControls& map) {
     }
     picture.SetAutoRedraw(false);
     picture.Refresh();
+}
+}  // namespace
+
+void RepaintWorldMapStyle(const WorldMapControls& map) {
+    if (!map.Picture1) return;
+    PictureBox& picture = *map.Picture1;
+    LoadPictureFit(BlankWorldMap(), picture);
+    if (map.Window) map.Window->repaint();
+    ShowStatusLabels(map, 0);
+    PaintOwnedCountries(map, picture);
+    ShowStatusLabels(map, -1);
+}
+
+void RedrawWorldMap(const WorldMapControls& map) {
+    ShowArmiesPointer(map, 0);
+    ShowStatusLabels(map, 0);
+    if (!map.Picture1) return;
+    PictureBox& picture = *map.Picture1;
+    LoadPictureFit(BlankWorldMap(), picture);
+    PaintOwnedCountries(map, picture);
     ShowStatusLabels(map, -1);
     const int p = CurrentPlayer == 0 ? 1 : CurrentPlayer;
     picture.setVisible(true);

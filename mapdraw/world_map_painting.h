@@ -34,6 +34,10 @@ inline constexpr char PointerTagProperty[] = "Tag";
 // play before a general is current).
 void RedrawWorldMap(const WorldMapControls& map);
 
+// The map in a new map style: the blank map again and every owned country
+// painted in the style VideoOption. The photo and the flag stay as they are.
+void RepaintWorldMapStyle(const WorldMapControls& map);
+
 // Marks `country` in `colour`, in the map style VideoOption: flood fill from
 // each world point (0), nothing (1), or a pin at the spot (2, 3). keep 0
 // switches persistent drawing on and off around the drawing; otherwise the

@@ -189,7 +189,12 @@ void ApplyRemoteMove(const MoveNoticeFields& move, MoveKind kind, bool ownEcho, 
 }
 
 void ApplySurrender(int from, int to, const ClientNoticeWindows& windows) {
-    if (!IsGeneralSlot(from)) return;
+    // Countries handed to a general who is not in the game would belong to
+    // nobody who plays, and the loser would take an ideology of none.
+    if (!IsSurrenderInPlay(from, to)) {
+        LogStatus("XJV: A Surrender Naming A General Not In Play Was Ignored.", "Revu:");
+        return;
+    }
     SurrenderFrom = static_cast<std::int16_t>(from);
     SurrenderTo = static_cast<std::int16_t>(to);
     WorldMapView& view = CurrentWorldMapView();
@@ -230,6 +235,8 @@ void ShowGameWinner(int winner, const ClientNoticeWindows& windows) {
     ShowStatusText("Click On 'Disconnect' To End This Game.");
     WorldMapView& view = CurrentWorldMapView();
     EnableContinents(0);
+    // The game is over: no attack is under way any more.
+    view.HideAttackArrows();
     view.EnableMainMenus(true);
     view.SetMainButtons(ButtonsNetOtherTurn);
     view.EnablePass(false);

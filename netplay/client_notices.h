@@ -46,7 +46,8 @@ void ShowAttackNotice(int target, int source);
 void ApplyRemoteMove(const MoveNoticeFields& move, MoveKind kind, bool ownEcho, const ClientNoticeWindows& windows);
 
 // "XJ4_SURR": general `from` (1..8) surrenders to `to` (1..8, or 9 shared
-// by all the others); finds the winner when one general is left.
+// by all the others); finds the winner when one general is left. A
+// surrender that names a general not in play changes nothing and is logged.
 void ApplySurrender(int from, int to, const ClientNoticeWindows& windows);
 
 // "XJ4_WINR": the game ends on this program with `winner` (1..8).

@@ -38,14 +38,17 @@ struct GameHostHooks {
     std::function<bool(int id)> IsOwnClientConnection;
 
     // The status window's disconnect prompt: face 2 ("Use Computer" /
-    // "Wait") or 3 (a notice). Show puts it up top-most with `text`;
-    // Answered is true once the window has hidden one of its buttons;
-    // Unload closes it.
-    std::function<void(std::int16_t face, const std::string& text)> ShowDisconnectPrompt;
-    std::function<bool()> DisconnectPromptAnswered;
+    // "Wait") or 3 (a notice). Show puts one up top-most with `text` and
+    // returns its number; it stays up beside any other until Unload closes
+    // it. Answered is true once that window has hidden one of its buttons.
+    std::function<int(std::int16_t face, const std::string& text)> ShowDisconnectPrompt;
+    std::function<bool(int prompt)> DisconnectPromptAnswered;
     // Face 2 was answered "Wait" (its other button hidden).
-    std::function<bool()> DisconnectPromptWaitChosen;
-    std::function<void()> UnloadDisconnectPrompt;
+    std::function<bool(int prompt)> DisconnectPromptWaitChosen;
+    std::function<void(int prompt)> UnloadDisconnectPrompt;
+    // Sends `notice` on this program's own client link and waits for the
+    // host's confirmation; false when none came.
+    std::function<bool(const std::string& notice)> SendFromOwnClient;
     // The dropped player's general, now the computer's, plays the turn he
     // left at once and passes: the host's own client plays it once the
     // current event has returned.
@@ -192,6 +195,7 @@ private:
     bool MoveNoticeAllowed(int id, std::string_view tag, std::string_view payload);
     void Refused(int id, std::string_view tag, const std::string& why);
     void TakeOver(int general, const std::string& userName);
+    void OccupyLeftConquests(int general);
     void OfferDroppedTurn(int general, const std::string& userName, std::int16_t turn);
     std::string Peer(int id) const;
 

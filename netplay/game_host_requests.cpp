@@ -267,24 +267,48 @@ void GameHost::TakeOver(int g, const std::string& userName) {
     general.Name = GeneralNames[static_cast<std::size_t>(g)].Trimmed();
 
     if (g == CurrentPlayer) {
+        OccupyLeftConquests(g);
         OfferDroppedTurn(g, userName, TurnNumber);
         return;
     }
     StatusFormMode = 3;
     if (!Hooks.ShowDisconnectPrompt) return;
-    Hooks.ShowDisconnectPrompt(StatusFormMode,
-                               "General " + userName +
-                                   " has been disconnected. A computer player will be inserted in his/her place, but "
-                                   "he/she can reconnect at any time during gameplay.");
-    WaitUntil([this] { return Hooks.DisconnectPromptAnswered && Hooks.DisconnectPromptAnswered(); },
+    const int notice = Hooks.ShowDisconnectPrompt(
+        StatusFormMode, "General " + userName +
+                            " has been disconnected. A computer player will be inserted in his/her place, but "
+                            "he/she can reconnect at any time during gameplay.");
+    WaitUntil([this, notice] { return Hooks.DisconnectPromptAnswered && Hooks.DisconnectPromptAnswered(notice); },
               DisconnectPromptSeconds);
-    if (Hooks.UnloadDisconnectPrompt) Hooks.UnloadDisconnectPrompt();
+    if (Hooks.UnloadDisconnectPrompt) Hooks.UnloadDisconnectPrompt(notice);
+}
+
+// The player of the general on turn dropped while a country he took this turn
+// still held no army (he was asked how many to move in): the host's own
+// client occupies it with the one army the rules ask for at least, from the
+// country the attack came from, as any occupation, so no machine keeps a
+// country held by nobody's armies, whoever plays the turn on.
+void GameHost::OccupyLeftConquests(int g) {
+    if (!Hooks.SendFromOwnClient) return;
+    std::vector<std::string> notices;
+    Tables.Run([&] {
+        if (CurrentPlayer != g) return;
+        const TurnMoves& moves = Tables.Moves();
+        for (int c = 1; c <= LoadedCountries(); ++c) {
+            const int from = moves.ConqueredFrom[static_cast<std::size_t>(c)];
+            if (from == 0 || Countries[c].Owner != g || Countries[c].Armies != 0) continue;
+            if (Countries[from].Owner != g || Countries[from].Armies < 2) continue;
+            notices.push_back(MoveNotice("XJ4_OCCU", c, from, 1, Countries[from].Armies - 1, 1));
+        }
+    });
+    for (const std::string& notice : notices)
+        if (!Hooks.SendFromOwnClient(notice)) return;
 }
 
 // The player of the general on turn dropped: "Use Computer", or no answer in
 // time, lets the computer play that turn at once; "Wait" keeps the turn for
 // him and offers the prompt again later, until he has taken his general back
-// or the turn has moved on.
+// or the turn has moved on. Another player who drops meanwhile gets his own
+// window beside this one; each answer is read from its own window.
 void GameHost::OfferDroppedTurn(int g, const std::string& userName, std::int16_t turn) {
     const auto stillDropped = [this, g, turn] {
         const bool ownClient = Hooks.OwnClientConnected && Hooks.OwnClientConnected();
@@ -296,16 +320,16 @@ void GameHost::OfferDroppedTurn(int g, const std::string& userName, std::int16_t
     bool wait = false;
     if (Hooks.ShowDisconnectPrompt) {
         StatusFormMode = 2;
-        Hooks.ShowDisconnectPrompt(
+        const int prompt = Hooks.ShowDisconnectPrompt(
             StatusFormMode,
             "General " + userName +
                 " has been disconnected. If you'd like to continue the game using a computer player in his/her "
                 "place, click 'Use Computer'. If you'd like to wait for General " +
                 userName + " to reconnect, press 'Wait' and wait for reconnection.");
-        WaitUntil([this] { return Hooks.DisconnectPromptAnswered && Hooks.DisconnectPromptAnswered(); },
+        WaitUntil([this, prompt] { return Hooks.DisconnectPromptAnswered && Hooks.DisconnectPromptAnswered(prompt); },
                   DisconnectPromptSeconds);
-        wait = Hooks.DisconnectPromptWaitChosen && Hooks.DisconnectPromptWaitChosen();
-        if (Hooks.UnloadDisconnectPrompt) Hooks.UnloadDisconnectPrompt();
+        wait = Hooks.DisconnectPromptWaitChosen && Hooks.DisconnectPromptWaitChosen(prompt);
+        if (Hooks.UnloadDisconnectPrompt) Hooks.UnloadDisconnectPrompt(prompt);
     }
     // He may have come back and taken his general while the prompt was up.
     if (!stillDropped()) return;

@@ -1,6 +1,7 @@
 #include "netplay/game_host_start.h"
 
 #include "netplay/ranking_records.h"
+#include "platform/machine_address.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/status_log.h"
@@ -26,6 +27,8 @@ bool StartHosting(QtTcpServer& server, GameHost& host, TcpClientControl& ownClie
     OnlineSaveSlot = slot;
     // The own client reaches its host over loopback.
     HostAddress = OwnClientAddress;
+    // What the host tells his friends is an address they can reach.
+    HostReachableAddress = ThisMachineAddress();
     Players[1].Name = UserName;
     // Every other general is the computer's, under his set-up name, until a
     // player who joins takes him: only computer generals are offered.

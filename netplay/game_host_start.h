@@ -17,9 +17,10 @@ using LogOnOwnClientHook = std::function<bool()>;
 // handed to the computer under his set-up name (GeneralNames), the host told
 // which connection is this program's own client, and that client logged on
 // as general 1 under UserName. HostAddress becomes the address that logon
-// comes from (the loopback address). On any failure the server stops
-// listening, IsHosting is cleared, the user gets a log line and the result
-// is false.
+// comes from (the loopback address), HostReachableAddress the address of
+// this machine that others can reach (ThisMachineAddress). On any failure
+// the server stops listening, IsHosting is cleared, the user gets a log line
+// and the result is false.
 bool StartHosting(QtTcpServer& server, GameHost& host, TcpClientControl& ownClient, std::int16_t slot,
                   const LogOnOwnClientHook& logOnOwnClient);
 

@@ -1,8 +1,11 @@
 #include "netplay/host_move_rules.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "netplay/client_notices.h"
+#include "rules/battle_odds.h"
+#include "rules/battle_round.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/invasion.h"
@@ -99,6 +102,26 @@ std::string AttackerArmiesBroken(const MoveNoticeFields& move) {
     return {};
 }
 
+// Each program throws its own dice, so the host cannot see them; it can see
+// how likely its battle rules make the end a program claims, on the armies
+// its tables hold. An end rarer than this is taken for a lie.
+constexpr double LeastBattleChance = 1e-9;
+
+// The dice of a battle of B on A, and its end: the attacker keeps ArmiesB,
+// the defender ArmiesA (a conquest empties it; one that held none falls on
+// the first round it loses).
+std::string BattleLuckBroken(const MoveNoticeFields& move, bool conquest) {
+    const int a = move.CountryA;
+    const int b = move.CountryB;
+    const double defenderLoss = DefenderLossChance(
+        BattleRoundDice(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b)));
+    const int attackerLosses = ArmiesOf(b) - move.ArmiesB;
+    const int defenderLosses = conquest ? std::max(ArmiesOf(a), 1) : ArmiesOf(a) - move.ArmiesA;
+    if (BattleEndChance(defenderLoss, attackerLosses, defenderLosses, conquest) < LeastBattleChance)
+        return "Claims A Battle Its Dice Allow Less Than Once In A Billion";
+    return {};
+}
+
 std::string ConquestBroken(const MoveNoticeFields& move, const TurnMoves& moves) {
     const int a = move.CountryA;
     if (a == move.CountryB) {
@@ -108,14 +131,17 @@ std::string ConquestBroken(const MoveNoticeFields& move, const TurnMoves& moves)
     }
     if (std::string why = BattleBroken(a, move.CountryB, moves.CameBySurrender[a]); !why.empty()) return why;
     if (move.ArmiesA != 0) return "Takes " + Country(a) + " Without Emptying It";
-    return AttackerArmiesBroken(move);
+    if (std::string why = AttackerArmiesBroken(move); !why.empty()) return why;
+    return BattleLuckBroken(move, true);
 }
 
 std::string WithdrawalBroken(const MoveNoticeFields& move) {
     if (std::string why = BattleBroken(move.CountryA, move.CountryB, false); !why.empty()) return why;
-    if (move.ArmiesA < 1 || move.ArmiesA > ArmiesOf(move.CountryA))
+    // A defender that held none still holds none.
+    if (move.ArmiesA < std::min(1, ArmiesOf(move.CountryA)) || move.ArmiesA > ArmiesOf(move.CountryA))
         return "Leaves " + Country(move.CountryA) + " Other Armies Than A Lost Battle Can";
-    return AttackerArmiesBroken(move);
+    if (std::string why = AttackerArmiesBroken(move); !why.empty()) return why;
+    return BattleLuckBroken(move, false);
 }
 
 std::string OccupationBroken(const MoveNoticeFields& move, const TurnMoves& moves) {

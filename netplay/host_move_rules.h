@@ -14,7 +14,9 @@
 // battle it never announced) but never higher, so the rules bound every
 // count from above by what the host's tables allow, and a move never
 // creates an army: a receiver gains at most what was moved, a giver keeps at
-// most what it held less what was moved.
+// most what it held less what was moved. The end a battle notice claims must
+// also be one the battle rules make at least one in a billion likely, on the
+// armies of the host's tables.
 
 // Empty when the notice keeps the rules; else what it breaks, for the log.
 // `payload` has been read with the catalogue's strict readers already.

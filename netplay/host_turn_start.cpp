@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "netplay/ranking_records.h"
+#include "rules/elimination.h"
 #include "rules/game_state.h"
 #include "rules/general_counters.h"
 #include "rules/internet_state.h"
@@ -193,7 +194,9 @@ TurnStart HostComputeTurnStartFields() {
         JustLoaded = 0;
     }
 
-    // A surrender left pending on the host goes out as it stands.
+    // A surrender left pending on the host goes out as it stands, unless it
+    // names a general who is not in play: no machine would carry it out.
+    if (SurrenderFrom != 0 && !IsSurrenderInPlay(SurrenderFrom, SurrenderTo)) SurrenderFrom = 0;
     if (SurrenderFrom == 0) {
         SurrenderTo = 0;
         std::int16_t to = 0;

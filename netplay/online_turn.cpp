@@ -114,6 +114,9 @@ bool BeginOnlineTurn(std::string_view payload) {
     const TurnStart& start = *read;
     WorldMapView& map = CurrentWorldMapView();
     OnlineTurnView& panel = CurrentOnlineTurnView();
+    // A close still pending from a turn that passed within its 4 seconds
+    // must not end this turn's panel; events run before this turn is shown.
+    panel.StopCloseTimer();
 
     CurrentPlayer = static_cast<std::int16_t>(start.General);
     TurnNumber = static_cast<std::int16_t>(start.Turn);
@@ -250,10 +253,7 @@ void OnlineTurnTimerTick() {
 
 bool ApplyTurnStart(std::string_view payload) {
     if (!BeginOnlineTurn(payload)) return false;
-    // A close still pending from a turn that passed within its 4 seconds
-    // must not end this turn's panel.
     OnlineTurnView& panel = CurrentOnlineTurnView();
-    panel.StopCloseTimer();
     // The host's panel closes too: he may bump a stalled player or leave.
     if (CurrentPlayer != MyPlayer) panel.StartCloseTimer(OtherTurnPanelMilliseconds);
     if (IsHosting != 0 && Winner == 0 && IsGeneralSlot(CurrentPlayer) &&

@@ -100,6 +100,35 @@ void ShowBlast(std::int32_t top, std::int32_t left) {
     view.HideBlast();
 }
 
+RoundDice BattleRoundDice(std::int16_t defender, std::int16_t attacker) {
+    RoundDice dice;
+    if (RealWorldMode != 0) {
+        const std::int64_t sA = BattleStrength(attacker);
+        const std::int64_t sD = BattleStrength(defender);
+        const std::int64_t d = std::llabs(sA - sD);
+        const std::int64_t bonus = d == 0 ? 6 : 3;
+        dice.AttackerRange = sA / 2 + d + bonus + 2;
+        dice.DefenderRange = sD / 2 + d + bonus + 2;
+        dice.TieTakesDefender = true;
+    } else {
+        dice.TieTakesDefender = IsLoadedCountry(attacker) && IsLoadedCountry(defender) &&
+                                Countries[attacker].Ideology == IdeologyOf(Countries[defender].SupportedPlayer);
+    }
+    return dice;
+}
+
+double DefenderLossChance(const RoundDice& dice) {
+    // Roll clamps a range below 1 to the single value 0.
+    const std::int64_t a = std::max<std::int64_t>(dice.AttackerRange, 1);
+    const std::int64_t d = std::max<std::int64_t>(dice.DefenderRange, 1);
+    // The pairs whose attacker's throw is the higher: a throw r beats the
+    // defender's min(r, d) throws below it.
+    const std::int64_t m = std::min(a, d);
+    std::int64_t wins = m * (m - 1) / 2 + (a - m) * d;
+    if (dice.TieTakesDefender) wins += m;
+    return static_cast<double>(wins) / (static_cast<double>(a) * static_cast<double>(d));
+}
+
 void FightRound(std::int16_t defender, std::int16_t attacker, std::int16_t& outcome,
                 std::int16_t& eliminated) {
     if (!IsLoadedCountry(defender) || !IsLoadedCountry(attacker) || defender == attacker) return;
@@ -109,24 +138,10 @@ void FightRound(std::int16_t defender, std::int16_t attacker, std::int16_t& outc
     if (!IsGeneralSlot(conqueror)) return;
 
     Reseed();
-    std::int64_t rollA = 0, rollD = 0;
-    if (RealWorldMode != 0) {
-        const std::int64_t sA = BattleStrength(attacker);
-        const std::int64_t sD = BattleStrength(defender);
-        const std::int64_t d = std::llabs(sA - sD);
-        const std::int64_t bonus = d == 0 ? 6 : 3;
-        rollA = Roll(sA / 2 + d + bonus + 2);
-        rollD = Roll(sD / 2 + d + bonus + 2);
-    } else {
-        rollA = Roll(7);
-        rollD = Roll(7);
-    }
-
-    bool defenderLoses = rollA > rollD;
-    if (rollA == rollD) {
-        defenderLoses = RealWorldMode != 0 ||
-                        Countries[attacker].Ideology == IdeologyOf(Countries[defender].SupportedPlayer);
-    }
+    const RoundDice dice = BattleRoundDice(defender, attacker);
+    const std::int64_t rollA = Roll(dice.AttackerRange);
+    const std::int64_t rollD = Roll(dice.DefenderRange);
+    const bool defenderLoses = rollA > rollD || (rollA == rollD && dice.TieTakesDefender);
 
     const bool human = Players[conqueror].Kind.Text() != PlayerKindComputer;
     const std::int16_t owner = Countries[defender].Owner;

@@ -22,6 +22,25 @@
 void FightRound(std::int16_t defender, std::int16_t attacker, std::int16_t& outcome,
                 std::int16_t& eliminated);
 
+// The dice of one round of FightRound as the tables stand: each side throws
+// a whole number from 0 to its range less one, every value equally likely;
+// the higher throw takes an army from the other side, and a tie takes the
+// defender's when TieTakesDefender is set, else the attacker's. Normal Mode
+// throws 0..6 each, a tie going to the attacker whose country shares the
+// ideology of the general the defender's people back; Real World Simulation
+// widens each side's range by its battle strength, and every tie goes to the
+// attacker.
+struct RoundDice {
+    std::int64_t AttackerRange = 7;
+    std::int64_t DefenderRange = 7;
+    bool TieTakesDefender = false;
+};
+RoundDice BattleRoundDice(std::int16_t defender, std::int16_t attacker);
+
+// The chance, exactly as the dice give it, that one round takes an army from
+// the defender.
+double DefenderLossChance(const RoundDice& dice);
+
 // The army line of the side panel: "Armies      :" and the armies written
 // with a leading blank when not negative; with showGarrison 1 it goes on
 // with two blanks and the garrison in brackets: "Armies      : 12  (3)".

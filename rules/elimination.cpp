@@ -67,6 +67,14 @@ void ShareAmongAll(int loser) {
 
 }  // namespace
 
+bool IsGeneralInPlay(int general) {
+    return IsGeneralSlot(general) && general <= PlayerCount && Players[general].Status == PlayerInPlay;
+}
+
+bool IsSurrenderInPlay(int from, int to) {
+    return IsGeneralInPlay(from) && to != from && (to == SharedByAll || IsGeneralInPlay(to));
+}
+
 void GiveCountry(int k, int general) {
     CountryState& country = Countries[k];
     country.Owner = static_cast<std::int16_t>(general);

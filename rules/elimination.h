@@ -9,6 +9,13 @@
 
 inline constexpr std::int16_t SharedByAll = 9;
 
+// A general of the game (1..PlayerCount) who is still in play.
+bool IsGeneralInPlay(int general);
+// A surrender that can be carried out: `from`, in play, gives up to another
+// general in play or to all the others (SharedByAll). Nobody hands countries
+// to a general who is not in the game.
+bool IsSurrenderInPlay(int from, int to);
+
 // Country k goes to `general` in his colour and ideology and is repainted on
 // the world map; nobody (0) leaves it neutral with the ideology it had.
 void GiveCountry(int k, int general);

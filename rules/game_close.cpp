@@ -39,6 +39,8 @@ void CloseGame() {
     EnableContinents(0);
     view.EnablePass(false);
     view.ShowArmiesPointer(false);
+    // The last attack shown belongs to the closed game.
+    view.HideAttackArrows();
     CurrentStatusTopLine().SetStatusTop("");
     SetStatusLabels("", "XX", "XX", "XX", "XX");
     view.ShowBlankGeneral();
@@ -52,10 +54,13 @@ void CloseGame() {
     GameRunning = 0;
     GameUnderway = 0;
     AllConquered = 0;
-    // A deposition or a conquest left half done belongs to the closed game;
-    // the local-turn button of the next one must not complete it.
+    // A deposition, a surrender or a conquest left half done belongs to the
+    // closed game: neither the local-turn button nor the first online turn
+    // start of the next one may carry it out.
     DeposePending = 0;
     SurrenderPending = 0;
+    SurrenderFrom = 0;
+    SurrenderTo = 0;
 
     const WorldDataResult world = InitWorldData();
     if (!world.Ok) ShowMessageBox(world.Message);

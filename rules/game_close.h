@@ -6,7 +6,8 @@ void AskAbandonGame();
 
 // Ends the running game once the user agrees, and puts the world map and
 // every table back to a fresh start: no general's turn, no online turn
-// panel, the blank map, the live tables emptied and the world reloaded.
+// panel, no surrender or deposition pending, the blank map, the live tables
+// emptied and the world reloaded.
 // With no game running it asks nothing. When the user refuses, GameRunning
 // is still set on return and the game is untouched (the opening tune may
 // have been stopped). The mouse pointer is left as the hourglass either

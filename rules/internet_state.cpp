@@ -8,13 +8,14 @@ int ClubPort = 0;
 std::string ClubDomain;
 std::string ClubAddress;
 std::vector<std::string> ClubDomainList(1);
-const char DefaultClubHost[] = "club.zarvania.net";
-const char SecondClubHost[] = "club2.zarvania.net";
+const char DefaultClubHost[] = "club.zarvania.example";
+const char SecondClubHost[] = "club2.zarvania.example";
 
 std::string UserName;
 std::string UserEmail;
 std::string UserPassword;
 std::string HostAddress;
+std::string HostReachableAddress;
 std::string LookedUpAddress;
 
 std::string VersionText = "XJV 5.00";
@@ -66,6 +67,7 @@ void ResetInternetState() {
     UserEmail.clear();
     UserPassword.clear();
     HostAddress.clear();
+    HostReachableAddress.clear();
     LookedUpAddress.clear();
 
     InternetMode = 0;

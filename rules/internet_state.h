@@ -31,6 +31,9 @@ extern std::string UserName;
 extern std::string UserEmail;
 extern std::string UserPassword;  // plain in memory only
 extern std::string HostAddress;  // the game host chosen last
+// On the game host: this machine's address that players elsewhere can reach,
+// told in the host's welcome (HostAddress there is its own client's loopback).
+extern std::string HostReachableAddress;
 extern std::string LookedUpAddress;  // the club server's answer to a look-up
 
 // Mode and role.

@@ -173,6 +173,7 @@ void ResetLiveTables() {
     ArmiesEarned.fill(0);
     for (auto& row : OwnedContinentSnapshot) row.fill(0);
     AttackHistory.Clear();
+    for (auto& row : TimesConquered) row.fill(0);
     AttackableList.fill(0);
 }
 

@@ -90,6 +90,9 @@ public:
     virtual void EnableContinents(bool enable);
     // Repaints the whole world map from the tables (after a game is loaded).
     virtual void RedrawWorldMap() = 0;
+    // Repaints the owned countries in a new map style over the blank map;
+    // the photo and the flag stay as they are.
+    virtual void RepaintMapStyle() = 0;
 
     // The bottom button bar in screen state 1..7 (ButtonsLocalWaiting is 3).
     virtual void SetMainButtons(int state) = 0;
@@ -161,6 +164,7 @@ public:
         LabelStatusTopVisible = LabelStatusBottomVisible = visible;
     }
     void RedrawWorldMap() override { ++WorldMapRedraws; }
+    void RepaintMapStyle() override { ++MapStyleRepaints; }
     void SetMainButtons(int state) override { MainButtonState = state; }
     void EnablePass(bool enable) override { ComPassEnabled = enable; }
     void ShowAttackArrows(int from, int to) override;
@@ -200,6 +204,7 @@ public:
     bool ContinentsEnabled = true;
     bool LabelSpotVisible = false;
     int WorldMapRedraws = 0;
+    int MapStyleRepaints = 0;
     int MainButtonState = 0;  // 0 until a state is set
     bool ComPassEnabled = true;
     // The arrow pair shown, 0 and 0 while hidden; every showing with KeepsHistory.

@@ -15,6 +15,7 @@ std::array<std::int16_t, MaxGenerals + 1> ComputerBase{};
 std::array<std::int16_t, MaxGenerals + 1> ArmiesEarned{};
 std::array<std::array<std::int16_t, MaxGenerals + 1>, MaxContinents + 1> OwnedContinentSnapshot{};
 AttackHistoryTable AttackHistory;
+std::array<std::array<std::int16_t, MaxCountries + 1>, MaxGenerals + 1> TimesConquered{};
 std::array<std::int16_t, MaxAttackableRows + 1> AttackableList{};
 
 std::int16_t CountryCount = 0;

@@ -169,6 +169,9 @@ extern std::array<std::int16_t, MaxGenerals + 1> ArmiesEarned;
 // Indexed [continent 0..6][general 0..8].
 extern std::array<std::array<std::int16_t, MaxGenerals + 1>, MaxContinents + 1> OwnedContinentSnapshot;
 extern AttackHistoryTable AttackHistory;
+// How many times each computer general has conquered each country in this
+// game. Indexed [general 0..8][country 0..205]; not saved.
+extern std::array<std::array<std::int16_t, MaxCountries + 1>, MaxGenerals + 1> TimesConquered;
 extern std::array<std::int16_t, MaxAttackableRows + 1> AttackableList;
 
 // Scalars.

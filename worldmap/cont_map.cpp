@@ -10,6 +10,7 @@
 #include "platform/qt_tcp.h"
 #include "platform/resource_store.h"
 #include "platform/twips.h"
+#include "resources/world/generated/world_hot_spots.h"
 #include "rules/app_state.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
@@ -165,17 +166,24 @@ ContMap::ContMap(QWidget* parent) : PictureBox(parent) {
     PicFlag->setGeometry(Px(10470), Px(1590), 0, 0);  // until it holds a flag
     ComPass = MakeButton(Picture1, "ComPass", "Pass", 10290, 2100, 1110, 465);
 
-    // Continent hot spots; Asia and Oceania come last, so they lie on top
-    // where they overlap Africa and Asia.
-    ImageNorthAmerica = MakeHotSpot(Picture1, "ImageNorthAmerica", 945, 525, 3060, 2370);
-    ImageSouthAmerica = MakeHotSpot(Picture1, "ImageSouthAmerica", 2355, 2895, 1905, 2760);
-    ImageAfrica = MakeHotSpot(Picture1, "ImageAfrica", 4400, 2085, 2760, 2805);
-    ImageEurope = MakeHotSpot(Picture1, "ImageEurope", 4665, 465, 1560, 1410);
-    ImageAsia = MakeHotSpot(Picture1, "ImageAsia", 6240, 420, 5460, 3090);
-    ImageAustralia = MakeHotSpot(Picture1, "ImageAustralia", 9210, 2835, 2490, 2295);
-    ContinentImages = {nullptr, ImageNorthAmerica, ImageSouthAmerica, ImageAfrica,
-                       ImageEurope, ImageAsia, ImageAustralia};
-    // The photo frame and the Pass button stay above the Asia hot spot.
+    // Continent hot spots, fitted to this world map's countries; where two
+    // overlap, the one earlier in the fitted stacking order lies on top.
+    const char* const spotNames[] = {"", "ImageNorthAmerica", "ImageSouthAmerica", "ImageAfrica",
+                                     "ImageEurope", "ImageAsia", "ImageAustralia"};
+    for (int n = 1; n <= 6; ++n) {
+        const worldgen::WorldHotSpot& spot = worldgen::WorldHotSpots[static_cast<std::size_t>(n)];
+        ContinentImages[static_cast<std::size_t>(n)] =
+            MakeHotSpot(Picture1, spotNames[n], spot.Left, spot.Top, spot.Width, spot.Height);
+    }
+    for (auto n = worldgen::WorldHotSpotStacking.rbegin(); n != worldgen::WorldHotSpotStacking.rend(); ++n)
+        ContinentImages[static_cast<std::size_t>(*n)]->raise();
+    ImageNorthAmerica = ContinentImages[1];
+    ImageSouthAmerica = ContinentImages[2];
+    ImageAfrica = ContinentImages[3];
+    ImageEurope = ContinentImages[4];
+    ImageAsia = ContinentImages[5];
+    ImageAustralia = ContinentImages[6];
+    // The photo frame and the Pass button stay above the hot spots.
     FrameWhoHolder->raise();
     PicFlag->raise();
     ComPass->raise();
@@ -254,7 +262,7 @@ ContMap::ContMap(QWidget* parent) : PictureBox(parent) {
     // The bottom button bar.
     PicBots = MakePicture(this, "PicBots");
     Place(*PicBots, 15, 7110, 11895, 1905);
-    ComConnect = MakeButton(this, "ComConnect", "Connect to Host", 90, 7230, 2535, 780);
+    ComConnect = MakeButton(this, "ComConnect", "Connect To Host", 90, 7230, 2535, 780);
     ComConnect->hide();
     ComHost = MakeButton(this, "ComHost", "Host A War", 2685, 7230, 2505, 780,
                          "Set Up A Game With You Acting As Host.");

@@ -98,6 +98,8 @@ void ContMapView::ShowStatusLabels(bool visible) { ::ShowStatusLabels(Window.Map
 
 void ContMapView::RedrawWorldMap() { ::RedrawWorldMap(Window.MapControls()); }
 
+void ContMapView::RepaintMapStyle() { ::RepaintWorldMapStyle(Window.MapControls()); }
+
 void ContMapView::SetMainButtons(int state) { ::SetMainButtons(Window, state); }
 
 void ContMapView::EnablePass(bool enable) { Window.ComPass->setEnabled(enable); }

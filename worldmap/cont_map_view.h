@@ -32,6 +32,7 @@ public:
     void ShowArmiesPointer(bool visible) override;
     void ShowStatusLabels(bool visible) override;
     void RedrawWorldMap() override;
+    void RepaintMapStyle() override;
     void SetMainButtons(int state) override;
     void EnablePass(bool enable) override;
     void ShowAttackArrows(int from, int to) override;

@@ -118,7 +118,10 @@ TEST_F(StatusWindow, WelcomeNamesTheStrongestCountryOfTheGeneralsOwnMovement) {
 
 TEST_F(StatusWindow, WelcomeOnTheGameHostOffersPostHeadquartersAndTheHostAddress) {
     IsHosting = -1;
-    HostAddress = "192.168.4.20";
+    // Its own client logs on over loopback; the welcome tells the address
+    // others reach.
+    HostAddress = "127.0.0.1";
+    HostReachableAddress = "192.168.4.20";
     ChosenGeneral = "1";
     Hold(8, 1, 14, 0, 1);
     SoundOff = 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,14 @@ protected:
     }
 
     static void Rounds(int won, int lost) {
+        // One push at a time: GCC 12 takes an inserted list for an overflow.
         std::vector<double> draws;
-        for (int i = 0; i < won; ++i) draws.insert(draws.end(), {0.9, 0.0});
-        for (int i = 0; i < lost; ++i) draws.insert(draws.end(), {0.0, 0.9});
+        const auto round = [&draws](double attacker, double defender) {
+            draws.push_back(attacker);
+            draws.push_back(defender);
+        };
+        for (int i = 0; i < won; ++i) round(0.9, 0.0);
+        for (int i = 0; i < lost; ++i) round(0.0, 0.9);
         QueueRandomFractionsForTest(draws);
     }
 
@@ -235,6 +241,43 @@ TEST_F(AttackLoopTest, ARebasingThatChoosesTheStageItselfStillAttacksItsTarget) 
     EXPECT_EQ(Arrows()[0], (std::pair<int, int>{55, 56}));
 }
 
+// A border retaken again and again: general 3's 40 armies beside the stage
+// 45 hold back all it could send into 46, so 46 falls back to general 2 at
+// once and the two trade it. From his 31st conquest of it, the whole surplus
+// moves in and the attacks go on from it to 47.
+TEST_F(AttackLoopTest, FromTheThirtyFirstConquestOfACountryTheWholeSurplusMovesInAndAttacksOn) {
+    for (int before : {29, 30}) {
+        Countries.fill({});
+        for (int n = 41; n <= 55; ++n) Set(n, 1, 1, 0, 1);
+        Set(44, 3, 40);
+        Set(45, 1, 30, 0, 1);
+        Set(46, 2, 1, 0, 1);
+        Set(47, 2, 5, 0, 1);
+        WorldView.ArrowCalls.clear();
+        Turn = {};
+        ComputerStage[1] = 0;
+        ComputerBase[1] = 45;
+        TimesConquered[1][46] = static_cast<std::int16_t>(before);
+        Stage({45});
+        Turn.ListRebuilt = 1;
+        SeedRandomForTest(7);
+        Rounds(6, 0);
+        AttackLoop(Turn);
+        EXPECT_EQ(TimesConquered[1][46], before + 1);
+        if (before < 30) {
+            EXPECT_EQ(Arrows(), (std::vector<std::pair<int, int>>{{45, 46}}));
+            EXPECT_EQ(Armies(46), 1);
+            EXPECT_EQ(Countries[47].Owner, 2);
+        } else {
+            ASSERT_GE(Arrows().size(), 2u);
+            EXPECT_EQ(Arrows()[0], (std::pair<int, int>{45, 46}));
+            EXPECT_EQ(Arrows()[1], (std::pair<int, int>{46, 47}));
+            EXPECT_EQ(Countries[47].Owner, 1);
+            EXPECT_EQ(TimesConquered[1][47], 1);
+        }
+    }
+}
+
 // The standoff of two rich generals in Real World: a full enemy across the
 // sea is no target of the weakest-enemy choice, the wider choice looks only
 // at the stage's own continent, and the re-basing onto the best gateway
@@ -401,6 +444,42 @@ TEST_F(AttackLoopTest, OnlineAnAttackIsAnnouncedAndTheArmiesLostAreReported) {
     EXPECT_EQ(Link.Sent[1], "XZARVAN50.0:XJ4_SUCC~! 46~! 45~! 0~! 19~! 1~!~@~@");
     EXPECT_TRUE(Arrows().empty());  // the host shows them
     EXPECT_EQ(Countries[46].Owner, 1);
+}
+
+// Every machine, the game host's tables included, learns what a battle that
+// took nothing cost both sides; a withdrawal the host does not confirm ends
+// the turn.
+TEST_F(AttackLoopTest, OnlineABattleThatTakesNothingIsAnnouncedAsAWithdrawal) {
+    InternetMode = 1;
+    for (const bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed ? "confirmed" : "never confirmed");
+        Link.Sent.clear();
+        Link.Disconnects.clear();
+        Link.Confirms = confirmed ? FakeGameLink::Confirm::OnSend : FakeGameLink::Confirm::Never;
+        BlitzOn = confirmed ? 0 : -1;  // with Blitz no attack notice comes first
+        Turn = {};
+        ComputerStage.fill(0);
+        ComputerBase.fill(0);
+        Set(45, 1, 5, 0, 1);
+        Set(46, 2, 9, 0, 1);
+        Stage({45});
+        Turn.ListRebuilt = 1;
+        Rounds(1, 2);
+        AttackLoop(Turn);
+        EXPECT_EQ(Armies(45), 3);
+        EXPECT_EQ(Armies(46), 8);
+        const std::string withdrawal = "XZARVAN50.0:XJ4_WITH~! 46~! 45~! 8~! 3~! 2~!~@~@";
+        if (confirmed) {
+            EXPECT_EQ(Link.Sent, (std::vector<std::string>{"XZARVAN50.0:XJ4_ATAC~! 46~! 45~!~@~@", withdrawal}));
+            EXPECT_TRUE(Link.Disconnects.empty());
+        } else {
+            EXPECT_EQ(Link.Sent, (std::vector<std::string>{withdrawal}));
+            EXPECT_EQ(Link.Disconnects.size(), 1u);
+        }
+        EXPECT_NE(std::find(Log.Lines.begin(), Log.Lines.end(), "Revu: Sending Notice Of Withdrawel..."),
+                  Log.Lines.end());
+        EXPECT_EQ(NetMoveAmount, 0);
+    }
 }
 
 TEST_F(AttackLoopTest, TheStatusLinesFollowALocalAttackWithBlitzOff) {

@@ -21,6 +21,7 @@ protected:
         ArmiesEarned.fill(0);
         for (auto& row : OwnedContinentSnapshot) row.fill(0);
         AttackHistory.Clear();
+        for (auto& row : TimesConquered) row.fill(0);
         AttackRepeatCount = 0;
     }
 
@@ -29,6 +30,7 @@ protected:
         ComputerBase.fill(0);
         ArmiesEarned.fill(0);
         for (auto& row : OwnedContinentSnapshot) row.fill(0);
+        for (auto& row : TimesConquered) row.fill(0);
         AttackRepeatCount = 0;
         PlayTest::TearDown();
     }

@@ -46,16 +46,34 @@ TEST_F(ComputerTurnTest, ACarriedStageSkipsRebasingAndPlacementAndLeavesTheBankU
     EXPECT_EQ(WorldView.ArrowCalls[0].To, 46);
 }
 
+// Dropped in every rule set, not only by the All Conquered step.
 TEST_F(ComputerTurnTest, ACarriedStageAnotherGeneralTookIsDroppedAndNeverAttackedFrom) {
-    // 45, the stage carried from his last turn, is general 2's now, with 10
-    // armies beside general 2's 46.
-    Set(45, 2, 10, 0, 2);
-    ComputerStage[1] = 45;
-    NewArmies = 20;
-    PlayComputerTurn(0, 0);
-    ASSERT_FALSE(WorldView.ArrowCalls.empty());
-    EXPECT_NE(WorldView.ArrowCalls[0].From, 45) << "his first attack comes from a country of his";
-    EXPECT_LT(NewArmies, 20) << "a turn without a stage places its bank";
+    const struct {
+        std::int16_t RealWorld, Conquered;
+        const char* Name;
+    } rules[] = {{0, 0, "Normal"}, {-1, 0, "Real World"}, {0, -1, "All Conquered"}};
+    for (const auto& r : rules) {
+        RealWorldMode = r.RealWorld;
+        AllConquered = r.Conquered;
+        Countries.fill({});
+        for (auto& row : OwnedContinentSnapshot) row.fill(0);
+        AttackRepeatCount = 0;
+        SeedRandomForTest(7);
+        for (int n = 41; n <= 55; ++n) Set(n, 1, 1, 0, 1);
+        Set(46, 2, 1, 0, 2);
+        Set(150, 2, 5);
+        // 45, the stage carried from his last turn, is general 2's now, with
+        // 10 armies beside general 2's 46.
+        Set(45, 2, 10, 0, 2);
+        ComputerStage[1] = 45;
+        ComputerBase[1] = 0;
+        NewArmies = 20;
+        WorldView.ArrowCalls.clear();
+        PlayComputerTurn(0, 0);
+        ASSERT_FALSE(WorldView.ArrowCalls.empty()) << r.Name;
+        EXPECT_NE(WorldView.ArrowCalls[0].From, 45) << r.Name << ": his first attack comes from a country of his";
+        EXPECT_LT(NewArmies, 20) << r.Name << ": a turn without a stage places its bank";
+    }
 }
 
 TEST_F(ComputerTurnTest, ARepeatCountOf5WithACarriedStageDrawsNoRandomBase) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "computer/occupation.h"
 #include "computer_fixture.h"
 
@@ -61,6 +63,42 @@ TEST_F(Occupation, AConquestFacingOnlyOtherContinentsIsNotTheNextStage) {
     EXPECT_EQ(DecideOccupation(Turn), 55);
     EXPECT_EQ(ComputerBase[1], 55);
     EXPECT_EQ(Turn.RebaseFlag, 0);
+}
+
+// A country he has taken more than thirty times is a border traded back
+// and forth: it is the next stage whatever its neighbours, and the stage
+// keeps nothing back for its other fronts. Here the stage 54 (20 armies,
+// need 1) has taken 55 (need 3), whose only foreign neighbour lies on
+// continent 3, while general 3's 30 armies stand beside 54 on 53.
+TEST_F(Occupation, ABorderTakenMoreThanThirtyTimesIsTheNextStageWithTheWholeSurplus) {
+    const struct {
+        int Times;  // his conquests of 55 so far, this one included
+        int Owner41;  // a neighbour of 55 on its own continent
+        std::int16_t Next, MoveCount;
+    } cases[] = {
+        {30, 1, 0, 3}, {30, 2, 55, 3},  // as always: need only, or kept back
+        {31, 1, 55, 19}, {31, 2, 55, 19},
+    };
+    for (const auto& c : cases) {
+        const std::string which = std::to_string(c.Times) + " times, 41 general " + std::to_string(c.Owner41) + "'s";
+        ComputerStage[1] = 54;
+        Set(54, 1, 20, 0, 1);
+        Set(53, 3, 30);
+        Set(41, c.Owner41, 1);
+        Set(49, 1, 1);
+        Set(56, 2, 9);
+        Set(55, 1, 0, 3, 2);
+        Turn.TargetCountry = 55;
+        TimesConquered[1][55] = static_cast<std::int16_t>(c.Times);
+        EXPECT_EQ(DecideOccupation(Turn), c.Next) << which;
+        EXPECT_EQ(Turn.MoveCount, c.MoveCount) << which;
+    }
+    // Another general's conquests of it are not his.
+    TimesConquered[1][55] = 0;
+    TimesConquered[2][55] = 40;
+    Set(41, 1, 1);
+    EXPECT_EQ(DecideOccupation(Turn), 0);
+    EXPECT_EQ(Turn.MoveCount, 3);
 }
 
 // Continent 4 is his but for 150 and 152; 151 borders both, 149 borders

@@ -49,6 +49,9 @@ TEST_F(SelfPlay, GamesOfEachRuleSetAndSizeEndWithAWinnerAndSoundTables) {
         {SelfPlayRules::Normal, 2, 1},    {SelfPlayRules::Normal, 5, 1},
         // Real World games that once ended in a standoff of full borders.
         {SelfPlayRules::RealWorld, 8, 7}, {SelfPlayRules::RealWorld, 2, 24},
+        // Games in which two generals once traded a border country for ever:
+        // Morocco in Normal Mode, a few Real World borders of two rich ones.
+        {SelfPlayRules::Normal, 8, 271828540}, {SelfPlayRules::RealWorld, 8, 5552616},
     };
     for (const auto& g : games) {
         const SelfPlayGame game = PlaySelfPlayGame(g.Rules, g.Generals, g.Seed, 5000);

@@ -127,7 +127,9 @@ TEST_F(NewGameDialog, StartGameRemembersTheSetUpAndReopeningShowsIt) {
     Click(form.OptionDifficultyExpert);
     Click(form.OptionRevsOff);
     Click(form.CheckAirSea);
+    // The box stops where a general's name ends.
     EnterName(2, "A general with a name of 36 letters");
+    EXPECT_EQ(form.LabelIndName[2]->text(), "A general with a n");
     const GameSetup chosen = form.Setup();
     EXPECT_EQ(chosen.Slots[1].Type, "Human");
     EXPECT_EQ(chosen.Difficulty, 2);
@@ -152,7 +154,7 @@ TEST_F(NewGameDialog, StartGameRemembersTheSetUpAndReopeningShowsIt) {
     EXPECT_EQ(Form->OptionRevsOff->Value(), -1);
     EXPECT_EQ(Form->CheckAirSea->Value(), 1);
     EXPECT_EQ(Form->CheckPlayer[2]->Value(), 1);
-    EXPECT_EQ(Form->LabelIndName[2]->text(), "A general with a name of 36 letters");
+    EXPECT_EQ(Form->LabelIndName[2]->text(), "A general with a n");
 }
 
 TEST_F(NewGameDialog, ChoosingAnotherSlotsIdeologySwapsThem) {

@@ -97,6 +97,26 @@ protected:
 };
 }  // namespace
 
+// The scene's globe: land where Canada, Cuba and the United States revolt,
+// and no land drawn where Australia's blast goes off over the Pacific
+// (Australia lies on the globe's far side).
+TEST(WinnerScene, TheFirstRevoltsHitLandAndAustraliasBlastGoesOffOverTheSea) {
+    const QImage scene = ResourcePicture(142).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(scene.size(), QSize(403, 288));
+    // Land is drawn in shades of green, the sea in blues.
+    const auto land = [&scene](int x, int y) {
+        const QColor c = scene.pixelColor(x, y);
+        return c.green() > c.blue() + 10;
+    };
+    for (const QPoint at : {QPoint(171, 183), QPoint(229, 231), QPoint(184, 214)})
+        EXPECT_TRUE(land(at.x(), at.y())) << at.x() << "," << at.y();
+    int landNearAustralia = 0;
+    for (int dy = -12; dy <= 12; ++dy)
+        for (int dx = -12; dx <= 12; ++dx)
+            if (dx * dx + dy * dy <= 144 && land(148 + dx, 251 + dy)) ++landNearAustralia;
+    EXPECT_EQ(landNearAustralia, 0);
+}
+
 TEST_F(TurnFormTest, SceneRunsItsCaptionsBlastsAndTimesTickByTick) {
     Show(GameWonFace, [&](TurnForm& form) {
         EXPECT_EQ(TurnFormOpen, -1);

@@ -18,16 +18,10 @@
 #include <string>
 
 #include "rules/fixture_world.h"
+#include "support/free_port.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-// A port nobody listens on right now.
-int FreePort() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress(QHostAddress::LocalHost), 0)) return 0;
-    return probe.serverPort();
-}
 
 std::string Tail(const fs::path& file, std::size_t characters) {
     std::ifstream in(file, std::ios::binary);

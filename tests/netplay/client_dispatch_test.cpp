@@ -497,6 +497,9 @@ TEST_F(ClientDispatchTest, OnTheHostingMachineEveryNoticeEndsWithASaveOfTheHosts
         for (std::int16_t hosting : {0, -1}) {
             IsHosting = hosting;
             fs::remove(slot);
+            // Both generals of the surrender in play again for the next.
+            Enter(3, "Charlie");
+            Enter(5, "Echo");
             const auto bar = notice.find('|');
             Receive(notice.substr(0, bar), notice.substr(bar + 1));
             EXPECT_EQ(fs::exists(slot), hosting != 0) << notice << ::testing::PrintToString(Log.Lines);
@@ -548,6 +551,40 @@ TEST_F(ClientDispatchTest, SurrenderToOneGeneralHandsOverEveryCountryWithItsArmi
     EXPECT_TRUE(View.LabelStatusBottomVisible);
     // Someone else surrendered on this player's turn: he may go on and pass.
     EXPECT_TRUE(View.ComPassEnabled);
+}
+
+// A surrender that names a general out of the game (a pair left over from
+// another game, or a host's mistake) hands nothing to anybody: the loser
+// keeps his countries, his ideology and his place in the game.
+TEST_F(ClientDispatchTest, ASurrenderNamingAGeneralNotInPlayIsIgnored) {
+    for (const char* payload : {"1~!3~!", "3~!1~!", "3~!9~!"}) {
+        SCOPED_TRACE(payload);
+        Enter(1, "Alpha");
+        Enter(2, "Bravo");
+        Players[3].Status = PlayerOut;
+        Players[3].Ideology = 0;
+        Hold(10, 1, 8, 1);
+        Hold(11, 2, 4, 1);
+        Hold(12, 3, 5, 3);
+        CurrentPlayer = 1;
+        MyPlayer = 2;
+        Log.Lines.clear();
+        Notices.clear();
+        const auto countries = Countries;
+        const auto players = Players;
+        HostSends(Frame("XJ4_SURR", payload));
+        EXPECT_EQ(Countries, countries);
+        EXPECT_EQ(Players, players);
+        EXPECT_EQ(Winner, 0);
+        EXPECT_TRUE(Notices.empty());
+        EXPECT_TRUE(Logged("Revu: XJV: A Surrender Naming A General Not In Play Was Ignored."))
+            << ::testing::PrintToString(Log.Lines);
+    }
+    // Between generals in play it is carried out.
+    HostSends(Frame("XJ4_SURR", "1~!2~!"));
+    EXPECT_EQ(Countries[10].Owner, 2);
+    EXPECT_EQ(Players[1].Status, PlayerOut);
+    EXPECT_EQ(Winner, 2);
 }
 
 TEST_F(ClientDispatchTest, SurrenderSharedByAllDealsTheCountriesInTurnWithOneArmy) {

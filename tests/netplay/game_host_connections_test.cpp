@@ -148,6 +148,7 @@ protected:
         Host->Hooks.ShowDisconnectPrompt = [this](std::int16_t face, const std::string& text) {
             Prompts.push_back(std::to_string(face) + "|" + text);
             if (WhilePromptUp) WhilePromptUp();
+            return static_cast<int>(Prompts.size());
         };
         Clients.clear();
         ASSERT_TRUE(QTest::qWaitFor([&] { return Unloads == 1; }, kWaitMs));

@@ -151,14 +151,15 @@ protected:
         Host->Hooks.ShowDisconnectPrompt = [this](std::int16_t face, const std::string& text) {
             Prompts.push_back(std::to_string(face) + "|" + text);
             PromptShownAt = Pacer.Clock;
+            return static_cast<int>(Prompts.size());
         };
-        Host->Hooks.DisconnectPromptAnswered = [this] { return PromptAnswered; };
-        Host->Hooks.DisconnectPromptWaitChosen = [this] { return PromptWaitChosen; };
+        Host->Hooks.DisconnectPromptAnswered = [this](int) { return PromptAnswered; };
+        Host->Hooks.DisconnectPromptWaitChosen = [this](int) { return PromptWaitChosen; };
         Host->Hooks.PlayDroppedTurn = [this] { ++DroppedTurnsPlayed; };
         Host->Hooks.RunLater = [this](double seconds, std::function<void()> step) {
             Later.emplace_back(seconds, std::move(step));
         };
-        Host->Hooks.UnloadDisconnectPrompt = [this] {
+        Host->Hooks.UnloadDisconnectPrompt = [this](int) {
             ++Unloads;
             PromptUnloadedAt = Pacer.Clock;
         };

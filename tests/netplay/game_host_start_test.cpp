@@ -3,15 +3,10 @@
 #include "game_host_fixture.h"
 #include "netplay/game_host_start.h"
 #include "netplay/link_sends.h"
+#include "support/free_port.h"
 
 namespace host_test {
 namespace {
-
-int FreePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 class GameHostStart : public HostFixture {
 protected:

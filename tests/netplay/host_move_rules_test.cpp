@@ -289,6 +289,64 @@ TEST_F(HostMoveRules, HonestMovesAreRelayedAndEveryMachineHoldsTheSame) {
     }
 }
 
+struct BattleClaim {
+    const char* What;
+    bool RealWorld;
+    int AttackerArmies, DefenderArmies;  // of ann's 20 and general 5's 21
+    std::string Notice;
+    bool Refused;
+};
+
+// Each program throws its own dice; the host refuses the ends of battles its
+// rules make less likely than one in a billion on its own tables. In Normal
+// Mode here a round costs the defender an army 3 times in 7; in Real World
+// ann's strength 6 against 2 makes it 5 times in 8.
+TEST_F(HostMoveRules, ABattleEndItsDiceAllowLessThanOnceInABillionIsRefused) {
+    const std::vector<BattleClaim> claims = {
+        {"2 armies take 56 defenders without a loss", false, 2, 56, MoveNotice("XJ4_SUCC", 21, 20, 0, 2, 0), true},
+        {"99 take 99 losing 49, once in 720 million", false, 99, 99, MoveNotice("XJ4_SUCC", 21, 20, 0, 50, 49), false},
+        {"99 take 99 losing 48, once in 1.2 billion", false, 99, 99, MoveNotice("XJ4_SUCC", 21, 20, 0, 51, 48), true},
+        {"the defender loses 30 rounds running, then the attacker withdraws", false, 40, 35,
+         MoveNotice("XJ4_WITH", 21, 20, 5, 40, 0), true},
+        {"the attacker loses 60 rounds running", false, 70, 40, MoveNotice("XJ4_WITH", 21, 20, 40, 10, 60), true},
+        {"a Real World general of strength 6 takes 40 from strength 2 without a loss", true, 50, 40,
+         MoveNotice("XJ4_SUCC", 21, 20, 0, 50, 0), false},
+        {"the same in Normal Mode", false, 50, 40, MoveNotice("XJ4_SUCC", 21, 20, 0, 50, 0), true},
+        {"a battle lost against a country that holds none", false, 12, 0, MoveNotice("XJ4_WITH", 21, 20, 0, 10, 2),
+         false},
+    };
+    for (const BattleClaim& k : claims) {
+        SCOPED_TRACE(k.What);
+        SetUpBoard();
+        RealWorldMode = k.RealWorld ? -1 : 0;
+        for (int c = 1; c <= MaxCountries; ++c) {
+            const bool anns = Countries[c].Owner == 2;
+            Countries[c].Wealth = static_cast<std::int16_t>(anns ? 60 : 20);
+            CountryInfos[c].AirIndex = static_cast<std::int16_t>(anns ? 50 : 100);
+        }
+        Countries[20].Armies = static_cast<std::int16_t>(k.AttackerArmies);
+        Countries[21].Armies = static_cast<std::int16_t>(k.DefenderArmies);
+        Host->Tables.TakeFromGame();
+        ClearAll();
+        const HostBoard before = Board();
+        if (k.Refused) {
+            SendAndSettle(*Ann, k.Notice);
+            for (auto& c : Clients) EXPECT_TRUE(c->Messages().empty()) << "no relay, no confirmation";
+            ASSERT_EQ(Log.Lines.size(), 1u) << LogText();
+            EXPECT_EQ(Log.Lines[0], "Host: 127.0.0.1 Notice Refused: " + k.Notice.substr(12, 8) +
+                                        " From ann Claims A Battle Its Dice Allow Less Than Once In A Billion.");
+            EXPECT_EQ(Board(), before);
+        } else {
+            Confirmed(*Ann, k.Notice);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Messages().size() == 1; }, kWaitMs));
+            EXPECT_TRUE(Log.Lines.empty()) << LogText();
+            EXPECT_EQ(Board().Countries[21].Owner, k.Notice.substr(12, 8) == "XJ4_SUCC" ? 2 : 5);
+            EXPECT_EQ(Board().Countries[20].Armies, k.Notice.substr(12, 8) == "XJ4_SUCC" ? 50 : 10);
+        }
+    }
+    RealWorldMode = 0;
+}
+
 // A saved game keeps the bank but not what it held when the turn began: the
 // first turn after the load starts afresh with the loaded bank on every
 // machine, so the player on turn may open it with an invasion.

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "netplay/host_setup.h"
 #include "rules/app_state.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
+#include "rules/small_window_state.h"
+#include "rules/web_addresses.h"
 
 namespace {
 
@@ -55,6 +60,32 @@ TEST_F(HostSetup, MissingOrEmptyFileIsCreatedWithTheDefaults) {
         EXPECT_EQ(ClubAddress, "");
         EXPECT_EQ(ClubDomainList, (std::vector<std::string>{"", DefaultClubHost, SecondClubHost}));
         fs::remove(HostSetupPath());
+    }
+}
+
+// A name nobody can own: under a top-level name or a domain kept for
+// examples and tests.
+bool ReservedForExamples(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const std::string reserved : {"example", "test", "invalid", "localhost", "example.com", "example.net",
+                                       "example.org"})
+        if (name == reserved || name.ends_with("." + reserved)) return true;
+    return false;
+}
+
+// With no club set up, the pages a click opens go to the built-in club: it
+// must not be a real domain somebody else may hold.
+TEST_F(HostSetup, TheBuiltInClubAndHomeNamesAreReservedForExamples) {
+    LoadHostSetup();
+    std::vector<std::string> names(ClubDomainList.begin() + 1, ClubDomainList.end());
+    names.push_back(ClubDomain);
+    names.push_back(WebAddressHost(ClubWebPage("rankings")));
+    names.push_back(WebAddressHost(ClubListPage()));
+    names.push_back(WebAddressHost(HomePageAddress));
+    ASSERT_EQ(names.size(), 6u);
+    for (const std::string& name : names) {
+        EXPECT_FALSE(name.empty());
+        EXPECT_TRUE(ReservedForExamples(name)) << name;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "netplay/host_turn_start.h"
@@ -264,6 +265,22 @@ TEST_F(HostTurnStart, PendingSurrenderGoesOutUnchangedOnce) {
     EXPECT_EQ(start.SurrenderTo, 9);
     EXPECT_EQ(SurrenderFrom, 0);
     EXPECT_EQ(HostComputeTurnStartFields().SurrenderFrom, 0);
+}
+
+// A pair left from another game, or naming a general out of this one, is
+// no surrender: no machine may hand countries to a general not in play.
+TEST_F(HostTurnStart, PendingSurrenderNamingAGeneralNotInPlayIsDropped) {
+    const std::vector<std::pair<std::int16_t, std::int16_t>> pairs{{5, 4}, {2, 9}, {2, 1}, {5, 5}, {1, 0}};
+    for (const auto& [from, to] : pairs) {
+        ExampleBoard();
+        SurrenderFrom = from;
+        SurrenderTo = to;
+        const TurnStart start = HostComputeTurnStartFields();
+        EXPECT_EQ(start.SurrenderFrom, 0) << from << " to " << to;
+        EXPECT_EQ(start.SurrenderTo, 0) << from << " to " << to;
+        EXPECT_EQ(SurrenderFrom, 0);
+        EXPECT_EQ(SurrenderTo, 0);
+    }
 }
 
 TEST_F(HostTurnStart, TurnNumberStopsAtItsLimit) {

@@ -4,9 +4,11 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game_host_fixture.h"
+#include "netplay/client_notices.h"
 #include "netplay/host_turn_requests.h"
 #include "netplay/host_turn_start.h"
 #include "netplay/online_turn.h"
@@ -17,6 +19,7 @@
 #include "rules/internet_state.h"
 #include "rules/new_world_deal.h"
 #include "rules/online_turn_view.h"
+#include "rules/random.h"
 #include "rules/status_log.h"
 
 namespace {
@@ -68,33 +71,11 @@ public:
             Winners.push_back(payload);
         }
     }
+    // The client's own tables of a surrender, without its windows.
     static void ApplySurrenderStandIn(int from, int to) {
-        std::vector<int> others;
-        for (int g = 1; g <= MaxGenerals; ++g)
-            if (g != from && Players[g].Status == PlayerInPlay) others.push_back(g);
-        std::size_t next = 0;
-        for (int k = 1; k <= LoadedCountries(); ++k) {
-            CountryState& country = Countries[k];
-            if (others.empty() || (country.Owner != from && country.SupportedPlayer != from))
-                continue;
-            const int receiver = to == 9 ? others[next++ % others.size()] : to;
-            if (country.SupportedPlayer == from)
-                country.SupportedPlayer = static_cast<std::int16_t>(receiver);
-            if (country.Owner != from) continue;
-            country.Owner = static_cast<std::int16_t>(receiver);
-            country.Colour = Players[receiver].Colour;
-        }
-        Players[from].Status = PlayerOut;
+        SetSurrenderTables(from, to);
         SurrenderPending = 0;
         SurrenderFrom = SurrenderTo = 0;
-        // As the client's own handling, the last general in play wins.
-        int inPlay = 0;
-        for (int g = 1; g <= MaxGenerals; ++g)
-            if (Players[g].Status == PlayerInPlay) {
-                ++inPlay;
-                Winner = static_cast<std::int16_t>(g);
-            }
-        if (inPlay != 1) Winner = 0;
     }
     std::vector<std::string> Delivered, Winners, Disconnects;
     int Unread = 0;
@@ -378,16 +359,25 @@ struct RuleSet {
     std::int16_t Expert;
 };
 
-class HostedRuleSets : public HostedGameOnLoopback, public ::testing::WithParamInterface<RuleSet> {};
+// A rule set and a seed of the game's dice.
+class HostedRuleSets : public HostedGameOnLoopback,
+                       public ::testing::WithParamInterface<std::tuple<RuleSet, std::uint64_t>> {};
 
-// Every move of every computer general goes through the host's rules; an
-// honest game is never refused, whatever the options.
+// Every move of every computer general goes through the host's rules, the
+// dice of every battle among them; an honest game is never refused,
+// whatever the options and the dice. A run with --gtest_shuffle,
+// --gtest_random_seed=S and --gtest_repeat=N plays each rule set on N more
+// pairs of seeds (each plays its seed plus 1000 times the shuffle's seed:
+// S, S + 1, ...).
 TEST_P(HostedRuleSets, ComputerGeneralsPlayToTheWinnerWithNoMoveRefused) {
-    const RuleSet& rules = GetParam();
+    const RuleSet& rules = std::get<0>(GetParam());
     RealWorldMode = rules.RealWorld;
     AllConquered = rules.AllConqueredAtStart;
     RevolutionMode = rules.Revolutions;
     Difficulty = rules.Expert ? 2 : 1;
+    const std::uint64_t seed =
+        std::get<1>(GetParam()) + 1000u * static_cast<std::uint64_t>(::testing::UnitTest::GetInstance()->random_seed());
+    SeedRandomForTest(seed);
     NewHostedGame("hostman");
     AllowLongTransfers = rules.LongTransfers;
     HostAddress = "127.0.0.1";
@@ -398,17 +388,30 @@ TEST_P(HostedRuleSets, ComputerGeneralsPlayToTheWinnerWithNoMoveRefused) {
     Host->Tables.TakeFromGame();
 
     PlayToTheWinner(Own->Winners);
-    ASSERT_EQ(Own->Winners.size(), 1u) << "turn " << TurnNumber << ", current " << CurrentPlayer;
-    EXPECT_TRUE(Own->Disconnects.empty()) << RefusalsInTheLog();
-    EXPECT_EQ(RefusalsInTheLog(), "");
+    ASSERT_EQ(Own->Winners.size(), 1u) << "seed " << seed << ", turn " << TurnNumber << ", current " << CurrentPlayer;
+    EXPECT_TRUE(Own->Disconnects.empty()) << "seed " << seed << "\n" << RefusalsInTheLog();
+    EXPECT_EQ(RefusalsInTheLog(), "") << "seed " << seed;
     ExpectOneGeneralLeft();
+    // The battles were judged: the computer generals fought and announced them.
+    int battles = 0;
+    const std::size_t head = std::string(FrameHeaderText).size();
+    for (const std::string& text : Own->Sent) {
+        const std::string tag = text.substr(head, FrameTagLength);
+        battles += tag == "XJ4_SUCC" || tag == "XJ4_WITH" ? 1 : 0;
+    }
+    EXPECT_GT(battles, 50) << "seed " << seed;
+    RecordProperty("battles_judged", battles);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, HostedRuleSets,
-                         ::testing::Values(RuleSet{"RealWorld", -1, 0, -1, 0, 0},
-                                           RuleSet{"AllConquered", 0, -1, -1, 1, 0},
-                                           RuleSet{"NoFarTransfersRevolutionsOff", 0, 0, 0, 2, 0},
-                                           RuleSet{"ExpertRevolutionsOn", 0, 0, 0, 0, -1}),
-                         [](const ::testing::TestParamInfo<RuleSet>& info) { return std::string(info.param.Name); });
+                         ::testing::Combine(::testing::Values(RuleSet{"RealWorld", -1, 0, -1, 0, 0},
+                                                              RuleSet{"AllConquered", 0, -1, -1, 1, 0},
+                                                              RuleSet{"NoFarTransfersRevolutionsOff", 0, 0, 0, 2, 0},
+                                                              RuleSet{"ExpertRevolutionsOn", 0, 0, 0, 0, -1}),
+                                            ::testing::Values(std::uint64_t{1}, std::uint64_t{2})),
+                         [](const ::testing::TestParamInfo<std::tuple<RuleSet, std::uint64_t>>& info) {
+                             return std::string(std::get<0>(info.param).Name) + "Seed" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace

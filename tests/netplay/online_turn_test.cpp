@@ -107,6 +107,25 @@ TEST_F(OnlineTurn, OwnTurnShowsTheWorkedExampleAndTheEnabledButton) {
     EXPECT_EQ(MusicTrack, 0);
 }
 
+TEST_F(OnlineTurn, APreviousTurnsCloseCannotEndTheOwnTurnWhileItsWindowComesForward) {
+    // Bringing the window forward runs events: the close still pending from
+    // the turn before must be stopped by then, or it ends this turn's panel.
+    class ClosesWhenEventsRun : public RecordingOnlineTurnView {
+    public:
+        void BringWindowForward() override {
+            RecordingOnlineTurnView::BringWindowForward();
+            if (Timer1Interval != 0) OnlineTurnTimerTick();
+        }
+    } panel;
+    InstallOnlineTurnView(&panel);
+    panel.StartCloseTimer(4000);
+    ASSERT_TRUE(ApplyTurnStart(Relayed));
+    EXPECT_TRUE(panel.FrameOrbalTurnVisible);
+    EXPECT_TRUE(panel.ComOrbalTurnVisible);
+    EXPECT_EQ(View.MainButtonState, 5);
+    InstallOnlineTurnView(&Panel);
+}
+
 TEST_F(OnlineTurn, PlayerTurnsCountOnlyUnderTheGeneralsOwnName) {
     UserName = "someone";
     ASSERT_TRUE(BeginOnlineTurn(Relayed));

@@ -105,6 +105,58 @@ TEST_F(BattleRound, TheHigherRollWinsAndTiesFollowTheRuleSet) {
     }
 }
 
+struct DiceCase {
+    std::string Name;
+    std::int16_t RealWorld;
+    int StrengthA, StrengthD;  // Real World Simulation only
+    bool SupportersShareAttackersIdeology;
+    std::int64_t RangeA, RangeD;
+    double Chance;  // of a round that costs the defender an army
+};
+
+// The chance the game host judges battles by is the share of the throws
+// that FightRound itself turns against the defender: every pair of throws
+// is fought once.
+TEST_F(BattleRound, TheDefendersChanceOfALossIsTheShareOfThrowsThatCostHimAnArmy) {
+    const DiceCase cases[] = {
+        {"normal, ties to the defender", 0, 0, 0, false, 7, 7, 21.0 / 49},
+        {"normal, the people back the attacker's ideology", 0, 0, 0, true, 7, 7, 28.0 / 49},
+        {"real world 4/4", -1, 4, 4, false, 10, 10, 55.0 / 100},
+        {"real world 6/2", -1, 6, 2, false, 12, 10, 75.0 / 120},
+        {"real world 2/6", -1, 2, 6, false, 10, 12, 55.0 / 120},
+    };
+    for (const DiceCase& c : cases) {
+        RealWorldMode = c.RealWorld;
+        if (c.RealWorld) {
+            Strength(Attacker, c.StrengthA);
+            Strength(Defender, c.StrengthD);
+            Countries[100].Owner = 3;
+        }
+        Countries[Defender].SupportedPlayer = c.SupportersShareAttackersIdeology ? 3 : 2;
+        Players[3].Ideology = c.SupportersShareAttackersIdeology ? 1 : 3;
+        Hold(Attacker, 1, 5);
+        Hold(Defender, 2, 5);
+        const RoundDice dice = BattleRoundDice(Defender, Attacker);
+        EXPECT_EQ(dice.AttackerRange, c.RangeA) << c.Name;
+        EXPECT_EQ(dice.DefenderRange, c.RangeD) << c.Name;
+        int defenderLosses = 0;
+        for (std::int64_t a = 0; a < c.RangeA; ++a) {
+            for (std::int64_t d = 0; d < c.RangeD; ++d) {
+                Hold(Attacker, 1, 5);
+                Hold(Defender, 2, 5);
+                Fight(Draw(static_cast<int>(a), static_cast<int>(c.RangeA)),
+                      Draw(static_cast<int>(d), static_cast<int>(c.RangeD)));
+                defenderLosses += Countries[Defender].Armies == 4 ? 1 : 0;
+            }
+        }
+        const double share = static_cast<double>(defenderLosses) / static_cast<double>(c.RangeA * c.RangeD);
+        EXPECT_DOUBLE_EQ(share, c.Chance) << c.Name;
+        EXPECT_DOUBLE_EQ(DefenderLossChance(dice), c.Chance) << c.Name;
+        Countries[100].Owner = 2;
+        Players[3].Ideology = 3;
+    }
+}
+
 struct ArmiesCase {
     std::string Name;
     int AttackerArmies, DefenderArmies;

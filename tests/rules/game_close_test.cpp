@@ -35,7 +35,7 @@ protected:
         InstallOnlineTurnView(nullptr);
         SoundWhileAsking = nullptr;
         IntroMusicStopped = 0;
-        GameRunning = GameUnderway = DeposePending = SurrenderPending = 0;
+        GameRunning = GameUnderway = DeposePending = SurrenderPending = SurrenderFrom = SurrenderTo = 0;
         SendRankings = DenyNewConnections = 0;
         GameFixture::TearDown();
     }
@@ -55,6 +55,9 @@ protected:
         DenyNewConnections = -1;
         DeposePending = -1;
         SurrenderPending = -1;
+        // The last elimination's pair: general 2 beaten by general 5.
+        SurrenderFrom = 2;
+        SurrenderTo = 5;
         View.PicFlag = 330;
         View.ImageWhoseTurn = 740;
         View.ArmiesPointerVisible = true;
@@ -76,7 +79,7 @@ protected:
         EXPECT_TRUE(View.Busy);
         EXPECT_EQ(CurrentPlayer, currentPlayer);
         for (const std::int16_t value : {SendRankings, DenyNewConnections, Winner, GameRunning, GameUnderway,
-                                         AllConquered, DeposePending, SurrenderPending})
+                                         AllConquered, DeposePending, SurrenderPending, SurrenderFrom, SurrenderTo})
             EXPECT_EQ(value, 0);
         EXPECT_EQ(Countries[10].Owner, 0);
         EXPECT_EQ(Countries[20].Armies, 0);
@@ -124,6 +127,8 @@ TEST_F(GameClose, CancelLeavesTheGameAsItWas) {
         EXPECT_EQ(GameRunning, -1);
         EXPECT_EQ(CurrentPlayer, 5);
         EXPECT_EQ(DeposePending, -1);
+        EXPECT_EQ(SurrenderFrom, 2);
+        EXPECT_EQ(SurrenderTo, 5);
         EXPECT_EQ(Countries, countries);
         EXPECT_EQ(Players, players);
         EXPECT_EQ(View.BlankMapLoads, 0);

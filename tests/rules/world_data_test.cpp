@@ -189,6 +189,7 @@ TEST_F(WorldDataTest, ResetEmptiesEveryLiveTableAndDerivesAgain) {
     ArmiesEarned[4] = 10;
     OwnedContinentSnapshot[2][5] = 2;
     AttackHistory(3, 1) = 11;
+    TimesConquered[4][7] = 21;
     AttackableList[6] = 12;
     CurrentPlayer = 3;
     TurnNumber = 12;
@@ -211,6 +212,7 @@ TEST_F(WorldDataTest, ResetEmptiesEveryLiveTableAndDerivesAgain) {
     EXPECT_EQ(ArmiesEarned[4], 0);
     EXPECT_EQ(OwnedContinentSnapshot[2][5], 0);
     EXPECT_EQ(AttackHistory(3, 1), 0);
+    EXPECT_EQ(TimesConquered[4][7], 0);
     EXPECT_EQ(AttackableList[6], 0);
     // The game values are the closing of a game's business, not the reset's.
     EXPECT_EQ(CurrentPlayer, 3);

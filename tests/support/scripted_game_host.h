@@ -105,6 +105,12 @@ public:
         if (ok) PortNumber = Listener.serverPort();
         return ok;
     }
+    // A frame sent unasked to every open connection, as the host relays a
+    // notice.
+    void SendToAll(std::string_view tag, std::string_view payload) {
+        for (auto& socket : Sockets)
+            if (socket && socket->state() == QAbstractSocket::ConnectedState) Send(*socket, Frame(tag, payload));
+    }
     void DropAll() {
         for (auto& socket : Sockets)
             if (socket) socket->abort();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <QElapsedTimer>
@@ -66,6 +67,29 @@ inline void ClickThroughWindow(QWidget* control, Qt::MouseButton button = Qt::Le
     QWidget* window = control->window();
     QTest::mouseClick(window->windowHandle(), button, {}, control->mapTo(window, control->rect().center()));
 }
+
+// Picks `item` from the pop-up menu that the next menu button opens, by a
+// click on it, once the menu is up.
+class MenuPick {
+public:
+    explicit MenuPick(QAction* item) : Item(item) {
+        Poll.setInterval(5);
+        QObject::connect(&Poll, &QTimer::timeout, [this] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            Poll.stop();
+            Picked = true;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Item).center());
+        });
+        Poll.start();
+    }
+    ~MenuPick() { EXPECT_TRUE(Picked) << Item->objectName().toStdString() << " was never picked"; }
+
+private:
+    QAction* Item;
+    QTimer Poll;
+    bool Picked = false;
+};
 
 // Answers the real modal boxes (the query box and the plain message boxes)
 // as a player does. A timer finds the box that is up, notes it, checks that

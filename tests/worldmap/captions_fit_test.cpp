@@ -279,7 +279,7 @@ void CaptionsFit::CheckInternetWindows() {
                                               " has been disconnected. A computer player will be inserted in "
                                               "his/her place, but he/she can reconnect at any time during gameplay."}}) {
         // The prompt stays up beside the game (the host goes on meanwhile).
-        Program->Links.Host.Hooks.ShowDisconnectPrompt(face, text);
+        const int prompt = Program->Links.Host.Hooks.ShowDisconnectPrompt(face, text);
         StatusForm* form = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->objectName() == "StatusForm") form = static_cast<StatusForm*>(w);
@@ -288,7 +288,7 @@ void CaptionsFit::CheckInternetWindows() {
             Check(*form, "face " + QString::number(face), {{"*", "FrameGame", "*"}});
             Click(form->ComPost);
         }
-        Program->Links.Host.Hooks.UnloadDisconnectPrompt();
+        Program->Links.Host.Hooks.UnloadDisconnectPrompt(prompt);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     for (const int mode : {0, 1}) {

@@ -65,6 +65,20 @@ protected:
         EXPECT_EQ(Tater, own);
     }
 
+    // The world map window's point of a South American country's label
+    // point that its hot spot covers (and no other control); 0 when none.
+    int SouthAmericanUnderItsSpot(QPoint& at) const {
+        QLabel* spot = Window->ContinentImages[2];
+        for (int c = Continents[2].FirstCountry; c <= Continents[2].LastCountry; ++c) {
+            const QPoint inMap(TwipsToPixelsRounded(CountryInfos[c].WorldSeeds.X[1]),
+                               TwipsToPixelsRounded(CountryInfos[c].WorldSeeds.Y[1]));
+            if (CountryAtWorldPoint(CountryInfos[c].WorldSeeds.X[1], CountryInfos[c].WorldSeeds.Y[1]) != c) continue;
+            at = Window->Picture1->mapTo(Window, inMap);
+            if (Window->childAt(at) == spot) return c;
+        }
+        return 0;
+    }
+
     BoxAnswerer Answerer;
 };
 
@@ -190,18 +204,9 @@ TEST_F(ContinentWindowBoxes, AClickOnADisabledHotSpotOpensNothingAndNamesTheCoun
     QLabel* spot = Window->ContinentImages[2];
     ASSERT_FALSE(spot->isEnabled());
     // A country whose point lies on the South America hot spot.
-    int country = 0;
     QPoint at;
-    for (int c = Continents[2].FirstCountry; c <= Continents[2].LastCountry && country == 0; ++c) {
-        const QPoint inMap(TwipsToPixelsRounded(CountryInfos[c].WorldSeeds.X[1]),
-                           TwipsToPixelsRounded(CountryInfos[c].WorldSeeds.Y[1]));
-        if (CountryAtWorldPoint(CountryInfos[c].WorldSeeds.X[1], CountryInfos[c].WorldSeeds.Y[1]) != c) continue;
-        if (!spot->geometry().contains(inMap)) continue;
-        country = c;
-        at = Window->Picture1->mapTo(Window, inMap);
-    }
+    const int country = SouthAmericanUnderItsSpot(at);
     ASSERT_GT(country, 0);
-    ASSERT_EQ(Window->childAt(at), spot);
     const std::int16_t underway = GameUnderway;
     QTest::mouseMove(Window->windowHandle(), at);
     EXPECT_EQ(Window->LabelStatusTop->text().toStdString(), CountryInfos[country].Name.Trimmed());
@@ -237,9 +242,11 @@ TEST_F(ContinentWindowBoxes, ALinkDroppedWhileAContinentRollsDownLeavesNoWindowI
         host.DropAll();
         EXPECT_TRUE(QTest::qWaitFor([] { return LoadedCountMap() == nullptr; }, 5000));
     };
-    QLabel* spot = Window->ContinentImages[2];
-    ASSERT_TRUE(spot->isEnabled());
-    ClickThroughWindow(spot);
+    ASSERT_TRUE(Window->ContinentImages[2]->isEnabled());
+    // On the spot where the status log of internet play leaves it uncovered.
+    QPoint at;
+    ASSERT_GT(SouthAmericanUnderItsSpot(at), 0);
+    QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, {}, at);
     Pacer.OnSlice = nullptr;
     EXPECT_TRUE(dropped);
     EXPECT_EQ(LoadedCountMap(), nullptr);

@@ -94,6 +94,9 @@ TEST_F(ProgramHooks, EveryHookOfEveryWindowIsFilled) {
         {"GameHostHooks.HostWinner", static_cast<bool>(host.HostWinner)},
         {"GameHostHooks.ShowDisconnectPrompt", static_cast<bool>(host.ShowDisconnectPrompt)},
         {"GameHostHooks.DisconnectPromptAnswered", static_cast<bool>(host.DisconnectPromptAnswered)},
+        {"GameHostHooks.DisconnectPromptWaitChosen", static_cast<bool>(host.DisconnectPromptWaitChosen)},
+        {"GameHostHooks.UnloadDisconnectPrompt", static_cast<bool>(host.UnloadDisconnectPrompt)},
+        {"GameHostHooks.SendFromOwnClient", static_cast<bool>(host.SendFromOwnClient)},
         {"GameHostHooks.BringWorldMapForward", static_cast<bool>(host.BringWorldMapForward)},
         {"GameHostHooks.BringContinentMapForward", static_cast<bool>(host.BringContinentMapForward)},
         // What the host sends, applied on the windows.
@@ -129,29 +132,6 @@ TEST_F(ProgramHooks, EveryHookOfEveryWindowIsFilled) {
     // The game link notes what this program sends, so its echo is known.
     EXPECT_EQ(&CurrentGameLink(), Program->NotingLink.get());
 }
-
-// Picks `item` from the pop-up menu that the next menu button opens, by a
-// click on it, once the menu is up.
-class MenuPick {
-public:
-    explicit MenuPick(QAction* item) : Item(item) {
-        Poll.setInterval(5);
-        QObject::connect(&Poll, &QTimer::timeout, [this] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) return;
-            Poll.stop();
-            Picked = true;
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Item).center());
-        });
-        Poll.start();
-    }
-    ~MenuPick() { EXPECT_TRUE(Picked) << Item->objectName().toStdString() << " was never picked"; }
-
-private:
-    QAction* Item;
-    QTimer Poll;
-    bool Picked = false;
-};
 
 TEST_F(ProgramHooks, HighScoresShowsTheHallOfFameAlone) {
     bool hallShown = false;

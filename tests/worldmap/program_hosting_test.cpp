@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QMenu>
+#include <QNetworkInterface>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTcpServer>
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "assembled_program.h"
@@ -24,14 +27,18 @@
 #include "club/orbal_game_form.h"
 #include "club/player_profile.h"
 #include "club/status_form.h"
+#include "continentmap/continent_map_state.h"
 #include "continentmap/count_map.h"
+#include "dialogs/game_setup_file.h"
 #include "dialogs/initial_form.h"
 #include "dialogs/modal_box_fixture.h"
 #include "dialogs/new_game_form.h"
 #include "dialogs/save_form.h"
 #include "dialogs/start_game.h"
+#include "dialogs/turn_form.h"
 #include "netplay/game_host_fixture.h"
 #include "netplay/ranking_records.h"
+#include "platform/machine_address.h"
 #include "rules/app_state.h"
 #include "rules/fixture_world.h"
 #include "rules/game_messages.h"
@@ -46,6 +53,7 @@
 #include "rules/window_state.h"
 #include "worldmap/online_turn_panel.h"
 #include "worldmap/world_map_menus.h"
+#include "support/free_port.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -54,19 +62,14 @@ void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 void Choose(QRadioButton* option) { QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2)); }
 void CloseWindow(QWidget& window) { window.close(); }
 
-// A port nobody listens on right now.
-int FreePort() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress(QHostAddress::LocalHost), 0)) return 0;
-    return probe.serverPort();
-}
-
 std::string Frame(const std::string& tag, const std::string& payload) {
     return "XZARVAN50.0:" + tag + "~!" + payload + "~@~@";
 }
 
 class ProgramHosting : public AssembledProgramTest {
 protected:
+    explicit ProgramHosting(bool realBoxes = false) : AssembledProgramTest(realBoxes) {}
+
     // The host's profile, so that hosting asks for none.
     static void WriteHostProfile() {
         PlayerProfile profile;
@@ -124,7 +127,13 @@ protected:
             },
             CloseWindow);
         const WhileModal welcome(
-            "StatusForm", [](QWidget& window) { Click(static_cast<StatusForm&>(window).ComOkay); }, CloseWindow);
+            "StatusForm",
+            [this](QWidget& window) {
+                auto& form = static_cast<StatusForm&>(window);
+                WelcomeHostLine = form.Label3->text().toStdString();
+                Click(form.ComOkay);
+            },
+            CloseWindow);
         Click(Window->ComHost);
     }
 
@@ -146,6 +155,8 @@ protected:
             "StatusForm", [](QWidget& window) { Click(static_cast<StatusForm&>(window).ComOkay); }, CloseWindow);
         Click(Window->ComHost);
     }
+    // The host's address line of his welcome, as the last one showed it.
+    std::string WelcomeHostLine;
     // The status log as the window shows it.
     std::string LogText() const { return Window->TextWindow->toPlainText().toStdString(); }
     std::string FileText(const fs::path& path) const {
@@ -165,6 +176,14 @@ TEST_F(ProgramHosting, HostAWarWithANewGameListensAndLogsItsOwnClientOnAsGeneral
     ASSERT_TRUE(Program->Links.HostServer.Listening());
     EXPECT_EQ(Program->Links.HostServer.LocalPort(), GamePort);
     EXPECT_EQ(HostAddress, "127.0.0.1");
+    // The welcome tells an address a friend can reach, not the loopback of
+    // the host's own link, unless the machine is on no network.
+    const std::string reachable = ThisMachineAddress();
+    EXPECT_EQ(WelcomeHostLine, "Your Host IP Is: " + reachable);
+    bool networked = false;
+    for (const QHostAddress& address : QNetworkInterface::allAddresses())
+        networked = networked || (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback());
+    EXPECT_EQ(reachable != "127.0.0.1", networked) << reachable;
     EXPECT_EQ(MyPlayer, 1);
     EXPECT_EQ(Window->ComConnect->Caption(), "Disconnect");
     EXPECT_TRUE(Program->Connection->LoggedOnToGameHost());
@@ -208,6 +227,196 @@ TEST_F(ProgramHosting, HostAWarWithANewGameListensAndLogsItsOwnClientOnAsGeneral
     EXPECT_EQ(visitors, 1);
     visitor.abort();
 }
+
+// The status window of `face` that is up, if any.
+StatusForm* ShownStatusForm(std::int16_t face) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<StatusForm*>(widget); form && form->isVisible() && form->Face() == face)
+            return form;
+    return nullptr;
+}
+
+// Players dropping from a hosted game, with the program's real modal boxes:
+// the host's own game of three, ann (general 2, on turn) and bob (general 3)
+// joined from wire clients, and the observer eve. The host answers his
+// prompt about ann with "Wait" or with "Use Computer".
+class ProgramHostDrops : public ProgramHosting, public ::testing::WithParamInterface<bool> {
+protected:
+    ProgramHostDrops() : ProgramHosting(true) {}
+
+    void SetUp() override {
+        ProgramHosting::SetUp();
+        EnterInternetModeAsHost();
+        HostANewGame(3);
+        ASSERT_NE(IsHosting, 0);
+        Ann = std::make_unique<host_test::RawClient>(GamePort);
+        Bob = std::make_unique<host_test::RawClient>(GamePort);
+        Eve = std::make_unique<host_test::RawClient>(GamePort);
+        for (host_test::RawClient* c : {Ann.get(), Bob.get(), Eve.get()})
+            ASSERT_TRUE(c->Socket.waitForConnected(host_test::kWaitMs));
+        ASSERT_TRUE(host_test::LogOnRaw(*Ann, "ann", 2));
+        ASSERT_TRUE(host_test::LogOnRaw(*Bob, "bob", 3));
+        ASSERT_TRUE(host_test::LogOnRaw(*Eve, "eve", 9));
+        ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Text() == "h" && Players[3].Kind.Text() == "h"; },
+                                    host_test::kWaitMs));
+        // Start; the host passes his own turn, and ann's begins.
+        OnlineTurnPanel& panel = Program->TurnPanel;
+        Click(Window->ComPass);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.ComOrbalTurn->isVisible(); }, host_test::kWaitMs));
+        Click(panel.ComOrbalTurn);
+        Click(Window->ComPass);
+        ASSERT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 2; }, host_test::kWaitMs));
+        for (host_test::RawClient* c : {Ann.get(), Bob.get(), Eve.get()}) c->Clear();
+    }
+    void TearDown() override {
+        Pacer.OnSlice = nullptr;
+        for (auto* c : {&Ann, &Bob, &Eve})
+            if (*c) (*c)->Socket.abort();
+        ProgramHosting::TearDown();
+    }
+    // Whether connection `name` is still logged on at the host.
+    static bool LoggedOn(const std::string& name) {
+        for (int s = 1; s <= MaxConnections; ++s)
+            if (ConnectionSlots[static_cast<std::size_t>(s)].State == SlotLoggedOn &&
+                ConnectionSlots[static_cast<std::size_t>(s)].UserName.Trimmed() == name)
+                return true;
+        return false;
+    }
+
+    bool WaitChosen() const { return GetParam(); }
+
+    BoxAnswerer Answerer;
+    std::unique_ptr<host_test::RawClient> Ann, Bob, Eve;
+};
+
+// Ann drops on her turn, and while the host's "Use Computer" / "Wait"
+// prompt is up bob drops too: his notice comes up in a window of its own
+// beside the prompt, and each answer counts for its own player.
+TEST_P(ProgramHostDrops, ASecondDropWhileThePromptIsUpLeavesThePromptToBeAnswered) {
+    const bool wait = WaitChosen();
+    const std::int16_t turn = TurnNumber;
+    bool bobDropped = false;
+    bool holding = false;
+    double heldAt = 0;
+    QElapsedTimer held;
+    bool bothUp = false;
+    bool answered = false;
+    Pacer.OnSlice = [&] {
+        // The virtual clock stands still from bob's drop until the host
+        // has seen it, so ann's prompt cannot run out meanwhile.
+        if (holding) {
+            Pacer.Clock = heldAt;
+            if (!LoggedOn("bob") || held.elapsed() > 5000) holding = false;
+        }
+        StatusForm* prompt = ShownStatusForm(DisconnectPromptFace);
+        StatusForm* notice = ShownStatusForm(DisconnectNoticeFace);
+        if (prompt && !bobDropped) {
+            bobDropped = true;
+            holding = true;
+            heldAt = Pacer.Clock;
+            held.start();
+            Bob->Socket.abort();
+        }
+        if (notice && !answered) {
+            answered = true;
+            bothUp = prompt != nullptr;
+            if (prompt) ClickThroughWindow(wait ? prompt->ComCancel : prompt->ComPost);
+            ClickThroughWindow(notice->ComPost);
+        }
+    };
+    Ann->Socket.abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !ShownStatusForm(DisconnectPromptFace); }, 20000));
+    Pacer.OnSlice = nullptr;
+    EXPECT_TRUE(bothUp) << "ann's prompt was gone when bob's notice came";
+    EXPECT_EQ(Players[2].Kind.Text(), "c");
+    EXPECT_EQ(Players[3].Kind.Text(), "c");
+    if (wait) {
+        // Her turn waits for her: the computer does not play it.
+        QTest::qWait(500);
+        EXPECT_EQ(CurrentPlayer, 2);
+        EXPECT_EQ(TurnNumber, turn);
+        EXPECT_EQ(Eve->Count("XJ4_PASS"), 0) << Eve->Received;
+    } else {
+        // The computer plays her turn and bob's, and the host's comes.
+        EXPECT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 1; }, 20000)) << LogText();
+        EXPECT_EQ(Eve->Count("XJ4_PASS"), 2) << Eve->Received;
+    }
+    EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
+    EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
+}
+
+// Ann takes a country and drops while she is asked how many armies to move
+// in: before the host is asked about her turn, its own client occupies the
+// country with one army from the country she attacked from, relayed to
+// every machine like any occupation, whether the host then waits for her or
+// lets the computer play on.
+TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
+    const bool wait = WaitChosen();
+    // Her strongest country that borders another's, with her whole bank
+    // placed there, takes that neighbour's fewest armies without a loss.
+    int source = 0;
+    int target = 0;
+    for (int c = 1; c <= LoadedCountries(); ++c) {
+        if (Countries[c].Owner != 2) continue;
+        for (int i = 1; i <= MaxNeighbours; ++i) {
+            const int n = CountryInfos[c].Neighbours[i];
+            if (!IsLoadedCountry(n) || Countries[n].Owner == 2) continue;
+            if (target == 0 || Countries[n].Armies < Countries[target].Armies) {
+                source = c;
+                target = n;
+            }
+        }
+    }
+    ASSERT_NE(target, 0);
+    ASSERT_LE(Countries[target].Armies, 10) << "a battle likely enough for the host";
+    const int bank = NewArmies;
+    const int armies = Countries[source].Armies + bank;
+    ASSERT_GE(armies, 2);
+    Ann->Send(MoveNotice("XJ4_ASSI", source, 0, armies, 0, bank));
+    ASSERT_TRUE(Ann->WaitConfirms(1)) << LogText();
+    Ann->Send(AttackNotice(target, source));
+    ASSERT_TRUE(Ann->WaitConfirms(2)) << LogText();
+    Ann->Send(MoveNotice("XJ4_SUCC", target, source, 0, armies, 0));
+    ASSERT_TRUE(Ann->WaitConfirms(3)) << LogText();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Countries[target].Owner == 2; }, host_test::kWaitMs));
+    ASSERT_EQ(Countries[target].Armies, 0);
+
+    int armiesAtPrompt = -1;
+    bool answered = false;
+    Pacer.OnSlice = [&] {
+        StatusForm* prompt = ShownStatusForm(DisconnectPromptFace);
+        if (!prompt || answered) return;
+        answered = true;
+        armiesAtPrompt = Countries[target].Armies;
+        ClickThroughWindow(wait ? prompt->ComCancel : prompt->ComPost);
+    };
+    Ann->Socket.abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !ShownStatusForm(DisconnectPromptFace); }, 20000));
+    Pacer.OnSlice = nullptr;
+    EXPECT_EQ(armiesAtPrompt, 1);
+    const std::string occupation = MoveNotice("XJ4_OCCU", target, source, 1, armies - 1, 1);
+    const std::string relayed = occupation.substr(12, 8) + "|" + occupation.substr(22, occupation.size() - 26);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_OCCU") == 1; }, host_test::kWaitMs)) << LogText();
+    for (const std::string& m : Eve->Messages()) {
+        if (m.rfind("XJ4_OCCU|", 0) == 0) {
+            EXPECT_EQ(m, relayed);
+        }
+    }
+    if (wait) {
+        EXPECT_EQ(Program->Links.Host.Tables.Board().Countries[target].Armies, 1);
+        EXPECT_EQ(Countries[target].Armies, 1);
+        EXPECT_EQ(Countries[source].Armies, armies - 1);
+    } else {
+        EXPECT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 3; }, 20000)) << LogText();
+    }
+    EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
+    EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ProgramHostDrops, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Wait" : "UseComputer");
+                         });
 
 // A hosted game saved with its rankings in internet slot 3: generals 1
 // (the host) and 3 were taken by people, 3 has already left the rankings
@@ -402,6 +611,140 @@ TEST_F(ProgramHosting, SaveDuringAHostedGameUsesTheInternetSlotsAndTheirNames) {
     ASSERT_TRUE(ann.WaitConfirms(1));
     ASSERT_EQ(ann.Count("XJ4_REST"), 1);
     EXPECT_EQ(ann.Messages().front(), "XJ4_REST|" + FileText("savedorbalgame.005"));
+}
+
+// A local game played to its end, then a hosted one in the same program:
+// general 3, a person, took the last country of general 1, the computer,
+// and that elimination belongs to the local game. The hosted game of
+// generals 1 and 2 starts its first turn with nobody deposed (general 1
+// handing his countries to a general 3 who is not in it), and every save
+// of it holds.
+TEST_F(ProgramHosting, ALocalGamesLastEliminationDoesNotReachTheNextHostedGame) {
+    {
+        // A set-up file can make slot 1 a computer general.
+        GameSetup setup = DefaultGameSetup(false);
+        setup.Slots[0].Type = TypeComputer;
+        setup.Slots[1].Ticked = false;
+        setup.Slots[2].Ticked = true;
+        setup.Slots[2].Type = TypeHuman;
+        std::string fault;
+        ASSERT_TRUE(SaveGameSetupFile(PreferencesFilePath(false), setup, fault)) << fault;
+        const WhileModal newGame(
+            "NewGameForm", [](QWidget& window) { Click(static_cast<NewGameForm&>(window).ComOkay); }, CloseWindow);
+        Click(Window->ComNewLocalGame);
+    }
+    // General 1 has played his first turn; general 3's panel waits for him.
+    ASSERT_EQ(GameRunning, -1);
+    ASSERT_EQ(CurrentPlayer, 3);
+    ASSERT_EQ(Players[1].Status, PlayerInPlay);
+    ASSERT_EQ(Players[2].Status, PlayerOut);
+    // The end of the game in reach: general 1 holds only X, with one army,
+    // beside general 3's Y with 60; every other country is general 3's.
+    int x = 0;
+    int y = 0;
+    for (int c = 1; c <= LoadedCountries() && x == 0; ++c)
+        for (int n = 1; n <= MaxNeighbours && x == 0; ++n) {
+            const int m = CountryInfos[c].Neighbours[n];
+            if (IsLoadedCountry(m) && CountryInfos[m].Continent == CountryInfos[c].Continent) {
+                y = c;
+                x = m;
+            }
+        }
+    ASSERT_NE(x, 0);
+    const auto give = [](int c, int owner, int armies) {
+        CountryState& country = Countries[c];
+        country.Owner = static_cast<std::int16_t>(owner);
+        country.SupportedPlayer = static_cast<std::int16_t>(owner);
+        country.Colour = Players[owner].Colour;
+        country.Ideology = Players[owner].Ideology;
+        country.Armies = static_cast<std::int16_t>(armies);
+    };
+    for (int c = 1; c <= LoadedCountries(); ++c) give(c, 3, 3);
+    give(y, 3, 60);
+    give(x, 1, 1);
+    NewArmies = 0;
+
+    // He takes X from the continent window and occupies it: general 1 is
+    // deposed, and the local-turn button ends the game.
+    Click(Window->ComLocalTurn);
+    ASSERT_TRUE(Window->LabelPoint->isVisible());
+    Click(Window->LabelPoint);
+    CountMap* map = LoadedCountMap();
+    ASSERT_TRUE(map && map->isVisible());
+    ASSERT_GE(y, ShownContinentFirst);
+    Click(map->CountryButton(y - ShownContinentFirst + 1));
+    int row = -1;
+    for (int k = 0; k <= AttackableCount && row < 0; ++k)
+        if (AttackableList[static_cast<std::size_t>(k)] == x && map->Box_Attackables(k)) row = k;
+    ASSERT_GE(row, 0);
+    Click(map->Box_Attackables(row));
+    Click(map->Com_Attack);
+    ASSERT_EQ(Countries[x].Owner, 3);
+    ASSERT_EQ(MoveMode, 1);
+    Click(map->CoM_Transfer_Done);
+    ASSERT_EQ(DeposePending, -1);
+    {
+        const WhileModal winnerScreen(
+            "TurnForm",
+            [](QWidget& window) {
+                auto& form = static_cast<TurnForm&>(window);
+                Click(form.ImageWin);
+                Click(form.ComOkayWin);
+            },
+            CloseWindow);
+        Click(Window->ComLocalTurn);
+    }
+    ASSERT_EQ(GameRunning, 0);
+    ASSERT_FALSE(Boxes.Queries.empty());
+    ASSERT_EQ(Boxes.Queries.front().Message.rfind("CONGRATULATIONS, Emperor ", 0), 0u);
+
+    EnterInternetModeAsHost();
+    HostANewGame(2);
+    ASSERT_NE(IsHosting, 0);
+    host_test::RawClient joiner(GamePort);
+    ASSERT_TRUE(joiner.Socket.waitForConnected(host_test::kWaitMs));
+    ASSERT_TRUE(host_test::LogOnRaw(joiner, "Joiner", 2));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Text() == "h"; }, host_test::kWaitMs));
+    const auto countries = Countries;
+    const std::int16_t ideology = Players[1].Ideology;
+    ASSERT_NE(ideology, 0);
+    joiner.Clear();
+
+    // Start: the host's own general has the first turn.
+    const WhileModal noWinner(
+        "TurnForm",
+        [](QWidget& window) {
+            ADD_FAILURE() << "the hosted game ended at its first turn";
+            window.close();
+        },
+        CloseWindow, false);
+    ASSERT_EQ(Window->ComPass->Caption(), "Start");
+    Click(Window->ComPass);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return joiner.Count("XJ4_PASS") == 1; }, host_test::kWaitMs));
+    std::string payload;
+    for (const std::string& m : joiner.Messages())
+        if (m.rfind("XJ4_PASS|", 0) == 0) payload = m.substr(9);
+    const std::optional<TurnStart> start = ReadTurnStart(payload);
+    ASSERT_TRUE(start) << payload;
+    EXPECT_EQ(start->General, 1);
+    EXPECT_EQ(start->SurrenderFrom, 0) << payload;
+    EXPECT_EQ(start->SurrenderTo, 0) << payload;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Program->TurnPanel.ComOrbalTurn->isVisible(); }, host_test::kWaitMs))
+        << LogText();
+    EXPECT_EQ(joiner.Count("XJ4_SURR"), 0) << joiner.Received;
+    EXPECT_EQ(joiner.Count("XJ4_WINR"), 0) << joiner.Received;
+    EXPECT_EQ(Players[1].Status, PlayerInPlay);
+    EXPECT_EQ(Players[2].Status, PlayerInPlay);
+    EXPECT_EQ(Players[1].Ideology, ideology);
+    int handedOver = 0;
+    for (int c = 1; c <= LoadedCountries(); ++c) handedOver += Countries[c].Owner != countries[c].Owner ? 1 : 0;
+    EXPECT_EQ(handedOver, 0);
+    // The turn start was saved, and so is the game after it.
+    EXPECT_TRUE(Boxes.Messages.empty()) << Boxes.Messages.front().Text;
+    EXPECT_EQ(LogText().find("cannot be saved"), std::string::npos) << LogText();
+    const SavedGameResult saved = SaveGame(OnlineSaveSlot);
+    EXPECT_TRUE(saved.Ok) << saved.Message;
+    joiner.Socket.abort();
 }
 
 // The host abandons the game while the online turn panel of another

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
@@ -113,7 +114,7 @@ TEST_F(ProgramScreen, TheWorldMapShowsItsFirstStateWhenShownWithoutBeingActivate
     Window->removeEventFilter(&never);
 }
 
-TEST_F(ProgramScreen, ModifiersAndArrowsOnANeighbourRowPickNothingAndAltAReachesAssign) {
+TEST_F(ProgramScreen, OnlyATypedCharacterOnANeighbourRowPicksItAndAltAReachesAssign) {
     Program->Show();
     StartLocalGame([](NewGameForm& form) { Click(form.OptionAllConquered); });
     ASSERT_EQ(CurrentPlayer, 1);
@@ -131,10 +132,19 @@ TEST_F(ProgramScreen, ModifiersAndArrowsOnANeighbourRowPickNothingAndAltAReaches
     ASSERT_FALSE(map->Com_Assign->isHidden());
 
     for (const Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_CapsLock, Qt::Key_Down,
-                              Qt::Key_Up, Qt::Key_Right, Qt::Key_Home, Qt::Key_PageDown}) {
+                              Qt::Key_Up, Qt::Key_Right, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_Escape,
+                              Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return}) {
         QTest::keyClick(row, key);
         EXPECT_EQ(Tatee, 0) << "key " << key;
         EXPECT_FALSE(map->Com_Assign->isHidden()) << "key " << key;
+    }
+    // Chords with Ctrl or Meta type nothing either.
+    for (const Qt::KeyboardModifier held : {Qt::ControlModifier, Qt::MetaModifier}) {
+        for (const Qt::Key key : {Qt::Key_C, Qt::Key_X, Qt::Key_Z}) {
+            QTest::keyClick(row, key, held);
+            EXPECT_EQ(Tatee, 0) << "key " << key << " with " << held;
+            EXPECT_FALSE(map->Com_Assign->isHidden()) << "key " << key << " with " << held;
+        }
     }
     // A typed key still picks the row's country.
     QTest::keyClick(row, Qt::Key_X);
@@ -150,6 +160,20 @@ TEST_F(ProgramScreen, ModifiersAndArrowsOnANeighbourRowPickNothingAndAltAReaches
     EXPECT_FALSE(map->CoM_Transfer_Done->isHidden());
     Click(map->CoM_Transfer_Done);
     Click(map->Com_To_World_Map);
+}
+
+TEST_F(ProgramScreen, TheNameBoxStopsWhereAGeneralsNameEnds) {
+    Program->Show();
+    StartLocalGame([](NewGameForm& form) {
+        Click(form.LabelIndName[0]);
+        QTest::keyClick(form.TextPlayerName, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form.TextPlayerName, "Generalissimo Maximilian");
+        EXPECT_EQ(form.TextPlayerName->text(), "Generalissimo Maxi");
+        Click(form.ComNameOkay);
+        EXPECT_EQ(form.LabelIndName[0]->text(), "Generalissimo Maxi");
+    });
+    ASSERT_EQ(GameRunning, -1);
+    EXPECT_EQ(Players[1].Name.Trimmed(), "Generalissimo Maxi");
 }
 
 TEST_F(ProgramScreen, TheContinentWindowWearsItsSkinCentredOnTheScreen) {

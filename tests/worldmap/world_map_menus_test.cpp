@@ -326,9 +326,10 @@ TEST_F(WorldMapMenusTest, OptionsRepaintTheMapOnlyWhenTheMapStyleChangedAndAreMo
         Drop(Window->ComMenuFile, Menus().MenuFileSetup);
     };
     options(&ConfigForm::OptionSoundOff);
-    EXPECT_EQ(view.WorldMapRedraws, 0);
+    EXPECT_EQ(view.MapStyleRepaints, 0);
     options(&ConfigForm::OptionPins1);
-    EXPECT_EQ(view.WorldMapRedraws, 1);
+    EXPECT_EQ(view.MapStyleRepaints, 1);
+    EXPECT_EQ(view.WorldMapRedraws, 0);
 
     FakeGameLink link;
     InstallGameLink(&link);

@@ -1,10 +1,12 @@
 // The winner scene (bitmap 142): North America on a globe rising from the
-// bottom of the picture, and Australia in a round inset over the Pacific, so
-// that Canada, Cuba, the United States and Australia lie under the blast points.
+// bottom of the picture, so that Canada, Cuba and the United States lie under
+// their blast points. Australia lies where it belongs, on the globe's far side:
+// no view that shows North America under those points shows it, so the last
+// blast goes off over the open Pacific, on the way there.
 import { createRequire } from 'node:module';
 import * as d3 from 'd3-geo';
 import { feature } from 'topojson-client';
-import { canvas, flatten, rgb, shade, MAP_BACK, GOLD } from './draw.js';
+import { canvas, flatten, rgb, shade, MAP_BACK } from './draw.js';
 import { makeRng } from './rng.js';
 
 const require = createRequire(import.meta.url);
@@ -18,18 +20,14 @@ export const SCENE_H = 288;
 export const BLAST_CENTRES = [[171, 183], [229, 231], [184, 214], [244, 187], [194, 162], [148, 251]];
 
 // Points inside each country that land on its blast centre. The globe's
-// rotation, scale and centre were fitted to the first three.
+// rotation, scale and centre were fitted to them.
 export const SCENE_ANCHORS = [
   { id: '124', name: 'Canada', lonlat: [-110, 54], at: BLAST_CENTRES[0] },
   { id: '192', name: 'Cuba', lonlat: [-76.5, 20.75], at: BLAST_CENTRES[1] },
   { id: '840', name: 'United States of America', lonlat: [-104, 36], at: BLAST_CENTRES[2] },
-  { id: '036', name: 'Australia', lonlat: [134, -25], at: BLAST_CENTRES[5] },
 ];
 
 const globe = d3.geoOrthographic().rotate([120, -28, 0]).scale(107.0824).translate([160.0873, 230.422]).clipAngle(90).precision(0.2);
-const INSET_R = 36;
-const inset = d3.geoOrthographic().rotate([-134, 25, 0]).scale(58).translate([0, 0]).clipAngle(90).precision(0.2);
-inset.translate([BLAST_CENTRES[5][0] - inset(SCENE_ANCHORS[3].lonlat)[0], BLAST_CENTRES[5][1] - inset(SCENE_ANCHORS[3].lonlat)[1]]);
 
 function drawWorld(ctx, proj, lineWidth) {
   const path = d3.geoPath(proj, ctx);
@@ -75,27 +73,19 @@ export function winnerScene() {
   ctx.fillStyle = glow;
   ctx.fillRect(0, 0, SCENE_W, SCENE_H);
   drawWorld(ctx, globe, 0.8);
-  // Round inset with Australia, ringed in gold like a lens.
-  const [ix, iy] = BLAST_CENTRES[5];
-  const lens = { x: ix - 4, y: iy + 4 };
-  ctx.save();
-  ctx.beginPath(); ctx.arc(lens.x, lens.y, INSET_R, 0, Math.PI * 2); ctx.clip();
-  ctx.fillStyle = 'rgb(10,30,56)';
-  ctx.fillRect(lens.x - INSET_R, lens.y - INSET_R, INSET_R * 2, INSET_R * 2);
-  drawWorld(ctx, inset, 0.7);
-  ctx.restore();
-  ctx.beginPath(); ctx.arc(lens.x, lens.y, INSET_R, 0, Math.PI * 2);
-  ctx.strokeStyle = 'rgba(0,0,0,0.8)'; ctx.lineWidth = 4; ctx.stroke();
-  ctx.strokeStyle = rgb(GOLD); ctx.lineWidth = 2; ctx.stroke();
   return flatten(cv, [0, 0, 0]);
 }
 
-// Fails the run when a country no longer lies under its blast point.
+// Fails the run when a country no longer lies under its blast point, or when
+// the last blast would go off over land.
 export function checkScene() {
+  const last = globe.invert(BLAST_CENTRES[5]);
+  const land = countries.find((c) => d3.geoContains(c, last));
+  if (land) throw new Error(`scene: the last blast lands on ${land.properties.name}`);
   for (const a of SCENE_ANCHORS) {
     const f = countries.find((c) => c.id === a.id);
     if (!f || !d3.geoContains(f, a.lonlat)) throw new Error(`scene: ${a.name} anchor is not inside ${a.name}`);
-    const q = a.id === '036' ? inset(a.lonlat) : globe(a.lonlat);
+    const q = globe(a.lonlat);
     if (Math.hypot(q[0] - a.at[0], q[1] - a.at[1]) > 0.5) throw new Error(`scene: ${a.name} lands at ${q}, not ${a.at}`);
   }
 }

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "rules/battle_odds.h"
+
+namespace {
+
+// The chance of every end of a battle fought to its end, round by round: it
+// stops once the defender is empty (a conquest) or the attacker is down to
+// one army. Ends[l][k]: the attacker lost l armies, the defender k.
+struct FoughtOut {
+    std::array<std::array<double, 12>, 12> Conquest{};
+    std::array<std::array<double, 12>, 12> Stopped{};
+};
+
+FoughtOut FightToTheEnd(double p, int attackers, int defenders) {
+    FoughtOut ends;
+    std::array<std::array<double, 12>, 12> reach{};
+    reach[0][0] = 1.0;
+    // A defender that holds none still loses one round before he falls.
+    const int needed = defenders == 0 ? 1 : defenders;
+    for (int rounds = 0; rounds <= attackers + needed; ++rounds) {
+        for (int l = 0; l <= rounds && l < 12; ++l) {
+            const int k = rounds - l;
+            if (k >= 12 || reach[l][k] == 0.0) continue;
+            if (k == needed) {
+                ends.Conquest[l][k] += reach[l][k];
+            } else if (attackers - l <= 1) {
+                ends.Stopped[l][k] += reach[l][k];
+            } else {
+                reach[l][k + 1] += reach[l][k] * p;
+                reach[l + 1][k] += reach[l][k] * (1.0 - p);
+            }
+        }
+    }
+    return ends;
+}
+
+TEST(BattleOdds, ABattleEndIsNeverRatedLessLikelyThanTheRoundsMakeIt) {
+    for (const double p : {21.0 / 49, 28.0 / 49, 75.0 / 120, 0.1}) {
+        for (int attackers = 2; attackers <= 9; ++attackers) {
+            for (int defenders = 0; defenders <= 8; ++defenders) {
+                const FoughtOut ends = FightToTheEnd(p, attackers, defenders);
+                const std::string what = "p " + std::to_string(p) + ", " + std::to_string(attackers) + " on " +
+                                         std::to_string(defenders);
+                for (int l = 0; l < 12; ++l) {
+                    for (int k = 0; k < 12; ++k) {
+                        // A conquest's chance is exact: every way to it is a
+                        // way the attacker may fight.
+                        const double conquest = BattleEndChance(p, l, k, true);
+                        EXPECT_GE(conquest, ends.Conquest[l][k]) << what << " conquest " << l << "/" << k;
+                        if (ends.Conquest[l][k] > 0) {
+                            EXPECT_NEAR(conquest / ends.Conquest[l][k], 1.0, 2e-9) << what << " " << l << "/" << k;
+                        }
+                        // An attacker who stops earlier only makes a
+                        // withdrawal's end less likely than fighting on.
+                        EXPECT_GE(BattleEndChance(p, l, k, false), ends.Stopped[l][k]) << what << " " << l << "/" << k;
+                    }
+                }
+            }
+        }
+    }
+}
+
+struct EndCase {
+    const char* What;
+    double P;
+    int AttackerLosses, DefenderLosses;
+    bool Conquest;
+    double Chance;
+};
+
+TEST(BattleOdds, TheChanceOfABattlesEnd) {
+    const double p = 3.0 / 7;
+    const EndCase cases[] = {
+        {"one round won", p, 0, 1, true, p},
+        {"a conquest of 2 losing 1", p, 1, 2, true, 2 * p * p * (1 - p)},
+        {"a withdrawal after 1 round won and 2 lost", p, 2, 1, false, 3 * p * (1 - p) * (1 - p)},
+        {"no round fought", p, 0, 0, false, 1.0},
+        {"56 defenders taken without a loss", p, 0, 56, true, 2.47343227527508e-21},
+        {"99 defenders taken losing 49", p, 49, 99, true, 1.38138491787004e-09},
+        {"99 defenders taken losing 48", p, 48, 99, true, 8.05807868757527e-10},
+        {"a conquest with no round lost by the defender", p, 3, 0, true, 0.0},
+        {"a round the dice never give", 0.0, 0, 1, true, 0.0},
+    };
+    for (const EndCase& c : cases) {
+        const double chance = BattleEndChance(c.P, c.AttackerLosses, c.DefenderLosses, c.Conquest);
+        if (c.Chance == 0.0) {
+            EXPECT_EQ(chance, 0.0) << c.What;
+        } else {
+            EXPECT_NEAR(chance / c.Chance, 1.0, 2e-9) << c.What;
+        }
+    }
+}
+
+}  // namespace

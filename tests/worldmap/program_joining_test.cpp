@@ -1,0 +1,203 @@
+// Joining a hosted war from the screen: the assembled program offscreen with
+// its own dialogs and modal boxes, driven through the window system, logs on
+// over real TCP to a scripted game host on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "assembled_program.h"
+#include "club/orbal_game_form.h"
+#include "club/player_profile.h"
+#include "club/status_form.h"
+#include "dialogs/dialog_chrome.h"
+#include "dialogs/modal_box_fixture.h"
+#include "platform/push_button.h"
+#include "platform/twips.h"
+#include "rules/game_state.h"
+#include "rules/internet_state.h"
+#include "rules/saved_game_records.h"
+#include "rules/world_map_hits.h"
+#include "rules/world_tables.h"
+#include "support/scripted_game_host.h"
+
+namespace {
+
+void CloseWindow(QWidget& window) { window.close(); }
+
+// A running game of eight generals on the generated world: general 1 the
+// host ("Hostman"), the others computer generals, `current` to move; every
+// country holds 6 armies.
+std::string HostedGame(std::int16_t current) {
+    SavedGame game;
+    for (int c = 1; c <= MaxCountries; ++c) {
+        CountryState& country = game.Countries[c];
+        country.Owner = static_cast<std::int16_t>(c % MaxGenerals + 1);
+        country.Ideology = country.Owner;
+        country.Armies = 6;
+    }
+    game.PlayerCount = MaxGenerals;
+    game.CurrentPlayer = current;
+    game.TurnNumber = 4;
+    game.Difficulty = 1;
+    for (int g = 1; g <= MaxGenerals; ++g) {
+        Player& general = game.Players[g];
+        general.Name = g == 1 ? "Hostman" : "Computer " + std::to_string(g);
+        general.Kind = g == 1 ? PlayerKindHuman : PlayerKindComputer;
+        general.Status = PlayerInPlay;
+        general.Ideology = static_cast<std::int16_t>(g);
+        general.Photo = static_cast<std::int16_t>(g);
+        general.Flag = static_cast<std::int16_t>(g);
+    }
+    const std::vector<std::uint8_t> packed = PackSavedGame(game);
+    return std::string(packed.begin(), packed.end());
+}
+
+class ProgramJoining : public AssembledProgramTest {
+protected:
+    ProgramJoining() : AssembledProgramTest(true) {}
+
+    void SetUp() override {
+        AssembledProgramTest::SetUp();
+        Host.Game = HostedGame(3);
+    }
+
+    // The joining player's profile: name, e-mail, password, and the hosts
+    // he joined before.
+    static void WriteProfile(const std::vector<std::string>& hosts = {}) {
+        PlayerProfile profile;
+        profile.UserName = "Ann";
+        profile.UserEmail = "ann@example.com";
+        profile.UserPassword = "s3cret";
+        if (!hosts.empty()) profile.HostAddress = hosts.front();
+        profile.Hosts = hosts;
+        std::string fault;
+        ASSERT_TRUE(WritePlayerProfile(profile, fault)) << fault;
+    }
+
+    // Internet mode from its button, with the scripted host on the game
+    // port and no club server.
+    void EnterInternetMode() {
+        ClickThroughWindow(Window->ComGameMode);
+        ASSERT_EQ(InternetMode, 1);
+        GamePort = Host.Port();
+        ClubDomain.clear();
+        ClubAddress.clear();
+    }
+
+    // Connect To Host: `typed` typed into the Game Host box and Continue;
+    // then general `pick` (9 the observer) chosen and the welcome closed.
+    void Join(int pick, const QString& typed = "127.0.0.1") {
+        Pacer.OnSlice = [pick] { AnswerStatusWindow(pick); };
+        const WhileModal dialog(
+            "OrbalGameForm",
+            [typed](QWidget& window) {
+                auto& form = static_cast<OrbalGameForm&>(window);
+                QLineEdit* box = form.TextServer->lineEdit();
+                // Into the box, all of it selected, and typed over.
+                ClickThroughWindow(box);
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(box, typed);
+                ClickThroughWindow(form.ComOkay);
+            },
+            CloseWindow);
+        ClickThroughWindow(Window->ComConnect);
+        Pacer.OnSlice = nullptr;
+    }
+
+    // The status window of the logon, answered as a player answers it.
+    static void AnswerStatusWindow(int pick) {
+        auto* form = qobject_cast<StatusForm*>(TopLevelWindowNamed("StatusForm"));
+        if (!form || !form->isVisible() || !form->ComOkay->isVisible()) return;
+        if (form->Face() == GeneralChooserFace) {
+            QRadioButton* option = form->Option1[pick - 1];
+            QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+        }
+        ClickThroughWindow(form->ComOkay);
+    }
+
+    // The window's point of country c's label point on the map.
+    QPoint LabelPointOf(int c) const {
+        const QPoint inMap(TwipsToPixelsRounded(CountryInfos[c].WorldSeeds.X[1]),
+                           TwipsToPixelsRounded(CountryInfos[c].WorldSeeds.Y[1]));
+        return Window->Picture1->mapTo(Window, inMap);
+    }
+
+    int ArrowsShown() const {
+        int shown = 0;
+        for (QLabel* arrow : {Window->ImageAttackLeft, Window->ImageAttackRight, Window->ImageAttackLeft2,
+                              Window->ImageAttackRight2})
+            shown += arrow->isVisibleTo(Window) ? 1 : 0;
+        return shown;
+    }
+
+    ScriptedGameHost Host;
+    BoxAnswerer Answerer;
+};
+
+TEST_F(ProgramJoining, InternetModeOffersConnectToHostAndTheGameHostBoxKeepsWhatWasTyped) {
+    // An older entry that begins like what the player types.
+    WriteProfile({"127.0.0.1:27656"});
+    EnterInternetMode();
+    EXPECT_EQ(Window->ComConnect->Caption().toStdString(), "Connect To Host");
+    Join(9, "127.0.0.1");
+    EXPECT_EQ(HostAddress, "127.0.0.1");
+    EXPECT_EQ(Host.FramesTagged("XJ4LOGON").size(), 1u);
+    EXPECT_EQ(GameRunning, -1);
+    EXPECT_EQ(Window->ComConnect->Caption().toStdString(), "Disconnect");
+    EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
+}
+
+TEST_F(ProgramJoining, OutsideHisTurnTheJoinerSeesTheHintOfEveryCountryTheMapShows) {
+    WriteProfile();
+    EnterInternetMode();
+    Join(4);
+    ASSERT_EQ(GameRunning, -1);
+    ASSERT_EQ(MyPlayer, 4);
+    ASSERT_EQ(CurrentPlayer, 3);
+    ASSERT_FALSE(Window->ContinentImages[1]->isEnabled());
+    int shown = 0;
+    for (int c = 1; c <= MaxCountries; ++c) {
+        const std::string name = CountryInfos[c].Name.Trimmed();
+        const QPoint at = LabelPointOf(c);
+        // Only the status log of internet play may lie over a country.
+        QWidget* under = Window->childAt(at);
+        if (under && (under == Window->FrameLog || Window->FrameLog->isAncestorOf(under))) continue;
+        QTest::mouseMove(Window->windowHandle(), at);
+        const int named = CountryAtWorldPoint(CountryInfos[c].WorldSeeds.X[1], CountryInfos[c].WorldSeeds.Y[1]);
+        ASSERT_GT(named, 0) << name;
+        EXPECT_EQ(Window->LabelStatusTop->text().toStdString(), CountryInfos[named].Name.Trimmed() + " - 6 Armies")
+            << name;
+        ++shown;
+    }
+    EXPECT_GT(shown, MaxCountries - 10);
+}
+
+TEST_F(ProgramJoining, TheLastAttackArrowsGoWhenTheHostDropsAndWhenTheGameIsWon) {
+    WriteProfile();
+    EnterInternetMode();
+    Join(9);
+    ASSERT_EQ(GameRunning, -1);
+    Host.SendToAll("XJ4_ATAC", " 12~! 14~!");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ArrowsShown() == 2; }, 5000));
+    Host.DropAll();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Program->Links.GameClient.Connected() && GameRunning == 0; }, 5000));
+    EXPECT_EQ(ArrowsShown(), 0) << "after the host went away";
+
+    Join(9);
+    ASSERT_EQ(GameRunning, -1);
+    Host.SendToAll("XJ4_ATAC", " 12~! 14~!");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ArrowsShown() == 2; }, 5000));
+    Host.SendToAll("XJ4_WINR", " 3~!");
+    ASSERT_TRUE(QTest::qWaitFor([] { return Winner == 3; }, 5000));
+    EXPECT_EQ(GameRunning, 0);
+    EXPECT_EQ(ArrowsShown(), 0) << "after the game was won";
+}
+
+}  // namespace
