@@ -6,7 +6,6 @@
 // with the host's tables swapped into the shared ones and back.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <string>
 
 #include "host_board.h"
@@ -67,10 +66,4 @@ BENCHMARK(JudgeConquest)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 BENCHMARK(JudgeWithdrawal)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 BENCHMARK(JudgeTransfer)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunHostBenchmarks(argc, argv); }

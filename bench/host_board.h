@@ -1,6 +1,9 @@
 #pragma once
-// What the game host benchmarks share: a status log that keeps nothing, and
-// a board on which the general on turn may move. Header only.
+// What the game host benchmarks share: a status log that keeps nothing, a
+// board on which the general on turn may move, and their main. Header only.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
 #include <string>
 
 #include "netplay/game_host.h"
@@ -31,4 +34,14 @@ inline void SetUpHostBenchBoard(GameHost& host) {
     for (int g = 1; g <= MaxGenerals; ++g) Players[g].Status = PlayerInPlay;
     CurrentPlayer = 2;
     host.Tables.TakeFromGame();
+}
+
+// Runs the benchmarks with a Qt event loop at hand (the host's timers and
+// sockets need one).
+inline int RunHostBenchmarks(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

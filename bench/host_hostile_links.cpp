@@ -368,10 +368,4 @@ BENCHMARK(HonestPlayUnder)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1000);
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunHostBenchmarks(argc, argv); }

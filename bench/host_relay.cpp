@@ -144,10 +144,4 @@ BENCHMARK(MinimalRelay)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterati
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunHostBenchmarks(argc, argv); }

@@ -136,7 +136,8 @@ TEST_F(GameHostConnections, AnAnsweredPromptIsUnloadedAtOnce) {
 // Bob, on turn with general 3, drops; the host answers the prompt.
 class DroppedOnHisTurn : public HostFixture {
 protected:
-    void DropBob(const std::function<void()>& whilePromptUp = {}) {
+    // Bob logs on and plays general 3, on turn.
+    void SeatBob() {
         HostAddress = "127.0.0.1";
         CurrentPlayer = 3;
         TurnNumber = 7;
@@ -144,6 +145,9 @@ protected:
         LogOn(*Bob, "bob", 3);
         Players[3].Name = "bob";
         Players[3].Kind = "h";
+    }
+    void DropBob(const std::function<void()>& whilePromptUp = {}) {
+        SeatBob();
         WhilePromptUp = whilePromptUp;
         Host->Hooks.ShowDisconnectPrompt = [this](std::int16_t face, const std::string& text) {
             Prompts.push_back(std::to_string(face) + "|" + text);
@@ -163,13 +167,7 @@ protected:
 TEST_F(DroppedOnHisTurn, AVanishedPlayerIsTakenAsGoneWithinTheTimeOut) {
     NetTimeout = 2;
     PromptAnswered = true;
-    HostAddress = "127.0.0.1";
-    CurrentPlayer = 3;
-    TurnNumber = 7;
-    Bob = &Connect(1);
-    LogOn(*Bob, "bob", 3);
-    Players[3].Name = "bob";
-    Players[3].Kind = "h";
+    SeatBob();
     // From now on nothing that reaches his machine is taken in or answered.
     sock_filter dropAll = BPF_STMT(BPF_RET | BPF_K, 0);
     const sock_fprog program{1, &dropAll};

@@ -82,6 +82,8 @@
 #include "rules/world_tables.h"
 #include "worldmap/world_map_menus.h"
 
+#include "board_arrangement.h"
+
 namespace {
 
 constexpr double DefaultWaitSeconds = 30.0;
@@ -278,27 +280,15 @@ private:
     }
 
     void Arrange(std::istringstream&) {
-        // The first country with a neighbour on its own continent.
-        int x = 0, y = 0;
-        for (int c = 1; c <= LoadedCountries() && x == 0; ++c)
-            for (int n = 1; n <= MaxNeighbours && x == 0; ++n) {
-                const int m = CountryInfos[c].Neighbours[n];
-                if (IsLoadedCountry(m) && CountryInfos[m].Continent == CountryInfos[c].Continent) {
-                    y = c;
-                    x = m;
-                }
-            }
+        const auto [first, second] = NeighboursOnOneContinent();
+        const int y = first;
+        const int x = second;
         if (x == 0) return Reply("fail no two neighbours on one continent");
         const auto give = [](int c, int owner, int armies) {
-            CountryState& country = Countries[c];
-            country.Owner = static_cast<std::int16_t>(owner);
-            country.SupportedPlayer = static_cast<std::int16_t>(owner);
-            country.Colour = Players[owner].Colour;
-            country.Ideology = Players[owner].Ideology;
-            country.Armies = static_cast<std::int16_t>(armies);
+            GiveCountry(c, owner, armies);
             // The computer playing the joiner's general finds nothing worth
             // attacking, so its turns stay short.
-            country.OccupationArmies = 99;
+            Countries[c].OccupationArmies = 99;
         };
         for (int c = 1; c <= LoadedCountries(); ++c) give(c, 1, 3);
         // A few more of the joiner's on X's continent, so he earns armies.

@@ -33,6 +33,7 @@
 #include "rules/window_state.h"
 #include "support/loopback_club_server.h"
 #include "event_pacer.h"
+#include "support/hosted_games.h"
 #include "support/scripted_game_host.h"
 #include "world_map_fixture.h"
 #include "worldmap/command_bar.h"
@@ -45,37 +46,6 @@ constexpr char kHostDidNotRespond[] = "Host Did Not Respond.  Disconnecting.";
 constexpr char kGameNotTransferred[] = "Game Did Not Transfer Properly.  Disconnecting.";
 constexpr char kMessageNotTransferred[] = "Message Did Not Transfer Properly.  Disconnecting.";
 constexpr char kRestricted[] = "Sorry, Connection Has Been Refused. Email This Game Host For More Information!";
-
-// A running game of eight generals: general 1 the host ("Hostman", human),
-// the others computer generals, `current` to move.
-SavedGame MakeGame(std::int16_t current) {
-    SavedGame game;
-    for (int c = 1; c <= MaxCountries; ++c) {
-        CountryState& country = game.Countries[c];
-        country.Owner = static_cast<std::int16_t>(c % MaxGenerals + 1);
-        country.Ideology = country.Owner;
-        country.Armies = 6;
-    }
-    game.PlayerCount = MaxGenerals;
-    game.CurrentPlayer = current;
-    game.TurnNumber = 4;
-    game.Difficulty = 1;
-    for (int g = 1; g <= MaxGenerals; ++g) {
-        Player& general = game.Players[g];
-        general.Name = g == 1 ? "Hostman" : "Computer " + std::to_string(g);
-        general.Kind = g == 1 ? PlayerKindHuman : PlayerKindComputer;
-        general.Status = PlayerInPlay;
-        general.Ideology = static_cast<std::int16_t>(g);
-        general.Photo = static_cast<std::int16_t>(g);
-        general.Flag = static_cast<std::int16_t>(g);
-    }
-    return game;
-}
-
-std::string Bytes(const SavedGame& game) {
-    const std::vector<std::uint8_t> packed = PackSavedGame(game);
-    return std::string(packed.begin(), packed.end());
-}
 
 class ClientConnectTest : public WorldMapWindowTest {
 protected:
@@ -91,7 +61,7 @@ protected:
         InstallStatusLog(&Log);
         GameRunning = 0;
         CountMapOpen = 0;
-        Host.Game = Bytes(MakeGame(0));
+        Host.Game = GameBytes(EightGeneralGame(0));
     }
 
     void TearDown() override {
@@ -276,9 +246,9 @@ protected:
 TEST_F(ClientConnectTest, FullLogonLoadsTheHostsGameAndTakesTheChosenGeneral) {
     Start();
     Joining("Ann");
-    SavedGame game = MakeGame(3);
+    SavedGame game = EightGeneralGame(3);
     game.Countries[7].Armies = 42;
-    Host.Game = Bytes(game);
+    Host.Game = GameBytes(game);
     Pick = 4;
     ClickConnect();
 
@@ -328,12 +298,12 @@ class TurnStateRows : public ClientConnectTest, public ::testing::WithParamInter
 TEST_P(TurnStateRows, TheScreenShowsWhoseTurnItIs) {
     const TurnRow row = GetParam();
     Start();
-    SavedGame game = MakeGame(row.Current);
+    SavedGame game = EightGeneralGame(row.Current);
     if (row.Pick == 9) {
         // Every general taken: the chooser offers nothing but the observer.
         for (int g = 2; g <= MaxGenerals; ++g) game.Players[g].Kind = PlayerKindHuman;
     }
-    Host.Game = Bytes(game);
+    Host.Game = GameBytes(game);
     if (row.Hosting) {
         IsHosting = -1;
         WriteProfile("Hostman");
@@ -392,9 +362,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ClientConnectTest, AChooserLeftAloneSendsItsPreselectionAndAnEmptyOneAnObserver) {
     Start();
     Joining("Ann");
-    SavedGame game = MakeGame(0);
+    SavedGame game = EightGeneralGame(0);
     game.Players[2].Kind = PlayerKindHuman;  // general 3 is the first one free
-    Host.Game = Bytes(game);
+    Host.Game = GameBytes(game);
     ChosenGeneral = "6";  // an older choice never counts
     ClickConnect();
     EXPECT_EQ(Host.FramesTagged("XJ4_IDEA")[0].Fields()[0], "3");
@@ -405,11 +375,11 @@ TEST_F(ClientConnectTest, ConfirmationsOfTheLogonInSeparateChunksStillLoadTheGam
     Start();
     Joining("Ann");
     Host.SplitLogonConfirmations = true;
-    SavedGame before = MakeGame(0);
-    SavedGame after = MakeGame(0);
+    SavedGame before = EightGeneralGame(0);
+    SavedGame after = EightGeneralGame(0);
     after.Countries[9].Armies = 77;
-    Host.Game = Bytes(before);
-    Host.GameAfterSave = Bytes(after);
+    Host.Game = GameBytes(before);
+    Host.GameAfterSave = GameBytes(after);
     Pick = 2;
     ClickConnect();
     ASSERT_EQ(Window->ComConnect->Caption().toStdString(), "Disconnect");
@@ -470,13 +440,13 @@ TEST_P(LogonFailures, LogTheirLineAndEndThroughTheDisconnection) {
 }
 
 SavedGame GameWithOwner12() {
-    SavedGame game = MakeGame(0);
+    SavedGame game = EightGeneralGame(0);
     game.Countries[1].Owner = 12;
     return game;
 }
 
 std::string WithGeneralCount(std::int16_t count) {
-    std::string bytes = Bytes(MakeGame(0));
+    std::string bytes = GameBytes(EightGeneralGame(0));
     bytes[SavedPlayerCountOffset] = static_cast<char>(count & 0xFF);
     bytes[SavedPlayerCountOffset + 1] = static_cast<char>(count >> 8);
     return bytes;
@@ -511,14 +481,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "Revu: Game Did Not Transfer Properly.  Disconnecting.", kGameNotTransferred},
         LogonFailure{"NineGenerals", [](ScriptedGameHost& h) { h.Game = WithGeneralCount(9); },
                      "Revu: Game Did Not Transfer Properly.  Disconnecting.", kGameNotTransferred},
-        LogonFailure{"OwnerTwelve", [](ScriptedGameHost& h) { h.Game = Bytes(GameWithOwner12()); },
+        LogonFailure{"OwnerTwelve", [](ScriptedGameHost& h) { h.Game = GameBytes(GameWithOwner12()); },
                      "Revu: Game Did Not Transfer Properly.  Disconnecting.", kGameNotTransferred}),
     [](const ::testing::TestParamInfo<LogonFailure>& info) { return std::string(info.param.Name); });
 
 TEST_F(ClientConnectTest, ARefusedTransferNeverReachesTheTables) {
     Start();
     Joining("Ann");
-    Host.Game = Bytes(GameWithOwner12());
+    Host.Game = GameBytes(GameWithOwner12());
     bool seen = false;
     Events.OnSlice = [&] { seen = seen || Countries[1].Owner == 12; };
     ClickConnect();
@@ -573,7 +543,7 @@ TEST_F(ClientConnectTest, AnEmptyProfileAlwaysAsksForThePlayerSetUpEvenWithTheGu
 
 TEST_F(ClientConnectTest, TheHostsOwnClientAsksOnlyForAMissingSetUpNeverForAHost) {
     Start();
-    Host.Game = Bytes(MakeGame(1));
+    Host.Game = GameBytes(EightGeneralGame(1));
     IsHosting = -1;
     HostAddress = "127.0.0.1";
     // No profile: the set-up comes first, cancelled it logs nobody on.

@@ -53,6 +53,7 @@
 #include "rules/window_state.h"
 #include "worldmap/online_turn_panel.h"
 #include "worldmap/world_map_menus.h"
+#include "support/board_arrangement.h"
 #include "support/free_port.h"
 
 namespace {
@@ -640,28 +641,13 @@ TEST_F(ProgramHosting, ALocalGamesLastEliminationDoesNotReachTheNextHostedGame) 
     ASSERT_EQ(Players[2].Status, PlayerOut);
     // The end of the game in reach: general 1 holds only X, with one army,
     // beside general 3's Y with 60; every other country is general 3's.
-    int x = 0;
-    int y = 0;
-    for (int c = 1; c <= LoadedCountries() && x == 0; ++c)
-        for (int n = 1; n <= MaxNeighbours && x == 0; ++n) {
-            const int m = CountryInfos[c].Neighbours[n];
-            if (IsLoadedCountry(m) && CountryInfos[m].Continent == CountryInfos[c].Continent) {
-                y = c;
-                x = m;
-            }
-        }
+    const auto [first, second] = NeighboursOnOneContinent();
+    const int y = first;
+    const int x = second;
     ASSERT_NE(x, 0);
-    const auto give = [](int c, int owner, int armies) {
-        CountryState& country = Countries[c];
-        country.Owner = static_cast<std::int16_t>(owner);
-        country.SupportedPlayer = static_cast<std::int16_t>(owner);
-        country.Colour = Players[owner].Colour;
-        country.Ideology = Players[owner].Ideology;
-        country.Armies = static_cast<std::int16_t>(armies);
-    };
-    for (int c = 1; c <= LoadedCountries(); ++c) give(c, 3, 3);
-    give(y, 3, 60);
-    give(x, 1, 1);
+    for (int c = 1; c <= LoadedCountries(); ++c) GiveCountry(c, 3, 3);
+    GiveCountry(y, 3, 60);
+    GiveCountry(x, 1, 1);
     NewArmies = 0;
 
     // He takes X from the continent window and occupies it: general 1 is

@@ -25,39 +25,12 @@
 #include "rules/saved_game_records.h"
 #include "rules/world_map_hits.h"
 #include "rules/world_tables.h"
+#include "support/hosted_games.h"
 #include "support/scripted_game_host.h"
 
 namespace {
 
 void CloseWindow(QWidget& window) { window.close(); }
-
-// A running game of eight generals on the generated world: general 1 the
-// host ("Hostman"), the others computer generals, `current` to move; every
-// country holds 6 armies.
-std::string HostedGame(std::int16_t current) {
-    SavedGame game;
-    for (int c = 1; c <= MaxCountries; ++c) {
-        CountryState& country = game.Countries[c];
-        country.Owner = static_cast<std::int16_t>(c % MaxGenerals + 1);
-        country.Ideology = country.Owner;
-        country.Armies = 6;
-    }
-    game.PlayerCount = MaxGenerals;
-    game.CurrentPlayer = current;
-    game.TurnNumber = 4;
-    game.Difficulty = 1;
-    for (int g = 1; g <= MaxGenerals; ++g) {
-        Player& general = game.Players[g];
-        general.Name = g == 1 ? "Hostman" : "Computer " + std::to_string(g);
-        general.Kind = g == 1 ? PlayerKindHuman : PlayerKindComputer;
-        general.Status = PlayerInPlay;
-        general.Ideology = static_cast<std::int16_t>(g);
-        general.Photo = static_cast<std::int16_t>(g);
-        general.Flag = static_cast<std::int16_t>(g);
-    }
-    const std::vector<std::uint8_t> packed = PackSavedGame(game);
-    return std::string(packed.begin(), packed.end());
-}
 
 class ProgramJoining : public AssembledProgramTest {
 protected:
@@ -65,7 +38,7 @@ protected:
 
     void SetUp() override {
         AssembledProgramTest::SetUp();
-        Host.Game = HostedGame(3);
+        Host.Game = GameBytes(EightGeneralGame(3));
     }
 
     // The joining player's profile: name, e-mail, password, and the hosts
