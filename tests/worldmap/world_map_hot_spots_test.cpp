@@ -5,12 +5,15 @@
 
 #include <QTest>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "assembled_program.h"
 #include "platform/twips.h"
 #include "rules/game_state.h"
 #include "rules/world_tables.h"
+#include "support/world_mask.h"
 
 namespace {
 
@@ -55,6 +58,32 @@ TEST_F(WorldMapHotSpots, AClickAtEveryCountrysLabelPointOpensItsOwnContinent) {
         ++checked;
     }
     EXPECT_EQ(checked, MaxCountries);
+}
+
+// Not only near its label point: a click anywhere on a country mostly opens
+// its own continent too (the middle of Greenland, Siberia, Patagonia).
+TEST_F(WorldMapHotSpots, MostOfEveryContinentsLandOpensIt) {
+    StartLocalGame();
+    ClickThroughWindow(Window->ComLocalTurn);
+    const std::vector<int> mask = WorldMask();
+    ASSERT_EQ(mask.size(), static_cast<std::size_t>(WorldMaskWidth) * WorldMaskHeight);
+    std::array<int, 7> land{};
+    std::array<int, 7> own{};
+    for (int y = 0; y < WorldMaskHeight; ++y)
+        for (int x = 0; x < WorldMaskWidth; ++x) {
+            const int c = mask[static_cast<std::size_t>(y) * WorldMaskWidth + x];
+            if (c == 0) continue;
+            const auto continent = static_cast<std::size_t>(CountryInfos[c].Continent);
+            ++land[continent];
+            // The widget a click there reaches.
+            if (Window->childAt(Window->Picture1->mapTo(Window, QPoint(x, y))) == Window->ContinentImages[continent])
+                ++own[continent];
+        }
+    for (std::size_t k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(Continents[k].Name.Trimmed());
+        ASSERT_GT(land[k], 0);
+        EXPECT_GE(100.0 * own[k] / land[k], 85.0);
+    }
 }
 
 }  // namespace

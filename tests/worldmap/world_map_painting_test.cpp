@@ -9,30 +9,15 @@
 #include "platform/resource_store.h"
 #include "platform/twips.h"
 #include "rules/turn_panel.h"
+#include "support/world_mask.h"
 #include "world_map_fixture.h"
 
 namespace {
 
 using WorldMapPainting = WorldMapWindowTest;
 
-constexpr int MapWidth = 784;
-constexpr int MapHeight = 416;
-
-// Reads the world mask: per pixel the country number, 0 for anything else.
-std::vector<int> WorldMask() {
-    const QImage image(QString(ZARVANIA_SOURCE_DIR) + "/tests/data/world_map_mask.png");
-    std::vector<int> owner;
-    if (image.format() != QImage::Format_Grayscale16) return owner;
-    owner.resize(static_cast<size_t>(image.width()) * image.height());
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const quint16*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int value = line[x];
-            owner[static_cast<size_t>(y) * image.width() + x] = value >= 1 && value <= MaxCountries ? value : 0;
-        }
-    }
-    return owner;
-}
+constexpr int MapWidth = WorldMaskWidth;
+constexpr int MapHeight = WorldMaskHeight;
 
 TEST_F(WorldMapPainting, WindowIsLaidOutFromItsBitmaps) {
     Window->LayOutFromBitmaps();
@@ -54,7 +39,7 @@ TEST_F(WorldMapPainting, WindowIsLaidOutFromItsBitmaps) {
     // The bar's buttons at their places.
     EXPECT_EQ(Window->ComNewLocalGame->geometry(), QRect(702, 482, 89, 52));
     EXPECT_EQ(Window->ComPass->geometry(), QRect(686, 140, 74, 31));
-    EXPECT_EQ(Window->ImageAsia->geometry(), QRect(434, 71, 234, 201));
+    EXPECT_EQ(Window->ImageAsia->geometry(), QRect(434, 18, 237, 254));
     // The map shows in the window as a player sees it.
     Window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));

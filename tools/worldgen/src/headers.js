@@ -5,7 +5,7 @@ const NAMES = ['', 'North America', 'South America', 'Africa', 'Europe', 'Asia',
 export function hotSpotsHeader(hot) {
   const r = hot.rects;
   const rows = [1, 2, 3, 4, 5, 6].map((k) => `    WorldHotSpot{${r[k].left}, ${r[k].top}, ${r[k].width}, ${r[k].height}},  // ${NAMES[k]}`);
-  return `${HEAD}// Continent hot spots of the world map picture, fitted to its countries' label points.
+  return `${HEAD}// Continent hot spots of the world map picture, fitted to its countries' label points\n// and grown over their land.
 #pragma once
 
 #include <array>

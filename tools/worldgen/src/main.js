@@ -9,7 +9,7 @@ import { buildWorldMap } from './world_map.js';
 import { buildContinentMap } from './continent_map.js';
 import { SEA, UNCLAIMED, DECOR } from './mapmodel.js';
 import { packCountry, packContinent } from './pack.js';
-import { fitHotSpots } from './hot_spots.js';
+import { fitHotSpots, growHotSpots, landCoverage } from './hot_spots.js';
 import { validate } from './validate.js';
 import { rgbPng, grey8Png, grey16Png } from './png.js';
 import { hotSpotsHeader, landLockedHeader } from './headers.js';
@@ -85,6 +85,16 @@ function main() {
 
   const points = recs.map((r, i) => ({ continent: r.continent, x: r.worldSeeds[0][0], y: r.worldSeeds[0][1], name: countries[i].name }));
   const hot = fitHotSpots(points, cfg.hotSpotPad * TW, wm.W * TW, wm.H * TW);
+  // A click anywhere on a country opens its continent, not only near its label point.
+  const continentOfNumber = new Map(countries.map((c) => [c.number, c.continent]));
+  const continentOf = (v) => continentOfNumber.get(v) ?? 0;
+  const share = () => {
+    const { land, own } = landCoverage(hot, worldPic.mask, wm.W, wm.H, continentOf, TW);
+    return CONTINENT_NAMES.map((name, i) => `${name} ${((100 * own[i + 1]) / land[i + 1]).toFixed(1)}%`).join(', ');
+  };
+  log(`land opening its own continent, around the label points: ${share()}`);
+  growHotSpots(hot, worldPic.mask, wm.W, wm.H, continentOf, points, TW);
+  log(`grown over the land: ${share()}`);
   hot.exceptions = hot.wrong.map((p) => p.name).filter((n) => cfg.hotSpotExceptions.includes(n));
 
   const errors = validate({ countryFile, continentFile, worldMap: worldPic, contMaps: contPics, hotSpots: hot });
