@@ -24,7 +24,9 @@ std::string ToStd(const QString& text) { return TextToGame(text); }
 
 // Probes begin after half the time without a word from the peer and go out
 // every sixth of it; after three unanswered, or once sent data has waited
-// the whole time unacknowledged, the system ends the connection.
+// twice the time unacknowledged, the system ends the connection. Twice: a
+// peer that only stops reading is the program's own to drop, after the time,
+// with its own reason.
 void SetKeepAliveTimes(QTcpSocket* socket, int seconds) {
 #if defined(TCP_KEEPIDLE) && defined(TCP_KEEPINTVL) && defined(TCP_KEEPCNT) && defined(TCP_USER_TIMEOUT)
     const int descriptor = static_cast<int>(socket->socketDescriptor());
@@ -32,7 +34,7 @@ void SetKeepAliveTimes(QTcpSocket* socket, int seconds) {
     const int idle = std::max(1, seconds / 2);
     const int interval = std::max(1, seconds / 6);
     const int probes = 3;
-    const unsigned int unacknowledged = static_cast<unsigned int>(seconds) * 1000u;
+    const unsigned int unacknowledged = static_cast<unsigned int>(seconds) * 2000u;
     ::setsockopt(descriptor, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
     ::setsockopt(descriptor, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
     ::setsockopt(descriptor, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
