@@ -80,7 +80,11 @@ TEST_F(BoxStatusLogTest, ContinentMapGetsACopyOnlyWhileOpen) {
 TEST_F(BoxStatusLogTest, ContinentMapBoxFollowsTheSameLimits) {
     CountMap.Text = std::string(11000, 'c');
     Log.LogToCountMap(std::string(1001, 'x'));
-    EXPECT_EQ(CountMap.Text, std::string(4000, 'c') + "\r\n" + std::string(1001, 'x'));
+    // Built in place: GCC 12 takes a chain of temporaries for an overflow.
+    std::string kept(4000, 'c');
+    kept += "\r\n";
+    kept.append(1001, 'x');
+    EXPECT_EQ(CountMap.Text, kept);
     CountMap.Text = "short";
     Log.LogToCountMap(std::string(12001, 'y'));
     EXPECT_EQ(CountMap.Text, std::string(12001, 'y'));

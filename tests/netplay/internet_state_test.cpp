@@ -8,7 +8,7 @@ namespace {
 TEST(InternetState, AFreshStateHoldsTheStartValues) {
     // Dirty a few values first, so the reset is what is tested.
     NetTimeout = 7;
-    VersionText = "x";
+    VersionText.assign(1, 'x');  // GCC 12 takes the assignment of a literal for an overflow
     InternetMode = 1;
     OnlineSaveSlot = 3;
     ConnectionSlots[5].State = SlotLoggedOn;

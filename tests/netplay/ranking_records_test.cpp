@@ -49,7 +49,8 @@ protected:
         for (int k = first; k <= last; ++k) Hold(k, g, 20, 0, g);
     }
     std::vector<std::string> ReportFields(const std::string& message) {
-        const std::string head = std::string(FrameHeaderText) + "XJ4_RANK~!";
+        std::string head(FrameHeaderText);
+        head += "XJ4_RANK~!";
         EXPECT_EQ(message.rfind(head, 0), 0u) << message;
         std::vector<std::string> f = SplitFields(message.substr(head.size(), message.size() - head.size() - 4));
         f.pop_back();
