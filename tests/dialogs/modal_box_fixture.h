@@ -9,8 +9,9 @@
 
 // Acts on a modal window while it is up: `act` runs on the first shown
 // window whose object name or class is `name`, which must take input. A
-// window still open after a few seconds is a failed test, closed by
-// `forceClose` so the test program never hangs. Lives around the call that
+// window still open after 20 seconds is a failed test, closed by
+// `forceClose` so the test program never hangs (an act that checks a whole
+// dialog can take several seconds on a loaded machine). Lives around the call that
 // shows the window.
 class WhileModal {
 public:
@@ -34,7 +35,7 @@ public:
             ForceClose(*window);
         });
         Poll->start();
-        Guard->start(5000);
+        Guard->start(20000);
     }
     ~WhileModal() {
         if (MustShow) {
