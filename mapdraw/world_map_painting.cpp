@@ -58,9 +58,7 @@ void LoadNumbered(int number, PictureBox& target) {
     const QImage& picture = KeptPicture(number);
     if (!picture.isNull()) target.SetPicture(picture);
 }
-}  // namespace
 
-namespace {
 // Every owned country in its owner's colour, in the map style, with
 // persistent drawing on around them; then the picture is refreshed.
 void PaintOwnedCountries(const WorldMapControls& map, PictureBox& picture) {

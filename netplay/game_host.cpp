@@ -69,7 +69,7 @@ GameHost::GameHost(TcpServerControl& server)
     Link.Dispatch = [this](int id, std::string_view tag, std::string_view payload) {
         if (AdmitMessage(id, tag, payload)) HandleRequest(id, tag, payload);
     };
-    Link.Note = [this](int id, const std::string& message) { Note(message, "Host: " + Server.RemoteHost(id)); };
+    Link.Note = [this](int id, const std::string& message) { Note(message, Peer(id)); };
     NotesTimer->setInterval(1000);
     QObject::connect(NotesTimer.get(), &QTimer::timeout, [this] { FlushNotes(); });
     Link.OnOutputFull = [this](int id) { DropLater(id, "Too Much Unread Data. Connection Closed. "); };
@@ -161,9 +161,7 @@ void GameHost::DropLogon(int s, const std::string& why) {
     // The program drops it itself, so no disconnected event follows.
     ++Generation[static_cast<std::size_t>(s)];
     Link.ForgetConnection(s);
-    Server.SetLinger(false);
-    Server.Disconnect(s);
-    Server.SetLinger(true);
+    Abort(s);
     FreeForLogon(s);
 }
 
@@ -253,9 +251,8 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
     // Every machine tells a general's player by as much of the general's name
     // as a connection keeps; general 1 is the host's own, taken only by its
     // own client.
-    const bool ownClient = Hooks.IsOwnClientConnection && Hooks.IsOwnClientConnection(id);
     bool taken = false;
-    for (int g = ownClient ? 2 : 1; g <= MaxGenerals && !taken; ++g)
+    for (int g = IsOwnClient(id) ? 2 : 1; g <= MaxGenerals && !taken; ++g)
         taken = KeptName(Players[static_cast<std::size_t>(g)].Name.Text()) == name;
     if (taken) {
         HostSendTo(ConnectReply(kDuplicate), id);

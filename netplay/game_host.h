@@ -133,6 +133,8 @@ public:
     void HostSendPlayerIndex(int id);
     // Nothing goes to a connection on its way out.
     void HostSendTo(const std::string& text, int id);
+    // Connection `id` is this program's own client.
+    bool IsOwnClient(int id) const { return Hooks.IsOwnClientConnection && Hooks.IsOwnClientConnection(id); }
 
     // Drops connections left logging on longer than twice NetTimeout and
     // frees their slots. Runs before every logon and with every sweep.
@@ -174,6 +176,9 @@ private:
     void MakeRoomFor(int id);
     // Logs `why` and drops the connection once the running handler is done.
     void DropLater(int id, const std::string& why);
+    // Logs `why` and drops the connection at once, like any other leave
+    // (for one that is not being read yet).
+    void CloseNow(int id, const std::string& why);
     void RunPendingDrops();
     // Drops at once without handing over what is unsent.
     void Abort(int id);

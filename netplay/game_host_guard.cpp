@@ -30,7 +30,7 @@ void GameHost::HostSendTo(const std::string& text, int id) {
 bool GameHost::Charge(int id, double characters) {
     ConnectionWatch& watch = Watch[At(id)];
     // The host's own client plays the computer generals at full speed.
-    if (Hooks.IsOwnClientConnection && Hooks.IsOwnClientConnection(id)) return true;
+    if (IsOwnClient(id)) return true;
     const double now = CurrentPacer().Now();
     watch.ChatAllowance =
         std::min(ChatBurstCharacters, watch.ChatAllowance + (now - watch.ChatCountedAt) * ChatCharactersPerSecond);
@@ -76,10 +76,7 @@ bool GameHost::AddressFull(int id) {
         if (s != id && Server.Connected(s) && !Watch[At(s)].Leaving && Server.RemoteHost(s) == address) ++others;
     }
     if (others < MaxConnectionsPerAddress) return false;
-    Note("Too Many Connections From This Address. Connection Closed. ", "Host: " + address);
-    Watch[At(id)].Leaving = true;
-    Abort(id);
-    OnDisconnected(id);
+    CloseNow(id, "Too Many Connections From This Address. Connection Closed. ");
     return true;
 }
 
@@ -94,20 +91,23 @@ void GameHost::MakeRoomFor(int id) {
         const ConnectionSlot& slot = ConnectionSlots[At(s)];
         if (slot.State == SlotFree) {
             if (oldest == 0 || Watch[At(s)].ConnectedAt < Watch[At(oldest)].ConnectedAt) oldest = s;
-        } else if (slot.State == SlotLoggedOn && slot.PlayerSlot == 9 &&
-                   !(Hooks.IsOwnClientConnection && Hooks.IsOwnClientConnection(s))) {
+        } else if (slot.State == SlotLoggedOn && slot.PlayerSlot == 9 && !IsOwnClient(s)) {
             if (silent == 0 || Watch[At(s)].HeardAt < Watch[At(silent)].HeardAt) silent = s;
         }
     }
-    const int closed = oldest != 0 ? oldest : silent;
-    if (closed == 0) return;
-    Note(oldest != 0 ? "Too Many Connections Without Logon. Connection Closed. "
-                     : "Every Connection Taken: Silent Observer Closed. ",
-         "Host: " + Server.RemoteHost(closed));
-    Watch[At(closed)].Leaving = true;
-    Abort(closed);
     // Like any other leave: an observer's is announced.
-    OnDisconnected(closed);
+    if (oldest != 0) {
+        CloseNow(oldest, "Too Many Connections Without Logon. Connection Closed. ");
+    } else if (silent != 0) {
+        CloseNow(silent, "Every Connection Taken: Silent Observer Closed. ");
+    }
+}
+
+void GameHost::CloseNow(int id, const std::string& why) {
+    Note(why, Peer(id));
+    Watch[At(id)].Leaving = true;
+    Abort(id);
+    OnDisconnected(id);
 }
 
 void GameHost::DropLater(int id, const std::string& why) {

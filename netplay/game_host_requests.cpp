@@ -40,7 +40,7 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
         // A second logon on a connection would throw away its seat and
         // leave its general with nobody.
         if (joining) {
-            Note("Logon Refused: " + SlotName(id) + " Is Already Logged On.", "Host: " + Server.RemoteHost(id));
+            Note("Logon Refused: " + SlotName(id) + " Is Already Logged On.", Peer(id));
             return;
         }
         HostHandleLogon(payload, id);
@@ -99,7 +99,7 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
     } else if (tag == "XJ4_CONF") {
         // The host shares AckReceived with its own client: nobody else may
         // answer the own client's sends.
-        if (Hooks.IsOwnClientConnection && Hooks.IsOwnClientConnection(id)) AckReceived = -1;
+        if (IsOwnClient(id)) AckReceived = -1;
     } else if (tag == "XJ4_RING") {
         // An echo for players only: before logon it would answer anyone.
         if (loggedOn) HostSendTo(FrameMessage("XJ4_RING", payload), id);
@@ -110,7 +110,7 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
 // than what came in, so the host looks before it acts.
 bool GameHost::FitsEveryClient(int id, const std::string& message, const char* what) {
     if (message.size() <= LongestLinkMessage) return true;
-    Note(std::string(what) + " Refused: Too Long.", "Host: " + Server.RemoteHost(id));
+    Note(std::string(what) + " Refused: Too Long.", Peer(id));
     return false;
 }
 
@@ -136,14 +136,14 @@ void GameHost::PrivateChat(int id, std::string_view payload) {
 bool GameHost::GeneralChoice(int id, std::string_view payload) {
     const std::optional<GeneralChoiceFields> choice = ReadGeneralChoice(payload);
     if (!choice) {
-        Note("General Choice Refused: Malformed.", "Host: " + Server.RemoteHost(id));
+        Note("General Choice Refused: Malformed.", Peer(id));
         return false;
     }
     const int n = choice->General;
     bool allowed = n == 9;
     if (n == 1) {
         // General 1 is the host's own, taken by its own client link.
-        allowed = Hooks.IsOwnClientConnection && Hooks.IsOwnClientConnection(id);
+        allowed = IsOwnClient(id);
     } else if (n >= 2 && n <= MaxGenerals && n <= PlayerCount) {
         const Player& general = Players[static_cast<std::size_t>(n)];
         allowed = general.Status == PlayerInPlay && general.Kind.Trimmed() == PlayerKindComputer;
@@ -158,7 +158,7 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
     // marked as a person's with nobody playing it.
     if (SlotOf(id).PlayerSlot != 0) allowed = false;
     if (!allowed) {
-        Note("General Choice Refused: " + std::to_string(n) + ".", "Host: " + Server.RemoteHost(id));
+        Note("General Choice Refused: " + std::to_string(n) + ".", Peer(id));
         return false;
     }
     // Every table learns the name the connection logged on with, never the
@@ -170,7 +170,7 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
     if (n != 9) HostBroadcast(relay);
     SlotOf(id).PlayerSlot = static_cast<std::int16_t>(n);
     if (n != 9) RecordGeneralChoice(n, SlotOf(id).UserName.Text());
-    const std::string prefix = "Host: " + Server.RemoteHost(id);
+    const std::string prefix = Peer(id);
     Note("User " + SlotName(id) + " Logged Onto System. ", prefix);
     Note(DescribeClientVersion(named), prefix);
     AnnounceJoin(id);
@@ -178,14 +178,14 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
 }
 
 bool GameHost::MoveNoticeAllowed(int id, std::string_view tag, std::string_view payload) {
-    const bool own = Hooks.IsOwnClientConnection && Hooks.IsOwnClientConnection(id);
+    const bool own = IsOwnClient(id);
     const bool onTurn = CurrentPlayer >= 1 && CurrentPlayer <= MaxGenerals && SlotOf(id).PlayerSlot == CurrentPlayer;
     // Read as every client reads it: the host relays only what all apply.
     const bool fieldsOk =
         tag == "XJ4_ATAC" ? ReadAttackNotice(payload).has_value() : ReadMoveNotice(tag, payload).has_value();
     if (!own && !onTurn) {
         Note("Notice Refused: " + std::string(tag) + " From " + SlotName(id) + ", Whose Turn It Is Not.",
-             "Host: " + Server.RemoteHost(id));
+             Peer(id));
         return false;
     }
     if (!fieldsOk) {
@@ -203,7 +203,7 @@ bool GameHost::MoveNoticeAllowed(int id, std::string_view tag, std::string_view 
 
 void GameHost::Refused(int id, std::string_view tag, const std::string& why) {
     Note("Notice Refused: " + std::string(tag) + " From " + SlotName(id) + " " + why + ".",
-         "Host: " + Server.RemoteHost(id));
+         Peer(id));
 }
 
 void GameHost::OnDisconnected(int id) {

@@ -13,9 +13,7 @@ HostRequestHooks RequestHooksOf(GameHost& host) {
     HostRequestHooks hooks;
     hooks.Broadcast = [&host](const std::string& message) { host.HostBroadcast(message); };
     hooks.SendTo = [&host](const std::string& message, int id) { host.HostSendTo(message, id); };
-    hooks.IsOwnConnection = [&host](int id) {
-        return host.Hooks.IsOwnClientConnection && host.Hooks.IsOwnClientConnection(id);
-    };
+    hooks.IsOwnConnection = [&host](int id) { return host.IsOwnClient(id); };
     // The pass request runs on the host's tables already.
     hooks.ForcedSurrender = [&host](int from, int to) { ApplyHostSurrender(from, to, host.Tables.Moves()); };
     return hooks;

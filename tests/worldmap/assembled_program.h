@@ -32,6 +32,7 @@
 #include "dialogs/zarvan_query.h"
 #include "platform/push_button.h"
 #include "platform/qt_link_opener.h"
+#include "platform/twips.h"
 #include "rules/app_state.h"
 #include "rules/fixture_world.h"
 #include "rules/game_state.h"
@@ -43,6 +44,7 @@
 #include "rules/sound.h"
 #include "rules/sound_options.h"
 #include "rules/window_state.h"
+#include "rules/world_tables.h"
 #include "worldmap/cont_map.h"
 
 // The event-running instant clock that also presses a key on the splash
@@ -248,6 +250,13 @@ protected:
             },
             [](QWidget& window) { window.close(); });
         ClickThroughWindow(Window->ComNewLocalGame);
+    }
+
+    // The world map window's point of country c's label point.
+    QPoint LabelPointOf(int c) const {
+        const QPoint inMap(TwipsToPixelsRounded(CountryInfos[c].WorldSeeds.X[1]),
+                           TwipsToPixelsRounded(CountryInfos[c].WorldSeeds.Y[1]));
+        return Window->Picture1->mapTo(Window, inMap);
     }
 
     TemporaryProgramFolder Folder;

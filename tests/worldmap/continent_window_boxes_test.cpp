@@ -19,7 +19,6 @@
 #include "rules/game_state.h"
 #include "rules/turn_panel.h"
 #include "rules/world_map_hits.h"
-#include "platform/twips.h"
 #include "rules/window_state.h"
 #include "rules/world_tables.h"
 #include "support/scripted_game_host.h"
@@ -70,10 +69,8 @@ protected:
     int SouthAmericanUnderItsSpot(QPoint& at) const {
         QLabel* spot = Window->ContinentImages[2];
         for (int c = Continents[2].FirstCountry; c <= Continents[2].LastCountry; ++c) {
-            const QPoint inMap(TwipsToPixelsRounded(CountryInfos[c].WorldSeeds.X[1]),
-                               TwipsToPixelsRounded(CountryInfos[c].WorldSeeds.Y[1]));
             if (CountryAtWorldPoint(CountryInfos[c].WorldSeeds.X[1], CountryInfos[c].WorldSeeds.Y[1]) != c) continue;
-            at = Window->Picture1->mapTo(Window, inMap);
+            at = LabelPointOf(c);
             if (Window->childAt(at) == spot) return c;
         }
         return 0;

@@ -8,7 +8,6 @@
 #include <QTest>
 
 #include "assembled_program.h"
-#include "platform/twips.h"
 #include "rules/game_state.h"
 #include "rules/world_tables.h"
 
@@ -61,10 +60,7 @@ TEST_F(ProgramHoverPanel, ThePanelGoesWhenThePointerLeavesTheWindowAndWhenTheWin
     ClickThroughWindow(map->Com_To_World_Map);
     ASSERT_FALSE(map->isVisible());
     // The same continent again from its hot spot, the pointer kept off the map.
-    const QPoint at = Window->Picture1->mapTo(
-        Window, QPoint(TwipsToPixelsRounded(CountryInfos[ShownContinentFirst].WorldSeeds.X[1]),
-                       TwipsToPixelsRounded(CountryInfos[ShownContinentFirst].WorldSeeds.Y[1])));
-    QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, {}, LabelPointOf(ShownContinentFirst));
     map = LoadedCountMap();
     ASSERT_TRUE(map && map->isVisible());
     ASSERT_EQ(CountryInfos[ShownContinentFirst].Continent, continent);

@@ -19,7 +19,6 @@
 #include "dialogs/dialog_chrome.h"
 #include "dialogs/modal_box_fixture.h"
 #include "platform/push_button.h"
-#include "platform/twips.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/saved_game_records.h"
@@ -93,13 +92,6 @@ protected:
             QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
         }
         ClickThroughWindow(form->ComOkay);
-    }
-
-    // The window's point of country c's label point on the map.
-    QPoint LabelPointOf(int c) const {
-        const QPoint inMap(TwipsToPixelsRounded(CountryInfos[c].WorldSeeds.X[1]),
-                           TwipsToPixelsRounded(CountryInfos[c].WorldSeeds.Y[1]));
-        return Window->Picture1->mapTo(Window, inMap);
     }
 
     int ArrowsShown() const {

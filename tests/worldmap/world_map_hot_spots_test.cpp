@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "assembled_program.h"
-#include "platform/twips.h"
 #include "rules/game_state.h"
 #include "rules/world_tables.h"
 #include "support/world_mask.h"
@@ -20,13 +19,6 @@ namespace {
 class WorldMapHotSpots : public AssembledProgramTest {
 protected:
     WorldMapHotSpots() : AssembledProgramTest(true) {}
-
-    // The window's point of country c's label point on the map.
-    QPoint LabelPointOf(int c) const {
-        const QPoint inMap(TwipsToPixelsRounded(CountryInfos[c].WorldSeeds.X[1]),
-                           TwipsToPixelsRounded(CountryInfos[c].WorldSeeds.Y[1]));
-        return Window->Picture1->mapTo(Window, inMap);
-    }
 
     BoxAnswerer Answerer;
 };
