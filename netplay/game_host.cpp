@@ -60,7 +60,8 @@ GameHost::GameHost(TcpServerControl& server)
       Link(server),
       SweepTimer(std::make_unique<QTimer>()),
       DropTimer(std::make_unique<QTimer>()),
-      NotesTimer(std::make_unique<QTimer>()) {
+      NotesTimer(std::make_unique<QTimer>()),
+      FollowUpTimer(std::make_unique<QTimer>()) {
     // A connection on its way out is not read any more.
     Link.AdmitPiece = [this](int id, std::size_t) {
         return ValidId(id) && !Watch[static_cast<std::size_t>(id)].Leaving;
@@ -75,6 +76,9 @@ GameHost::GameHost(TcpServerControl& server)
     Link.OnOutputFull = [this](int id) { DropLater(id, "Too Much Unread Data. Connection Closed. "); };
     SweepTimer->setInterval(ConnectionSweepMilliseconds);
     QObject::connect(SweepTimer.get(), &QTimer::timeout, [this] { SweepConnections(); });
+    // Often enough that an answer to the prompt acts at once.
+    FollowUpTimer->setInterval(20);
+    QObject::connect(FollowUpTimer.get(), &QTimer::timeout, [this] { RunLeaveFollowUps(); });
     DropTimer->setSingleShot(true);
     DropTimer->setInterval(0);
     QObject::connect(DropTimer.get(), &QTimer::timeout, [this] { RunPendingDrops(); });
@@ -141,60 +145,70 @@ void GameHost::DropConnection(int id) {
     OnDisconnected(id);
 }
 
-// A slot that is neither logging on nor logged on: its general goes back to
-// the computer and the slot is emptied.
+// A slot that is neither logging on nor logged on is emptied. Its general,
+// if it had one, was handed back when its player left.
 void GameHost::FreeForLogon(int id) {
-    ConnectionSlot& slot = SlotOf(id);
-    const int g = slot.PlayerSlot;
-    if (g >= 1 && g <= MaxGenerals) {
-        Players[static_cast<std::size_t>(g)].Kind = PlayerKindComputer;
-        Players[static_cast<std::size_t>(g)].Name = GeneralNames[static_cast<std::size_t>(g)].Trimmed();
-    }
     ClearSlot(id);
-    slot.State = SlotFree;
+    SlotOf(id).State = SlotFree;
 }
 
-void GameHost::DropLogon(int s, const std::string& why) {
-    const std::string address = TrimBlanks(SlotOf(s).PeerAddress.Text());
-    Note(why, "Host: " + address);
-    StalledAddresses[address] = CurrentPacer().Now() + StalledLogonWaitSeconds;
-    // The program drops it itself, so no disconnected event follows.
-    ++Generation[static_cast<std::size_t>(s)];
-    Link.ForgetConnection(s);
-    Abort(s);
-    FreeForLogon(s);
-}
+namespace {
 
-bool GameHost::WaitsBehind(const std::string& address) const {
-    const auto found = StalledAddresses.find(address);
-    return found != StalledAddresses.end() && found->second > CurrentPacer().Now();
-}
+// The steps of a joiner's logon after it was accepted, as his program takes
+// them; after the first transfer he chooses his general, after his choice he
+// reads his welcome, each in a status window.
+constexpr std::string_view LogonSteps[] = {"XJ4_RES2", "XJ4_REST", "XJ4_IDEA", "XJ4_RES2", "XJ4_REST", "XJ4_PSTA"};
+constexpr int ChoosingStep = 2;
+constexpr int WelcomedStep = 3;
 
-bool GameHost::AnotherWaits(int id) const {
-    const double now = CurrentPacer().Now();
-    for (int s = 1; s <= MaxConnections; ++s) {
-        const ConnectionWatch& watch = Watch[static_cast<std::size_t>(s)];
-        if (s == id || watch.Leaving || watch.ToldBusyAt < 0 || now - watch.ToldBusyAt > LogonRetrySeconds) continue;
-        if (SlotOf(s).State == SlotFree && Server.Connected(s) && !WaitsBehind(Server.RemoteHost(s))) return true;
+}  // namespace
+
+void GameHost::LogonStepMade(int id, std::string_view tag) {
+    ConnectionWatch& watch = Watch[static_cast<std::size_t>(id)];
+    if (SlotOf(id).State != SlotLoggingOn) return;
+    // The next step of that kind, whatever was left out before it; a step
+    // taken again is no step.
+    for (int k = watch.LogonStep; k < static_cast<int>(std::size(LogonSteps)); ++k) {
+        if (LogonSteps[k] != tag) continue;
+        watch.LogonStep = k + 1;
+        watch.LogonStepAt = CurrentPacer().Now();
+        return;
     }
-    return false;
+}
+
+bool GameHost::LogonStalled(int id, double beyond) const {
+    if (!ValidId(id) || SlotOf(id).State != SlotLoggingOn || IsOwnClient(id)) return false;
+    const ConnectionWatch& watch = Watch[static_cast<std::size_t>(id)];
+    const bool windowShown = watch.LogonStep == ChoosingStep || watch.LogonStep == WelcomedStep;
+    const double allowed = LogonStepSeconds + (windowShown ? StatusWindowSeconds : 0.0) + beyond;
+    return CurrentPacer().Now() - watch.LogonStepAt > allowed;
 }
 
 void GameHost::DropStalledLogons() {
-    const double now = CurrentPacer().Now();
-    const double limit = 2.0 * NetTimeout;
+    // The joiner's program gives up on an answer after NetTimeout.
+    const double beyond = std::max<double>(NetTimeout, 1.0);
     for (int s = 1; s <= MaxConnections; ++s) {
-        if (SlotOf(s).State != SlotLoggingOn) continue;
-        if (now - LogonSince[static_cast<std::size_t>(s)] <= limit) continue;
-        DropLogon(s, "Logon Timed Out. Connection Closed. ");
+        if (Watch[static_cast<std::size_t>(s)].Leaving || !LogonStalled(s, beyond)) continue;
+        CloseNow(s, "Logon Timed Out. Connection Closed. ");
     }
-    std::erase_if(StalledAddresses, [now](const auto& entry) { return entry.second <= now; });
+}
+
+bool GameHost::NameTaken(int id, const std::string& name) const {
+    // Every machine tells a general's player by as much of the general's
+    // name as a connection keeps; general 1 is the host's own, taken only by
+    // its own client.
+    for (int g = IsOwnClient(id) ? 2 : 1; g <= MaxGenerals; ++g)
+        if (KeptName(Players[static_cast<std::size_t>(g)].Name.Text()) == name) return true;
+    // Private lines go by name, and chat is shown under it: one connection
+    // a name, whatever it watches or plays.
+    for (int s = 1; s <= MaxConnections; ++s)
+        if (s != id && SlotOf(s).State != SlotFree && SlotName(s) == name) return true;
+    return false;
 }
 
 void GameHost::HostHandleLogon(std::string_view payload, int id) {
     DropStalledLogons();
     const std::string peer = Server.RemoteHost(id);
-    const bool behind = WaitsBehind(peer);
     int underWay = 0;
     for (int s = 1; s <= MaxConnections; ++s) {
         const std::int16_t state = SlotOf(s).State;
@@ -205,13 +219,9 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
         }
         FreeForLogon(s);
     }
-    // A logon that ran out once may not keep a player out again.
-    if (underWay != 0 && !behind && WaitsBehind(TrimBlanks(SlotOf(underWay).PeerAddress.Text()))) {
-        DropLogon(underWay, "Logon Made Way For Another. Connection Closed. ");
-        underWay = 0;
-    }
-    if (underWay != 0 || (behind && AnotherWaits(id))) {
-        Watch[static_cast<std::size_t>(id)].ToldBusyAt = CurrentPacer().Now();
+    // A logon that keeps making its steps holds the others back; one that
+    // has stalled makes way below, once this one passes its checks.
+    if (underWay != 0 && !LogonStalled(underWay)) {
         HostSendTo(ConnectReply(kBusy), id);
         return;
     }
@@ -248,13 +258,9 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
         Note("Connection Refused. Game In Progress.", prefix);
         return;
     }
-    // Every machine tells a general's player by as much of the general's name
-    // as a connection keeps; general 1 is the host's own, taken only by its
-    // own client.
-    bool taken = false;
-    for (int g = IsOwnClient(id) ? 2 : 1; g <= MaxGenerals && !taken; ++g)
-        taken = KeptName(Players[static_cast<std::size_t>(g)].Name.Text()) == name;
-    if (taken) {
+    // Before the names are compared: a stalled logon holds none.
+    if (underWay != 0) CloseNow(underWay, "Logon Made Way For Another. Connection Closed. ");
+    if (NameTaken(id, name)) {
         HostSendTo(ConnectReply(kDuplicate), id);
         Note("Connection Refused. Duplicate User Name.", prefix);
         return;
@@ -263,7 +269,8 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
     record.PeerAddress = peer;
     record.State = SlotLoggingOn;
     SlotOf(id) = record;
-    LogonSince[static_cast<std::size_t>(id)] = CurrentPacer().Now();
+    Watch[static_cast<std::size_t>(id)].LogonStep = 0;
+    Watch[static_cast<std::size_t>(id)].LogonStepAt = CurrentPacer().Now();
     HostSendTo(ConnectReply("Welcome, " + name + "."), id);
     HostSendTo(FrameMessage("XJ4_TEXT", WelcomeText()), id);
     Confirm(id);

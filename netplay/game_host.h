@@ -1,9 +1,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "netplay/host_log_lines.h"
 #include "netplay/host_tables.h"
 #include "platform/tcp_control.h"
+#include "rules/internet_state.h"
 
 class QTimer;
 
@@ -39,8 +41,9 @@ struct GameHostHooks {
 
     // The status window's disconnect prompt: face 2 ("Use Computer" /
     // "Wait") or 3 (a notice). Show puts one up top-most with `text` and
-    // returns its number; it stays up beside any other until Unload closes
-    // it. Answered is true once that window has hidden one of its buttons.
+    // returns its number; it stays up until Unload closes it. Answered is
+    // true once that window has hidden one of its buttons. The host shows
+    // one at a time, from the event loop, never inside a network event.
     std::function<int(std::int16_t face, const std::string& text)> ShowDisconnectPrompt;
     std::function<bool(int prompt)> DisconnectPromptAnswered;
     // Face 2 was answered "Wait" (its other button hidden).
@@ -67,20 +70,22 @@ struct GameHostHooks {
 };
 
 // How long the host's disconnect prompt stays up at most.
-inline constexpr double DisconnectPromptSeconds = 20.0;
+inline constexpr double DisconnectPromptSeconds = StatusWindowSeconds;
 // After "Wait", how long until the prompt is offered again while the
 // dropped player has not come back.
 inline constexpr double DroppedTurnReofferSeconds = 60.0;
-// The pause after a leave notice before the slot is cleared.
+// The pause after a leave notice before the host is told about it.
 inline constexpr double LeavePauseSeconds = 0.5;
 // A connection refused a logon may ask again this long after (the player's
 // program pauses 15 seconds when another logon is under way).
 inline constexpr double LogonRetrySeconds = 20.0;
-// A connection whose logon ran out, or that was dropped while its logon was
-// under way, and its address, wait this long behind every other logon: no
-// logon of theirs is taken while another connection waits for its turn, and
-// a logon of theirs under way makes way for anyone who asks.
-inline constexpr double StalledLogonWaitSeconds = 600.0;
+// A logon under way has stalled once it has gone this long without its next
+// step where the joiner's program takes it at once (a round trip and a
+// game's transfer), or this long beyond the status window the program shows
+// before it (its general chooser, its welcome). A stalled logon makes way
+// for anyone who asks, and the host closes it once it has stalled for
+// NetTimeout more; one that keeps making its steps is never closed.
+inline constexpr double LogonStepSeconds = 3.0;
 // Connections from one address at most: players behind one home router
 // still fit a whole game of eight generals and a few observers.
 inline constexpr int MaxConnectionsPerAddress = 12;
@@ -136,9 +141,19 @@ public:
     // Connection `id` is this program's own client.
     bool IsOwnClient(int id) const { return Hooks.IsOwnClientConnection && Hooks.IsOwnClientConnection(id); }
 
-    // Drops connections left logging on longer than twice NetTimeout and
-    // frees their slots. Runs before every logon and with every sweep.
+    // Closes, like any other leave, every logon that has stalled for
+    // NetTimeout. Runs before every logon and with every sweep.
     void DropStalledLogons();
+    // Connection `id`'s logon is under way and has not made its next step
+    // in time, `beyond` seconds past LogonStepSeconds and the status window
+    // before the step; never the host's own client, whose welcome waits for
+    // the host himself.
+    bool LogonStalled(int id, double beyond = 0) const;
+    // What the host still has to do after leaves, one after the other: the
+    // pause, the conquests a dropped player left empty, the prompt or notice
+    // and its answer. Runs on a timer; tests may run it at once.
+    void RunLeaveFollowUps();
+    bool LeaveFollowUpsPending() const { return !FollowUps.empty() || Shown.has_value(); }
     // Closes, like any other leave, the connections that spoil the game
     // for the others: one that has not asked to log on within NetTimeout of
     // connecting, and one whose peer has read nothing for NetTimeout while
@@ -150,11 +165,28 @@ private:
     struct ConnectionWatch {
         double ConnectedAt = 0;
         double LogonAskedAt = -1;  // its last "XJ4LOGON"; -1: none yet
-        double ToldBusyAt = -1;  // its last logon refused for another's; -1: none
         double HeardAt = 0;  // its last message, or its connection
         double ChatAllowance = 0;  // characters it may send now
         double ChatCountedAt = 0;
+        int LogonStep = 0;  // the steps its logon under way has made
+        double LogonStepAt = 0;  // when it was accepted or made its last step
         bool Leaving = false;  // to be dropped; not heard any more
+    };
+    // What is still to be done after a player left a seated general, or
+    // after "Wait" when the prompt is due again.
+    struct LeaveFollowUp {
+        int General = 0;
+        std::string UserName;
+        std::int16_t Turn = 0;  // the game's turn when he left
+        double Due = 0;  // not before this time
+        bool TakenOver = false;  // the computer's since the leave
+        bool OfferAgain = false;  // only the prompt, offered again
+    };
+    struct ShownWindow {
+        int Prompt = 0;
+        std::int16_t Face = 0;
+        double Since = 0;
+        LeaveFollowUp Of;
     };
     // False for a message the host does not hear: from a connection on its
     // way out, or past the connection's allowance (which drops it).
@@ -171,8 +203,10 @@ private:
     // MaxConnectionsPerAddress others already; true when it did.
     bool AddressFull(int id);
     // Keeps a connection id free for a player: when none is left, the
-    // oldest connection that has not logged on goes, else the observer
-    // silent longest.
+    // oldest connection that never asked to log on goes; else, of those
+    // that hold no general (observers, logged on without a choice, waiting
+    // to log on), the newest from the address that holds the most. A
+    // seated player, a logon under way and the host's own client never go.
     void MakeRoomFor(int id);
     // Logs `why` and drops the connection once the running handler is done.
     void DropLater(int id, const std::string& why);
@@ -184,13 +218,10 @@ private:
     void Abort(int id);
     void ClearSlot(int id);
     void FreeForLogon(int id);
-    // Closes connection `s`, whose logon is under way, and lets its address
-    // wait behind every other logon.
-    void DropLogon(int s, const std::string& why);
-    bool WaitsBehind(const std::string& address) const;
-    // Another connection than `id`, not one that waits behind, was told
-    // lately to try again and will.
-    bool AnotherWaits(int id) const;
+    // A logon under way answered by the host moved on to its next step.
+    void LogonStepMade(int id, std::string_view tag);
+    // A name some connection other than `id` holds, or a general's.
+    bool NameTaken(int id, const std::string& name) const;
     void Confirm(int id);
     // False, with a line, for a message longer than every client takes.
     bool FitsEveryClient(int id, const std::string& message, const char* what);
@@ -199,9 +230,18 @@ private:
     bool GeneralChoice(int id, std::string_view payload);
     bool MoveNoticeAllowed(int id, std::string_view tag, std::string_view payload);
     void Refused(int id, std::string_view tag, const std::string& why);
-    void TakeOver(int general, const std::string& userName);
+    // The player of general `g` has gone (logged on or still logging on):
+    // the general is the computer's at once, everybody is told, and the
+    // rest waits its turn in the follow-ups.
+    void SeatedPlayerLeft(int id, int g);
+    void QueueFollowUp(LeaveFollowUp followUp);
+    void StartFollowUp(const LeaveFollowUp& followUp);
+    // After its window (face 0: none was shown): the answer acted on, the
+    // continent map brought forward, the game saved.
+    void EndFollowUp(const ShownWindow& shown);
+    bool StillDropped(const LeaveFollowUp& followUp) const;
+    void ShowWindow(std::int16_t face, const std::string& text, const LeaveFollowUp& followUp);
     void OccupyLeftConquests(int general);
-    void OfferDroppedTurn(int general, const std::string& userName, std::int16_t turn);
     std::string Peer(int id) const;
 
     TcpServerControl& Server;
@@ -209,15 +249,17 @@ private:
     // Changes whenever a connection id is handed out or freed, so a slot
     // reused during a wait is told from the one that left.
     std::array<std::uint32_t, 33> Generation{};
-    std::array<double, 33> LogonSince{};
     std::array<ConnectionWatch, 33> Watch{};
     int KeepAliveSeconds = 0;  // as last set on the server
-    std::map<std::string, double> StalledAddresses;  // address and until when it waits behind
     std::vector<std::pair<int, std::uint32_t>> PendingDrops;  // id and its generation
     std::unique_ptr<QTimer> SweepTimer;
     std::unique_ptr<QTimer> DropTimer;
     HostLogLines Notes;
     std::unique_ptr<QTimer> NotesTimer;
+    std::deque<LeaveFollowUp> FollowUps;
+    std::optional<ShownWindow> Shown;
+    bool RunningFollowUps = false;
+    std::unique_ptr<QTimer> FollowUpTimer;
 };
 
 // The user-name characters the player dialog allows (letters in either case).

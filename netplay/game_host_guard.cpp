@@ -81,25 +81,39 @@ bool GameHost::AddressFull(int id) {
 }
 
 void GameHost::MakeRoomFor(int id) {
-    // The oldest connection that has not logged on goes first, else the
-    // observer who has been silent longest.
-    int oldest = 0;
-    int silent = 0;
+    int idle = 0;  // the oldest that never asked to log on
+    int crowding = 0;  // the newest, of the fullest address, that holds no general
+    int crowdingCount = 0;
     for (int s = 1; s <= MaxConnections; ++s) {
         if (!Server.Connected(s)) return;  // an id is still free
-        if (s == id || Watch[At(s)].Leaving) continue;
+        const ConnectionWatch& watch = Watch[At(s)];
+        if (s == id || watch.Leaving || IsOwnClient(s)) continue;
         const ConnectionSlot& slot = ConnectionSlots[At(s)];
-        if (slot.State == SlotFree) {
-            if (oldest == 0 || Watch[At(s)].ConnectedAt < Watch[At(oldest)].ConnectedAt) oldest = s;
-        } else if (slot.State == SlotLoggedOn && slot.PlayerSlot == 9 && !IsOwnClient(s)) {
-            if (silent == 0 || Watch[At(s)].HeardAt < Watch[At(silent)].HeardAt) silent = s;
+        if (slot.State == SlotFree && watch.LogonAskedAt < 0) {
+            if (idle == 0 || watch.ConnectedAt < Watch[At(idle)].ConnectedAt) idle = s;
+            continue;
+        }
+        // A seat is a player's, and a logon under way is answered in time.
+        const bool seated = slot.PlayerSlot >= 1 && slot.PlayerSlot <= PlayerCount && slot.PlayerSlot <= MaxGenerals;
+        if (slot.State == SlotLoggingOn || (slot.State == SlotLoggedOn && seated)) continue;
+        const std::string address = Server.RemoteHost(s);
+        int count = 0;
+        for (int t = 1; t <= MaxConnections; ++t)
+            if (Server.Connected(t) && !Watch[At(t)].Leaving && Server.RemoteHost(t) == address) ++count;
+        // Who keeps coming to crowd the host is the newest, and most often
+        // from an address that already holds several; the observers who
+        // have stayed longest stay.
+        if (crowding == 0 || count > crowdingCount ||
+            (count == crowdingCount && watch.ConnectedAt > Watch[At(crowding)].ConnectedAt)) {
+            crowding = s;
+            crowdingCount = count;
         }
     }
     // Like any other leave: an observer's is announced.
-    if (oldest != 0) {
-        CloseNow(oldest, "Too Many Connections Without Logon. Connection Closed. ");
-    } else if (silent != 0) {
-        CloseNow(silent, "Every Connection Taken: Silent Observer Closed. ");
+    if (idle != 0) {
+        CloseNow(idle, "Too Many Connections Without Logon. Connection Closed. ");
+    } else if (crowding != 0) {
+        CloseNow(crowding, "Every Connection Taken: Newest Connection Without A General Closed. ");
     }
 }
 
@@ -115,12 +129,7 @@ void GameHost::DropLater(int id, const std::string& why) {
     ConnectionWatch& watch = Watch[At(id)];
     if (watch.Leaving) return;
     watch.Leaving = true;
-    const std::string address = Server.RemoteHost(id);
-    Note(why, "Host: " + address);
-    // One that spoils the game while its logon is under way waits behind
-    // every other logon, as one whose logon ran out.
-    if (ConnectionSlots[At(id)].State == SlotLoggingOn)
-        StalledAddresses[address] = CurrentPacer().Now() + StalledLogonWaitSeconds;
+    Note(why, Peer(id));
     // Not inside the handler that found it: that may be reading this very
     // connection's messages or sending to every slot in turn.
     PendingDrops.emplace_back(id, Generation[At(id)]);

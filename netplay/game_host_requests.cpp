@@ -11,8 +11,6 @@
 #include "rules/internet_state.h"
 #include "rules/saved_game.h"
 #include "rules/status_log.h"
-#include "rules/waits.h"
-#include "rules/window_state.h"
 #include "rules/world_tables.h"
 
 namespace {
@@ -59,11 +57,16 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
         } else {
             ::SaveOnlineGame();
         }
+        LogonStepMade(id, tag);
         Confirm(id);
     } else if (tag == "XJ4_REST") {
-        if (joining) HostSendSavedGame(id);
+        if (!joining) return;
+        LogonStepMade(id, tag);
+        HostSendSavedGame(id);
     } else if (tag == "XJ4_IDEA") {
-        if (joining && GeneralChoice(id, payload)) Confirm(id);
+        if (!joining || !GeneralChoice(id, payload)) return;
+        LogonStepMade(id, tag);
+        Confirm(id);
     } else if (tag == "XJ4_PSTA") {
         // Once, to end the logon: each answer goes to every player.
         if (state != SlotLoggingOn) return;
@@ -214,129 +217,21 @@ void GameHost::OnDisconnected(int id) {
     const int playerSlot = slot.PlayerSlot;
     const int g = playerSlot >= 1 && playerSlot <= PlayerCount && playerSlot <= MaxGenerals ? playerSlot : 0;
     const std::string name = SlotName(id);
-    const std::string address = "Host: " + TrimBlanks(slot.PeerAddress.Text());
     const std::int16_t state = slot.State;
 
-    if (g == 0 && playerSlot == 9 && state != SlotFree) {
+    if (state == SlotFree) return;
+    if (g == 0 && playerSlot == 9) {
         slot.State = SlotFree;
-        Note("User " + name + " Disconnected. ", address);
+        Note("User " + name + " Disconnected. ", "Host: " + TrimBlanks(slot.PeerAddress.Text()));
         HostBroadcast(JoinLeaveNotice(name + " Has Left The Game."));
         return;
     }
-    if (g == 0 || state == SlotFree) {
-        // No general chosen, or a connection that never logged on on a slot
-        // an earlier user left behind.
+    // No general chosen: nobody was told of him.
+    if (g == 0) {
         slot.State = SlotFree;
         return;
     }
-    if (state == SlotLoggingOn) {
-        slot.State = SlotFree;
-        Note("Disconnected.", address);
-        return;
-    }
-
-    Note("User " + name + " Logged Out. ", address);
-    slot.State = SlotFree;
-    HostBroadcast(JoinLeaveNotice(name + " Has Left The Game. [Now " +
-                                  GeneralNames[static_cast<std::size_t>(g)].Trimmed() + "]"));
-    BroadcastUserList();
-    const std::uint32_t generation = Generation[static_cast<std::size_t>(id)];
-    WaitSeconds(LeavePauseSeconds);
-    // A new connection may have taken the id meanwhile: its record stays.
-    if (Generation[static_cast<std::size_t>(id)] == generation) ClearSlot(id);
-
-    const bool ownClient = Hooks.OwnClientConnected && Hooks.OwnClientConnected();
-    if (IsHosting != 0 && ownClient && Winner == 0 &&
-        TrimBlanks(Players[static_cast<std::size_t>(g)].Name.Text()) != TrimBlanks(UserName)) {
-        TakeOver(g, name);
-    }
-    if (CountMapOpen != 0 && Hooks.BringContinentMapForward) Hooks.BringContinentMapForward();
-    if (IsHosting != 0 && GameUnderway != 0) {
-        if (Hooks.SaveOnlineGame) {
-            Hooks.SaveOnlineGame();
-        } else {
-            ::SaveOnlineGame();
-        }
-    }
-}
-
-void GameHost::TakeOver(int g, const std::string& userName) {
-    if (Hooks.BringWorldMapForward) Hooks.BringWorldMapForward();
-    Player& general = Players[static_cast<std::size_t>(g)];
-    general.Kind = PlayerKindComputer;
-    general.Name = GeneralNames[static_cast<std::size_t>(g)].Trimmed();
-
-    if (g == CurrentPlayer) {
-        OccupyLeftConquests(g);
-        OfferDroppedTurn(g, userName, TurnNumber);
-        return;
-    }
-    StatusFormMode = 3;
-    if (!Hooks.ShowDisconnectPrompt) return;
-    const int notice = Hooks.ShowDisconnectPrompt(
-        StatusFormMode, "General " + userName +
-                            " has been disconnected. A computer player will be inserted in his/her place, but "
-                            "he/she can reconnect at any time during gameplay.");
-    WaitUntil([this, notice] { return Hooks.DisconnectPromptAnswered && Hooks.DisconnectPromptAnswered(notice); },
-              DisconnectPromptSeconds);
-    if (Hooks.UnloadDisconnectPrompt) Hooks.UnloadDisconnectPrompt(notice);
-}
-
-// The player of the general on turn dropped while a country he took this turn
-// still held no army (he was asked how many to move in): the host's own
-// client occupies it with the one army the rules ask for at least, from the
-// country the attack came from, as any occupation, so no machine keeps a
-// country held by nobody's armies, whoever plays the turn on.
-void GameHost::OccupyLeftConquests(int g) {
-    if (!Hooks.SendFromOwnClient) return;
-    std::vector<std::string> notices;
-    Tables.Run([&] {
-        if (CurrentPlayer != g) return;
-        const TurnMoves& moves = Tables.Moves();
-        for (int c = 1; c <= LoadedCountries(); ++c) {
-            const int from = moves.ConqueredFrom[static_cast<std::size_t>(c)];
-            if (from == 0 || Countries[c].Owner != g || Countries[c].Armies != 0) continue;
-            if (Countries[from].Owner != g || Countries[from].Armies < 2) continue;
-            notices.push_back(MoveNotice("XJ4_OCCU", c, from, 1, Countries[from].Armies - 1, 1));
-        }
-    });
-    for (const std::string& notice : notices)
-        if (!Hooks.SendFromOwnClient(notice)) return;
-}
-
-// The player of the general on turn dropped: "Use Computer", or no answer in
-// time, lets the computer play that turn at once; "Wait" keeps the turn for
-// him and offers the prompt again later, until he has taken his general back
-// or the turn has moved on. Another player who drops meanwhile gets his own
-// window beside this one; each answer is read from its own window.
-void GameHost::OfferDroppedTurn(int g, const std::string& userName, std::int16_t turn) {
-    const auto stillDropped = [this, g, turn] {
-        const bool ownClient = Hooks.OwnClientConnected && Hooks.OwnClientConnected();
-        return IsHosting != 0 && ownClient && Winner == 0 && CurrentPlayer == g && TurnNumber == turn &&
-               Players[static_cast<std::size_t>(g)].Status == PlayerInPlay &&
-               Players[static_cast<std::size_t>(g)].Kind.Trimmed() == PlayerKindComputer;
-    };
-    if (!stillDropped()) return;
-    bool wait = false;
-    if (Hooks.ShowDisconnectPrompt) {
-        StatusFormMode = 2;
-        const int prompt = Hooks.ShowDisconnectPrompt(
-            StatusFormMode,
-            "General " + userName +
-                " has been disconnected. If you'd like to continue the game using a computer player in his/her "
-                "place, click 'Use Computer'. If you'd like to wait for General " +
-                userName + " to reconnect, press 'Wait' and wait for reconnection.");
-        WaitUntil([this, prompt] { return Hooks.DisconnectPromptAnswered && Hooks.DisconnectPromptAnswered(prompt); },
-                  DisconnectPromptSeconds);
-        wait = Hooks.DisconnectPromptWaitChosen && Hooks.DisconnectPromptWaitChosen(prompt);
-        if (Hooks.UnloadDisconnectPrompt) Hooks.UnloadDisconnectPrompt(prompt);
-    }
-    // He may have come back and taken his general while the prompt was up.
-    if (!stillDropped()) return;
-    if (!wait) {
-        if (Hooks.PlayDroppedTurn) Hooks.PlayDroppedTurn();
-        return;
-    }
-    if (Hooks.RunLater)
-        Hooks.RunLater(DroppedTurnReofferSeconds, [this, g, userName, turn] { OfferDroppedTurn(g, userName, turn); });
+    // A general is a player's from his choice on, whether his logon has
+    // ended or not: whenever his line goes, he leaves it like any player.
+    SeatedPlayerLeft(id, g);
 }

@@ -230,6 +230,7 @@ void ApplyHostMove(std::string_view tag, std::string_view payload, TurnMoves& mo
             moves.Invaded = static_cast<std::int16_t>(a);
         } else {
             moves.ConqueredFrom[a] = static_cast<std::int16_t>(b);
+            moves.TakenFrom[a] = Countries[a].Owner;
         }
     }
     SetMoveTables(*move, *kind);

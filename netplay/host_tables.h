@@ -42,6 +42,7 @@ struct TurnMoves {
     std::int16_t Turn = -1;  // the board's TurnNumber these belong to
     std::int16_t General = 0;  // and its general on turn
     std::array<std::int16_t, MaxCountries + 1> ConqueredFrom{};  // the attacking country, 0 none
+    std::array<std::int16_t, MaxCountries + 1> TakenFrom{};  // its owner before the conquest
     std::array<bool, MaxCountries + 1> CameBySurrender{};  // handed over to the general on turn
     std::int16_t Invaded = 0;
 };

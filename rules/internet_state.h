@@ -100,6 +100,9 @@ extern std::int16_t InternetDialogMode;  // 0 cancelled, 1 host, 2 choose a host
 extern std::int16_t ActivatedOnce;  // flag: the internet player dialog or the new-game dialog was activated
 extern std::int16_t StatusFormMode;  // face of the internet status window, 0..4
 extern std::int16_t StatusFormOpen;  // flag: the internet status window is loaded
+// How long a watched status window (a joiner's general chooser and welcome,
+// the host's disconnect prompt) stays up at most.
+inline constexpr double StatusWindowSeconds = 20.0;
 
 // Puts every internet value (and the internet values of game_state.h) back to
 // what it is when the program starts: for tests and a fresh run.

@@ -65,7 +65,7 @@ std::string GeneralName(int general) {
 ClientConnection::ClientConnection(ContMap& window, ClubRequests* club)
     : QObject(&window), Window(window), Club(club) {
     Hooks.ShowPlayerDialog = [this] { OrbalGameForm::ShowModal(&Window); };
-    Hooks.WatchStatusForm = [this](std::int16_t face) { StatusForm::Watch(face, {}, 20.0, &Window); };
+    Hooks.WatchStatusForm = [this](std::int16_t face) { StatusForm::Watch(face, {}, StatusWindowSeconds, &Window); };
     Hooks.ShowHostWelcome = [this] { StatusForm::ShowModal(&Window); };
     connect(Window.ComConnect, &PushButton::Click, this, &ClientConnection::ComConnectClick);
     Window.IPPort1->OnConnected = [this](int status, const std::string& description) {

@@ -2,6 +2,8 @@
 #include <sys/socket.h>
 
 #include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
 
 #include "game_host_fixture.h"
 
@@ -38,7 +40,12 @@ TEST_F(GameHostConnections, EveryDisconnectionGivesItsNoticesAndTakeover) {
         {"observer", 9, true, 2, 0, true, "XJ4_LOGW|bob Has Left The Game.",
          "Host: 127.0.0.1 User bob Disconnected. ", "", false},
         {"no general chosen", 0, false, 2, 0, true, "", "", "", false},
-        {"logging on", 3, false, 2, 0, true, "", "Host: 127.0.0.1 Disconnected.", "", false},
+        // His choice was announced: whenever his line goes, he leaves his
+        // general like any player.
+        {"logging on", 3, false, 2, 0, true, "XJ4_LOGW|bob Has Left The Game. [Now Computer 3]",
+         "Host: 127.0.0.1 User bob Logged Out. ", kFacePrompt3, true},
+        {"logging on, on his turn", 3, false, 3, 0, true, "XJ4_LOGW|bob Has Left The Game. [Now Computer 3]",
+         "Host: 127.0.0.1 User bob Logged Out. ", kFacePrompt2, true},
         {"the general on turn", 3, true, 3, 0, true, "XJ4_LOGW|bob Has Left The Game. [Now Computer 3]",
          "Host: 127.0.0.1 User bob Logged Out. ", kFacePrompt2, true},
         {"another general", 3, true, 2, 0, true, "XJ4_LOGW|bob Has Left The Game. [Now Computer 3]",
@@ -84,6 +91,9 @@ TEST_F(GameHostConnections, EveryDisconnectionGivesItsNoticesAndTakeover) {
         bob.reset();  // the line drops
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(2) && ConnectionSlots[2].State == SlotFree; },
                                     kWaitMs));
+        // The general is the computer's at once, before any pause.
+        EXPECT_EQ(Players[3].Kind.Trimmed(), k.TakenOver ? "c" : (k.General == 3 ? "h" : "c"));
+        PassTime(LeavePauseSeconds + DisconnectPromptSeconds + 0.5);
         QTest::qWait(50);
         if (k.Leave.empty()) {
             EXPECT_EQ(watcher.Count("XJ4_LOGW"), 0);
@@ -100,7 +110,8 @@ TEST_F(GameHostConnections, EveryDisconnectionGivesItsNoticesAndTakeover) {
         if (!k.Prompt.empty()) {
             // Nobody answered: it stood its 20 seconds and was unloaded.
             EXPECT_EQ(Unloads, 1);
-            EXPECT_NEAR(PromptUnloadedAt - PromptShownAt, DisconnectPromptSeconds, 0.05);
+            EXPECT_NEAR(PromptUnloadedAt - PromptShownAt, DisconnectPromptSeconds, 0.06);
+            EXPECT_GE(PromptShownAt - before, LeavePauseSeconds);
             EXPECT_EQ(StatusFormMode, k.Prompt[0] - '0');
         }
         // Unanswered, the prompt for the general on turn lets the computer
@@ -112,10 +123,9 @@ TEST_F(GameHostConnections, EveryDisconnectionGivesItsNoticesAndTakeover) {
         if (k.TakenOver) {
             EXPECT_EQ(Players[3].Name.Trimmed(), "Computer 3");
         }
-        const bool loggedOnGeneral = k.FinishLogon && k.General >= 1 && k.General <= 8;
-        EXPECT_EQ(Saves, loggedOnGeneral ? 1 : 0);
-        if (loggedOnGeneral) {
-            EXPECT_GE(Pacer.Clock - before, LeavePauseSeconds);
+        const bool seated = k.General >= 1 && k.General <= 8;
+        EXPECT_EQ(Saves, seated ? 1 : 0);
+        if (seated) {
             EXPECT_EQ(ConnectionSlots[2], ConnectionSlot{});
         }
     }
@@ -129,8 +139,98 @@ TEST_F(GameHostConnections, AnAnsweredPromptIsUnloadedAtOnce) {
     Players[3].Kind = "h";
     PromptAnswered = true;
     Clients.clear();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Unloads == 1; }, kWaitMs));
-    EXPECT_LT(PromptUnloadedAt - PromptShownAt, 0.05);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ConnectionSlots[1].State == SlotFree; }, kWaitMs));
+    PassTime(LeavePauseSeconds + 0.2);
+    EXPECT_EQ(Unloads, 1);
+    EXPECT_LT(PromptUnloadedAt - PromptShownAt, 0.06);
+}
+
+// A client that takes a free general and leaves, again and again, each
+// step taken when the host's answer comes in, whatever loop runs events
+// then: as a separate program would.
+class TakeAndLeave {
+public:
+    TakeAndLeave(int port, int general, int cycles) : Port(port), General(general), Left(cycles) { Open(); }
+    int Cycles = 0;
+
+private:
+    void Open() {
+        Socket = std::make_unique<QTcpSocket>();
+        QTcpSocket* raw = Socket.get();
+        QObject::connect(raw, &QTcpSocket::connected, [this, raw] {
+            raw->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            const std::string logon = LogOnRequest("cycler") + GeneralChoiceNotice(General, "cycler", "XJV 5.00") +
+                                      PlayerStatusQuery("cycler");
+            raw->write(logon.data(), static_cast<qint64>(logon.size()));
+        });
+        QObject::connect(raw, &QTcpSocket::readyRead, [this, raw] {
+            Received += raw->readAll().toStdString();
+            int confirms = 0;
+            for (std::size_t at = Received.find("XJ4_CONF"); at != std::string::npos; at = Received.find("XJ4_CONF", at + 1))
+                ++confirms;
+            if (confirms < 4 || Done) return;
+            // Seated: leave at once, and come back.
+            Done = true;
+            ++Cycles;
+            raw->abort();
+            QTimer::singleShot(0, raw, [this] {
+                Received.clear();
+                Done = false;
+                Socket.release()->deleteLater();
+                if (--Left > 0) Open();
+            });
+        });
+        Socket->connectToHost("127.0.0.1", static_cast<quint16>(Port));
+    }
+    int Port;
+    int General;
+    int Left;
+    std::unique_ptr<QTcpSocket> Socket;
+    std::string Received;
+    bool Done = false;
+};
+
+// A player who takes a free general and leaves, a few hundred times as fast
+// as the host answers: every leave is told, the general is the computer's
+// after each, and the host shows one window at a time about them, never
+// one inside another's wait, so nothing piles up however long he goes on.
+TEST_F(GameHostConnections, TakingAGeneralAndLeavingAgainAndAgainPilesNothingUp) {
+    HostAddress = "127.0.0.1";
+    RawClient& watcher = Connect(1);
+    LogOn(watcher, "watcher", 9);
+    watcher.Clear();
+    int open = 0;
+    int mostOpen = 0;
+    Host->Hooks.ShowDisconnectPrompt = [&](std::int16_t face, const std::string& text) {
+        Prompts.push_back(std::to_string(face) + "|" + text);
+        mostOpen = std::max(mostOpen, ++open);
+        return static_cast<int>(Prompts.size());
+    };
+    Host->Hooks.UnloadDisconnectPrompt = [&](int) { --open; };
+    constexpr int Cycles = 300;
+    TakeAndLeave cycler(Server->LocalPort(), 4, Cycles);
+    QElapsedTimer clock;
+    clock.start();
+    while (cycler.Cycles < Cycles && clock.elapsed() < 60000) {
+        // Time goes by for the host meanwhile.
+        Pacer.Clock += 0.01;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ASSERT_EQ(cycler.Cycles, Cycles) << ::testing::PrintToString(Log.Lines);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_LOGW|cycler Has Left") == Cycles; }, kWaitMs));
+    EXPECT_EQ(Players[4].Kind.Trimmed(), "c");
+    // What is left to tell comes, one window after the other: about general
+    // 4 once more at most.
+    const std::size_t shown = Prompts.size();
+    PassTime(3 * (LeavePauseSeconds + DisconnectPromptSeconds));
+    EXPECT_FALSE(Host->LeaveFollowUpsPending());
+    EXPECT_LE(Prompts.size(), shown + 1);
+    EXPECT_EQ(mostOpen, 1);
+    EXPECT_EQ(open, 0);
+    // A notice at a time, each standing its 20 seconds: a few in all.
+    EXPECT_LT(Prompts.size(), 10u);
+    watcher.Send(WhoIsOnRequest("watcher"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_WHON") == 1; }, kWaitMs));
 }
 
 // Bob, on turn with general 3, drops; the host answers the prompt.
@@ -155,8 +255,17 @@ protected:
             return static_cast<int>(Prompts.size());
         };
         Clients.clear();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Unloads == 1; }, kWaitMs));
-        QTest::qWait(20);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ConnectionSlots[1].State == SlotFree; }, kWaitMs));
+        PassTime(LeavePauseSeconds + DisconnectPromptSeconds + 0.5);
+        ASSERT_EQ(Unloads, 1);
+    }
+    // A step the host left to run later (the prompt offered again), and
+    // what falls due with it.
+    void RunLater(std::size_t k) {
+        auto step = std::move(Later[k].second);
+        Later.clear();
+        step();
+        PassTime(0.5);
     }
     std::function<void()> WhilePromptUp;
 };
@@ -178,7 +287,9 @@ TEST_F(DroppedOnHisTurn, AVanishedPlayerIsTakenAsGoneWithinTheTimeOut) {
     clock.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(1); }, 15000));
     EXPECT_LT(clock.elapsed(), 8000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Unloads == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ConnectionSlots[1].State == SlotFree; }, kWaitMs));
+    PassTime(LeavePauseSeconds + 0.2);
+    ASSERT_EQ(Unloads, 1);
     EXPECT_EQ(Prompts, std::vector<std::string>{kFacePrompt2});
     EXPECT_EQ(DroppedTurnsPlayed, 1);
     EXPECT_EQ(Players[3].Kind.Trimmed(), "c");
@@ -202,18 +313,14 @@ TEST_F(DroppedOnHisTurn, WaitOffersThePromptAgainUntilTheHostGoesOn) {
     EXPECT_EQ(Later[0].first, DroppedTurnReofferSeconds);
 
     // Still gone a minute later: asked again, and waited for again.
-    auto step = std::move(Later[0].second);
-    Later.clear();
-    step();
+    RunLater(0);
     EXPECT_EQ(Prompts, (std::vector<std::string>{kFacePrompt2, kFacePrompt2}));
     EXPECT_EQ(DroppedTurnsPlayed, 0);
     ASSERT_EQ(Later.size(), 1u);
 
     // This time the host goes on.
     PromptWaitChosen = false;
-    step = std::move(Later[0].second);
-    Later.clear();
-    step();
+    RunLater(0);
     EXPECT_EQ(Prompts.size(), 3u);
     EXPECT_EQ(DroppedTurnsPlayed, 1);
     EXPECT_TRUE(Later.empty());
@@ -227,12 +334,15 @@ TEST_F(DroppedOnHisTurn, NoPromptComesBackOnceHeIsBackOrTheTurnMovedOn) {
     // He came back and took his general again.
     Players[3].Kind = "h";
     Players[3].Name = "bob";
-    Later[0].second();
+    const auto offerAgain = Later[0].second;
+    offerAgain();
+    PassTime(0.5);
     EXPECT_EQ(Prompts.size(), 1u);
     // Or the turn went on meanwhile.
     Players[3].Kind = "c";
     TurnNumber = 8;
-    Later[0].second();
+    offerAgain();
+    PassTime(0.5);
     EXPECT_EQ(Prompts.size(), 1u);
     EXPECT_EQ(DroppedTurnsPlayed, 0);
 }
@@ -361,34 +471,75 @@ TEST_F(GameHostConnections, OneAddressHoldsAWholeGameAndNoMore) {
     for (auto& c : Clients) ASSERT_TRUE(QTest::qWaitFor([&] { return c->Count("XJ4_TEXT") >= 1; }, kWaitMs));
 }
 
-// When every connection id is taken, the observer who has been silent
-// longest makes room for a newcomer: idle observers cannot keep a player
-// out.
-TEST_F(GameHostConnections, TheObserverSilentLongestMakesRoomWhenEveryIdIsTaken) {
-    // 31 observers from three addresses; the first speaks up after the others
-    // came, so the second has been silent longest, then the third.
-    for (int id = 1; id <= 31; ++id)
-        LogOn(Connect(id, "127.0.0." + std::to_string(2 + (id - 1) / MaxConnectionsPerAddress)),
-              "watcher" + std::to_string(id), 9);
-    Pacer.Clock += 1.0;
-    Clients[0]->Send(WhoIsOnRequest("watcher1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Clients[0]->Count("XJ4_WHON") == 1; }, kWaitMs));
-    for (auto& c : Clients) c->Clear();
-    // Two newcomers, one after the other: each gets in and logs on.
-    for (const int silent : {2, 3}) {
-        SCOPED_TRACE(silent);
+// When every connection id is taken, one connection that holds no general
+// makes room for a newcomer: of those that came from the address holding
+// the most, the newest. Who keeps coming to crowd the host closes his own
+// connections, never the observers who have been watching all along (silent
+// as they are) nor a seated player.
+TEST_F(GameHostConnections, AStrangerWhoKeepsCrowdingTheHostClosesOnlyHisOwnConnections) {
+    // Two players behind one router, and four observers who say nothing.
+    LogOn(Connect(1, "127.0.0.2"), "ann", 2);
+    LogOn(Connect(2, "127.0.0.2"), "bob", 3);
+    for (int id = 3; id <= 6; ++id) LogOn(Connect(id, "127.0.0." + std::to_string(id)), "watcher" + std::to_string(id), 9);
+    // The stranger takes the other ids from a few addresses, and speaks up
+    // now and then.
+    std::vector<RawClient*> crowd;
+    for (int id = 7; id <= 31; ++id) {
+        RawClient& c = Connect(id, "127.0.0." + std::to_string(20 + (id - 7) / 10));
+        LogOn(c, "crowd" + std::to_string(id), 9);
+        crowd.push_back(&c);
+    }
+    std::vector<RawClient*> honest;
+    for (std::size_t k = 0; k < 6; ++k) honest.push_back(Clients[k].get());
+    // He keeps connecting, each time from a new address, and speaks at once.
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        Pacer.Clock += 1.0;
+        for (RawClient* c : crowd)
+            if (c->Socket.state() == QAbstractSocket::ConnectedState) c->Send(WhoIsOnRequest("crowd"));
+        auto next = std::make_unique<RawClient>(Server->LocalPort(), "127.0.0." + std::to_string(40 + k));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return next->Socket.state() == QAbstractSocket::ConnectedState; }, kWaitMs));
+        ASSERT_TRUE(LogOnRaw(*next, "crowder" + std::to_string(k), 9)) << ::testing::PrintToString(Log.Lines);
+        crowd.push_back(next.get());
+        Clients.push_back(std::move(next));
+    }
+    // Each time one of his own went: first the newest of the fullest
+    // addresses, then his newest from their own addresses.
+    QTest::qWait(50);
+    for (RawClient* c : honest) EXPECT_EQ(c->Socket.state(), QAbstractSocket::ConnectedState);
+    int closed = 0;
+    for (RawClient* c : crowd) closed += c->Socket.state() == QAbstractSocket::UnconnectedState ? 1 : 0;
+    EXPECT_EQ(closed, 8);
+    EXPECT_TRUE(Logged("Host: 127.0.0.20 Every Connection Taken: Newest Connection Without A General Closed. "));
+    // A newcomer still gets in.
+    RawClient newcomer(Server->LocalPort(), "127.0.0.60");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return newcomer.Socket.state() == QAbstractSocket::ConnectedState; }, kWaitMs));
+    ASSERT_TRUE(LogOnRaw(newcomer, "newcomer", 9));
+    for (RawClient* c : honest) EXPECT_EQ(c->Socket.state(), QAbstractSocket::ConnectedState);
+}
+
+// A logon ended without any choice, not even to watch, holds no general
+// either: such connections make room like observers.
+TEST_F(GameHostConnections, ConnectionsLoggedOnWithoutAChoiceMakeRoomLikeObservers) {
+    for (int id = 1; id <= 31; ++id) {
+        RawClient& c = Connect(id, "127.0.0." + std::to_string(2 + (id - 1) / MaxConnectionsPerAddress));
+        c.Send(LogOnRequest("idle" + std::to_string(id)));
+        ASSERT_TRUE(c.WaitConfirms(2));
+        c.Send(PlayerStatusQuery("idle" + std::to_string(id)));
+        ASSERT_TRUE(c.WaitConfirms(3));
+        ASSERT_EQ(ConnectionSlots[static_cast<std::size_t>(id)].State, SlotLoggedOn);
+    }
+    // Newcomers one after the other: each gets in and logs on.
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
         auto newcomer = std::make_unique<RawClient>(Server->LocalPort(), "127.0.0.9");
-        RawClient& gone = *Clients[static_cast<std::size_t>(silent - 1)];
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gone.Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs))
-            << ::testing::PrintToString(Log.Lines);
-        ASSERT_TRUE(LogOnRaw(*newcomer, "newcomer" + std::to_string(silent), 9));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return Clients[0]->Count("XJ4_LOGW|watcher" + std::to_string(silent) + " Has Left The Game.") == 1; },
-            kWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return newcomer->Socket.state() == QAbstractSocket::ConnectedState; }, kWaitMs));
+        ASSERT_TRUE(LogOnRaw(*newcomer, "newcomer" + std::to_string(k), 9));
         Clients.push_back(std::move(newcomer));
     }
-    EXPECT_TRUE(Logged("Host: 127.0.0.2 Every Connection Taken: Silent Observer Closed. "));
-    EXPECT_EQ(Clients[0]->Socket.state(), QAbstractSocket::ConnectedState);
+    // The two fullest addresses hold twelve each: the newest of them went.
+    EXPECT_TRUE(Logged("Host: 127.0.0.3 Every Connection Taken: Newest Connection Without A General Closed. "));
 }
 
 TEST_F(GameHostConnections, HostilePeersLeaveTheOthersServed) {

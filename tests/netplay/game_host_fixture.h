@@ -214,6 +214,16 @@ protected:
         Players[3].Name = "bob";
     }
 
+    // Lets `seconds` pass on the host's clock in small steps, the host's
+    // follow-ups of leaves running as they fall due, as its timer runs them.
+    void PassTime(double seconds) {
+        constexpr double Step = 0.05;
+        for (double passed = 0; passed < seconds; passed += Step) {
+            Pacer.Clock += Step;
+            Host->RunLeaveFollowUps();
+        }
+    }
+
     // Sends `text` and lets events run for a moment, for what must not come.
     void SendAndSettle(RawClient& c, const std::string& text) {
         c.Send(text);

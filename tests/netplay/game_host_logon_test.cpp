@@ -147,111 +147,182 @@ TEST_F(GameHostLogon, ASecondLogonWaitsUntilTheFirstIsDone) {
     EXPECT_EQ(second.Messages().front(), "XJ4_CNCT|Welcome, bob.");
 }
 
-TEST_F(GameHostLogon, AStalledLogonIsDroppedAfterTwiceTheTimeOut) {
-    RawClient& stalled = Connect(1);
-    RawClient& next = Connect(2);
+const std::string kBusy = "XJ4_CNCT|Sorry, Another Player Is Logging On. Try Again In A Few Minutes.";
+
+// The host's first reply to a logon from `c`.
+std::string AskToLogOn(RawClient& c, const std::string& name) {
+    c.Clear();
+    c.Send(LogOnRequest(name));
+    EXPECT_TRUE(c.WaitConfirms(1)) << name;
+    const std::vector<std::string> messages = c.Messages();
+    return messages.empty() ? std::string() : messages.front();
+}
+
+// The steps of a joiner's logon after he was welcomed, as his program makes
+// them: the game twice, his choice between them, his status last.
+std::vector<std::string> JoinSteps(const std::string& name, int general) {
+    return {SaveForTransferRequest(), GameTransferRequest(name), GeneralChoiceNotice(general, name, "XJV 5.00"),
+            SaveForTransferRequest(), GameTransferRequest(name), PlayerStatusQuery(name)};
+}
+
+// A logon that has stalled for NetTimeout beyond its step's time is closed
+// even when nobody else asks, and its player leaves his general as any
+// player does.
+TEST_F(GameHostLogon, AStalledLogonIsClosedAndLeavesItsGeneralLikeAnyPlayer) {
+    RawClient& watcher = Connect(1);
+    LogOn(watcher, "watcher", 9);
+    RawClient& stalled = Connect(2);
     stalled.Send(LogOnRequest("ann"));
     ASSERT_TRUE(stalled.WaitConfirms(2));
     stalled.Send(GeneralChoiceNotice(4, "ann", "XJV 5.00"));
     ASSERT_TRUE(stalled.WaitConfirms(3));
+    const double chosen = Pacer.Clock;
     Players[4].Name = "ann";  // what the relayed choice does on the host's client
     Players[4].Kind = "h";
-    Pacer.Clock += 2.0 * NetTimeout;  // not yet beyond the limit
-    next.Send(LogOnRequest("bob"));
-    ASSERT_TRUE(next.WaitConfirms(1));
-    EXPECT_EQ(next.Messages().front(), "XJ4_CNCT|Sorry, Another Player Is Logging On. Try Again In A Few Minutes.");
-    Pacer.Clock += 0.5;
-    next.Clear();
-    next.Send(LogOnRequest("bob"));
-    ASSERT_TRUE(next.WaitConfirms(2));
-    EXPECT_EQ(next.Messages().front(), "XJ4_CNCT|Welcome, bob.");
+    watcher.Clear();
+    // His program shows its welcome now; nobody else asks, so the host's
+    // own sweep judges him.
+    const double deadline = chosen + StatusWindowSeconds + LogonStepSeconds + NetTimeout;
+    Pacer.Clock = deadline - 0.5;
+    QTest::qWait(3 * ConnectionSweepMilliseconds);
+    EXPECT_EQ(stalled.Socket.state(), QAbstractSocket::ConnectedState) << ::testing::PrintToString(Log.Lines);
+    Pacer.Clock = deadline + 0.5;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stalled.Socket.state() != QAbstractSocket::ConnectedState; }, kWaitMs));
     EXPECT_TRUE(Logged("Host: 127.0.0.1 Logon Timed Out. Connection Closed. "));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return stalled.Socket.state() != QAbstractSocket::ConnectedState; }, kWaitMs));
-    // Its general went back to the computer with its set-up name.
+    // His general went back to the computer, and everybody was told.
     EXPECT_EQ(Players[4].Kind.Trimmed(), "c");
     EXPECT_EQ(Players[4].Name.Trimmed(), "Computer 4");
-    EXPECT_EQ(ConnectionSlots[1], ConnectionSlot{});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_LOGW") == 1; }, kWaitMs));
+    EXPECT_EQ(watcher.Messages().front(), "XJ4_LOGW|ann Has Left The Game. [Now Computer 4]");
+    EXPECT_EQ(ConnectionSlots[2], ConnectionSlot{});
 }
 
-// A stranger whose logon ran out, and his address, wait behind every other
-// logon for a while: he cannot take the lock again while a player waits
-// for it, and a player who asks while he holds it takes it from him.
-TEST_F(GameHostLogon, AStrangerWhoseLogonRanOutWaitsBehindEveryOtherLogon) {
-    const std::string busy = "XJ4_CNCT|Sorry, Another Player Is Logging On. Try Again In A Few Minutes.";
-    const auto logOn = [](RawClient& c, const std::string& name) {
-        c.Clear();
-        c.Send(LogOnRequest(name));
-        EXPECT_TRUE(c.WaitConfirms(1));
-        return c.Messages().front();
+// A joiner's program shows his general chooser and his welcome for up to 20
+// seconds each inside the logon. Whatever time-out the settings take, he
+// who takes nearly all of it in each, and a moment for each other step, is
+// neither closed nor made to give way to others who ask meanwhile.
+TEST_F(GameHostLogon, AJoinerWhoTakesHisTimeAtEveryStepLogsOnWhileOthersAsk) {
+    // What each step may take: the chooser follows the first game, the
+    // welcome the choice.
+    const std::vector<double> pauses = {LogonStepSeconds - 0.2, LogonStepSeconds - 0.2,
+                                        StatusWindowSeconds + LogonStepSeconds - 0.2,
+                                        StatusWindowSeconds + LogonStepSeconds - 0.2, LogonStepSeconds - 0.2,
+                                        LogonStepSeconds - 0.2};
+    for (const int timeout : {5, 10, 60}) {
+        SCOPED_TRACE(timeout);
+        NetTimeout = static_cast<std::int16_t>(timeout);
+        RawClient& joiner = Connect(1, "127.0.0.2");
+        RawClient& other = Connect(2, "127.0.0.3");
+        ASSERT_EQ(AskToLogOn(joiner, "joiner"), "XJ4_CNCT|Welcome, joiner.");
+        ASSERT_TRUE(joiner.WaitConfirms(2));
+        const std::vector<std::string> steps = JoinSteps("joiner", 3);
+        int confirms = 2;
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            SCOPED_TRACE(k);
+            Pacer.Clock += pauses[k];
+            // Another asks just before each step: he is told to try again.
+            EXPECT_EQ(AskToLogOn(other, "other"), kBusy);
+            joiner.Send(steps[k]);
+            ASSERT_TRUE(joiner.WaitConfirms(++confirms)) << ::testing::PrintToString(Log.Lines);
+        }
+        EXPECT_EQ(ConnectionSlots[1].State, SlotLoggedOn);
+        EXPECT_EQ(joiner.Count("XJ4_PSTA"), 1);
+        EXPECT_EQ(joiner.Socket.state(), QAbstractSocket::ConnectedState);
+        // The next one takes his turn.
+        EXPECT_EQ(AskToLogOn(other, "other"), "XJ4_CNCT|Welcome, other.");
+        Clients.clear();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(1) && !Server->Connected(2); }, kWaitMs));
+    }
+}
+
+// A logon that has stalled (it has made no step in the time its program
+// takes for one) makes way for anyone who asks, from wherever he asks and
+// wherever the staller comes back from.
+TEST_F(GameHostLogon, AStallerFromANewAddressEachTimeMakesWayForWhoeverAsks) {
+    int address = 10;
+    const auto stranger = [&] {
+        RawClient& c = Connect(1, "127.0.0." + std::to_string(address++));
+        return &c;
     };
-    RawClient* stranger = &Connect(1, "127.0.0.2");
-    EXPECT_EQ(logOn(*stranger, "stranger"), "XJ4_CNCT|Welcome, stranger.");
-    const double lockedAt = Pacer.Clock;
+    RawClient* staller = stranger();
     RawClient& player = Connect(2, "127.0.0.3");
-    EXPECT_EQ(logOn(player, "player"), busy);
-    // The player asks again every 15 seconds; the stranger's logon runs out
-    // and he comes back at once.
-    Pacer.Clock = lockedAt + 2.0 * NetTimeout - 5.0;
-    EXPECT_EQ(logOn(player, "player"), busy);
-    Pacer.Clock = lockedAt + 2.0 * NetTimeout + 1.0;
+    EXPECT_EQ(AskToLogOn(*staller, "stranger"), "XJ4_CNCT|Welcome, stranger.");
+    const double accepted = Pacer.Clock;
+    // While its next step may still be on its way, the player waits.
+    Pacer.Clock = accepted + LogonStepSeconds - 0.5;
+    EXPECT_EQ(AskToLogOn(player, "player"), kBusy);
+    Pacer.Clock = accepted + LogonStepSeconds + 0.5;
+    EXPECT_EQ(AskToLogOn(player, "player"), "XJ4_CNCT|Welcome, player.");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return staller->Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
+    EXPECT_TRUE(Logged("Host: 127.0.0.10 Logon Made Way For Another. Connection Closed. "));
+    // Back from a new address, and again stalled: he waits while the
+    // player logs on, and makes way again for the next one who asks.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(1); }, kWaitMs));
+    staller = stranger();
+    EXPECT_EQ(AskToLogOn(*staller, "stranger"), kBusy);
+    for (const std::string& step : JoinSteps("player", 9)) player.Send(step);
+    ASSERT_TRUE(player.WaitConfirms(8));
+    RawClient& next = Connect(3, "127.0.0.4");
+    EXPECT_EQ(AskToLogOn(*staller, "stranger"), "XJ4_CNCT|Welcome, stranger.");
+    Pacer.Clock += LogonStepSeconds + 0.5;
+    EXPECT_EQ(AskToLogOn(next, "next"), "XJ4_CNCT|Welcome, next.");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return staller->Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
+    EXPECT_EQ(ConnectionSlots[3].State, SlotLoggingOn);
+}
+
+// Players behind one home router share its address: one program of theirs
+// that stalls holds none of the others back, however often it asks.
+TEST_F(GameHostLogon, AStallHoldsNoPlayerFromTheSameAddressBack) {
+    RawClient* stranger = &Connect(1, "127.0.0.2");
+    EXPECT_EQ(AskToLogOn(*stranger, "stranger"), "XJ4_CNCT|Welcome, stranger.");
+    // It runs out.
+    Pacer.Clock += LogonStepSeconds + NetTimeout + 1.0;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(1); }, kWaitMs));
     EXPECT_TRUE(Logged("Host: 127.0.0.2 Logon Timed Out. Connection Closed. "));
-    stranger = &Connect(1, "127.0.0.2");
-    EXPECT_EQ(logOn(*stranger, "stranger"), busy);
-    Pacer.Clock += 8.0;
-    EXPECT_EQ(logOn(player, "player"), "XJ4_CNCT|Welcome, player.");
-    player.Send(GeneralChoiceNotice(9, "player", "XJV 5.00"));
-    player.Send(PlayerStatusQuery("player"));
-    ASSERT_TRUE(player.WaitConfirms(3));
-
-    // With nobody waiting he may take the lock, but only until someone asks.
-    EXPECT_EQ(logOn(*stranger, "stranger"), "XJ4_CNCT|Welcome, stranger.");
-    RawClient& newcomer = Connect(3, "127.0.0.4");
-    EXPECT_EQ(logOn(newcomer, "newcomer"), "XJ4_CNCT|Welcome, newcomer.");
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return stranger->Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
-    EXPECT_TRUE(Logged("Host: 127.0.0.2 Logon Made Way For Another. Connection Closed. "));
-    EXPECT_EQ(ConnectionSlots[3].State, SlotLoggingOn);
-
-    // His address waits only for a while.
-    newcomer.Send(GeneralChoiceNotice(9, "newcomer", "XJV 5.00"));
-    newcomer.Send(PlayerStatusQuery("newcomer"));
-    ASSERT_TRUE(newcomer.WaitConfirms(3));
-    Pacer.Clock += StalledLogonWaitSeconds;
-    RawClient& back = Connect(1, "127.0.0.2");
-    EXPECT_EQ(logOn(back, "stranger"), "XJ4_CNCT|Welcome, stranger.");
-    RawClient& other = Connect(4, "127.0.0.5");
-    EXPECT_EQ(logOn(other, "other"), busy);
+    RawClient& player = Connect(1, "127.0.0.2");
+    EXPECT_EQ(AskToLogOn(player, "player"), "XJ4_CNCT|Welcome, player.");
+    // The stranger comes back and asks, with a name the host refuses,
+    // every fifth of a second while the player logs on.
+    stranger = &Connect(2, "127.0.0.2");
+    int confirms = 2;
+    for (const std::string& step : JoinSteps("player", 9)) {
+        for (int i = 0; i < 5; ++i) {
+            Pacer.Clock += 0.2;
+            stranger->Send(LogOnRequest("str<a>nger"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return stranger->Count("XJ4_CONF") >= 1; }, kWaitMs));
+            stranger->Clear();
+        }
+        player.Send(step);
+        ASSERT_TRUE(player.WaitConfirms(++confirms)) << ::testing::PrintToString(Log.Lines);
+    }
+    EXPECT_EQ(ConnectionSlots[1].State, SlotLoggedOn);
+    EXPECT_EQ(player.Socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_FALSE(Logged("Host: 127.0.0.2 Logon Made Way For Another. Connection Closed. "));
 }
 
-// So does one dropped for flooding the host while his logon was under way:
-// the next logon of his makes way for anyone who asks.
-TEST_F(GameHostLogon, AStrangerDroppedWhileLoggingOnWaitsBehindToo) {
-    RawClient& stranger = Connect(1, "127.0.0.2");
-    stranger.Send(LogOnRequest("stranger"));
-    ASSERT_TRUE(stranger.WaitConfirms(2));
-    std::string flood;
-    for (int i = 0; i < 3000; ++i) flood += LogOnRequest("stranger");
-    stranger.Send(flood);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stranger.Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
-    EXPECT_TRUE(Logged("Host: 127.0.0.2 Too Many Messages. Connection Closed. "));
-    RawClient& back = Connect(1, "127.0.0.2");
-    back.Send(LogOnRequest("stranger"));
-    ASSERT_TRUE(back.WaitConfirms(2));
-    RawClient& newcomer = Connect(2, "127.0.0.3");
-    newcomer.Send(LogOnRequest("newcomer"));
-    ASSERT_TRUE(newcomer.WaitConfirms(1));
-    EXPECT_EQ(newcomer.Messages().front(), "XJ4_CNCT|Welcome, newcomer.");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return back.Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
-}
-
-TEST_F(GameHostLogon, AnObserversNameMayBeUsedAgain) {
-    RawClient& a = Connect(1);
-    LogOn(a, "watcher", 9);
-    RawClient& b = Connect(2);
-    b.Send(LogOnRequest("watcher"));
-    ASSERT_TRUE(b.WaitConfirms(2));
-    EXPECT_EQ(b.Messages().front(), "XJ4_CNCT|Welcome, watcher.");
+// Chat lines and private lines go by name: no connection shares its name
+// with another, whatever it does, the host's own included.
+TEST_F(GameHostLogon, ANameIsOneConnectionsAtATime) {
+    const std::string duplicate = "XJ4_CNCT|Sorry, Your User Name Is Already Being Used In This Game.";
+    HostAddress = "127.0.0.1";
+    OwnId = 1;
+    LogOn(Connect(1), "hostman", 1);
+    LogOn(Connect(2), "watcher", 9);
+    // Bob plays general 3, whose name on the host is still the computer's
+    // until its own client has applied his choice.
+    LogOn(Connect(3), "bob", 3);
+    LogOn(Connect(4), "abcdefghijklXY", 9);
+    RawClient& stranger = Connect(5, "127.0.0.2");
+    // The last is compared as it is kept: its first 12 characters.
+    for (const std::string name : {"watcher", "hostman", "bob", "abcdefghijklmn"}) {
+        SCOPED_TRACE(name);
+        Pacer.Clock += 1.0;
+        EXPECT_EQ(AskToLogOn(stranger, name), duplicate);
+        EXPECT_TRUE(Logged("Host: 127.0.0.2 Connection Refused. Duplicate User Name."));
+        EXPECT_EQ(ConnectionSlots[5].State, SlotFree);
+    }
+    // A name nobody holds is welcome.
+    EXPECT_EQ(AskToLogOn(stranger, "watcher2"), "XJ4_CNCT|Welcome, watcher2.");
 }
 
 TEST_F(GameHostLogon, TheFullJoinTransfersTheGameAndAnnouncesIt) {

@@ -252,6 +252,21 @@ protected:
         ClickThroughWindow(Window->ComNewLocalGame);
     }
 
+    // Waits up to `ms` for `done` while the program's clock moves on ten
+    // times as fast as the real one, so what the program times on its own
+    // clock without waiting for it (the pause after a leave, a prompt left
+    // unanswered) comes. True once `done` holds.
+    bool WaitPassingTime(const std::function<bool()>& done, int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > ms) return false;
+            QTest::qWait(5);
+            Pacer.Clock += 0.05;
+        }
+        return true;
+    }
+
     // The world map window's point of country c's label point.
     QPoint LabelPointOf(int c) const {
         const QPoint inMap(TwipsToPixelsRounded(CountryInfos[c].WorldSeeds.X[1]),

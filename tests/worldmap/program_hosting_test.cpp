@@ -291,46 +291,48 @@ protected:
 };
 
 // Ann drops on her turn, and while the host's "Use Computer" / "Wait"
-// prompt is up bob drops too: his notice comes up in a window of its own
-// beside the prompt, and each answer counts for its own player.
-TEST_P(ProgramHostDrops, ASecondDropWhileThePromptIsUpLeavesThePromptToBeAnswered) {
+// prompt about her is up, bob drops too: his notice waits until the prompt
+// is answered, and the answer counts at once, not once the notice is done.
+TEST_P(ProgramHostDrops, ASecondDropWaitsForThePromptWhoseAnswerCountsAtOnce) {
     const bool wait = WaitChosen();
     const std::int16_t turn = TurnNumber;
-    bool bobDropped = false;
-    bool holding = false;
-    double heldAt = 0;
-    QElapsedTimer held;
-    bool bothUp = false;
-    bool answered = false;
-    Pacer.OnSlice = [&] {
-        // The virtual clock stands still from bob's drop until the host
-        // has seen it, so ann's prompt cannot run out meanwhile.
-        if (holding) {
-            Pacer.Clock = heldAt;
-            if (!LoggedOn("bob") || held.elapsed() > 5000) holding = false;
-        }
-        StatusForm* prompt = ShownStatusForm(DisconnectPromptFace);
-        StatusForm* notice = ShownStatusForm(DisconnectNoticeFace);
-        if (prompt && !bobDropped) {
-            bobDropped = true;
-            holding = true;
-            heldAt = Pacer.Clock;
-            held.start();
-            Bob->Socket.abort();
-        }
-        if (notice && !answered) {
-            answered = true;
-            bothUp = prompt != nullptr;
-            if (prompt) ClickThroughWindow(wait ? prompt->ComCancel : prompt->ComPost);
-            ClickThroughWindow(notice->ComPost);
-        }
+    // When the answer about ann took effect, whether bob's notice had been
+    // up already.
+    bool noticeSeen = false;
+    int effects = 0;
+    bool noticeBeforeEffect = false;
+    Pacer.OnSlice = [&] { noticeSeen = noticeSeen || ShownStatusForm(DisconnectNoticeFace) != nullptr; };
+    GameHostHooks& hooks = Program->Links.Host.Hooks;
+    hooks.PlayDroppedTurn = [&, play = hooks.PlayDroppedTurn] {
+        ++effects;
+        noticeBeforeEffect = noticeSeen;
+        play();
+    };
+    hooks.RunLater = [&, later = hooks.RunLater](double seconds, std::function<void()> step) {
+        ++effects;
+        noticeBeforeEffect = noticeSeen;
+        later(seconds, std::move(step));
     };
     Ann->Socket.abort();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !ShownStatusForm(DisconnectPromptFace); }, 20000));
-    Pacer.OnSlice = nullptr;
-    EXPECT_TRUE(bothUp) << "ann's prompt was gone when bob's notice came";
-    EXPECT_EQ(Players[2].Kind.Text(), "c");
+    ASSERT_TRUE(WaitPassingTime([] { return ShownStatusForm(DisconnectPromptFace) != nullptr; }, 10000)) << LogText();
+    Bob->Socket.abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_LOGW|bob Has Left The Game.") == 1; }, host_test::kWaitMs));
     EXPECT_EQ(Players[3].Kind.Text(), "c");
+    // Seconds go by; the prompt stays, alone.
+    EXPECT_FALSE(WaitPassingTime(
+        [&] { return noticeSeen || ShownStatusForm(DisconnectNoticeFace) || !ShownStatusForm(DisconnectPromptFace); },
+        500));
+    StatusForm* prompt = ShownStatusForm(DisconnectPromptFace);
+    ASSERT_NE(prompt, nullptr);
+    ClickThroughWindow(wait ? prompt->ComCancel : prompt->ComPost);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return effects == 1; }, host_test::kWaitMs));
+    EXPECT_FALSE(noticeBeforeEffect);
+    // Then bob's notice.
+    ASSERT_TRUE(WaitPassingTime([] { return ShownStatusForm(DisconnectNoticeFace) != nullptr; }, 10000)) << LogText();
+    EXPECT_EQ(ShownStatusForm(DisconnectPromptFace), nullptr);
+    ClickThroughWindow(ShownStatusForm(DisconnectNoticeFace)->ComPost);
+    Pacer.OnSlice = nullptr;
+    EXPECT_EQ(Players[2].Kind.Text(), "c");
     if (wait) {
         // Her turn waits for her: the computer does not play it.
         QTest::qWait(500);
@@ -384,16 +386,17 @@ TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
 
     int armiesAtPrompt = -1;
     bool answered = false;
-    Pacer.OnSlice = [&] {
+    const auto answer = [&] {
         StatusForm* prompt = ShownStatusForm(DisconnectPromptFace);
-        if (!prompt || answered) return;
-        answered = true;
-        armiesAtPrompt = Countries[target].Armies;
-        ClickThroughWindow(wait ? prompt->ComCancel : prompt->ComPost);
+        if (prompt && !answered) {
+            answered = true;
+            armiesAtPrompt = Countries[target].Armies;
+            ClickThroughWindow(wait ? prompt->ComCancel : prompt->ComPost);
+        }
+        return answered && !ShownStatusForm(DisconnectPromptFace);
     };
     Ann->Socket.abort();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !ShownStatusForm(DisconnectPromptFace); }, 20000));
-    Pacer.OnSlice = nullptr;
+    ASSERT_TRUE(WaitPassingTime(answer, 20000)) << LogText();
     EXPECT_EQ(armiesAtPrompt, 1);
     const std::string occupation = MoveNotice("XJ4_OCCU", target, source, 1, armies - 1, 1);
     const std::string relayed = occupation.substr(12, 8) + "|" + occupation.substr(22, occupation.size() - 26);
@@ -414,10 +417,139 @@ TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
     EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
 }
 
+// Bob leaves, and carl takes his general within the moment the host waits
+// after a leave: carl is its one player from then on, on every machine, and
+// nobody hands it to the computer after him.
+TEST_P(ProgramHostDrops, AGeneralTakenAgainRightAfterHisPlayerLeftHasOnePlayer) {
+    host_test::RawClient carl(GamePort);
+    ASSERT_TRUE(carl.Socket.waitForConnected(host_test::kWaitMs));
+    Bob->Socket.abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !LoggedOn("bob"); }, host_test::kWaitMs));
+    carl.Send(LogOnRequest("carl") + GeneralChoiceNotice(3, "carl", "XJV 5.00"));
+    ASSERT_TRUE(carl.WaitConfirms(3)) << LogText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Players[3].Name.Trimmed() == "carl"; }, host_test::kWaitMs)) << LogText();
+    carl.Send(PlayerStatusQuery("carl"));
+    ASSERT_TRUE(carl.WaitConfirms(4)) << LogText();
+    EXPECT_EQ(carl.Count("XJ4_PSTA|3"), 1) << carl.Received;
+    // Well past the pause: a notice about bob would be moot now.
+    EXPECT_FALSE(WaitPassingTime([] { return ShownStatusForm(DisconnectNoticeFace) != nullptr; }, 500));
+    EXPECT_EQ(Players[3].Kind.Text(), "h");
+    EXPECT_EQ(Players[3].Name.Trimmed(), "carl");
+    EXPECT_EQ(Eve->Count("XJ4_LOGW|bob Has Left The Game. [Now "), 1) << Eve->Received;
+    EXPECT_EQ(Eve->Count("XJ4_IDEA|3~!carl~!"), 1) << Eve->Received;
+    carl.Socket.abort();
+}
+
+// General `beaten` holds only X, with one army, beside Y of ann's general 2
+// with 60; the others' countries go to general 1 (or 2). Returns {x, y}.
+std::pair<int, int> LeaveOnlyOneCountryTo(int beaten) {
+    const auto [y, x] = NeighboursOnOneContinent();
+    EXPECT_NE(x, 0);
+    for (int c = 1; c <= LoadedCountries(); ++c)
+        if (Countries[c].Owner == beaten) GiveCountry(c, beaten == 1 ? 2 : 1, 3);
+    GiveCountry(y, 2, 60);
+    GiveCountry(x, beaten, 1);
+    NewArmies = 0;
+    return {x, y};
+}
+
+// Ann takes the last country of bob's general and drops while she is asked
+// how many armies to move in: the host's own client sends bob's surrender to
+// her general first, as her continent window would have, then occupies the
+// country; bob's general is out at once, whatever the host answers.
+TEST_P(ProgramHostDrops, ALastCountryTakenJustBeforeADropIsSurrenderedBeforeItIsOccupied) {
+    const std::pair<int, int> board = LeaveOnlyOneCountryTo(3);
+    const int x = board.first;
+    const int y = board.second;
+    Program->Links.Host.Tables.TakeFromGame();
+    Ann->Send(AttackNotice(x, y));
+    ASSERT_TRUE(Ann->WaitConfirms(1)) << LogText();
+    Ann->Send(MoveNotice("XJ4_SUCC", x, y, 0, 60, 0));
+    ASSERT_TRUE(Ann->WaitConfirms(2)) << LogText();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Countries[x].Owner == 2; }, host_test::kWaitMs));
+    Eve->Clear();
+    bool answered = false;
+    const auto answer = [&] {
+        if (StatusForm* prompt = ShownStatusForm(DisconnectPromptFace); prompt && !answered) {
+            answered = true;
+            ClickThroughWindow(WaitChosen() ? prompt->ComCancel : prompt->ComPost);
+        }
+        return answered && !ShownStatusForm(DisconnectPromptFace);
+    };
+    Ann->Socket.abort();
+    ASSERT_TRUE(WaitPassingTime(answer, 20000)) << LogText();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_OCCU") == 1; }, host_test::kWaitMs)) << LogText();
+    std::vector<std::string> moves;
+    for (const std::string& m : Eve->Messages())
+        if (m.rfind("XJ4_SURR|", 0) == 0 || m.rfind("XJ4_OCCU|", 0) == 0) moves.push_back(m.substr(0, 8));
+    EXPECT_EQ(moves, (std::vector<std::string>{"XJ4_SURR", "XJ4_OCCU"})) << Eve->Received;
+    EXPECT_EQ(Eve->Count("XJ4_SURR|3~!2~!"), 1) << Eve->Received;
+    EXPECT_EQ(Players[3].Status, PlayerOut);
+    EXPECT_EQ(Program->Links.Host.Tables.Board().Status[3], PlayerOut);
+    EXPECT_EQ(Countries[x].Armies, 1);
+    EXPECT_EQ(Winner, 0);
+    EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
+    EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
+}
+
 INSTANTIATE_TEST_SUITE_P(Answers, ProgramHostDrops, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Wait" : "UseComputer");
                          });
+
+// In a game of two, ann takes the host's last country and drops before she
+// has moved armies in: the host's own client sends its own general's
+// surrender, and the game has its winner at once, on every machine.
+TEST_F(ProgramHosting, TheLastOpponentsLastCountryTakenJustBeforeADropEndsTheGame) {
+    EnterInternetModeAsHost();
+    HostANewGame(2);
+    ASSERT_NE(IsHosting, 0);
+    host_test::RawClient ann(GamePort);
+    host_test::RawClient eve(GamePort);
+    for (host_test::RawClient* c : {&ann, &eve}) ASSERT_TRUE(c->Socket.waitForConnected(host_test::kWaitMs));
+    ASSERT_TRUE(host_test::LogOnRaw(ann, "ann", 2));
+    ASSERT_TRUE(host_test::LogOnRaw(eve, "eve", 9));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Text() == "h"; }, host_test::kWaitMs));
+    // Start; the host passes his own turn, and ann's begins.
+    OnlineTurnPanel& panel = Program->TurnPanel;
+    Click(Window->ComPass);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.ComOrbalTurn->isVisible(); }, host_test::kWaitMs));
+    Click(panel.ComOrbalTurn);
+    Click(Window->ComPass);
+    ASSERT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 2; }, host_test::kWaitMs));
+    const std::pair<int, int> board = LeaveOnlyOneCountryTo(1);
+    const int x = board.first;
+    const int y = board.second;
+    Program->Links.Host.Tables.TakeFromGame();
+    ann.Clear();
+    ann.Send(AttackNotice(x, y));
+    ASSERT_TRUE(ann.WaitConfirms(1)) << LogText();
+    ann.Send(MoveNotice("XJ4_SUCC", x, y, 0, 60, 0));
+    ASSERT_TRUE(ann.WaitConfirms(2)) << LogText();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Countries[x].Owner == 2; }, host_test::kWaitMs));
+    eve.Clear();
+    bool winnerShown = false;
+    const WhileModal winnerScreen(
+        "TurnForm",
+        [&](QWidget& window) {
+            winnerShown = true;
+            window.close();
+        },
+        CloseWindow);
+    ann.Socket.abort();
+    ASSERT_TRUE(WaitPassingTime([&] { return eve.Count("XJ4_OCCU") == 1; }, 20000)) << LogText();
+    std::vector<std::string> notices;
+    for (const std::string& m : eve.Messages())
+        if (m.rfind("XJ4_SURR|", 0) == 0 || m.rfind("XJ4_WINR|", 0) == 0 || m.rfind("XJ4_OCCU|", 0) == 0)
+            notices.push_back(m.substr(0, 8));
+    EXPECT_EQ(notices, (std::vector<std::string>{"XJ4_SURR", "XJ4_WINR", "XJ4_OCCU"})) << eve.Received;
+    EXPECT_EQ(eve.Count("XJ4_SURR|1~!2~!"), 1) << eve.Received;
+    EXPECT_EQ(eve.Count("XJ4_WINR|2"), 1) << eve.Received;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Winner == 2 && winnerShown; }, host_test::kWaitMs)) << LogText();
+    EXPECT_EQ(ShownStatusForm(DisconnectPromptFace), nullptr);
+    EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
+    eve.Socket.abort();
+}
 
 // A hosted game saved with its rankings in internet slot 3: generals 1
 // (the host) and 3 were taken by people, 3 has already left the rankings
@@ -559,7 +691,7 @@ TEST_F(ProgramHosting, AResumedGameGivesTheSavedTurnBackWithItsBank) {
     // no time), so the computer plays her turn on with what is left of the
     // bank, and hands it on.
     ann.Socket.abort();
-    ASSERT_TRUE(QTest::qWaitFor([] { return CurrentPlayer != 2; }, 20000)) << LogText();
+    ASSERT_TRUE(WaitPassingTime([] { return CurrentPlayer != 2; }, 20000)) << LogText();
     EXPECT_NE(IsHosting, 0);
     EXPECT_TRUE(Program->Connection->LoggedOnToGameHost());
     EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();

@@ -1,0 +1,240 @@
+// What the game host does when a player leaves a general: the general is
+// the computer's at once and everybody is told; the pause, the conquests he
+// left empty and the host's prompt or notice follow one after the other from
+// the event loop. A network event never waits here on events that could
+// raise it again, however many players come and go.
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "netplay/game_host.h"
+#include "netplay/online_save.h"
+#include "rules/fixed_text.h"
+#include "rules/game_messages.h"
+#include "rules/game_state.h"
+#include "rules/internet_state.h"
+#include "rules/pacer.h"
+#include "rules/window_state.h"
+#include "rules/world_tables.h"
+
+namespace {
+
+std::size_t At(int id) { return static_cast<std::size_t>(id); }
+
+Player& General(int g) { return Players[static_cast<std::size_t>(g)]; }
+
+// Ends RunningFollowUps however the run ends.
+class Running {
+public:
+    explicit Running(bool& flag) : Flag(flag) { Flag = true; }
+    ~Running() { Flag = false; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    bool& Flag;
+};
+
+}  // namespace
+
+void GameHost::SeatedPlayerLeft(int id, int g) {
+    ConnectionSlot& slot = ConnectionSlots[At(id)];
+    const std::string name = TrimBlanks(slot.UserName.Text());
+    Note("User " + name + " Logged Out. ", "Host: " + TrimBlanks(slot.PeerAddress.Text()));
+    slot.State = SlotFree;
+    ClearSlot(id);
+    // Handed back here, once: a choice of this general made from now on
+    // seats its chooser, and nothing after undoes it.
+    const bool ownClient = Hooks.OwnClientConnected && Hooks.OwnClientConnected();
+    const bool takenOver = IsHosting != 0 && ownClient && Winner == 0 &&
+                           TrimBlanks(General(g).Name.Text()) != TrimBlanks(UserName);
+    if (takenOver) {
+        General(g).Kind = PlayerKindComputer;
+        General(g).Name = GeneralNames[static_cast<std::size_t>(g)].Trimmed();
+    }
+    HostBroadcast(JoinLeaveNotice(name + " Has Left The Game. [Now " +
+                                  GeneralNames[static_cast<std::size_t>(g)].Trimmed() + "]"));
+    BroadcastUserList();
+    LeaveFollowUp followUp;
+    followUp.General = g;
+    followUp.UserName = name;
+    followUp.Turn = TurnNumber;
+    followUp.Due = CurrentPacer().Now() + LeavePauseSeconds;
+    followUp.TakenOver = takenOver;
+    QueueFollowUp(std::move(followUp));
+}
+
+void GameHost::QueueFollowUp(LeaveFollowUp followUp) {
+    // The newest word about a general stands, in its time, for an older one
+    // not yet shown: players who take a general and leave, again and again,
+    // queue one notice, not one each time.
+    const auto older = std::find_if(FollowUps.begin(), FollowUps.end(),
+                                    [&](const LeaveFollowUp& queued) { return queued.General == followUp.General; });
+    if (older != FollowUps.end()) {
+        followUp.Due = std::min(followUp.Due, older->Due);
+        FollowUps.erase(older);
+    }
+    // The general on turn waits for the host's answer: his prompt goes
+    // before the notices about the others.
+    if (followUp.General == CurrentPlayer) {
+        FollowUps.push_front(std::move(followUp));
+    } else {
+        FollowUps.push_back(std::move(followUp));
+    }
+    if (!FollowUpTimer->isActive()) FollowUpTimer->start();
+}
+
+void GameHost::RunLeaveFollowUps() {
+    // A follow-up may wait (the own client's occupation waits for its
+    // confirmation), and this timer may come round meanwhile.
+    if (RunningFollowUps) return;
+    const Running running(RunningFollowUps);
+    for (;;) {
+        const double now = CurrentPacer().Now();
+        if (Shown) {
+            const bool answered = Hooks.DisconnectPromptAnswered && Hooks.DisconnectPromptAnswered(Shown->Prompt);
+            if (!answered && now - Shown->Since < DisconnectPromptSeconds) return;
+            const ShownWindow done = *Shown;
+            Shown.reset();
+            EndFollowUp(done);
+            continue;
+        }
+        if (FollowUps.empty()) {
+            FollowUpTimer->stop();
+            return;
+        }
+        if (now < FollowUps.front().Due) return;
+        const LeaveFollowUp followUp = FollowUps.front();
+        FollowUps.pop_front();
+        StartFollowUp(followUp);
+    }
+}
+
+bool GameHost::StillDropped(const LeaveFollowUp& followUp) const {
+    const int g = followUp.General;
+    const bool ownClient = Hooks.OwnClientConnected && Hooks.OwnClientConnected();
+    return IsHosting != 0 && ownClient && Winner == 0 && CurrentPlayer == g && TurnNumber == followUp.Turn &&
+           General(g).Status == PlayerInPlay && General(g).Kind.Trimmed() == PlayerKindComputer;
+}
+
+void GameHost::StartFollowUp(const LeaveFollowUp& followUp) {
+    const int g = followUp.General;
+    const std::string& user = followUp.UserName;
+    if (followUp.OfferAgain || (followUp.TakenOver && g == CurrentPlayer)) {
+        if (!followUp.OfferAgain) {
+            if (Hooks.BringWorldMapForward) Hooks.BringWorldMapForward();
+            OccupyLeftConquests(g);
+        }
+        // He may have come back and taken his general meanwhile.
+        if (StillDropped(followUp)) {
+            ShowWindow(2,
+                       "General " + user +
+                           " has been disconnected. If you'd like to continue the game using a computer player in "
+                           "his/her place, click 'Use Computer'. If you'd like to wait for General " +
+                           user + " to reconnect, press 'Wait' and wait for reconnection.",
+                       followUp);
+            return;
+        }
+    } else if (followUp.TakenOver) {
+        if (Hooks.BringWorldMapForward) Hooks.BringWorldMapForward();
+        // A notice that the computer plays him on, unless someone has taken
+        // his general since.
+        if (General(g).Kind.Trimmed() == PlayerKindComputer) {
+            ShowWindow(3,
+                       "General " + user +
+                           " has been disconnected. A computer player will be inserted in his/her place, but "
+                           "he/she can reconnect at any time during gameplay.",
+                       followUp);
+            return;
+        }
+    }
+    ShownWindow none;
+    none.Of = followUp;
+    EndFollowUp(none);
+}
+
+void GameHost::ShowWindow(std::int16_t face, const std::string& text, const LeaveFollowUp& followUp) {
+    StatusFormMode = face;
+    ShownWindow shown;
+    shown.Face = face;
+    shown.Of = followUp;
+    shown.Since = CurrentPacer().Now();
+    if (!Hooks.ShowDisconnectPrompt) {
+        // Nobody to ask: as if nobody answered.
+        EndFollowUp(shown);
+        return;
+    }
+    shown.Prompt = Hooks.ShowDisconnectPrompt(face, text);
+    Shown = shown;
+}
+
+void GameHost::EndFollowUp(const ShownWindow& shown) {
+    const LeaveFollowUp& followUp = shown.Of;
+    bool wait = false;
+    if (shown.Prompt != 0) {
+        wait = shown.Face == 2 && Hooks.DisconnectPromptWaitChosen && Hooks.DisconnectPromptWaitChosen(shown.Prompt);
+        if (Hooks.UnloadDisconnectPrompt) Hooks.UnloadDisconnectPrompt(shown.Prompt);
+    }
+    // "Use Computer", or no answer in time, lets the computer play his turn
+    // at once; "Wait" keeps it for him and asks again later, until he has
+    // taken his general back or the turn has moved on.
+    if (shown.Face == 2 && StillDropped(followUp)) {
+        if (!wait) {
+            if (Hooks.PlayDroppedTurn) Hooks.PlayDroppedTurn();
+        } else if (Hooks.RunLater) {
+            Hooks.RunLater(DroppedTurnReofferSeconds, [this, followUp] {
+                LeaveFollowUp again = followUp;
+                again.OfferAgain = true;
+                again.Due = CurrentPacer().Now();
+                QueueFollowUp(std::move(again));
+            });
+        }
+    }
+    if (followUp.OfferAgain) return;
+    if (CountMapOpen != 0 && Hooks.BringContinentMapForward) Hooks.BringContinentMapForward();
+    if (IsHosting != 0 && GameUnderway != 0) {
+        if (Hooks.SaveOnlineGame) {
+            Hooks.SaveOnlineGame();
+        } else {
+            ::SaveOnlineGame();
+        }
+    }
+}
+
+// The player of the general on turn dropped while a country he took this turn
+// still held no army (he was asked how many to move in): the host's own
+// client occupies it with the one army the rules ask for at least, from the
+// country the attack came from, as any occupation, so no machine keeps a
+// country held by nobody's armies, whoever plays the turn on. When that
+// country was its former owner's last, the host's own client first sends his
+// surrender, as the player's continent window would have: he is out at once,
+// and a game so won is won.
+void GameHost::OccupyLeftConquests(int g) {
+    if (!Hooks.SendFromOwnClient) return;
+    std::vector<std::string> notices;
+    Tables.Run([&] {
+        if (CurrentPlayer != g) return;
+        const TurnMoves& moves = Tables.Moves();
+        std::array<bool, MaxGenerals + 1> beaten{};
+        for (int c = 1; c <= LoadedCountries(); ++c) {
+            const int from = moves.ConqueredFrom[static_cast<std::size_t>(c)];
+            if (from == 0 || Countries[c].Owner != g || Countries[c].Armies != 0) continue;
+            if (Countries[from].Owner != g || Countries[from].Armies < 2) continue;
+            const int former = moves.TakenFrom[static_cast<std::size_t>(c)];
+            const auto holdsNone = [former] {
+                for (int k = 1; k <= LoadedCountries(); ++k)
+                    if (Countries[k].Owner == former) return false;
+                return true;
+            };
+            if (IsGeneralSlot(former) && former != g && !beaten[static_cast<std::size_t>(former)] &&
+                General(former).Status == PlayerInPlay && holdsNone()) {
+                beaten[static_cast<std::size_t>(former)] = true;
+                notices.push_back(SurrenderNotice(former, g));
+            }
+            notices.push_back(MoveNotice("XJ4_OCCU", c, from, 1, Countries[from].Armies - 1, 1));
+        }
+    });
+    for (const std::string& notice : notices)
+        if (!Hooks.SendFromOwnClient(notice)) return;
+}
