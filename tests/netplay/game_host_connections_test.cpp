@@ -201,9 +201,16 @@ TEST_F(GameHostConnections, TakingAGeneralAndLeavingAgainAndAgainPilesNothingUp)
     watcher.Clear();
     int open = 0;
     int mostOpen = 0;
+    // How far down the stack each window was put up: a wait inside a wait
+    // puts the next one deeper.
+    std::uintptr_t deepest = 0;
+    std::uintptr_t shallowest = 0;
     Host->Hooks.ShowDisconnectPrompt = [&](std::int16_t face, const std::string& text) {
         Prompts.push_back(std::to_string(face) + "|" + text);
         mostOpen = std::max(mostOpen, ++open);
+        const auto at = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+        deepest = deepest == 0 ? at : std::min(deepest, at);
+        shallowest = std::max(shallowest, at);
         return static_cast<int>(Prompts.size());
     };
     Host->Hooks.UnloadDisconnectPrompt = [&](int) { --open; };
@@ -227,8 +234,10 @@ TEST_F(GameHostConnections, TakingAGeneralAndLeavingAgainAndAgainPilesNothingUp)
     EXPECT_LE(Prompts.size(), shown + 1);
     EXPECT_EQ(mostOpen, 1);
     EXPECT_EQ(open, 0);
-    // A notice at a time, each standing its 20 seconds: a few in all.
+    // A notice at a time, each standing its 20 seconds: a few in all, each
+    // from the event loop itself.
     EXPECT_LT(Prompts.size(), 10u);
+    EXPECT_LT(shallowest - deepest, 64u * 1024u);
     watcher.Send(WhoIsOnRequest("watcher"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_WHON") == 1; }, kWaitMs));
 }

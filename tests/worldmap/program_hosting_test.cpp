@@ -296,12 +296,36 @@ protected:
 TEST_P(ProgramHostDrops, ASecondDropWaitsForThePromptWhoseAnswerCountsAtOnce) {
     const bool wait = WaitChosen();
     const std::int16_t turn = TurnNumber;
-    // When the answer about ann took effect, whether bob's notice had been
-    // up already.
+    // What the host's windows showed, looked at in every wait of the program
+    // and between them.
+    bool bobDropped = false;
+    bool bothUp = false;
     bool noticeSeen = false;
+    bool answered = false;
     int effects = 0;
     bool noticeBeforeEffect = false;
-    Pacer.OnSlice = [&] { noticeSeen = noticeSeen || ShownStatusForm(DisconnectNoticeFace) != nullptr; };
+    QElapsedTimer sinceBobLeft;
+    const auto look = [&] {
+        StatusForm* prompt = ShownStatusForm(DisconnectPromptFace);
+        StatusForm* notice = ShownStatusForm(DisconnectNoticeFace);
+        noticeSeen = noticeSeen || notice != nullptr;
+        bothUp = bothUp || (prompt && notice);
+        if (prompt && !bobDropped) {
+            bobDropped = true;
+            Bob->Socket.abort();
+        }
+        // Once the host has told everybody that bob left, and a moment
+        // more, the host answers ann's prompt.
+        if (prompt && !answered && Eve->Count("XJ4_LOGW|bob Has Left The Game.") == 1) {
+            if (!sinceBobLeft.isValid()) sinceBobLeft.start();
+            if (sinceBobLeft.elapsed() > 300) {
+                answered = true;
+                ClickThroughWindow(wait ? prompt->ComCancel : prompt->ComPost);
+            }
+        }
+        if (notice && answered && effects > 0) ClickThroughWindow(notice->ComPost);
+        return answered && effects > 0 && noticeSeen && !ShownStatusForm(DisconnectNoticeFace);
+    };
     GameHostHooks& hooks = Program->Links.Host.Hooks;
     hooks.PlayDroppedTurn = [&, play = hooks.PlayDroppedTurn] {
         ++effects;
@@ -313,26 +337,17 @@ TEST_P(ProgramHostDrops, ASecondDropWaitsForThePromptWhoseAnswerCountsAtOnce) {
         noticeBeforeEffect = noticeSeen;
         later(seconds, std::move(step));
     };
+    Pacer.OnSlice = [&] { look(); };
     Ann->Socket.abort();
-    ASSERT_TRUE(WaitPassingTime([] { return ShownStatusForm(DisconnectPromptFace) != nullptr; }, 10000)) << LogText();
-    Bob->Socket.abort();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_LOGW|bob Has Left The Game.") == 1; }, host_test::kWaitMs));
-    EXPECT_EQ(Players[3].Kind.Text(), "c");
-    // Seconds go by; the prompt stays, alone.
-    EXPECT_FALSE(WaitPassingTime(
-        [&] { return noticeSeen || ShownStatusForm(DisconnectNoticeFace) || !ShownStatusForm(DisconnectPromptFace); },
-        500));
-    StatusForm* prompt = ShownStatusForm(DisconnectPromptFace);
-    ASSERT_NE(prompt, nullptr);
-    ClickThroughWindow(wait ? prompt->ComCancel : prompt->ComPost);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return effects == 1; }, host_test::kWaitMs));
-    EXPECT_FALSE(noticeBeforeEffect);
-    // Then bob's notice.
-    ASSERT_TRUE(WaitPassingTime([] { return ShownStatusForm(DisconnectNoticeFace) != nullptr; }, 10000)) << LogText();
-    EXPECT_EQ(ShownStatusForm(DisconnectPromptFace), nullptr);
-    ClickThroughWindow(ShownStatusForm(DisconnectNoticeFace)->ComPost);
+    EXPECT_TRUE(WaitPassingTime(look, 15000)) << LogText();
     Pacer.OnSlice = nullptr;
+    // Bob's notice came only once ann's prompt was answered, and that
+    // answer counted before it.
+    EXPECT_FALSE(bothUp);
+    EXPECT_FALSE(noticeBeforeEffect);
+    EXPECT_EQ(effects, 1);
     EXPECT_EQ(Players[2].Kind.Text(), "c");
+    EXPECT_EQ(Players[3].Kind.Text(), "c");
     if (wait) {
         // Her turn waits for her: the computer does not play it.
         QTest::qWait(500);
@@ -395,8 +410,10 @@ TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
         }
         return answered && !ShownStatusForm(DisconnectPromptFace);
     };
+    Pacer.OnSlice = [&] { answer(); };
     Ann->Socket.abort();
     ASSERT_TRUE(WaitPassingTime(answer, 20000)) << LogText();
+    Pacer.OnSlice = nullptr;
     EXPECT_EQ(armiesAtPrompt, 1);
     const std::string occupation = MoveNotice("XJ4_OCCU", target, source, 1, armies - 1, 1);
     const std::string relayed = occupation.substr(12, 8) + "|" + occupation.substr(22, occupation.size() - 26);
@@ -423,10 +440,19 @@ TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
 TEST_P(ProgramHostDrops, AGeneralTakenAgainRightAfterHisPlayerLeftHasOnePlayer) {
     host_test::RawClient carl(GamePort);
     ASSERT_TRUE(carl.Socket.waitForConnected(host_test::kWaitMs));
+    // Carl asks the moment the host has let bob go, in whatever wait runs.
+    bool asked = false;
+    const auto ask = [&] {
+        if (asked || LoggedOn("bob")) return asked;
+        asked = true;
+        carl.Send(LogOnRequest("carl") + GeneralChoiceNotice(3, "carl", "XJV 5.00"));
+        return true;
+    };
+    Pacer.OnSlice = [&] { ask(); };
     Bob->Socket.abort();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !LoggedOn("bob"); }, host_test::kWaitMs));
-    carl.Send(LogOnRequest("carl") + GeneralChoiceNotice(3, "carl", "XJV 5.00"));
-    ASSERT_TRUE(carl.WaitConfirms(3)) << LogText();
+    ASSERT_TRUE(QTest::qWaitFor(ask, host_test::kWaitMs));
+    EXPECT_TRUE(carl.WaitConfirms(3)) << LogText();
+    Pacer.OnSlice = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([] { return Players[3].Name.Trimmed() == "carl"; }, host_test::kWaitMs)) << LogText();
     carl.Send(PlayerStatusQuery("carl"));
     ASSERT_TRUE(carl.WaitConfirms(4)) << LogText();
@@ -476,8 +502,10 @@ TEST_P(ProgramHostDrops, ALastCountryTakenJustBeforeADropIsSurrenderedBeforeItIs
         }
         return answered && !ShownStatusForm(DisconnectPromptFace);
     };
+    Pacer.OnSlice = [&] { answer(); };
     Ann->Socket.abort();
     ASSERT_TRUE(WaitPassingTime(answer, 20000)) << LogText();
+    Pacer.OnSlice = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_OCCU") == 1; }, host_test::kWaitMs)) << LogText();
     std::vector<std::string> moves;
     for (const std::string& m : Eve->Messages())
