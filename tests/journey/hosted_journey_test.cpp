@@ -1,8 +1,8 @@
 // A hosted game played to its end by two separate programs over loopback
 // TCP: the game host and a player who joins it, each the assembled program
 // offscreen, driven through its real windows by the journey driver
-// (support/journey_driver.cpp). The player drops twice during his own turn
-// and comes back each time.
+// (support/journey_driver.cpp). A first joiner goes while his welcome is
+// up; the player drops twice during his own turn and comes back each time.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -160,6 +160,16 @@ TEST_F(HostedJourney, AGameOfThreeIsJoinedPlayedDroppedRejoinedAndWonOnBothProgr
     std::string board;
     ASSERT_TRUE(Ok(host, "arrange", &board));
     const int x = Field(board, "x");
+
+    // A first joiner chooses general 2 and his program goes while it shows
+    // him his welcome: the host gives general 2 back to the computer.
+    Program& quitter = Start("quitter", "quitter");
+    ASSERT_TRUE(Ok(quitter, "profile Quitter"));
+    ASSERT_TRUE(Ok(quitter, "internet " + std::to_string(port)));
+    ASSERT_TRUE(Ok(quitter, "join 2 hold"));
+    ASSERT_TRUE(Ok(host, "wait human=2"));
+    quitter.Kill();
+    ASSERT_TRUE(Ok(host, "wait computer=2"));
 
     // The joiner is offered both generals the host does not play, takes
     // general 2, and the host's tables take his choice.

@@ -17,7 +17,9 @@
 //                           joiner's general 2 its strongest country Y next
 //                           to it, the rest is the host's and out of the
 //                           computer's reach; answers "ok x=X y=Y"
-//   join GENERAL            Connect To Host on 127.0.0.1, GENERAL chosen
+//   join GENERAL [hold]     Connect To Host on 127.0.0.1, GENERAL chosen; with
+//                           hold, answered once the welcome is up, which is
+//                           left there (the logon is not over)
 //   okay                    the online turn panel's Okay
 //   assign                  the new armies onto the strongest own country
 //   conquer X               X attacked from the strongest own country,
@@ -311,9 +313,11 @@ private:
 
     void Join(std::istringstream& words) {
         int general = 0;
-        words >> general;
+        std::string hold;
+        words >> general >> hold;
         if (!IsGeneralSlot(general)) return Reply("fail no such general");
         Note.clear();
+        bool held = false;
         Expect(
             [] {
                 auto* form = Shown<OrbalGameForm>();
@@ -334,9 +338,14 @@ private:
                    Click(form.ComOkay);
                });
         Expect([] { return ShownStatusForm(WelcomeFace); },
-               [](QWidget& w) { Click(static_cast<StatusForm&>(w).ComOkay); });
+               [this, &held, hold](QWidget& w) {
+                   if (hold != "hold") return Click(static_cast<StatusForm&>(w).ComOkay);
+                   held = true;
+                   Reply("ok " + Note + " " + State());
+               });
         Click(Window->ComConnect);
         Expectations.clear();
+        if (held) return;
         const bool joined = Program->Connection->LoggedOnToGameHost() && MyPlayer == general;
         Reply((joined ? "ok " : "fail ") + Note + " " + State());
     }
