@@ -8,14 +8,19 @@
 // from the next bytes, a pass, a surrender, a general choice, a logon, a
 // chat line, a winner, a raw piece of bytes, a general choice or chat line
 // about as long as a client takes, the peer leaving (after a raw piece,
-// perhaps half a message), or a new peer arriving on a free connection.
+// perhaps half a message), a new peer arriving on a free connection, a
+// whole join as a player's program makes it with the line dropped after any
+// of its steps, a few cycles of taking a general and leaving, or time going
+// by (the host's sweep, its follow-ups of leaves and its timers run).
 //
 // Beyond crashes it checks after every step: a message the host did not
 // confirm or relay changed no table; no move was relayed from a connection
 // whose general is not on turn (the host's own link may pass for anyone and
-// plays the computer generals); no two seats hold one general, and no
-// general seated by another connection is left to the host's own client as
-// the computer's; no receive buffer outlives its connection (a closed
+// plays the computer generals); no general has two players (no two seats
+// hold one general, and no general seated by another connection is left to
+// the host's own client as the computer's); no seated general is without a
+// link or the computer (a person's general is held by a connection that is
+// there); no receive buffer outlives its connection (a closed
 // connection's is empty, and a new one starts from an empty one); nothing
 // the host sent is refused by a client's receive steps (too long, foreign,
 // too short); every count on the host's tables stays 0..99 and the bank
@@ -44,6 +49,7 @@
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
+#include "rules/pacer.h"
 #include "rules/status_log.h"
 #include "rules/world_tables.h"
 
@@ -163,9 +169,12 @@ std::string Long(Bytes& in, std::size_t around, char fill) {
     return std::string(around - 32 + in.Next() % 64, fill);
 }
 
-constexpr std::uint8_t StepKinds = 16;
+constexpr std::uint8_t StepKinds = 19;
 constexpr std::uint8_t LeaveStep = 14;
 constexpr std::uint8_t ArriveStep = 15;
+constexpr std::uint8_t JoinStep = 16;
+constexpr std::uint8_t CycleStep = 17;
+constexpr std::uint8_t TimeStep = 18;
 
 std::string StepMessage(std::uint8_t kind, Bytes& in) {
     constexpr std::size_t Frame = 26;
@@ -257,6 +266,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     static QuietLog log;
     InstallStatusLog(&log);
+    // The host's clock, moved on by the input.
+    static InstantPacer clock;
+    clock.Records = false;
+    clock.Clock = 0;
+    InstallPacer(&clock);
     ResetInternetState();
     // The world's data never changes: made once.
     static const bool made = (MakeWorld(), true);
@@ -331,36 +345,64 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!server.Connected(c)) Check(HostReceiveBuffers[static_cast<std::size_t>(c)] == ReceiveBuffer{});
     };
 
-    int steps = 0;
+    // A peer arrives on a free connection; a closed one sends nothing more.
+    const auto arrive = [&](int id, const std::string& address) {
+        // A new peer reads from here on.
+        views[static_cast<std::size_t>(id)] = ClientView{};
+        views[static_cast<std::size_t>(id)].Read = server.Received[id].size();
+        server.Arrive(id, address);
+        Check(HostReceiveBuffers[static_cast<std::size_t>(id)] == ReceiveBuffer{});
+    };
+
     bool ownLinked = true;
     bool won = false;
-    while (in.Left() && steps++ < 64) {
-        const int id = in.Next() % Connections + 1;
-        const std::uint8_t kind = in.Next();
-        if (kind % StepKinds == LeaveStep || kind % StepKinds == ArriveStep) {
-            // The host's own client stays.
-            if (id == 1) continue;
-            if (kind % StepKinds == LeaveStep) {
-                const std::string piece = in.Piece();
-                if (!server.Connected(id)) continue;
-                if (server.OnDataIn) server.OnDataIn(id, piece);
-                server.Leave(id);
-            } else {
-                if (server.Connected(id)) continue;
-                // A new peer reads from here on.
-                views[static_cast<std::size_t>(id)] = ClientView{};
-                views[static_cast<std::size_t>(id)].Read = server.Received[id].size();
-                server.Arrive(id, in.Next() % 2 ? "10.0.0.9" : "10.0.0." + std::to_string(id + 1));
-                Check(HostReceiveBuffers[static_cast<std::size_t>(id)] == ReceiveBuffer{});
+    // What holds after every step, whatever it was.
+    const auto afterStep = [&] {
+        ownCatchesUp();
+        clientsRead();
+        noBufferOutlives();
+        // No general has two players: two seats never hold one general...
+        for (int s = 1; s <= Connections; ++s)
+            for (int t = s + 1; t <= Connections; ++t) {
+                const ConnectionSlot& x = ConnectionSlots[s];
+                const ConnectionSlot& y = ConnectionSlots[t];
+                if (x.State != SlotFree && y.State != SlotFree && x.PlayerSlot >= 1 && x.PlayerSlot <= 8)
+                    Check(x.PlayerSlot != y.PlayerSlot);
             }
-            ownCatchesUp();
-            clientsRead();
-            noBufferOutlives();
-            continue;
+        ownLinked = ownLinked && server.Connected(1) && ConnectionSlots[1].State == SlotLoggedOn;
+        // Once the game is won a client takes no more of a turn start.
+        won = won || host.Tables.Board().Winner != 0;
+        if (!ownLinked || won) return;
+        // ...and a general another connection holds is a person's on the
+        // host's own client too, never played by it as the computer's.
+        for (int s = 2; s <= Connections; ++s) {
+            const ConnectionSlot& seat = ConnectionSlots[s];
+            if (seat.State != SlotFree && seat.PlayerSlot >= 1 && seat.PlayerSlot <= MaxGenerals)
+                Check(Players[seat.PlayerSlot].Kind.Trimmed() == PlayerKindHuman);
         }
-        const std::string message = StepMessage(kind, in);
+        // No seated general is without a link or the computer: a person's
+        // general is held by a connection that is there.
+        for (int g = 2; g <= PlayerCount; ++g) {
+            if (Players[g].Status != PlayerInPlay || Players[g].Kind.Trimmed() != PlayerKindHuman) continue;
+            bool held = false;
+            for (int s = 2; s <= Connections && !held; ++s)
+                held = server.Connected(s) && ConnectionSlots[s].State != SlotFree && ConnectionSlots[s].PlayerSlot == g;
+            if (!held && std::getenv("FUZZ_DIFF")) std::fprintf(stderr, "general %d has nobody\n", g);
+            Check(held);
+        }
+    };
+    const auto leave = [&](int id, const std::string& piece) {
+        if (!server.Connected(id)) return;
+        if (server.OnDataIn && !piece.empty()) server.OnDataIn(id, piece);
+        server.Leave(id);
+        afterStep();
+    };
+
+    int steps = 0;
+    // One message from connection `id`, and what must hold after it.
+    const auto deliver = [&](int id, const std::string& message) {
         // A connection the host closed sends nothing more.
-        if (!server.Connected(id)) continue;
+        if (!server.Connected(id)) return;
         const HostBoard before = host.Tables.Board();
         const HostBoard ownBefore = HostBoard::OfGame();
         const Seen seen = Snapshot(server);
@@ -395,33 +437,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const ConnectionSlot& slot = seen.Slots[id];
             Check(id == 1 || (slot.State == SlotLoggedOn && slot.PlayerSlot == onTurn));
         }
-        clientsRead();
-        noBufferOutlives();
-        // One general, one seat.
-        for (int s = 1; s <= Connections; ++s)
-            for (int t = s + 1; t <= Connections; ++t) {
-                const ConnectionSlot& x = ConnectionSlots[s];
-                const ConnectionSlot& y = ConnectionSlots[t];
-                if (x.State != SlotFree && y.State != SlotFree && x.PlayerSlot >= 1 && x.PlayerSlot <= 8)
-                    Check(x.PlayerSlot != y.PlayerSlot);
-            }
+        afterStep();
         const HostBoard& board = host.Tables.Board();
         for (int c = 1; c <= Countries_; ++c) Check(board.Countries[c].Armies >= 0 && board.Countries[c].Armies <= 99);
         Check(board.NewArmies >= 0);
         // Every relay applied, the host's own client holds the host's board.
         // While its link stands. Only the sender keeps the bank of the
         // general on turn.
-        ownLinked = ownLinked && server.Connected(1) && ConnectionSlots[1].State == SlotLoggedOn;
-        // Once the game is won a client takes no more of a turn start.
-        won = won || board.Winner != 0;
-        if (!ownLinked || won) continue;
-        // A general another connection holds is a person's on the host's
-        // own client too, never played by it as the computer's.
-        for (int s = 2; s <= Connections; ++s) {
-            const ConnectionSlot& seat = ConnectionSlots[s];
-            if (seat.State != SlotFree && seat.PlayerSlot >= 1 && seat.PlayerSlot <= MaxGenerals)
-                Check(Players[seat.PlayerSlot].Kind.Trimmed() == PlayerKindHuman);
-        }
+        if (!ownLinked || won) return;
         HostBoard mine = HostBoard::OfGame();
         mine.NewArmies = board.NewArmies;
         if (!SameBoard(mine, board) && std::getenv("FUZZ_DIFF")) {
@@ -438,6 +461,65 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     std::fprintf(stderr, "general %d\n", g);
         }
         Check(SameBoard(mine, board));
+    };
+
+    while (in.Left() && steps++ < 64) {
+        const int id = in.Next() % Connections + 1;
+        const std::uint8_t kind = in.Next() % StepKinds;
+        if (kind == TimeStep) {
+            // Seconds pass: stalled logons are closed, the follow-ups of
+            // leaves and whatever the host left to its timers run.
+            clock.Clock += 0.25 * in.Next();
+            host.SweepConnections();
+            host.RunLeaveFollowUps();
+            QCoreApplication::processEvents();
+            afterStep();
+            continue;
+        }
+        // The host's own client stays.
+        if (id == 1 && (kind == LeaveStep || kind == ArriveStep || kind == JoinStep || kind == CycleStep)) continue;
+        const auto address = [&] { return in.Next() % 2 ? "10.0.0.9" : "10.0.0." + std::to_string(id + 1); };
+        if (kind == LeaveStep) {
+            leave(id, in.Piece());
+        } else if (kind == ArriveStep) {
+            if (!server.Connected(id)) arrive(id, address());
+            afterStep();
+        } else if (kind == JoinStep) {
+            // A whole join, as a player's program makes it, its line
+            // dropped after any of its steps (or not at all).
+            const int general = in.Next() % 10;
+            const std::size_t dropAfter = in.Next() % 9;
+            const std::string name = in.Next() % 2 ? "zed" : "yan";
+            if (!server.Connected(id)) arrive(id, address());
+            const std::vector<std::string> join = {LogOnRequest(name),
+                                                   SaveForTransferRequest(),
+                                                   GameTransferRequest(name),
+                                                   GeneralChoiceNotice(general, name, "XJV 5.00"),
+                                                   SaveForTransferRequest(),
+                                                   GameTransferRequest(name),
+                                                   PlayerStatusQuery(name)};
+            for (std::size_t k = 0; k < join.size() && server.Connected(id); ++k) {
+                if (k == dropAfter) break;
+                deliver(id, join[k]);
+            }
+            if (dropAfter <= join.size()) leave(id, {});
+        } else if (kind == CycleStep) {
+            // A free general taken and left, a few times over.
+            const int general = in.Next() % 10;
+            const int cycles = 1 + in.Next() % 6;
+            const std::string from = address();
+            for (int k = 0; k < cycles; ++k) {
+                if (server.Connected(id)) leave(id, {});
+                arrive(id, from);
+                afterStep();
+                deliver(id, LogOnRequest("cycler"));
+                deliver(id, GeneralChoiceNotice(general, "cycler", "XJV 5.00"));
+                deliver(id, PlayerStatusQuery("cycler"));
+                leave(id, {});
+            }
+        } else {
+            deliver(id, StepMessage(kind, in));
+        }
     }
     // Nothing ever reaches a country past the world.
     for (int c = Countries_ + 1; c <= MaxCountries; ++c) {
@@ -445,6 +527,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(Countries[c] == CountryState{});
     }
     InstallStatusLog(nullptr);
+    InstallPacer(nullptr);
     CurrentOnlineTurnHooks() = {};
     return 0;
 }
