@@ -11,11 +11,17 @@
 // - LogonFlood: a connection that writes logon after logon.
 // - RestallingLogon: a stranger who logs on and then says nothing, again
 //   as soon as the host has dropped him.
+// - RestallingFromNewAddresses: the same, each time from a new address and
+//   under a new name, asking again at once when told to wait.
+// - ObserverCrowd: a stranger who keeps connecting as observers, forty
+//   connections a second from forty addresses, each asking who is on once a
+//   second; the honest observers say nothing.
 //
 // Counters: moves median_ms, p99_ms, max_ms; newcomers' logons
 // logon_median_ms, logon_max_ms and how often one was told another logon was
 // under way (logon_busy; the newcomer then asks again at once); how often
-// the hostile peer was dropped and came back (hostile_drops).
+// the hostile peer was dropped and came back (hostile_drops); how many of the
+// honest players and observers the host closed (honest_closed).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -199,7 +205,7 @@ private:
     int Newcomers = 0;
 };
 
-enum class Hostile { RefusedMoveFlood, LogonFlood, RestallingLogon };
+enum class Hostile { RefusedMoveFlood, LogonFlood, RestallingLogon, RestallingFromNewAddresses, ObserverCrowd };
 
 // The hostile peer, from an address of its own: it begins again the moment
 // the host drops it.
@@ -218,9 +224,21 @@ public:
 
 private:
     void Connect() {
-        Socket = Open(Port, 66, nullptr);
+        const bool moving = Kind == Hostile::RestallingFromNewAddresses;
+        ++Tries;
+        Name = moving ? "stranger" + std::to_string(Tries) : "stranger";
+        Socket = Open(Port, moving ? 20 + Tries % 40 : 66, moving ? &Received : nullptr);
+        Received.clear();
         QTcpSocket* raw = Socket.get();
         QObject::connect(raw, &QTcpSocket::connected, [this] { Begin(); });
+        if (moving) {
+            // Told to wait, it asks again at once.
+            QObject::connect(raw, &QTcpSocket::readyRead, [this] {
+                if (Received.find("Another Player") == std::string::npos) return;
+                Received.clear();
+                Write(*Socket, LogOnRequest(Name));
+            });
+        }
         QObject::connect(raw, &QTcpSocket::disconnected, [this] {
             ++Drops;
             // Not inside the socket's own signal; never after this peer.
@@ -235,8 +253,8 @@ private:
         if (Kind == Hostile::RefusedMoveFlood) {
             Write(*Socket, LogOnRequest("mover66") + GeneralChoiceNotice(9, "mover66", "XJV 5.00") +
                                PlayerStatusQuery("mover66"));
-        } else if (Kind == Hostile::RestallingLogon) {
-            Write(*Socket, LogOnRequest("stranger"));
+        } else if (Kind == Hostile::RestallingLogon || Kind == Hostile::RestallingFromNewAddresses) {
+            Write(*Socket, LogOnRequest(Name));
         }
     }
     void Tick() {
@@ -254,6 +272,57 @@ private:
     Hostile Kind;
     std::unique_ptr<QTcpSocket> Socket;
     QTimer Ticker;
+    int Tries = 0;
+    std::string Name;
+    std::string Received;
+};
+
+// A stranger who keeps connecting as observers from a few addresses and
+// speaks now and then, so that none of his connections is ever the silent
+// one; every connection the host closes is simply let go.
+class ObserverCrowd {
+public:
+    explicit ObserverCrowd(quint16 port) : Port(port) {
+        QObject::connect(&Arrivals, &QTimer::timeout, [this] { Arrive(); });
+        Arrivals.start(25);
+        QObject::connect(&Talk, &QTimer::timeout, [this] { Speak(); });
+        Talk.start(1000);
+    }
+    ~ObserverCrowd() {
+        Arrivals.stop();
+        Talk.stop();
+        for (auto& socket : Sockets) socket->disconnect();
+    }
+    int Closed = 0;
+
+private:
+    void Arrive() {
+        const std::string name = "crowd" + std::to_string(Count);
+        auto socket = Open(Port, 60 + Count % 40, nullptr);
+        ++Count;
+        QTcpSocket* raw = socket.get();
+        QObject::connect(raw, &QTcpSocket::connected, [raw, name] {
+            Write(*raw, LogOnRequest(name) + GeneralChoiceNotice(9, name, "XJV 5.00") + PlayerStatusQuery(name));
+        });
+        QObject::connect(raw, &QTcpSocket::disconnected, [this] { ++Closed; });
+        Sockets.push_back(std::move(socket));
+        // Those the host let go are forgotten.
+        std::erase_if(Sockets, [](const std::unique_ptr<QTcpSocket>& s) {
+            if (s->state() != QAbstractSocket::UnconnectedState) return false;
+            s->disconnect();
+            return true;
+        });
+    }
+    void Speak() {
+        const std::string who = WhoIsOnRequest("crowd");
+        for (auto& socket : Sockets)
+            if (socket->state() == QAbstractSocket::ConnectedState) Write(*socket, who);
+    }
+    quint16 Port;
+    QTimer Arrivals;
+    QTimer Talk;
+    std::vector<std::unique_ptr<QTcpSocket>> Sockets;
+    int Count = 0;
 };
 
 void Report(benchmark::State& state, const std::vector<double>& moves, const std::vector<double>& logons, int busy) {
@@ -282,17 +351,24 @@ bool TimedMove(benchmark::State& state, HonestTable& table, std::vector<double>&
 
 void HonestPlayUnder(benchmark::State& state) {
     const auto kind = static_cast<Hostile>(state.range(0));
-    static const char* const Names[] = {"refused-move flood", "logon flood", "re-stalling logon"};
+    static const char* const Names[] = {"refused-move flood", "logon flood", "re-stalling logon",
+                                        "re-stalling logon from new addresses", "observer crowd"};
     state.SetLabel(Names[state.range(0)]);
     HonestTable table(7);
-    HostilePeer hostile(table.Port(), kind);
+    std::unique_ptr<HostilePeer> hostile;
+    std::unique_ptr<ObserverCrowd> crowd;
+    if (kind == Hostile::ObserverCrowd) {
+        crowd = std::make_unique<ObserverCrowd>(table.Port());
+    } else {
+        hostile = std::make_unique<HostilePeer>(table.Port(), kind);
+    }
     // Its logon has run out once before anything is timed: a stranger who
-    // has been at it for a while.
+    // has been at it for a while. The crowd has filled the host.
     if (kind == Hostile::RestallingLogon) {
         const auto start = Clock::now();
-        while (hostile.Drops == 0 && Since(start) < 30) PumpFor(10);
+        while (hostile->Drops == 0 && Since(start) < 30) PumpFor(10);
     } else {
-        PumpFor(1000);
+        PumpFor(kind == Hostile::ObserverCrowd ? 3000 : 1000);
     }
     std::vector<double> moves;
     std::vector<double> logons;
@@ -309,7 +385,11 @@ void HonestPlayUnder(benchmark::State& state) {
         logons.push_back(welcomed);
     }
     Report(state, moves, logons, busy);
-    state.counters["hostile_drops"] = hostile.Drops;
+    state.counters["hostile_drops"] = hostile ? hostile->Drops : crowd->Closed;
+    int honestClosed = 0;
+    for (const auto& client : table.Clients)
+        honestClosed += client->state() == QAbstractSocket::ConnectedState ? 0 : 1;
+    state.counters["honest_closed"] = honestClosed;
 }
 
 void SlowReaderAndFlooder(benchmark::State& state) {
@@ -364,6 +444,8 @@ BENCHMARK(HonestPlayUnder)
     ->Arg(static_cast<int>(Hostile::RefusedMoveFlood))
     ->Arg(static_cast<int>(Hostile::LogonFlood))
     ->Arg(static_cast<int>(Hostile::RestallingLogon))
+    ->Arg(static_cast<int>(Hostile::RestallingFromNewAddresses))
+    ->Arg(static_cast<int>(Hostile::ObserverCrowd))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1000);

@@ -155,13 +155,17 @@ void GameHost::FreeForLogon(int id) {
 namespace {
 
 // The steps of a joiner's logon after it was accepted, as his program takes
-// them; after the first transfer he chooses his general, after his choice he
-// reads his welcome, each in a status window.
+// them: the game saved and sent, his general chosen in a status window, his
+// welcome read in another, the game again, his status.
 constexpr std::string_view LogonSteps[] = {"XJ4_RES2", "XJ4_REST", "XJ4_IDEA", "XJ4_RES2", "XJ4_REST", "XJ4_PSTA"};
-constexpr int ChoosingStep = 2;
-constexpr int WelcomedStep = 3;
 
 }  // namespace
+
+double LogonStepSeconds(int step) {
+    const bool afterGame = step == 2 || step == 5;
+    const bool afterWindow = step == 2 || step == 3;
+    return LogonRoundTripSeconds + (afterGame ? GameTransferSeconds : 0.0) + (afterWindow ? StatusWindowSeconds : 0.0);
+}
 
 void GameHost::LogonStepMade(int id, std::string_view tag) {
     ConnectionWatch& watch = Watch[static_cast<std::size_t>(id)];
@@ -179,9 +183,7 @@ void GameHost::LogonStepMade(int id, std::string_view tag) {
 bool GameHost::LogonStalled(int id, double beyond) const {
     if (!ValidId(id) || SlotOf(id).State != SlotLoggingOn || IsOwnClient(id)) return false;
     const ConnectionWatch& watch = Watch[static_cast<std::size_t>(id)];
-    const bool windowShown = watch.LogonStep == ChoosingStep || watch.LogonStep == WelcomedStep;
-    const double allowed = LogonStepSeconds + (windowShown ? StatusWindowSeconds : 0.0) + beyond;
-    return CurrentPacer().Now() - watch.LogonStepAt > allowed;
+    return CurrentPacer().Now() - watch.LogonStepAt > LogonStepSeconds(watch.LogonStep) + beyond;
 }
 
 void GameHost::DropStalledLogons() {

@@ -79,13 +79,18 @@ inline constexpr double LeavePauseSeconds = 0.5;
 // A connection refused a logon may ask again this long after (the player's
 // program pauses 15 seconds when another logon is under way).
 inline constexpr double LogonRetrySeconds = 20.0;
-// A logon under way has stalled once it has gone this long without its next
-// step where the joiner's program takes it at once (a round trip and a
-// game's transfer), or this long beyond the status window the program shows
-// before it (its general chooser, its welcome). A stalled logon makes way
-// for anyone who asks, and the host closes it once it has stalled for
-// NetTimeout more; one that keeps making its steps is never closed.
-inline constexpr double LogonStepSeconds = 3.0;
+// A logon under way has stalled once it has gone longer without its next
+// step than the joiner's program takes for it: a round trip, the game's
+// transfer where the host sent it the game, and the status window the
+// program shows before the step (its general chooser, its welcome). A
+// stalled logon makes way for anyone who asks, and the host closes it once
+// it has stalled for NetTimeout more; one that keeps making its steps is
+// never closed.
+inline constexpr double LogonRoundTripSeconds = 1.0;
+inline constexpr double GameTransferSeconds = 3.0;
+// How long the logon may take for step `step` (0: the first after the
+// welcome) by those measures.
+double LogonStepSeconds(int step);
 // Connections from one address at most: players behind one home router
 // still fit a whole game of eight generals and a few observers.
 inline constexpr int MaxConnectionsPerAddress = 12;
@@ -145,9 +150,8 @@ public:
     // NetTimeout. Runs before every logon and with every sweep.
     void DropStalledLogons();
     // Connection `id`'s logon is under way and has not made its next step
-    // in time, `beyond` seconds past LogonStepSeconds and the status window
-    // before the step; never the host's own client, whose welcome waits for
-    // the host himself.
+    // within LogonStepSeconds and `beyond` seconds more; never the host's
+    // own client, whose welcome waits for the host himself.
     bool LogonStalled(int id, double beyond = 0) const;
     // What the host still has to do after leaves, one after the other: the
     // pause, the conquests a dropped player left empty, the prompt or notice
@@ -203,9 +207,10 @@ private:
     // MaxConnectionsPerAddress others already; true when it did.
     bool AddressFull(int id);
     // Keeps a connection id free for a player: when none is left, the
-    // oldest connection that never asked to log on goes; else, of those
-    // that hold no general (observers, logged on without a choice, waiting
-    // to log on), the newest from the address that holds the most. A
+    // oldest connection that has had time to ask to log on and never did
+    // goes; else, of those that hold no general (observers, logged on
+    // without a choice, waiting to log on, just come), one from the address
+    // that holds the most, watchers before newcomers, the newest first. A
     // seated player, a logon under way and the host's own client never go.
     void MakeRoomFor(int id);
     // Logs `why` and drops the connection once the running handler is done.

@@ -81,39 +81,49 @@ bool GameHost::AddressFull(int id) {
 }
 
 void GameHost::MakeRoomFor(int id) {
-    int idle = 0;  // the oldest that never asked to log on
-    int crowding = 0;  // the newest, of the fullest address, that holds no general
-    int crowdingCount = 0;
+    // One that holds no general, as the host ranks them for going first.
+    struct Candidate {
+        int Id = 0;
+        int AddressHolds = 0;  // connections from its address
+        bool Watching = false;  // logged on; else still trying to
+        double Since = 0;
+    };
+    // Who keeps coming to crowd the host is the newest, and most often from
+    // an address that already holds several. Of those from equally full
+    // addresses, one who only watches goes before one still trying to log
+    // on, and the observers who have stayed longest stay longest.
+    const auto goesBefore = [](const Candidate& a, const Candidate& b) {
+        if (a.AddressHolds != b.AddressHolds) return a.AddressHolds > b.AddressHolds;
+        if (a.Watching != b.Watching) return a.Watching;
+        return a.Since > b.Since;
+    };
+    const double now = CurrentPacer().Now();
+    int idle = 0;  // the oldest that never asked to log on, though it had time to
+    Candidate crowding;
     for (int s = 1; s <= MaxConnections; ++s) {
         if (!Server.Connected(s)) return;  // an id is still free
         const ConnectionWatch& watch = Watch[At(s)];
         if (s == id || watch.Leaving || IsOwnClient(s)) continue;
         const ConnectionSlot& slot = ConnectionSlots[At(s)];
-        if (slot.State == SlotFree && watch.LogonAskedAt < 0) {
+        if (slot.State == SlotFree && watch.LogonAskedAt < 0 && now - watch.ConnectedAt > LogonRoundTripSeconds) {
             if (idle == 0 || watch.ConnectedAt < Watch[At(idle)].ConnectedAt) idle = s;
             continue;
         }
         // A seat is a player's, and a logon under way is answered in time.
         const bool seated = slot.PlayerSlot >= 1 && slot.PlayerSlot <= PlayerCount && slot.PlayerSlot <= MaxGenerals;
         if (slot.State == SlotLoggingOn || (slot.State == SlotLoggedOn && seated)) continue;
+        Candidate candidate{s, 0, slot.State == SlotLoggedOn, watch.ConnectedAt};
         const std::string address = Server.RemoteHost(s);
-        int count = 0;
         for (int t = 1; t <= MaxConnections; ++t)
-            if (Server.Connected(t) && !Watch[At(t)].Leaving && Server.RemoteHost(t) == address) ++count;
-        // Who keeps coming to crowd the host is the newest, and most often
-        // from an address that already holds several; the observers who
-        // have stayed longest stay.
-        if (crowding == 0 || count > crowdingCount ||
-            (count == crowdingCount && watch.ConnectedAt > Watch[At(crowding)].ConnectedAt)) {
-            crowding = s;
-            crowdingCount = count;
-        }
+            if (Server.Connected(t) && !Watch[At(t)].Leaving && Server.RemoteHost(t) == address)
+                ++candidate.AddressHolds;
+        if (crowding.Id == 0 || goesBefore(candidate, crowding)) crowding = candidate;
     }
     // Like any other leave: an observer's is announced.
     if (idle != 0) {
         CloseNow(idle, "Too Many Connections Without Logon. Connection Closed. ");
-    } else if (crowding != 0) {
-        CloseNow(crowding, "Every Connection Taken: Newest Connection Without A General Closed. ");
+    } else if (crowding.Id != 0) {
+        CloseNow(crowding.Id, "Every Connection Taken: Newest Connection Without A General Closed. ");
     }
 }
 

@@ -142,10 +142,16 @@ TEST_F(GameHostGuard, ConnectionsThatNeverLogOnCannotHoldEverySlot) {
         },
         kWaitMs))
         << ::testing::PrintToString(Log.Lines);
-    // The oldest went first, and an id is still free for a player.
-    EXPECT_EQ(silent.front()->Socket.state(), QAbstractSocket::UnconnectedState);
-    EXPECT_TRUE(Logged("Host: 127.0.0.2 Too Many Connections Without Logon. Connection Closed. "));
+    // Each time one of them went, so an id is still free for a player; the
+    // observer who was there stays.
     for (const std::string& line : Log.Lines) EXPECT_EQ(line.find("[ERROR] Too Many Connections."), std::string::npos);
+    // Silent past a moment, the oldest go first.
+    QTest::qWait(1100);
+    RawClient late(Server->LocalPort(), "127.0.0.6");
+    ASSERT_TRUE(WaitConnected(late));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return silent.front()->Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
+    EXPECT_TRUE(Logged("Host: 127.0.0.2 Too Many Connections Without Logon. Connection Closed. "));
     RawClient bob(Server->LocalPort());
     ASSERT_TRUE(WaitConnected(bob));
     ASSERT_TRUE(LogOnRaw(bob, "bob", 9)) << bob.Received << ::testing::PrintToString(Log.Lines);

@@ -182,7 +182,7 @@ TEST_F(GameHostLogon, AStalledLogonIsClosedAndLeavesItsGeneralLikeAnyPlayer) {
     watcher.Clear();
     // His program shows its welcome now; nobody else asks, so the host's
     // own sweep judges him.
-    const double deadline = chosen + StatusWindowSeconds + LogonStepSeconds + NetTimeout;
+    const double deadline = chosen + LogonStepSeconds(3) + NetTimeout;
     Pacer.Clock = deadline - 0.5;
     QTest::qWait(3 * ConnectionSweepMilliseconds);
     EXPECT_EQ(stalled.Socket.state(), QAbstractSocket::ConnectedState) << ::testing::PrintToString(Log.Lines);
@@ -204,10 +204,8 @@ TEST_F(GameHostLogon, AStalledLogonIsClosedAndLeavesItsGeneralLikeAnyPlayer) {
 TEST_F(GameHostLogon, AJoinerWhoTakesHisTimeAtEveryStepLogsOnWhileOthersAsk) {
     // What each step may take: the chooser follows the first game, the
     // welcome the choice.
-    const std::vector<double> pauses = {LogonStepSeconds - 0.2, LogonStepSeconds - 0.2,
-                                        StatusWindowSeconds + LogonStepSeconds - 0.2,
-                                        StatusWindowSeconds + LogonStepSeconds - 0.2, LogonStepSeconds - 0.2,
-                                        LogonStepSeconds - 0.2};
+    std::vector<double> pauses;
+    for (int k = 0; k < 6; ++k) pauses.push_back(LogonStepSeconds(k) - 0.2);
     for (const int timeout : {5, 10, 60}) {
         SCOPED_TRACE(timeout);
         NetTimeout = static_cast<std::int16_t>(timeout);
@@ -249,9 +247,9 @@ TEST_F(GameHostLogon, AStallerFromANewAddressEachTimeMakesWayForWhoeverAsks) {
     EXPECT_EQ(AskToLogOn(*staller, "stranger"), "XJ4_CNCT|Welcome, stranger.");
     const double accepted = Pacer.Clock;
     // While its next step may still be on its way, the player waits.
-    Pacer.Clock = accepted + LogonStepSeconds - 0.5;
+    Pacer.Clock = accepted + LogonStepSeconds(0) - 0.2;
     EXPECT_EQ(AskToLogOn(player, "player"), kBusy);
-    Pacer.Clock = accepted + LogonStepSeconds + 0.5;
+    Pacer.Clock = accepted + LogonStepSeconds(0) + 0.2;
     EXPECT_EQ(AskToLogOn(player, "player"), "XJ4_CNCT|Welcome, player.");
     EXPECT_TRUE(QTest::qWaitFor([&] { return staller->Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
     EXPECT_TRUE(Logged("Host: 127.0.0.10 Logon Made Way For Another. Connection Closed. "));
@@ -264,7 +262,7 @@ TEST_F(GameHostLogon, AStallerFromANewAddressEachTimeMakesWayForWhoeverAsks) {
     ASSERT_TRUE(player.WaitConfirms(8));
     RawClient& next = Connect(3, "127.0.0.4");
     EXPECT_EQ(AskToLogOn(*staller, "stranger"), "XJ4_CNCT|Welcome, stranger.");
-    Pacer.Clock += LogonStepSeconds + 0.5;
+    Pacer.Clock += LogonStepSeconds(0) + 0.2;
     EXPECT_EQ(AskToLogOn(next, "next"), "XJ4_CNCT|Welcome, next.");
     EXPECT_TRUE(QTest::qWaitFor([&] { return staller->Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
     EXPECT_EQ(ConnectionSlots[3].State, SlotLoggingOn);
