@@ -185,6 +185,7 @@ private:
         double Due = 0;  // not before this time
         bool TakenOver = false;  // the computer's since the leave
         bool OfferAgain = false;  // only the prompt, offered again
+        int Leave = 0;  // which leave of that general it follows
     };
     struct ShownWindow {
         int Prompt = 0;
@@ -262,6 +263,9 @@ private:
     HostLogLines Notes;
     std::unique_ptr<QTimer> NotesTimer;
     std::deque<LeaveFollowUp> FollowUps;
+    // How often each general's player has left: what follows one leave is
+    // moot once he has come back and left again.
+    std::array<int, MaxGenerals + 1> Leaves{};
     std::optional<ShownWindow> Shown;
     bool RunningFollowUps = false;
     std::unique_ptr<QTimer> FollowUpTimer;

@@ -62,6 +62,7 @@ void GameHost::SeatedPlayerLeft(int id, int g) {
     followUp.Turn = TurnNumber;
     followUp.Due = CurrentPacer().Now() + LeavePauseSeconds;
     followUp.TakenOver = takenOver;
+    followUp.Leave = ++Leaves[static_cast<std::size_t>(g)];
     QueueFollowUp(std::move(followUp));
 }
 
@@ -72,6 +73,8 @@ void GameHost::QueueFollowUp(LeaveFollowUp followUp) {
     const auto older = std::find_if(FollowUps.begin(), FollowUps.end(),
                                     [&](const LeaveFollowUp& queued) { return queued.General == followUp.General; });
     if (older != FollowUps.end()) {
+        // A leave still to be told asks about his turn anyway.
+        if (followUp.OfferAgain && !older->OfferAgain) return;
         followUp.Due = std::min(followUp.Due, older->Due);
         FollowUps.erase(older);
     }
@@ -115,7 +118,8 @@ bool GameHost::StillDropped(const LeaveFollowUp& followUp) const {
     const int g = followUp.General;
     const bool ownClient = Hooks.OwnClientConnected && Hooks.OwnClientConnected();
     return IsHosting != 0 && ownClient && Winner == 0 && CurrentPlayer == g && TurnNumber == followUp.Turn &&
-           General(g).Status == PlayerInPlay && General(g).Kind.Trimmed() == PlayerKindComputer;
+           followUp.Leave == Leaves[static_cast<std::size_t>(g)] && General(g).Status == PlayerInPlay &&
+           General(g).Kind.Trimmed() == PlayerKindComputer;
 }
 
 void GameHost::StartFollowUp(const LeaveFollowUp& followUp) {

@@ -356,6 +356,32 @@ TEST_F(DroppedOnHisTurn, NoPromptComesBackOnceHeIsBackOrTheTurnMovedOn) {
     EXPECT_EQ(DroppedTurnsPlayed, 0);
 }
 
+// After "Wait" he comes back, and drops again in the same turn: the host
+// answers this time, and the prompt of the first drop, due later, is moot.
+TEST_F(DroppedOnHisTurn, APromptOfferedAgainIsMootOnceHeHasLeftAgain) {
+    PromptAnswered = true;
+    PromptWaitChosen = true;
+    DropBob();
+    ASSERT_EQ(Later.size(), 1u);
+    const auto offerAgain = Later[0].second;
+    Later.clear();
+    Bob = &Connect(1);
+    LogOn(*Bob, "bob", 3);
+    Players[3].Name = "bob";
+    Players[3].Kind = "h";
+    PromptWaitChosen = false;
+    Clients.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ConnectionSlots[1].State == SlotFree; }, kWaitMs));
+    PassTime(LeavePauseSeconds + 0.5);
+    ASSERT_EQ(Prompts.size(), 2u);
+    EXPECT_EQ(DroppedTurnsPlayed, 1);
+    // The computer plays his turn now; the first drop's prompt asks nothing.
+    offerAgain();
+    PassTime(0.5);
+    EXPECT_EQ(Prompts.size(), 2u);
+    EXPECT_EQ(DroppedTurnsPlayed, 1);
+}
+
 TEST_F(DroppedOnHisTurn, ComingBackWhileThePromptIsUpKeepsTheTurnForHim) {
     // Nobody answers; before the 20 seconds are out he has taken his
     // general back (the relayed choice made him human again).
