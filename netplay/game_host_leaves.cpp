@@ -93,25 +93,26 @@ void GameHost::RunLeaveFollowUps() {
     // confirmation), and this timer may come round meanwhile.
     if (RunningFollowUps) return;
     const Running running(RunningFollowUps);
-    for (;;) {
-        const double now = CurrentPacer().Now();
-        if (Shown) {
-            const bool answered = Hooks.DisconnectPromptAnswered && Hooks.DisconnectPromptAnswered(Shown->Prompt);
-            if (!answered && now - Shown->Since < DisconnectPromptSeconds) return;
-            const ShownWindow done = *Shown;
-            Shown.reset();
-            EndFollowUp(done);
-            continue;
-        }
-        if (FollowUps.empty()) {
-            FollowUpTimer->stop();
-            return;
-        }
-        if (now < FollowUps.front().Due) return;
-        const LeaveFollowUp followUp = FollowUps.front();
-        FollowUps.pop_front();
-        StartFollowUp(followUp);
+    // One step a turn of the event loop: what an answer set going (the
+    // computer playing the dropped turn) starts from there, not inside the
+    // next window's showing.
+    const double now = CurrentPacer().Now();
+    if (Shown) {
+        const bool answered = Hooks.DisconnectPromptAnswered && Hooks.DisconnectPromptAnswered(Shown->Prompt);
+        if (!answered && now - Shown->Since < DisconnectPromptSeconds) return;
+        const ShownWindow done = *Shown;
+        Shown.reset();
+        EndFollowUp(done);
+        return;
     }
+    if (FollowUps.empty()) {
+        FollowUpTimer->stop();
+        return;
+    }
+    if (now < FollowUps.front().Due) return;
+    const LeaveFollowUp followUp = FollowUps.front();
+    FollowUps.pop_front();
+    StartFollowUp(followUp);
 }
 
 bool GameHost::StillDropped(const LeaveFollowUp& followUp) const {
