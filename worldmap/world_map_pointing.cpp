@@ -31,6 +31,21 @@ QPoint TwipsOf(const QPoint& pixels) {
 
 void SetHint(ContMap& window, const QString& text) { window.LabelStatusTop->setText(text); }
 
+bool IsMouseEvent(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+    }
+}
+
 int ContinentOf(int country) {
     if (!IsLoadedCountry(country)) return 0;
     const int home = CountryInfos[country].Continent;
@@ -142,6 +157,8 @@ void WorldMapPointing::PictureMouseUp(int x, int y) {
 }
 
 void WorldMapPointing::ButtonHint(PushButton* button) {
+    // A button of the disabled window still hears the mouse pass over it.
+    if (!Window.isEnabled()) return;
     QString hint;
     QString tip;
     bool setsTip = false;
@@ -191,6 +208,9 @@ void WorldMapPointing::ClearHintIfShown() {
 
 bool WorldMapPointing::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // The window is disabled while the continent window is up: the map, its
+    // hot spots and labels then take no mouse at all.
+    if (IsMouseEvent(type) && !Window.isEnabled()) return false;
     const bool moved = type == QEvent::MouseMove || type == QEvent::Enter;
     // The event's point on the map picture, pixels.
     const auto inMap = [event](QWidget* widget, QWidget* map) {

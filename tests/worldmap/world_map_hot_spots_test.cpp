@@ -153,4 +153,71 @@ TEST_F(WorldMapHotSpots, WithTheHotSpotsOffLandShowsTheCountryHintAndOpensNoCont
     EXPECT_TRUE(PagesOpened.empty());
 }
 
+// While a continent is shown the world map beside it is disabled: moves and
+// clicks on its map, its hot spots and its buttons change nothing there and
+// open nothing. Once the continent window has closed they work again.
+TEST_F(WorldMapHotSpots, TheWorldMapTakesNoMouseWhileAContinentIsShown) {
+    StartLocalGame();
+    ClickThroughWindow(Window->ComLocalTurn);
+    ClubDomain = "club.example";
+    ClubPort = 77;
+    QWindow* handle = Window->windowHandle();
+    // A country of each continent: the first whose point the map meets.
+    std::array<QPoint, 7> points{};
+    for (int k = 1; k <= 6; ++k)
+        for (int c = Continents[k].FirstCountry; c <= Continents[k].LastCountry && points[k].isNull(); ++c)
+            if (Window->childAt(LabelPointOf(c)) == Window->ContinentImages[static_cast<std::size_t>(k)])
+                points[k] = LabelPointOf(c);
+    const QPoint help = Window->ComHelp->mapTo(Window, Window->ComHelp->rect().center());
+    // The right click first: the hot spots take only the left button, so it
+    // reaches the map beneath, the country's page.
+    const auto pointAt = [handle](const QPoint& at) {
+        QTest::mouseMove(handle, at);
+        QTest::mouseClick(handle, Qt::RightButton, {}, at);
+        QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+    };
+
+    QTest::mouseClick(handle, Qt::LeftButton, {}, points[1]);
+    CountMap* map = LoadedCountMap();
+    ASSERT_TRUE(map && map->isVisible());
+    ASSERT_EQ(map->LabelContName->text().toStdString(), "North America");
+    ASSERT_FALSE(Window->isEnabled());
+    Window->LabelStatusTop->setText("");
+    ASSERT_FALSE(Window->LabelSpot->isVisible());
+    for (int k = 2; k <= 6; ++k) {
+        SCOPED_TRACE(Continents[k].Name.Trimmed());
+        ASSERT_FALSE(points[k].isNull());
+        pointAt(points[k]);
+        EXPECT_EQ(Window->LabelStatusTop->text().toStdString(), "");
+        EXPECT_FALSE(Window->LabelSpot->isVisible());
+        EXPECT_TRUE(PagesOpened.empty());
+        EXPECT_EQ(map->LabelContName->text().toStdString(), "North America");
+        EXPECT_EQ(ShownContinentFirst, Continents[1].FirstCountry);
+    }
+    QTest::mouseMove(handle, help);
+    EXPECT_EQ(Window->LabelStatusTop->text().toStdString(), "");
+    EXPECT_EQ(WebLinkOpened, 0);
+    // Nor does its title strip drag it.
+    const QPoint place = Window->pos();
+    const QPoint strip = Window->Picture3->mapTo(Window, QPoint(200, 10));
+    QTest::mousePress(handle, Qt::LeftButton, {}, strip);
+    QTest::mouseMove(handle, strip + QPoint(40, 30));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, strip + QPoint(40, 30));
+    EXPECT_EQ(Window->pos(), place);
+
+    ClickThroughWindow(map->Com_To_World_Map);
+    ASSERT_FALSE(map->isVisible());
+    ASSERT_TRUE(Window->isEnabled());
+    pointAt(points[5]);
+    EXPECT_TRUE(map->isVisible());
+    EXPECT_EQ(map->LabelContName->text().toStdString(), "Asia");
+    EXPECT_EQ(PagesOpened.size(), 1u);
+    ClickThroughWindow(map->Com_To_World_Map);
+    ASSERT_TRUE(Window->isEnabled());
+    QTest::mouseMove(handle, points[4]);
+    EXPECT_EQ(Window->LabelStatusTop->text().toStdString(), "- Europe -");
+    QTest::mouseMove(handle, help);
+    EXPECT_EQ(Window->LabelStatusTop->text().toStdString(), "Display the Zarvania Help File!");
+}
+
 }  // namespace
