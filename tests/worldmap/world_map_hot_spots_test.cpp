@@ -30,14 +30,17 @@ protected:
 
     // Moves to every land pixel of the world mask and clicks it, one event
     // after the other through the window system, where the map itself meets
-    // the mouse: the photo, its flag, the Pass button and the hint line stand
-    // over a few pixels of Russia and Greenland. `fault` gets the country,
+    // the mouse: the photo and its flag stand over part of Russia's far east,
+    // the hint line over a pixel of Greenland. `fault` gets the country,
     // the hint after the move and the continent the click opened ("" none),
     // and says what is wrong ("" nothing). Faults are reported a country at
     // a time. Returns the number of pixels clicked.
     int SweepLand(const std::function<std::string(int, const std::string&, const std::string&)>& fault) {
         const std::vector<int> mask = WorldMask();
-        EXPECT_EQ(mask.size(), static_cast<std::size_t>(WorldMaskWidth) * WorldMaskHeight);
+        if (mask.size() != static_cast<std::size_t>(WorldMaskWidth) * WorldMaskHeight) {
+            ADD_FAILURE() << "the world mask does not read";
+            return 0;
+        }
         QWindow* handle = Window->windowHandle();
         const auto onMap = [this](QWidget* under) {
             if (under == Window->Picture1) return true;
@@ -54,8 +57,8 @@ protected:
         // army pointer goes), which would take most of the time.
         Window->setUpdatesEnabled(false);
         int swept = 0;
-        for (int y = 0; y < WorldMaskHeight && swept < static_cast<int>(mask.size()); ++y)
-            for (int x = 0; x < WorldMaskWidth && !mask.empty(); ++x) {
+        for (int y = 0; y < WorldMaskHeight; ++y)
+            for (int x = 0; x < WorldMaskWidth; ++x) {
                 const int c = mask[static_cast<std::size_t>(y) * WorldMaskWidth + x];
                 if (c == 0) continue;
                 const QPoint at = Window->Picture1->mapTo(Window, QPoint(x, y));
