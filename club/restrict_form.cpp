@@ -420,8 +420,8 @@ void RestrictForm::BumpClick() {
         SetScreenPointerBusy();
         QListWidgetItem* row = ListUsers->currentItem();
         delete row;
-        // The host's disconnect handling waits and may ask about the
-        // general; nothing of the panel runs meanwhile.
+        // Nothing of the panel runs while the host lets the player go; what
+        // it asks about his general comes later, from the event loop.
         QPointer<RestrictForm> self(this);
         setEnabled(false);
         Links.Host->DropConnection(c);

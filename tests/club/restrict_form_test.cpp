@@ -380,6 +380,9 @@ TEST_F(ControlPanel, BumpDropsTheSelectedLoggedOnPlayerThenSavesAndCloses) {
     EXPECT_EQ(ConnectionSlots[2].State, SlotFree);
     EXPECT_NE(std::find(Log.Lines.begin(), Log.Lines.end(), "Host: 127.0.0.1 User Bob Logged Out. "), Log.Lines.end())
         << ::testing::PrintToString(Log.Lines);
+    // Once the host is done with his leave, the game is saved.
+    Stepping.Clock += LeavePauseSeconds + 0.1;
+    Host->RunLeaveFollowUps();
     EXPECT_EQ(Saves, 1);
     RawClient& eve = *Clients[2];
     EXPECT_TRUE(QTest::qWaitFor([&] { return eve.Received.find("Bob Has Left The Game.") != std::string::npos; },
