@@ -241,6 +241,7 @@ private:
     // rest waits its turn in the follow-ups.
     void SeatedPlayerLeft(int id, int g);
     void QueueFollowUp(LeaveFollowUp followUp);
+    void NextLeaveFollowUpStep();
     void StartFollowUp(const LeaveFollowUp& followUp);
     // After its window (face 0: none was shown): the answer acted on, the
     // continent map brought forward, the game saved.

@@ -24,18 +24,6 @@ std::size_t At(int id) { return static_cast<std::size_t>(id); }
 
 Player& General(int g) { return Players[static_cast<std::size_t>(g)]; }
 
-// Ends RunningFollowUps however the run ends.
-class Running {
-public:
-    explicit Running(bool& flag) : Flag(flag) { Flag = true; }
-    ~Running() { Flag = false; }
-    Running(const Running&) = delete;
-    Running& operator=(const Running&) = delete;
-
-private:
-    bool& Flag;
-};
-
 }  // namespace
 
 void GameHost::SeatedPlayerLeft(int id, int g) {
@@ -92,7 +80,12 @@ void GameHost::RunLeaveFollowUps() {
     // A follow-up may wait (the own client's occupation waits for its
     // confirmation), and this timer may come round meanwhile.
     if (RunningFollowUps) return;
-    const Running running(RunningFollowUps);
+    RunningFollowUps = true;
+    NextLeaveFollowUpStep();
+    RunningFollowUps = false;
+}
+
+void GameHost::NextLeaveFollowUpStep() {
     // One step a turn of the event loop: what an answer set going (the
     // computer playing the dropped turn) starts from there, not inside the
     // next window's showing.

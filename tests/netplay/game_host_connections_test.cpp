@@ -365,10 +365,7 @@ TEST_F(DroppedOnHisTurn, APromptOfferedAgainIsMootOnceHeHasLeftAgain) {
     ASSERT_EQ(Later.size(), 1u);
     const auto offerAgain = Later[0].second;
     Later.clear();
-    Bob = &Connect(1);
-    LogOn(*Bob, "bob", 3);
-    Players[3].Name = "bob";
-    Players[3].Kind = "h";
+    SeatBob();
     PromptWaitChosen = false;
     Clients.clear();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ConnectionSlots[1].State == SlotFree; }, kWaitMs));

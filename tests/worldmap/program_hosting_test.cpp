@@ -156,6 +156,16 @@ protected:
             "StatusForm", [](QWidget& window) { Click(static_cast<StatusForm&>(window).ComOkay); }, CloseWindow);
         Click(Window->ComHost);
     }
+    // Start: the host passes his own turn, and general 2's begins.
+    void StartAndPassToGeneralTwo() {
+        OnlineTurnPanel& panel = Program->TurnPanel;
+        Click(Window->ComPass);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.ComOrbalTurn->isVisible(); }, host_test::kWaitMs));
+        Click(panel.ComOrbalTurn);
+        ASSERT_TRUE(Window->ComPass->isEnabled());
+        Click(Window->ComPass);
+        ASSERT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 2; }, host_test::kWaitMs));
+    }
     // The host's address line of his welcome, as the last one showed it.
     std::string WelcomeHostLine;
     // The status log as the window shows it.
@@ -261,12 +271,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Text() == "h" && Players[3].Kind.Text() == "h"; },
                                     host_test::kWaitMs));
         // Start; the host passes his own turn, and ann's begins.
-        OnlineTurnPanel& panel = Program->TurnPanel;
-        Click(Window->ComPass);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.ComOrbalTurn->isVisible(); }, host_test::kWaitMs));
-        Click(panel.ComOrbalTurn);
-        Click(Window->ComPass);
-        ASSERT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 2; }, host_test::kWaitMs));
+        StartAndPassToGeneralTwo();
+        ASSERT_FALSE(HasFatalFailure());
         for (host_test::RawClient* c : {Ann.get(), Bob.get(), Eve.get()}) c->Clear();
     }
     void TearDown() override {
@@ -539,12 +545,8 @@ TEST_F(ProgramHosting, TheLastOpponentsLastCountryTakenJustBeforeADropEndsTheGam
     ASSERT_TRUE(host_test::LogOnRaw(eve, "eve", 9));
     ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Text() == "h"; }, host_test::kWaitMs));
     // Start; the host passes his own turn, and ann's begins.
-    OnlineTurnPanel& panel = Program->TurnPanel;
-    Click(Window->ComPass);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.ComOrbalTurn->isVisible(); }, host_test::kWaitMs));
-    Click(panel.ComOrbalTurn);
-    Click(Window->ComPass);
-    ASSERT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 2; }, host_test::kWaitMs));
+    StartAndPassToGeneralTwo();
+    ASSERT_FALSE(HasFatalFailure());
     const std::pair<int, int> board = LeaveOnlyOneCountryTo(1);
     const int x = board.first;
     const int y = board.second;
@@ -907,13 +909,9 @@ TEST_F(ProgramHosting, AnAbandonedGamesTurnPanelDoesNotStayOverTheNextOne) {
     ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Text() == "h"; }, host_test::kWaitMs));
 
     // Start; the host's own turn, then the joiner's.
+    StartAndPassToGeneralTwo();
+    ASSERT_FALSE(HasFatalFailure());
     OnlineTurnPanel& panel = Program->TurnPanel;
-    Click(Window->ComPass);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.ComOrbalTurn->isVisible(); }, host_test::kWaitMs));
-    Click(panel.ComOrbalTurn);
-    ASSERT_TRUE(Window->ComPass->isEnabled());
-    Click(Window->ComPass);
-    ASSERT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 2; }, host_test::kWaitMs));
     ASSERT_TRUE(panel.FrameOrbalTurn->isVisible());
 
     // The joiner gives up at once; the host abandons the game.
