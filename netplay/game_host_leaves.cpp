@@ -218,7 +218,6 @@ void GameHost::OccupyLeftConquests(int g) {
         for (int c = 1; c <= LoadedCountries(); ++c) {
             const int from = moves.ConqueredFrom[static_cast<std::size_t>(c)];
             if (from == 0 || Countries[c].Owner != g || Countries[c].Armies != 0) continue;
-            if (Countries[from].Owner != g || Countries[from].Armies < 2) continue;
             const int former = moves.TakenFrom[static_cast<std::size_t>(c)];
             const auto holdsNone = [former] {
                 for (int k = 1; k <= LoadedCountries(); ++k)
@@ -230,6 +229,7 @@ void GameHost::OccupyLeftConquests(int g) {
                 beaten[static_cast<std::size_t>(former)] = true;
                 notices.push_back(SurrenderNotice(former, g));
             }
+            if (Countries[from].Owner != g || Countries[from].Armies < 2) continue;
             notices.push_back(MoveNotice("XJ4_OCCU", c, from, 1, Countries[from].Armies - 1, 1));
         }
     });
