@@ -423,13 +423,17 @@ TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
     EXPECT_EQ(armiesAtPrompt, 1);
     const std::string occupation = MoveNotice("XJ4_OCCU", target, source, 1, armies - 1, 1);
     const std::string relayed = occupation.substr(12, 8) + "|" + occupation.substr(22, occupation.size() - 26);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_OCCU") == 1; }, host_test::kWaitMs)) << LogText();
+    // The first occupation is that one; the computer playing her turn on
+    // may make more of its own.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_OCCU") >= 1; }, host_test::kWaitMs)) << LogText();
     for (const std::string& m : Eve->Messages()) {
         if (m.rfind("XJ4_OCCU|", 0) == 0) {
             EXPECT_EQ(m, relayed);
+            break;
         }
     }
     if (wait) {
+        EXPECT_EQ(Eve->Count("XJ4_OCCU"), 1);
         EXPECT_EQ(Program->Links.Host.Tables.Board().Countries[target].Armies, 1);
         EXPECT_EQ(Countries[target].Armies, 1);
         EXPECT_EQ(Countries[source].Armies, armies - 1);
@@ -512,15 +516,22 @@ TEST_P(ProgramHostDrops, ALastCountryTakenJustBeforeADropIsSurrenderedBeforeItIs
     Ann->Socket.abort();
     ASSERT_TRUE(WaitPassingTime(answer, 20000)) << LogText();
     Pacer.OnSlice = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_OCCU") == 1; }, host_test::kWaitMs)) << LogText();
+    // Up to the first occupation; the computer playing her turn on may make
+    // more of its own.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_OCCU") >= 1; }, host_test::kWaitMs)) << LogText();
+    const std::string occupation = MoveNotice("XJ4_OCCU", x, y, 1, 59, 1);
     std::vector<std::string> moves;
-    for (const std::string& m : Eve->Messages())
-        if (m.rfind("XJ4_SURR|", 0) == 0 || m.rfind("XJ4_OCCU|", 0) == 0) moves.push_back(m.substr(0, 8));
-    EXPECT_EQ(moves, (std::vector<std::string>{"XJ4_SURR", "XJ4_OCCU"})) << Eve->Received;
-    EXPECT_EQ(Eve->Count("XJ4_SURR|3~!2~!"), 1) << Eve->Received;
+    for (const std::string& m : Eve->Messages()) {
+        if (m.rfind("XJ4_SURR|", 0) != 0 && m.rfind("XJ4_OCCU|", 0) != 0) continue;
+        moves.push_back(m);
+        if (m.rfind("XJ4_OCCU|", 0) == 0) break;
+    }
+    EXPECT_EQ(moves, (std::vector<std::string>{"XJ4_SURR|3~!2~!",
+                                               occupation.substr(12, 8) + "|" +
+                                                   occupation.substr(22, occupation.size() - 26)}))
+        << Eve->Received;
     EXPECT_EQ(Players[3].Status, PlayerOut);
     EXPECT_EQ(Program->Links.Host.Tables.Board().Status[3], PlayerOut);
-    EXPECT_EQ(Countries[x].Armies, 1);
     EXPECT_EQ(Winner, 0);
     EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
     EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
