@@ -197,6 +197,26 @@ TEST_F(GameHostLogon, AStalledLogonIsClosedAndLeavesItsGeneralLikeAnyPlayer) {
     EXPECT_EQ(ConnectionSlots[2], ConnectionSlot{});
 }
 
+// The host's own welcome waits for the host himself, however long he reads
+// it: his own client's logon is never judged stalled.
+TEST_F(GameHostLogon, TheHostsOwnLogonWaitsForHisWelcomeHoweverLong) {
+    HostAddress = "127.0.0.1";
+    OwnId = 1;
+    RawClient& own = Connect(1);
+    own.Send(LogOnRequest("hostman"));
+    ASSERT_TRUE(own.WaitConfirms(2));
+    own.Send(SaveForTransferRequest() + GameTransferRequest("hostman") + GeneralChoiceNotice(1, "hostman", "XJV 5.00"));
+    ASSERT_TRUE(own.WaitConfirms(5));
+    Pacer.Clock += 600.0;
+    RawClient& other = Connect(2);
+    EXPECT_EQ(AskToLogOn(other, "other"), kBusy);
+    QTest::qWait(3 * ConnectionSweepMilliseconds);
+    ASSERT_EQ(own.Socket.state(), QAbstractSocket::ConnectedState) << ::testing::PrintToString(Log.Lines);
+    own.Send(SaveForTransferRequest() + GameTransferRequest("hostman") + PlayerStatusQuery("hostman"));
+    ASSERT_TRUE(own.WaitConfirms(8));
+    EXPECT_EQ(ConnectionSlots[1].State, SlotLoggedOn);
+}
+
 // A joiner's program shows his general chooser and his welcome for up to 20
 // seconds each inside the logon. Whatever time-out the settings take, he
 // who takes nearly all of it in each, and a moment for each other step, is
