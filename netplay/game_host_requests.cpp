@@ -197,6 +197,14 @@ bool GameHost::MoveNoticeAllowed(int id, std::string_view tag, std::string_view 
         Refused(id, tag, why);
         return false;
     }
+    if (const std::optional<double> luck = ClaimedBattleLuck(tag, payload)) {
+        BattleLuck& general = Tables.Luck(CurrentPlayer, own);
+        if (const std::string why = LuckOverTheGameBroken(general, *luck); !why.empty()) {
+            Refused(id, tag, why);
+            return false;
+        }
+        AddBattleLuck(general, *luck);
+    }
     ApplyHostMove(tag, payload, moves);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "netplay/host_move_rules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "netplay/client_notices.h"
@@ -107,17 +108,36 @@ std::string AttackerArmiesBroken(const MoveNoticeFields& move) {
 // its tables hold. An end rarer than this is taken for a lie.
 constexpr double LeastBattleChance = 1e-9;
 
-// The dice of a battle of B on A, and its end: the attacker keeps ArmiesB,
+const double LeastBattleLogChance = std::log(LeastBattleChance);
+
+// A battle of B on A as a notice claims its end: the attacker keeps ArmiesB,
 // the defender ArmiesA (a conquest empties it; one that held none falls on
 // the first round it loses).
-std::string BattleLuckBroken(const MoveNoticeFields& move, bool conquest) {
+struct ClaimedBattle {
+    double DefenderLoss = 0;  // the chance of each round, from its dice
+    int AttackerLosses = 0;
+    int DefenderLosses = 0;
+    int Defenders = 0;  // before the battle
+    bool Conquest = false;
+};
+
+ClaimedBattle BattleOf(const MoveNoticeFields& move, bool conquest) {
     const int a = move.CountryA;
     const int b = move.CountryB;
-    const double defenderLoss = DefenderLossChance(
-        BattleRoundDice(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b)));
-    const int attackerLosses = ArmiesOf(b) - move.ArmiesB;
-    const int defenderLosses = conquest ? std::max(ArmiesOf(a), 1) : ArmiesOf(a) - move.ArmiesA;
-    if (BattleEndChance(defenderLoss, attackerLosses, defenderLosses, conquest) < LeastBattleChance)
+    ClaimedBattle battle;
+    battle.DefenderLoss =
+        DefenderLossChance(BattleRoundDice(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b)));
+    battle.AttackerLosses = ArmiesOf(b) - move.ArmiesB;
+    battle.Defenders = ArmiesOf(a);
+    battle.DefenderLosses = conquest ? std::max(battle.Defenders, 1) : battle.Defenders - move.ArmiesA;
+    battle.Conquest = conquest;
+    return battle;
+}
+
+std::string BattleLuckBroken(const MoveNoticeFields& move, bool conquest) {
+    const ClaimedBattle battle = BattleOf(move, conquest);
+    if (BattleEndChance(battle.DefenderLoss, battle.AttackerLosses, battle.DefenderLosses, conquest) <
+        LeastBattleChance)
         return "Claims A Battle Its Dice Allow Less Than Once In A Billion";
     return {};
 }
@@ -240,4 +260,26 @@ void ApplyHostSurrender(int from, int to, TurnMoves& moves) {
     for (int c = 1; c <= LoadedCountries(); ++c)
         if (Countries[c].Owner == from && to == CurrentPlayer) moves.CameBySurrender[c] = true;
     SetSurrenderTables(from, to);
+}
+
+std::optional<double> ClaimedBattleLuck(std::string_view tag, std::string_view payload) {
+    if (tag != "XJ4_SUCC" && tag != "XJ4_WITH") return std::nullopt;
+    const std::optional<MoveNoticeFields> move = ReadMoveNotice(tag, payload);
+    // An invasion lands; it fights no battle of rounds.
+    if (!move || move->CountryA == move->CountryB) return std::nullopt;
+    const ClaimedBattle battle = BattleOf(*move, tag == "XJ4_SUCC");
+    return BattleLuckLogChance(battle.DefenderLoss, battle.AttackerLosses, battle.DefenderLosses, battle.Conquest,
+                               battle.Defenders);
+}
+
+std::string LuckOverTheGameBroken(const BattleLuck& luck, double logChance) {
+    if (CombinedLogChance(luck.Claims + 1, luck.Luck - logChance) < LeastBattleLogChance)
+        return "Claims More Luck This Game Than Honest Dice Give Once In A Billion";
+    return {};
+}
+
+void AddBattleLuck(BattleLuck& luck, double logChance) {
+    ++luck.Claims;
+    luck.Luck -= logChance;
+    luck.LeastLogChance = std::min(luck.LeastLogChance, CombinedLogChance(luck.Claims, luck.Luck));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@
 // most what it held less what was moved. The end a battle notice claims must
 // also be one the battle rules make at least one in a billion likely, on the
 // armies of the host's tables.
+//
+// The host judges a general's luck over the whole game too: the tail chances
+// of his battles (BattleLuckLogChance) are combined by Fisher's method, and
+// a battle that would bring the combined chance below one in a billion is
+// refused, so no lie of the dice can be told battle after battle.
 
 // Empty when the notice keeps the rules; else what it breaks, for the log.
 // `payload` has been read with the catalogue's strict readers already.
@@ -28,3 +34,15 @@ void ApplyHostMove(std::string_view tag, std::string_view payload, TurnMoves& mo
 
 // A relayed surrender carried out on the host's tables as every client will.
 void ApplyHostSurrender(int from, int to, TurnMoves& moves);
+
+// How lucky the battle a conquest or withdrawal notice claims is, as the
+// logarithm of its tail chance on the host's tables (before the notice is
+// carried out); nothing for any other notice. Inside HostTables::Run.
+std::optional<double> ClaimedBattleLuck(std::string_view tag, std::string_view payload);
+
+// Empty when the general's battles this game, one more of `logChance`
+// among them, stay as likely as honest dice make them once in a billion;
+// else why not, for the log.
+std::string LuckOverTheGameBroken(const BattleLuck& luck, double logChance);
+// Counts one more battle of `logChance` in the general's luck.
+void AddBattleLuck(BattleLuck& luck, double logChance);

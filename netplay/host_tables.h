@@ -46,6 +46,17 @@ struct TurnMoves {
     std::int16_t Invaded = 0;
 };
 
+// One general's battles this game as the host judged them: how many, and
+// their luck, minus the sum of the logarithms of their tail chances
+// (BattleLuckLogChance).
+struct BattleLuck {
+    int Claims = 0;
+    double Luck = 0;
+    // The lowest combined chance they reached (CombinedLogChance), as its
+    // logarithm.
+    double LeastLogChance = 0;
+};
+
 class HostTables {
 public:
     // Takes the game the program holds now (hosting starts).
@@ -67,6 +78,12 @@ public:
     // The moves of the board's turn so far; a new turn starts empty. Only
     // inside Run.
     TurnMoves& Moves();
+
+    // The battles of `general` this game, those the host's own client
+    // announced kept apart from everybody else's: its own dice are honest,
+    // and a player who lied must not leave the computer that takes his
+    // general over to answer for his luck.
+    BattleLuck& Luck(int general, bool ownClient);
 
 private:
     class SwappingPacer : public Pacer {
@@ -104,6 +121,8 @@ private:
 
     HostBoard Board_;
     TurnMoves Moves_;
+    std::array<BattleLuck, MaxGenerals + 1> PlayersLuck_{};
+    std::array<BattleLuck, MaxGenerals + 1> OwnClientLuck_{};
     bool Taken_ = false;
     bool In_ = false;
 };

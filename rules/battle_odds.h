@@ -20,3 +20,29 @@
 // do, and its floating-point reckoning is rounded up by far more than its
 // own error and the dice's (their draws lie on a grid of 2^-53).
 double BattleEndChance(double defenderLoss, int attackerLosses, int defenderLosses, bool conquest);
+
+// The luck of a battle's end, for a judge who hears every battle of a
+// general: the chance, as its natural logarithm, that the rounds give luck
+// at least as good as the end claimed, whenever the attacker chooses to
+// stop. A defender's k-th loss coming with at most l losses of the attacker
+// before it has the chance F(k, l) = sum over i = 0..l of
+// C(k - 1 + i, i) p^k (1 - p)^i. The attacker may stop after any round, and
+// the end he claims is one the rounds passed through, so the judge counts
+// every end he could have stopped at: the conquest of all `defenders` (at
+// least one, a defender that held none falls on the first round it loses)
+// weighs F twice, each of the defenders - 1 withdrawals 2 (defenders - 1)
+// times. Whatever an honest attacker's way of stopping, the value is then
+// at most x with a chance of at most x: it is a true tail chance, and the
+// tail chances of one general's battles may be combined (CombinedLogChance).
+// A withdrawal that took nothing is no luck at all: 0 (a chance of 1).
+double BattleLuckLogChance(double defenderLoss, int attackerLosses, int defenderLosses, bool conquest,
+                           int defenders);
+
+// Fisher's combination of n tail chances whose logarithms add up to
+// -luck (luck >= 0): the chance, as its natural logarithm, that n honest
+// tail chances multiply to as little or less, which is the chance that a
+// chi-square variable of 2n degrees of freedom reaches 2 luck:
+// e^-luck (1 + luck + luck^2 / 2! + ... + luck^(n-1) / (n-1)!). Reckoned in
+// logarithms from the sum's largest terms, so thousands of claims and luck
+// far past what a double's exponent holds stay exact and cheap.
+double CombinedLogChance(int claims, double luck);

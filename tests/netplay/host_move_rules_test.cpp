@@ -1,5 +1,6 @@
 // The game host judges every move against its own tables: scripted players
 // on loopback TCP, the host's own client applying what it receives.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -345,6 +346,70 @@ TEST_F(HostMoveRules, ABattleEndItsDiceAllowLessThanOnceInABillionIsRefused) {
         }
     }
     RealWorldMode = 0;
+}
+
+// The host judges a general's luck over the whole game as well as battle by
+// battle: a cheater who claims, battle after battle, an end each of which
+// alone the dice allow often enough is refused within a few of them, while
+// honest luck goes on. Ann's 20 (99 armies) borders nine countries of
+// general 5's; a round costs the defender an army 3 times in 7.
+TEST_F(HostMoveRules, ACheaterWhoWinsEveryBattleIsRefusedWithinHisFirstFewLuckyBattles) {
+    struct Player {
+        const char* What;
+        int Defenders;  // of each country
+        int Losses;  // the armies each conquest costs ann
+        int RefusedAt;  // the battle refused, 0: none
+    };
+    const std::vector<Player> players = {
+        // Once in 2,300 battles alone, once in a billion by the fourth.
+        {"always lucky", 10, 0, 4},
+        {"as the dice go most often", 5, 7, 0},
+    };
+    const std::string refusal = "Host: 127.0.0.1 Notice Refused: XJ4_SUCC From ann Claims More Luck This Game Than "
+                                "Honest Dice Give Once In A Billion.";
+    for (const Player& k : players) {
+        SCOPED_TRACE(k.What);
+        SetUpBoard();
+        for (int c = 40; c <= 48; ++c) {
+            for (auto* info : {&CountryInfos[20], &CountryInfos[c]}) {
+                int s = 1;
+                while (info->Neighbours[s] != 0) ++s;
+                info->Neighbours[s] = static_cast<std::int16_t>(info == &CountryInfos[20] ? c : 20);
+            }
+            Countries[c].Owner = 5;
+            Countries[c].Armies = static_cast<std::int16_t>(k.Defenders);
+            Countries[c].SupportedPlayer = 5;
+        }
+        Countries[20].Armies = 99;
+        Host->Tables.TakeFromGame();
+        ClearAll();
+        int armies = 99;
+        int refusedAt = 0;
+        for (int c = 40; c <= 48 && refusedAt == 0; ++c) {
+            const int battle = c - 39;
+            const std::string conquest = MoveNotice("XJ4_SUCC", c, 20, 0, armies - k.Losses, k.Losses);
+            const int before = Ann->Count("XJ4_CONF");
+            // The thinking notice after it is answered either way.
+            Ann->Send(conquest + ThinkingNotice(""));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Ann->Count("XJ4_THIN") == battle; }, kWaitMs));
+            if (Ann->Count("XJ4_CONF") == before + 1) {
+                refusedAt = battle;
+                break;
+            }
+            armies -= k.Losses;
+            Confirmed(*Ann, MoveNotice("XJ4_OCCU", c, 20, 1, armies - 1, 1));
+            --armies;
+        }
+        EXPECT_EQ(refusedAt, k.RefusedAt) << LogText();
+        EXPECT_EQ(std::count(Log.Lines.begin(), Log.Lines.end(), refusal), k.RefusedAt == 0 ? 0 : 1) << LogText();
+        if (refusedAt == 0) continue;
+        EXPECT_EQ(Board().Countries[39 + refusedAt].Owner, 5);
+
+        // The host's own client, playing the general on after him, answers
+        // for its own dice only.
+        Confirmed(*Own, MoveNotice("XJ4_SUCC", 39 + refusedAt, 20, 0, armies, 0));
+        EXPECT_EQ(Board().Countries[39 + refusedAt].Owner, 2);
+    }
 }
 
 // A saved game keeps the bank but not what it held when the turn began: the
