@@ -73,6 +73,8 @@ GameHost::GameHost(TcpServerControl& server)
     NotesTimer->setInterval(1000);
     QObject::connect(NotesTimer.get(), &QTimer::timeout, [this] { FlushNotes(); });
     Link.OnOutputFull = [this](int id) { DropLater(id, "Too Much Unread Data. Connection Closed. "); };
+    Link.IsOwnClient = [this](int id) { return IsOwnClient(id); };
+    Link.ChatDropped = [this](int id) { Note("Reads Slowly: Chat Not Relayed To It.", Peer(id)); };
     SweepTimer->setInterval(ConnectionSweepMilliseconds);
     QObject::connect(SweepTimer.get(), &QTimer::timeout, [this] { SweepConnections(); });
     DropTimer->setSingleShot(true);
@@ -302,6 +304,12 @@ int GameHost::HostBroadcast(const std::string& text) {
         HostSendTo(text, s);
     }
     return count;
+}
+
+void GameHost::BroadcastChat(const std::string& text) {
+    for (int s = 1; s <= MaxConnections; ++s) {
+        if (SlotOf(s).State == SlotLoggedOn) SendChatTo(text, s);
+    }
 }
 
 std::string GameHost::BuildUserList() {

@@ -133,6 +133,11 @@ public:
     void HostSendPlayerIndex(int id);
     // Nothing goes to a connection on its way out.
     void HostSendTo(const std::string& text, int id);
+    // What one player says to others (a chat line, a thinking notice), to
+    // every logged-on slot: held back for a reader who has much unread, and
+    // past that not relayed to him (GameHostLink::SendChat).
+    void BroadcastChat(const std::string& text);
+    void SendChatTo(const std::string& text, int id);
     // Connection `id` is this program's own client.
     bool IsOwnClient(int id) const { return Hooks.IsOwnClientConnection && Hooks.IsOwnClientConnection(id); }
 

@@ -76,7 +76,7 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
         // Relayed from any player; the host itself never acts on it.
         if (!loggedOn) return;
         if (!ReadThinkingNotice(payload)) return Refused(id, tag, "Malformed");
-        HostBroadcast(RelayedMessage(tag, payload));
+        BroadcastChat(RelayedMessage(tag, payload));
         Confirm(id);
     } else if (IsMoveTag(tag)) {
         if (!loggedOn) return;
@@ -116,7 +116,7 @@ bool GameHost::FitsEveryClient(int id, const std::string& message, const char* w
 
 void GameHost::PublicChat(int id, std::string_view payload) {
     const std::string line = FrameMessage("XJ4_TEXT", SlotName(id) + ": \r\n" + std::string(payload));
-    if (FitsEveryClient(id, line, "Chat")) HostBroadcast(line);
+    if (FitsEveryClient(id, line, "Chat")) BroadcastChat(line);
 }
 
 void GameHost::PrivateChat(int id, std::string_view payload) {
@@ -129,7 +129,7 @@ void GameHost::PrivateChat(int id, std::string_view payload) {
     if (!FitsEveryClient(id, line, "Chat")) return;
     for (int s = 1; s <= MaxConnections; ++s) {
         if (SlotOf(s).State != SlotLoggedOn) continue;
-        if (s == id || SlotName(s) == recipient) HostSendTo(line, s);
+        if (s == id || SlotName(s) == recipient) SendChatTo(line, s);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <tuple>
 
 #include "game_host_fixture.h"
 #include "platform/qt_pacer.h"
@@ -105,6 +106,70 @@ protected:
 
     QtPacer Clock;
 };
+
+// Each observer may say a lot at once, but not what ten of them together
+// make the host queue for one reader: chat waits for a reader with much
+// unread, and past that is not relayed to him; he is never dropped for it,
+// the host's own client least of all, and every game notice reaches him.
+TEST_F(GameHostGuard, ObserversChatBurstsNeverCostAReaderHisLinkNorAGameNotice) {
+    NetTimeout = 30;  // the readers below pause, and are not let go for that
+    SetUpSmallBoard();
+    CurrentPlayer = 2;
+    Host->Tables.TakeFromGame();
+    // The host's own client and ann, on turn, read nothing while the
+    // observers speak.
+    OwnId = 1;
+    PlainClient own(Server->LocalPort());
+    PlainClient ann(Server->LocalPort());
+    for (auto [reader, name, general] : {std::tuple{&own, "hostman", 1}, std::tuple{&ann, "ann", 2}}) {
+        ASSERT_TRUE(reader->Connected);
+        reader->Send(LogOnRequest(name));
+        ASSERT_TRUE(reader->WaitConfirms(2));
+        reader->Send(GeneralChoiceNotice(general, name, "XJV 5.00") + PlayerStatusQuery(name));
+        ASSERT_TRUE(reader->WaitConfirms(4));
+    }
+    std::vector<RawClient*> observers;
+    for (int i = 0; i < 10; ++i)
+        observers.push_back(&Observer(3 + i, "watcher" + std::to_string(i), "127.0.0." + std::to_string(10 + i)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ConnectionSlots[12].State == SlotLoggedOn; }, kWaitMs));
+    // Each observer's whole allowance at once: six lines of 15,900.
+    const std::string burst = [] {
+        std::string lines;
+        for (int i = 0; i < 6; ++i) lines += ChatTextMessage(std::string(15900, 'c'));
+        return lines;
+    }();
+    // Then a question each, answered to him alone once all he said is in.
+    for (RawClient* o : observers) o->Send(burst + WhoIsOnRequest("watcher"));
+    std::size_t deepest = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const auto answered = [&] {
+        return std::all_of(observers.begin(), observers.end(), [](RawClient* o) { return o->Count("XJ4_WHON") == 1; });
+    };
+    while (!answered() && clock.elapsed() < 20000) {
+        deepest = std::max({deepest, Server->Unsent(1), Server->Unsent(2)});
+        QTest::qWait(5);
+    }
+    ASSERT_TRUE(answered());
+    EXPECT_LE(deepest, ChatQueueCharacters + LongestLinkMessage);
+    // Ann plays on: her moves reach everybody, the host's own client too.
+    const int moves = 20;
+    for (int i = 0; i < moves; ++i) {
+        ann.Send(i % 2 == 0 ? MoveNotice("XJ4_TRAN", 13, 14, 6, 19, 1) : MoveNotice("XJ4_TRAN", 14, 13, 20, 5, 1));
+        ASSERT_TRUE(ann.WaitConfirms(5 + i)) << ::testing::PrintToString(Log.Lines);
+    }
+    const auto relayed = [](const PlainClient& c) {
+        int n = 0;
+        for (std::size_t at = c.Received.find("XJ4_TRAN"); at != std::string::npos; at = c.Received.find("XJ4_TRAN", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return own.Read() && relayed(own) == moves; }, 3 * kWaitMs)) << relayed(own);
+    for (PlainClient* reader : {&own, &ann}) EXPECT_TRUE(reader->Read());
+    for (int id : {1, 2}) EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(id)].State, SlotLoggedOn);
+    for (const std::string& line : Log.Lines) EXPECT_EQ(line.find("Connection Closed"), std::string::npos) << line;
+    for (RawClient* o : observers) EXPECT_EQ(o->Socket.state(), QAbstractSocket::ConnectedState);
+}
 
 TEST_F(GameHostGuard, AConnectionThatNeverLogsOnIsClosedAfterTheTimeOut) {
     RawClient& ann = Observer(1, "ann");
