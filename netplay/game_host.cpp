@@ -225,7 +225,7 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
     // The name as it is kept, shown and compared: its first 12 characters.
     const std::string name = TrimBlanks(record.UserName.Text());
     const std::string prefix = "Host: " + peer;
-    Note("User " + name + " Attempted Logon. Negotiating...", "Host: ", peer);
+    Note("User " + name + " Attempted Logon. Negotiating...", "Host: ");
 
     // Names travel in fields and show in every list: only the player
     // dialog's characters are taken, in all of the name sent.

@@ -168,9 +168,9 @@ private:
     // short or too long.
     void ChargeDiscarded(int id, std::size_t characters);
     bool Charge(int id, double characters);
-    // A line about a peer (see HostLogLines): its prefix names the peer's
-    // address, or `address` does.
-    void Note(const std::string& message, const std::string& prefix, const std::string& address = {});
+    // A line about what peers do, counted and written in batches with every
+    // other (HostLogLines).
+    void Note(const std::string& message, const std::string& prefix);
     void FlushNotes();
     // Closes the new connection `id` when its address holds
     // MaxConnectionsPerAddress others already; true when it did.

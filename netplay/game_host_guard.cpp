@@ -64,8 +64,8 @@ void GameHost::ChargeDiscarded(int id, std::size_t characters) {
     Charge(id, std::max(ChatMessageCost, static_cast<double>(characters)));
 }
 
-void GameHost::Note(const std::string& message, const std::string& prefix, const std::string& address) {
-    Notes.Write(address.empty() ? prefix : "Host: " + address, message, prefix, CurrentPacer().Now());
+void GameHost::Note(const std::string& message, const std::string& prefix) {
+    Notes.Write(message, prefix, CurrentPacer().Now());
     if (Notes.Counting() && !NotesTimer->isActive()) NotesTimer->start();
 }
 

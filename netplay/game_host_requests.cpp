@@ -197,13 +197,14 @@ bool GameHost::MoveNoticeAllowed(int id, std::string_view tag, std::string_view 
         Refused(id, tag, why);
         return false;
     }
-    if (const std::optional<double> luck = ClaimedBattleLuck(tag, payload)) {
+    if (const std::optional<ClaimedBattle> battle = ClaimedBattleOf(tag, payload)) {
         BattleLuck& general = Tables.Luck(CurrentPlayer, own);
-        if (const std::string why = LuckOverTheGameBroken(general, *luck); !why.empty()) {
+        const BattleLuck after = WithBattle(general, *battle);
+        if (const std::string why = LuckOverTheGameBroken(after); !why.empty()) {
             Refused(id, tag, why);
             return false;
         }
-        AddBattleLuck(general, *luck);
+        general = after;
     }
     ApplyHostMove(tag, payload, moves);
     return true;

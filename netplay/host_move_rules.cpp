@@ -110,17 +110,6 @@ constexpr double LeastBattleChance = 1e-9;
 
 const double LeastBattleLogChance = std::log(LeastBattleChance);
 
-// A battle of B on A as a notice claims its end: the attacker keeps ArmiesB,
-// the defender ArmiesA (a conquest empties it; one that held none falls on
-// the first round it loses).
-struct ClaimedBattle {
-    double DefenderLoss = 0;  // the chance of each round, from its dice
-    int AttackerLosses = 0;
-    int DefenderLosses = 0;
-    int Defenders = 0;  // before the battle
-    bool Conquest = false;
-};
-
 ClaimedBattle BattleOf(const MoveNoticeFields& move, bool conquest) {
     const int a = move.CountryA;
     const int b = move.CountryB;
@@ -262,24 +251,28 @@ void ApplyHostSurrender(int from, int to, TurnMoves& moves) {
     SetSurrenderTables(from, to);
 }
 
-std::optional<double> ClaimedBattleLuck(std::string_view tag, std::string_view payload) {
+std::optional<ClaimedBattle> ClaimedBattleOf(std::string_view tag, std::string_view payload) {
     if (tag != "XJ4_SUCC" && tag != "XJ4_WITH") return std::nullopt;
     const std::optional<MoveNoticeFields> move = ReadMoveNotice(tag, payload);
-    // An invasion lands; it fights no battle of rounds.
     if (!move || move->CountryA == move->CountryB) return std::nullopt;
-    const ClaimedBattle battle = BattleOf(*move, tag == "XJ4_SUCC");
-    return BattleLuckLogChance(battle.DefenderLoss, battle.AttackerLosses, battle.DefenderLosses, battle.Conquest,
-                               battle.Defenders);
+    return BattleOf(*move, tag == "XJ4_SUCC");
 }
 
-std::string LuckOverTheGameBroken(const BattleLuck& luck, double logChance) {
-    if (CombinedLogChance(luck.Claims + 1, luck.Luck - logChance) < LeastBattleLogChance)
+BattleLuck WithBattle(BattleLuck luck, const ClaimedBattle& battle) {
+    ++luck.Claims;
+    luck.Luck -= BattleLuckLogChance(battle.DefenderLoss, battle.AttackerLosses, battle.DefenderLosses,
+                                     battle.Conquest, battle.Defenders);
+    AddBattleToLuckRatios(luck.Ratios, battle.DefenderLoss, battle.AttackerLosses, battle.DefenderLosses);
+    luck.LeastLogChance = std::min(luck.LeastLogChance, LuckLogChance(luck));
+    return luck;
+}
+
+double LuckLogChance(const BattleLuck& luck) {
+    return std::min(CombinedLogChance(luck.Claims, luck.Luck), LuckRunLogChance(luck.Ratios));
+}
+
+std::string LuckOverTheGameBroken(const BattleLuck& luck) {
+    if (LuckLogChance(luck) < LeastBattleLogChance)
         return "Claims More Luck This Game Than Honest Dice Give Once In A Billion";
     return {};
-}
-
-void AddBattleLuck(BattleLuck& luck, double logChance) {
-    ++luck.Claims;
-    luck.Luck -= logChance;
-    luck.LeastLogChance = std::min(luck.LeastLogChance, CombinedLogChance(luck.Claims, luck.Luck));
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "rules/battle_odds.h"
 #include "rules/pacer.h"
 #include "rules/world_tables.h"
 
@@ -46,14 +47,15 @@ struct TurnMoves {
     std::int16_t Invaded = 0;
 };
 
-// One general's battles this game as the host judged them: how many, and
-// their luck, minus the sum of the logarithms of their tail chances
-// (BattleLuckLogChance).
+// One general's battles this game as the host judged them: how many, their
+// luck (minus the sum of the logarithms of their tail chances,
+// BattleLuckLogChance) and their luck ratios (LuckRatios).
 struct BattleLuck {
     int Claims = 0;
     double Luck = 0;
-    // The lowest combined chance they reached (CombinedLogChance), as its
-    // logarithm.
+    LuckRatios Ratios{};
+    // The least likely his battles ever were together, as the logarithm of
+    // that chance.
     double LeastLogChance = 0;
 };
 

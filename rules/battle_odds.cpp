@@ -90,3 +90,23 @@ double CombinedLogChance(int claims, double luck) {
     }
     return std::min(0.0, -luck + logTop + std::log(sum) + std::log(RoundedUp));
 }
+
+void AddBattleToLuckRatios(LuckRatios& ratios, double defenderLoss, int attackerLosses, int defenderLosses) {
+    const double p = std::clamp(defenderLoss, 0.0, 1.0);
+    for (std::size_t i = 0; i < LuckFactors.size(); ++i) {
+        const double f = LuckFactors[i];
+        const double q = f * p / (f * p + 1.0 - p);
+        // Dice that leave a side no chance leave the luck factor none either
+        // (such an end is impossible, and the single battle's bound refuses it).
+        if (p > 0.0 && defenderLosses > 0) ratios[i] += defenderLosses * std::log(q / p);
+        if (p < 1.0 && attackerLosses > 0) ratios[i] += attackerLosses * std::log((1.0 - q) / (1.0 - p));
+    }
+}
+
+double LuckRunLogChance(const LuckRatios& ratios) {
+    const double largest = *std::max_element(ratios.begin(), ratios.end());
+    double sum = 0.0;
+    for (const double r : ratios) sum += std::exp(r - largest);
+    const double meanRatio = largest + std::log(sum / static_cast<double>(ratios.size()));
+    return std::min(0.0, -meanRatio + std::log(RoundedUp));
+}

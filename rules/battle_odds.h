@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 
 // How likely the dice make the end of a battle, for a judge who sees only
 // its start and its end: the game host, which gets each program's own
@@ -46,3 +47,23 @@ double BattleLuckLogChance(double defenderLoss, int attackerLosses, int defender
 // logarithms from the sum's largest terms, so thousands of claims and luck
 // far past what a double's exponent holds stay exact and cheap.
 double CombinedLogChance(int claims, double luck);
+
+// The same judge's sequential view: for each luck factor f below, how many
+// times likelier a general's battle ends are if each of his rounds took the
+// defender's army at odds f times the dice's (a chance of
+// f p / (f p + 1 - p) instead of p), as the logarithm of that ratio, summed
+// over his battles. Each round's ratio averages 1 under honest dice, so the
+// product over his rounds, and the mean over the factors, is a fair bet
+// against him; honest dice make that mean reach x, ever, with a chance of at
+// most 1 / x (Ville's inequality), however he chooses his battles and when
+// he stops them. Where Fisher's combination of a few very lucky ends sees
+// most, this sees a run of ends each a little luckier than the dice give:
+// a general who never loses an army against garrisons of one or two.
+inline constexpr std::array<double, 6> LuckFactors{2.0, 4.0, 8.0, 16.0, 64.0, 1024.0};
+using LuckRatios = std::array<double, LuckFactors.size()>;
+// Adds a battle's end, l attacker's and k defender's losses at the chance p
+// of each round, to `ratios`.
+void AddBattleToLuckRatios(LuckRatios& ratios, double defenderLoss, int attackerLosses, int defenderLosses);
+// The chance that honest dice ever make a general's battles as lucky as
+// `ratios` say, as its natural logarithm: minus that of their mean ratio.
+double LuckRunLogChance(const LuckRatios& ratios);

@@ -351,30 +351,37 @@ TEST_F(HostMoveRules, ABattleEndItsDiceAllowLessThanOnceInABillionIsRefused) {
 // The host judges a general's luck over the whole game as well as battle by
 // battle: a cheater who claims, battle after battle, an end each of which
 // alone the dice allow often enough is refused within a few of them, while
-// honest luck goes on. Ann's 20 (99 armies) borders nine countries of
-// general 5's; a round costs the defender an army 3 times in 7.
+// honest luck goes on. Ann's 20 (99 armies) begins a road of general 5's
+// countries 40, 41, ..., each bordering the next; she takes one after the
+// other, each from the one before, and moves all but one army on. A round
+// costs the defender an army 3 times in 7.
 TEST_F(HostMoveRules, ACheaterWhoWinsEveryBattleIsRefusedWithinHisFirstFewLuckyBattles) {
     struct Player {
         const char* What;
         int Defenders;  // of each country
         int Losses;  // the armies each conquest costs ann
-        int RefusedAt;  // the battle refused, 0: none
+        int RefusedAt;  // the battle refused, 0: none in 24
     };
     const std::vector<Player> players = {
-        // Once in 2,300 battles alone, once in a billion by the fourth.
-        {"always lucky", 10, 0, 4},
-        {"as the dice go most often", 5, 7, 0},
+        // Each once in 2,300 battles alone.
+        {"always lucky against large garrisons", 10, 0, 3},
+        // Each once in 5 alone: Fisher's combination of their tail chances
+        // would never see it, the run of them does.
+        {"always lucky against small garrisons", 2, 0, 13},
+        {"as the dice go most often", 2, 3, 0},
     };
     const std::string refusal = "Host: 127.0.0.1 Notice Refused: XJ4_SUCC From ann Claims More Luck This Game Than "
                                 "Honest Dice Give Once In A Billion.";
+    constexpr int Road = 24;
     for (const Player& k : players) {
         SCOPED_TRACE(k.What);
         SetUpBoard();
-        for (int c = 40; c <= 48; ++c) {
-            for (auto* info : {&CountryInfos[20], &CountryInfos[c]}) {
+        for (int c = 40; c < 40 + Road; ++c) {
+            const int from = c == 40 ? 20 : c - 1;
+            for (auto* info : {&CountryInfos[from], &CountryInfos[c]}) {
                 int s = 1;
                 while (info->Neighbours[s] != 0) ++s;
-                info->Neighbours[s] = static_cast<std::int16_t>(info == &CountryInfos[20] ? c : 20);
+                info->Neighbours[s] = static_cast<std::int16_t>(info == &CountryInfos[from] ? c : from);
             }
             Countries[c].Owner = 5;
             Countries[c].Armies = static_cast<std::int16_t>(k.Defenders);
@@ -384,10 +391,11 @@ TEST_F(HostMoveRules, ACheaterWhoWinsEveryBattleIsRefusedWithinHisFirstFewLuckyB
         Host->Tables.TakeFromGame();
         ClearAll();
         int armies = 99;
+        int from = 20;
         int refusedAt = 0;
-        for (int c = 40; c <= 48 && refusedAt == 0; ++c) {
-            const int battle = c - 39;
-            const std::string conquest = MoveNotice("XJ4_SUCC", c, 20, 0, armies - k.Losses, k.Losses);
+        for (int battle = 1; battle <= Road; ++battle) {
+            const int c = 39 + battle;
+            const std::string conquest = MoveNotice("XJ4_SUCC", c, from, 0, armies - k.Losses, k.Losses);
             const int before = Ann->Count("XJ4_CONF");
             // The thinking notice after it is answered either way.
             Ann->Send(conquest + ThinkingNotice(""));
@@ -397,18 +405,20 @@ TEST_F(HostMoveRules, ACheaterWhoWinsEveryBattleIsRefusedWithinHisFirstFewLuckyB
                 break;
             }
             armies -= k.Losses;
-            Confirmed(*Ann, MoveNotice("XJ4_OCCU", c, 20, 1, armies - 1, 1));
+            Confirmed(*Ann, MoveNotice("XJ4_OCCU", c, from, armies - 1, 1, armies - 1));
             --armies;
+            from = c;
         }
         EXPECT_EQ(refusedAt, k.RefusedAt) << LogText();
         EXPECT_EQ(std::count(Log.Lines.begin(), Log.Lines.end(), refusal), k.RefusedAt == 0 ? 0 : 1) << LogText();
         if (refusedAt == 0) continue;
-        EXPECT_EQ(Board().Countries[39 + refusedAt].Owner, 5);
+        const int next = 39 + refusedAt;
+        EXPECT_EQ(Board().Countries[next].Owner, 5);
 
         // The host's own client, playing the general on after him, answers
         // for its own dice only.
-        Confirmed(*Own, MoveNotice("XJ4_SUCC", 39 + refusedAt, 20, 0, armies, 0));
-        EXPECT_EQ(Board().Countries[39 + refusedAt].Owner, 2);
+        Confirmed(*Own, MoveNotice("XJ4_SUCC", next, from, 0, armies, 0));
+        EXPECT_EQ(Board().Countries[next].Owner, 2);
     }
 }
 

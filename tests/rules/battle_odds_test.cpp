@@ -198,3 +198,56 @@ TEST(BattleOdds, CombinedChanceIsTheChiSquareTail) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under honest dice each luck ratio is a fair bet: over every end a battle
+// can have, however the attacker chooses to stop (here: as soon as he is
+// ahead, or when down to one army), its mean is 1.
+TEST(BattleOdds, ALuckRatioIsAFairBetWhereverTheAttackerStops) {
+    for (const double p : {21.0 / 49, 28.0 / 49, 0.1, 0.8}) {
+        for (int attackers = 2; attackers <= 9; ++attackers) {
+            for (int defenders = 0; defenders <= 8; ++defenders) {
+                const int needed = std::max(defenders, 1);
+                std::array<std::array<double, 12>, 12> reach{};
+                reach[0][0] = 1.0;
+                std::array<double, LuckFactors.size()> mean{};
+                for (int rounds = 0; rounds <= attackers + needed; ++rounds) {
+                    for (int l = 0; l <= rounds && l < 12; ++l) {
+                        const int k = rounds - l;
+                        if (k >= 12 || reach[l][k] == 0.0) continue;
+                        if (k == needed || k > l || attackers - l <= 1) {
+                            LuckRatios ratios{};
+                            AddBattleToLuckRatios(ratios, p, l, k);
+                            for (std::size_t i = 0; i < ratios.size(); ++i) mean[i] += reach[l][k] * std::exp(ratios[i]);
+                        } else {
+                            reach[l][k + 1] += reach[l][k] * p;
+                            reach[l + 1][k] += reach[l][k] * (1.0 - p);
+                        }
+                    }
+                }
+                for (const double m : mean) EXPECT_NEAR(m, 1.0, 1e-9) << p << ", " << attackers << " on " << defenders;
+            }
+        }
+    }
+}
+
+// A run of conquests of two defenders, none costing an army: each alone
+// the dice give one time in five, a run of thirteen less than once in a
+// billion. Fisher's combination of their tail chances never sees it.
+TEST(BattleOdds, ARunOfSmallLuckyBattlesIsSeen) {
+    const double p = 3.0 / 7;
+    LuckRatios ratios{};
+    int claims = 0;
+    double luck = 0;
+    for (int battle = 1; battle <= 13; ++battle) {
+        AddBattleToLuckRatios(ratios, p, 0, 2);
+        ++claims;
+        luck -= BattleLuckLogChance(p, 0, 2, true, 2);
+        EXPECT_EQ(LuckRunLogChance(ratios) < std::log(1e-9), battle == 13) << battle;
+        EXPECT_GT(CombinedLogChance(claims, luck), std::log(0.1)) << battle;
+    }
+    EXPECT_EQ(LuckRunLogChance(LuckRatios{}), 0.0);
+}
+
+}  // namespace
