@@ -60,7 +60,8 @@ GameHost::GameHost(TcpServerControl& server)
       Link(server),
       SweepTimer(std::make_unique<QTimer>()),
       DropTimer(std::make_unique<QTimer>()),
-      NotesTimer(std::make_unique<QTimer>()) {
+      NotesTimer(std::make_unique<QTimer>()),
+      ObserversTimer(std::make_unique<QTimer>()) {
     // A connection on its way out is not read any more.
     Link.AdmitPiece = [this](int id, std::size_t) {
         return ValidId(id) && !Watch[static_cast<std::size_t>(id)].Leaving;
@@ -75,6 +76,9 @@ GameHost::GameHost(TcpServerControl& server)
     Link.OnOutputFull = [this](int id) { DropLater(id, "Too Much Unread Data. Connection Closed. "); };
     Link.IsOwnClient = [this](int id) { return IsOwnClient(id); };
     Link.ChatDropped = [this](int id) { Note("Reads Slowly: Chat Not Relayed To It.", Peer(id)); };
+    ObserversTimer->setSingleShot(true);
+    ObserversTimer->setInterval(1000);
+    QObject::connect(ObserversTimer.get(), &QTimer::timeout, [this] { AnnounceObservers(); });
     SweepTimer->setInterval(ConnectionSweepMilliseconds);
     QObject::connect(SweepTimer.get(), &QTimer::timeout, [this] { SweepConnections(); });
     DropTimer->setSingleShot(true);
@@ -93,11 +97,16 @@ GameHost::GameHost(TcpServerControl& server)
     Server.SetKeepAlive(true);
     Server.OnConnected = [this](int id, int, const std::string&) { OnConnected(id); };
     Server.OnDisconnected = [this](int id, int, const std::string&) { OnDisconnected(id); };
+    // Written and counted with every other line about peers.
+    Server.OnRefused = [this](const std::string& address) {
+        Note("[ERROR] Too Many Connections. Connection Closed. ", "Host: " + address);
+    };
 }
 
 GameHost::~GameHost() {
     Server.OnConnected = nullptr;
     Server.OnDisconnected = nullptr;
+    Server.OnRefused = nullptr;
 }
 
 std::string GameHost::Peer(int id) const { return "Host: " + Server.RemoteHost(id); }
@@ -276,7 +285,8 @@ void GameHost::AnnounceJoin(int id) {
     const std::string name = SlotName(id);
     std::string text;
     if (slot.PlayerSlot == 9) {
-        text = name + " Has Joined The Game As An Observer.";
+        AnnounceObserver(name, true, name + " Has Joined The Game As An Observer.");
+        return;
     } else {
         const int g = slot.PlayerSlot;
         const int ideology = g >= 1 && g <= MaxGenerals ? Players[static_cast<std::size_t>(g)].Ideology : 0;
@@ -350,5 +360,15 @@ void GameHost::HostSendPlayerIndex(int id) {
         }
     }
     HostSendTo(PlayerStatusReply(index), id);
+    // An observer's list goes to the others with the batch his join waits in.
+    if (SlotOf(id).PlayerSlot == 9 && (!HeldObserverNotices.empty() || UserListHeld)) {
+        std::vector<std::string> names;
+        for (int s = 1; s <= MaxConnections; ++s) {
+            if (SlotOf(s).State == SlotLoggedOn && !SlotName(s).empty()) names.push_back(SlotName(s));
+        }
+        HostSendTo(UserListNotice(names), id);
+        UserListHeld = true;
+        return;
+    }
     BroadcastUserList();
 }

@@ -95,6 +95,13 @@ inline constexpr double ChatCharactersPerSecond = 4.0 * 1024;
 inline constexpr double ChatMessageCost = 128.0;
 // How often the host looks for connections to close.
 inline constexpr int ConnectionSweepMilliseconds = 250;
+// Observers' joins and leaves announced to everybody as they come in one
+// second; past that they are announced together once the second is over,
+// with one new user list, and observers who came and went meanwhile cost
+// nobody anything. A batch names up to ObserversNamedApart joins and as many
+// leaves one by one, more in one line.
+inline constexpr int ObserverNoticesPerSecond = 3;
+inline constexpr int ObserversNamedApart = 3;
 
 // The game host: the slot of every connection of the server, the logon
 // checks, the request table and the relay. It owns the server's events while
@@ -123,6 +130,11 @@ public:
     // The logon of connection `id` with its replies (not the final "XJ4_CONF").
     void HostHandleLogon(std::string_view payload, int id);
     void AnnounceJoin(int id);
+    // An observer's join or leave, `text`, to everybody: now, or with the
+    // next batch.
+    void AnnounceObserver(const std::string& name, bool joined, const std::string& text);
+    // The batch of observers' joins and leaves held back, with the user list.
+    void AnnounceObservers();
     static std::string DescribeClientVersion(std::string_view payload);
 
     // To every logged-on slot, 1..32 in order; returns how many.
@@ -223,6 +235,15 @@ private:
     std::unique_ptr<QTimer> DropTimer;
     HostLogLines Notes;
     std::unique_ptr<QTimer> NotesTimer;
+    struct ObserverNotice {
+        std::string Name;
+        bool Joined = false;
+        std::string Text;
+    };
+    std::vector<ObserverNotice> HeldObserverNotices;
+    int ObserverNotices = 0;  // announced at once this second
+    bool UserListHeld = false;  // a change of the user list waits for the batch
+    std::unique_ptr<QTimer> ObserversTimer;
 };
 
 // The user-name characters the player dialog allows (letters in either case).

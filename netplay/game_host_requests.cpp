@@ -229,7 +229,7 @@ void GameHost::OnDisconnected(int id) {
     if (g == 0 && playerSlot == 9 && state != SlotFree) {
         slot.State = SlotFree;
         Note("User " + name + " Disconnected. ", address);
-        HostBroadcast(JoinLeaveNotice(name + " Has Left The Game."));
+        AnnounceObserver(name, false, name + " Has Left The Game.");
         return;
     }
     if (g == 0 || state == SlotFree) {

@@ -10,6 +10,7 @@
 
 #include "game_host_fixture.h"
 #include "support/hosted_games.h"
+#include "netplay/host_log_lines.h"
 #include "platform/qt_pacer.h"
 
 namespace host_test {
@@ -88,6 +89,73 @@ TEST_F(GameHostCosts, GameRequestsFromManyAddressesWriteTheGameOncePerChange) {
         ++Countries[14].Armies;
     }
     for (RawClient* o : observers) EXPECT_EQ(o->Socket.state(), QAbstractSocket::ConnectedState);
+}
+
+// Bad logons from thirty addresses, each line of them different: the host
+// writes a few dozen lines a second whatever their number, and what it
+// counted instead stands in the log with its count, so no line is lost.
+TEST_F(GameHostCosts, LogLinesFromManyAddressesAreCountedAndWrittenInBatches) {
+    constexpr int Addresses = 30;
+    constexpr int Logons = 40;
+    std::vector<RawClient*> strangers;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < Addresses; ++i) strangers.push_back(&Connect(1 + i, "127.0.0." + std::to_string(10 + i)));
+    for (int i = 0; i < Addresses; ++i) {
+        std::string logons;
+        for (int n = 0; n < Logons; ++n) logons += LogOnRequest("bad<" + std::to_string(i * Logons + n) + ">");
+        strangers[static_cast<std::size_t>(i)]->Send(logons);
+    }
+    for (RawClient* c : strangers) ASSERT_TRUE(c->WaitConfirms(Logons)) << c->Count("XJ4_CONF");
+    // Once nothing more is written for a while, every count is in.
+    std::size_t written = 0;
+    while (written != Log.Lines.size()) {
+        written = Log.Lines.size();
+        QTest::qWait(1500);
+    }
+    const double seconds = clock.elapsed() / 1000.0;
+    int stoodFor = 0;
+    for (const std::string& line : Log.Lines) stoodFor += LinesStoodFor(line);
+    // A line for each connection, then two for each logon: its attempt and
+    // its refusal.
+    EXPECT_EQ(stoodFor, Addresses + 2 * Addresses * Logons);
+    const double most = HostLogLines::LinesPerSecond + 2 * HostLogLines::CountedApart + 1;
+    EXPECT_LE(static_cast<double>(Log.Lines.size()), most * (seconds + 1))
+        << Log.Lines.size() << " lines in " << seconds << " s";
+}
+
+// Observers come and go by the dozen: the players are told of them in
+// batches, a few messages a second however many, and the last user list
+// names who is there.
+TEST_F(GameHostCosts, ObserverChurnIsAnnouncedInBatches) {
+    RawClient& watcher = Observer(1, "watcher", "127.0.0.2");
+    constexpr int Churns = 60;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < Churns; ++i) {
+        auto passer = std::make_unique<RawClient>(Server->LocalPort(), "127.0.0." + std::to_string(10 + i % 6));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return passer->Socket.state() == QAbstractSocket::ConnectedState; }, kWaitMs));
+        ASSERT_TRUE(LogOnRaw(*passer, "passer" + std::to_string(i), 9)) << i;
+        // The last two stay.
+        if (i >= Churns - 2) Clients.push_back(std::move(passer));
+    }
+    const auto announced = [&] { return watcher.Count("XJ4_LOGW") + watcher.Count("XJ4_LIST"); };
+    // Once nothing more comes for a while, every batch is out.
+    int seen = -1;
+    while (seen != announced()) {
+        seen = announced();
+        QTest::qWait(1500);
+    }
+    const double seconds = clock.elapsed() / 1000.0;
+    // At once a few a second, each with its list; then a batch a second:
+    // as many joins and leaves one by one, or one line each, and a list.
+    const double most = 2 * ObserverNoticesPerSecond + 2 * ObserversNamedApart + 1;
+    EXPECT_LE(announced(), most * (seconds + 1)) << announced() << " in " << seconds << " s";
+    std::string last;
+    for (const std::string& m : watcher.Messages())
+        if (m.starts_with("XJ4_LIST|")) last = m;
+    EXPECT_EQ(last, "XJ4_LIST|watcher~!~!passer58~!~!passer59~!~!");
+    EXPECT_EQ(watcher.Socket.state(), QAbstractSocket::ConnectedState);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -221,6 +222,27 @@ protected:
     }
 
     std::vector<std::string> LogLines() const { return Log.Lines; }
+    // How many lines the host's log stands for: the host counts lines it
+    // would write too often and writes the counts once their second is
+    // over, "<line> (N More)" or "N More Lines Not Shown.".
+    static int LinesStoodFor(const std::string& line) {
+        const auto number = [&](std::size_t at) { return std::atoi(line.c_str() + at); };
+        if (line.ends_with(" More)")) {
+            const std::size_t open = line.rfind(" (");
+            if (open != std::string::npos) return number(open + 2);
+        }
+        if (line.ends_with(" More Lines Not Shown.")) return number(line.find(' ') + 1);
+        return 1;
+    }
+    // How often the host logged `line`, written or counted.
+    int TimesLogged(const std::string& line) const {
+        int times = 0;
+        for (const std::string& l : Log.Lines) {
+            if (l == line) ++times;
+            if (l.starts_with(line + " (") && l.ends_with(" More)")) times += LinesStoodFor(l);
+        }
+        return times;
+    }
     bool Logged(const std::string& line) const {
         for (const std::string& l : Log.Lines) {
             if (l == line) return true;
