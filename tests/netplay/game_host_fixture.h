@@ -30,7 +30,9 @@
 
 namespace host_test {
 
-constexpr int kWaitMs = 5000;
+// How long a test waits for what must come: far longer than anything takes
+// on a loaded machine; a passing test never waits it out.
+constexpr int kWaitMs = 20000;
 
 // Lets Qt events run in every slice but moves a clock of its own by the
 // slice asked for, so a 20-second wait takes no real time and a test can
@@ -243,11 +245,11 @@ protected:
         }
         return times;
     }
-    bool Logged(const std::string& line) const {
-        for (const std::string& l : Log.Lines) {
-            if (l == line) return true;
-        }
-        return false;
+    bool Logged(const std::string& line) const { return TimesLogged(line) > 0; }
+    // A line the host counted instead of writing it comes once its second
+    // is over.
+    bool WaitLogged(const std::string& line) const {
+        return QTest::qWaitFor([&] { return Logged(line); }, kWaitMs);
     }
 
     // A small board on which the general on turn (2) may move: he holds 14

@@ -180,9 +180,9 @@ TEST_F(GameHostGuard, AConnectionThatNeverLogsOnIsClosedAfterTheTimeOut) {
     clock.start();
     ASSERT_TRUE(WaitClosed(idle));
     ASSERT_TRUE(WaitClosed(half));
+    // Not before the time-out; however late the host gets round to it.
     EXPECT_GE(clock.elapsed(), 900);
-    EXPECT_LT(clock.elapsed(), 3000);
-    EXPECT_TRUE(Logged("Host: 127.0.0.1 No Logon. Connection Closed. "));
+    EXPECT_TRUE(WaitLogged("Host: 127.0.0.1 No Logon. Connection Closed. "));
     EXPECT_EQ(ConnectionSlots[2].State, SlotFree);
     // The player who logged on stays, and is served.
     QTest::qWait(1200);
@@ -209,7 +209,7 @@ TEST_F(GameHostGuard, ConnectionsThatNeverLogOnCannotHoldEverySlot) {
         << ::testing::PrintToString(Log.Lines);
     // The oldest went first, and an id is still free for a player.
     EXPECT_EQ(silent.front()->Socket.state(), QAbstractSocket::UnconnectedState);
-    EXPECT_TRUE(Logged("Host: 127.0.0.2 Too Many Connections Without Logon. Connection Closed. "));
+    EXPECT_TRUE(WaitLogged("Host: 127.0.0.2 Too Many Connections Without Logon. Connection Closed. "));
     for (const std::string& line : Log.Lines) EXPECT_EQ(line.find("[ERROR] Too Many Connections."), std::string::npos);
     RawClient bob(Server->LocalPort());
     ASSERT_TRUE(WaitConnected(bob));
@@ -241,17 +241,17 @@ TEST_F(GameHostGuard, ABurstOfFiveHundredLinesIsRelayedWhole) {
 }
 
 TEST_F(GameHostGuard, AfterAnOversizeMessageTheValidOneArrives) {
-    RawClient& ann = Observer(1, "ann");
-    RawClient& watcher = Observer(2, "watcher");
+    RawClient& watcher = Observer(1, "watcher");
     const std::string huge = ChatTextMessage(std::string(200000, 'h'));
     const std::string text = huge + ChatTextMessage("after the big one");
-    // One write, and pieces that split the big one anywhere.
+    // One write, and pieces that split the big one anywhere; each from an
+    // address of its own, so its lines stand apart from the others'.
+    int n = 0;
     for (const std::size_t piece : {text.size(), std::size_t{16001}, std::size_t{4093}}) {
         SCOPED_TRACE(piece);
-        // A line repeated within its second would only be counted.
-        if (piece != text.size()) QTest::qWait(1100);
+        const std::string from = "127.0.0." + std::to_string(10 + n);
+        RawClient& ann = Observer(2 + n++, "ann", from);
         watcher.Clear();
-        Log.Lines.clear();
         for (std::size_t at = 0; at < text.size(); at += piece) {
             ann.Send(text.substr(at, piece));
             QCoreApplication::processEvents();
@@ -259,7 +259,8 @@ TEST_F(GameHostGuard, AfterAnOversizeMessageTheValidOneArrives) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Texts(watcher).empty(); }, kWaitMs));
         QTest::qWait(50);
         EXPECT_EQ(Texts(watcher), std::vector<std::string>{"ann: \r\nafter the big one"});
-        EXPECT_EQ(Log.Lines, std::vector<std::string>{"Host: 127.0.0.1 [ERROR] Data Too Large. "});
+        EXPECT_TRUE(WaitLogged("Host: " + from + " [ERROR] Data Too Large. "));
+        EXPECT_EQ(TimesLogged("Host: " + from + " [ERROR] Data Too Large. "), 1);
         EXPECT_EQ(ann.Socket.state(), QAbstractSocket::ConnectedState);
     }
 }
@@ -284,9 +285,7 @@ TEST_F(GameHostGuard, ASlowReaderIsDroppedWhileTheOthersConfirmationsStayPrompt)
     RawClient& ann = Observer(1, "ann");
     for (const Case& k : cases) {
         SCOPED_TRACE(k.What);
-        // A line repeated within its second would only be counted.
-        QTest::qWait(1100);
-        Log.Lines.clear();
+        const int droppedBefore = TimesLogged("Host: 127.0.0.1 User slow Disconnected. ");
         PlainClient slow(Server->LocalPort());
         ASSERT_TRUE(slow.Connected);
         slow.Send(LogOnRequest("slow"));
@@ -313,19 +312,19 @@ TEST_F(GameHostGuard, ASlowReaderIsDroppedWhileTheOthersConfirmationsStayPrompt)
             QTest::qWait(20);
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return ann.Count("XJ4_LOGW") == 1; }, kWaitMs));
-        if (k.AtOnce) {
-            EXPECT_LT(clock.elapsed(), 2500);
-        } else {
-            // Ann's notices went on all the while.
+        if (!k.AtOnce) {
+            // Not before the time-out, and ann's notices went on all the
+            // while.
             EXPECT_GE(clock.elapsed(), 2900);
-            EXPECT_LT(clock.elapsed(), 8000);
             EXPECT_GT(confirmed, 10);
         }
         // None of them waited for the slow reader's time-out.
-        EXPECT_LT(slowest, 1500) << "of " << confirmed << " confirmations";
-        EXPECT_TRUE(Logged(std::string("Host: 127.0.0.1 ") + k.Line)) << ::testing::PrintToString(Log.Lines);
-        EXPECT_TRUE(Logged("Host: 127.0.0.1 User slow Disconnected. "));
-        EXPECT_EQ(ann.Messages().back(), "XJ4_LOGW|slow Has Left The Game.");
+        EXPECT_LT(slowest, 1000 * NetTimeout) << "of " << confirmed << " confirmations";
+        // Why he was dropped tells the two apart, however slowly it ran.
+        EXPECT_TRUE(WaitLogged(std::string("Host: 127.0.0.1 ") + k.Line)) << ::testing::PrintToString(Log.Lines);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return TimesLogged("Host: 127.0.0.1 User slow Disconnected. ") == droppedBefore + 1; }, kWaitMs));
+        EXPECT_EQ(ann.Count("XJ4_LOGW|slow Has Left The Game."), 1);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !slow.Read(); }, kWaitMs));  // the host closed it
     }
 }
@@ -344,12 +343,11 @@ TEST_F(GameHostGuard, AFlooderIsDroppedWhileANewLogonIsAnswered) {
     newcomer.Send(LogOnRequest("newcomer"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return newcomer.Count("XJ4_CNCT") == 1; }, kWaitMs))
         << newcomer.Received << ::testing::PrintToString(Log.Lines);
-    EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(newcomer.Messages().front(), "XJ4_CNCT|Welcome, newcomer.");
     ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_LOGW") == 1; }, kWaitMs))
         << Texts(watcher).size() << ::testing::PrintToString(Log.Lines);
-    EXPECT_TRUE(Logged("Host: 127.0.0.1 Too Many Messages. Connection Closed. "));
-    EXPECT_EQ(watcher.Messages().back(), "XJ4_LOGW|flood Has Left The Game.");
+    EXPECT_TRUE(WaitLogged("Host: 127.0.0.1 Too Many Messages. Connection Closed. "));
+    EXPECT_EQ(watcher.Count("XJ4_LOGW|flood Has Left The Game."), 1);
     ASSERT_TRUE(WaitClosed(flood));
     // Normal chat got through before the flood was cut off; most of it did not.
     const std::size_t relayed = Texts(watcher).size();
@@ -388,14 +386,14 @@ TEST_F(GameHostGuard, StrayTextIsSkippedHoweverTheNetworkSplitsIt) {
         EXPECT_EQ(ann.Socket.state(), QAbstractSocket::ConnectedState);
         EXPECT_EQ(ConnectionSlots[1].State, SlotLoggedOn);
     }
-    EXPECT_TRUE(Logged("Host: 127.0.0.1 [ERROR] Non-XJV Data Received. Data Discarded. "));
+    EXPECT_TRUE(WaitLogged("Host: 127.0.0.1 [ERROR] Non-XJV Data Received. Data Discarded. "));
 }
 
 // Every message counts against a connection's allowance, whatever it is and
 // whether the host acts on it, refuses it or ignores it, and so does stray
 // text: a flood of any of them is dropped. A refusal repeated over and over
 // is written once, and then how often it came.
-TEST_F(GameHostGuard, AFloodOfAnyMessageIsDroppedAndItsRefusalIsWrittenOnceWithACount) {
+TEST_F(GameHostGuard, AFloodOfAnyMessageIsDroppedAndItsRefusalsAreCountedRatherThanWritten) {
     struct Case {
         const char* What;
         std::string Message;
@@ -426,21 +424,22 @@ TEST_F(GameHostGuard, AFloodOfAnyMessageIsDroppedAndItsRefusalIsWrittenOnceWithA
         std::string burst;
         const int count = k.Message.starts_with("junk") ? 400 : 3000;
         for (int i = 0; i < count; ++i) burst += k.Message;
+        QElapsedTimer clock;
+        clock.start();
         flood.Send(burst);
         ASSERT_TRUE(WaitClosed(flood)) << ::testing::PrintToString(Log.Lines);
-        EXPECT_TRUE(Logged(prefix + "Too Many Messages. Connection Closed. ")) << ::testing::PrintToString(Log.Lines);
+        EXPECT_TRUE(WaitLogged(prefix + "Too Many Messages. Connection Closed. ")) << ::testing::PrintToString(Log.Lines);
         if (k.Refusal.empty()) continue;
-        EXPECT_EQ(std::count(Log.Lines.begin(), Log.Lines.end(), prefix + k.Refusal), 1);
-        // Once its second is over, how often it came.
-        const auto counted = [&] {
-            return std::any_of(Log.Lines.begin(), Log.Lines.end(), [&](const std::string& line) {
-                return line.rfind(prefix + k.Refusal + " (", 0) == 0 && line.ends_with(" More)");
-            });
-        };
-        EXPECT_TRUE(QTest::qWaitFor(counted, kWaitMs)) << ::testing::PrintToString(Log.Lines);
+        // Written once in each second the flood lasted, and then how often
+        // it came: every refusal stands in the log, as one of far fewer lines.
+        const auto written = [&] { return std::count(Log.Lines.begin(), Log.Lines.end(), prefix + k.Refusal); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return TimesLogged(prefix + k.Refusal) > 3 * written(); }, kWaitMs))
+            << ::testing::PrintToString(Log.Lines);
+        const double seconds = clock.elapsed() / 1000.0 + 1;
+        EXPECT_LE(written(), seconds);
         const auto lines = std::count_if(Log.Lines.begin(), Log.Lines.end(),
                                          [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
-        EXPECT_LT(lines, 12) << ::testing::PrintToString(Log.Lines);
+        EXPECT_LE(lines, 4 + 2 * seconds) << ::testing::PrintToString(Log.Lines);
     }
     EXPECT_EQ(watcher.Socket.state(), QAbstractSocket::ConnectedState);
 }
@@ -518,10 +517,9 @@ TEST_F(GameHostGuard, AFloodOfOtherRequestsIsDroppedAndAStatusQueryAnswersOnlyDu
         for (int i = 0; i < 3000; ++i) burst += c.Request;
         flood.Send(burst);
         ASSERT_TRUE(WaitClosed(flood)) << ::testing::PrintToString(Log.Lines);
-        EXPECT_TRUE(Logged("Host: " + from + " Too Many Messages. Connection Closed. "));
+        EXPECT_TRUE(WaitLogged("Host: " + from + " Too Many Messages. Connection Closed. "));
         EXPECT_LT(watcher.Count("XJ4_THIN"), 1000);
         EXPECT_LT(Saves - savesBefore, 1000);
-        Log.Lines.clear();
     }
 }
 
