@@ -330,15 +330,17 @@ std::string GameHost::BuildUserList() {
     return text;
 }
 
-void GameHost::BroadcastUserList() {
+std::string GameHost::UserListMessage() {
     std::vector<std::string> names;
     for (int s = 1; s <= MaxConnections; ++s) {
         if (SlotOf(s).State != SlotLoggedOn) continue;
         std::string name = SlotName(s);
         if (!name.empty()) names.push_back(std::move(name));
     }
-    HostBroadcast(UserListNotice(names));
+    return UserListNotice(names);
 }
+
+void GameHost::BroadcastUserList() { HostBroadcast(UserListMessage()); }
 
 void GameHost::HostSendSavedGame(int id) {
     const std::string path = AppPath + "/savedorbalgame.00" + std::to_string(OnlineSaveSlot);
@@ -362,11 +364,7 @@ void GameHost::HostSendPlayerIndex(int id) {
     HostSendTo(PlayerStatusReply(index), id);
     // An observer's list goes to the others with the batch his join waits in.
     if (SlotOf(id).PlayerSlot == 9 && (!HeldObserverNotices.empty() || UserListHeld)) {
-        std::vector<std::string> names;
-        for (int s = 1; s <= MaxConnections; ++s) {
-            if (SlotOf(s).State == SlotLoggedOn && !SlotName(s).empty()) names.push_back(SlotName(s));
-        }
-        HostSendTo(UserListNotice(names), id);
+        HostSendTo(UserListMessage(), id);
         UserListHeld = true;
         return;
     }

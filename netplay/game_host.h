@@ -140,6 +140,8 @@ public:
     // To every logged-on slot, 1..32 in order; returns how many.
     int HostBroadcast(const std::string& text);
     static std::string BuildUserList();
+    // "XJ4_LIST" with every logged-on slot's name.
+    static std::string UserListMessage();
     void BroadcastUserList();
     void HostSendSavedGame(int id);
     void HostSendPlayerIndex(int id);

@@ -7,7 +7,6 @@
 
 #include "netplay/game_host.h"
 #include "rules/game_messages.h"
-#include "rules/internet_state.h"
 
 void GameHost::AnnounceObserver(const std::string& name, bool joined, const std::string& text) {
     if (!ObserversTimer->isActive()) {
@@ -41,7 +40,8 @@ void GameHost::AnnounceObservers() {
         leave = held.begin() + at;
     }
     for (const bool joined : {true, false}) {
-        const auto count = std::count_if(held.begin(), held.end(), [&](const ObserverNotice& n) { return n.Joined == joined; });
+        const auto count =
+            std::count_if(held.begin(), held.end(), [&](const ObserverNotice& n) { return n.Joined == joined; });
         if (count == 0) continue;
         if (count > ObserversNamedApart) {
             HostBroadcast(JoinLeaveNotice(std::to_string(count) + (joined ? " Observers Have Joined The Game."

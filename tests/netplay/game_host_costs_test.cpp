@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "game_host_fixture.h"
 #include "support/hosted_games.h"
@@ -16,31 +17,32 @@
 namespace host_test {
 namespace {
 
-// Counts the files renamed into a folder under one name: each is a whole
-// write of that file (written aside, then renamed over the old one).
-class RenameCounter {
+// Counts the whole writes of one file in a folder: each is written under a
+// fresh hidden name (".<name>.XXXXXX"), then renamed over the old one. The
+// fresh names keep the system from folding the events together.
+class WriteCounter {
 public:
-    RenameCounter(const std::filesystem::path& folder, std::string name) : Name(std::move(name)) {
+    WriteCounter(const std::filesystem::path& folder, const std::string& name) : Aside("." + name + ".") {
         Fd = ::inotify_init1(IN_NONBLOCK);
-        ::inotify_add_watch(Fd, folder.c_str(), IN_MOVED_TO);
+        ::inotify_add_watch(Fd, folder.c_str(), IN_MOVED_FROM);
     }
-    ~RenameCounter() { ::close(Fd); }
+    ~WriteCounter() { ::close(Fd); }
     int Count() {
         alignas(inotify_event) char buffer[16384];
         for (ssize_t n; (n = ::read(Fd, buffer, sizeof buffer)) > 0;) {
             for (char* at = buffer; at < buffer + n;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(at);
-                if (event->len > 0 && Name == event->name) ++Renames;
+                if (event->len > 0 && std::string_view(event->name).starts_with(Aside)) ++Writes;
                 at += sizeof(inotify_event) + event->len;
             }
         }
-        return Renames;
+        return Writes;
     }
 
 private:
     int Fd = -1;
-    std::string Name;
-    int Renames = 0;
+    std::string Aside;
+    int Writes = 0;
 };
 
 class GameHostCosts : public HostFixture {
@@ -73,7 +75,7 @@ TEST_F(GameHostCosts, GameRequestsFromManyAddressesWriteTheGameOncePerChange) {
         Players[g].Photo = game.Players[g].Photo;
         Players[g].Flag = game.Players[g].Flag;
     }
-    RenameCounter writes(Folder, "savedorbalgame.003");
+    WriteCounter writes(Folder, "savedorbalgame.003");
     std::vector<RawClient*> observers;
     for (int i = 0; i < 24; ++i)
         observers.push_back(&Observer(1 + i, "watcher" + std::to_string(i), "127.0.0." + std::to_string(10 + i % 3)));
