@@ -217,10 +217,34 @@ protected:
         Players[3].Name = "bob";
     }
 
-    // Sends `text` and lets events run for a moment, for what must not come.
+    // Sends `text` for what must not come. From a connection that has passed
+    // the logon checks a question follows it, which the host answers only
+    // once it has done all that `text` made it do, however slowly it runs;
+    // the answer is taken out of what the connection received. Any other
+    // connection's text is given a moment.
     void SendAndSettle(RawClient& c, const std::string& text) {
-        c.Send(text);
-        QTest::qWait(60);
+        int id = 0;
+        for (int s = 1; s <= MaxConnections && id == 0; ++s)
+            if (Server->Connected(s) && Server->RemotePort(s) == c.Socket.localPort()) id = s;
+        const std::int16_t state = id == 0 ? SlotFree : ConnectionSlots[static_cast<std::size_t>(id)].State;
+        if (state == SlotFree) {
+            c.Send(text);
+            QTest::qWait(60);
+            return;
+        }
+        const std::string question = WhoIsOnRequest("");
+        const std::string answer = std::string(FrameHeaderText) + "XJ4_WHON~!";
+        const int before = c.Count("XJ4_WHON");
+        c.Send(text + question);
+        // A text that cost the connection its link leaves the question
+        // unanswered.
+        const bool answered = QTest::qWaitFor(
+            [&] { return c.Count("XJ4_WHON") > before || c.Socket.state() != QAbstractSocket::ConnectedState; },
+            kWaitMs);
+        EXPECT_TRUE(answered) << "the host did not get round to a question";
+        const std::size_t at = c.Received.rfind(answer);
+        const std::size_t end = at == std::string::npos ? at : c.Received.find("~@~@", at);
+        if (c.Count("XJ4_WHON") > before && end != std::string::npos) c.Received.erase(at, end + 4 - at);
     }
 
     std::vector<std::string> LogLines() const { return Log.Lines; }

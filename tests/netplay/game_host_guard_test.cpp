@@ -464,7 +464,9 @@ TEST_F(GameHostGuard, TheHostsOwnClientIsNeverCutOff) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return own.Count("XJ4_CONF") == 2 * moves; }, 3 * kWaitMs))
         << own.Count("XJ4_CONF") << ::testing::PrintToString(Log.Lines);
     EXPECT_EQ(own.Socket.state(), QAbstractSocket::ConnectedState);
-    EXPECT_EQ(watcher.Count("XJ4_TRAN"), moves);
+    // The watcher's copies come in at his own pace.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_TRAN") == moves; }, kWaitMs))
+        << watcher.Count("XJ4_TRAN");
     EXPECT_FALSE(Logged("Host: 127.0.0.1 Too Many Messages. Connection Closed. "));
 }
 
