@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -297,6 +298,27 @@ bool TimedMove(benchmark::State& state, HonestTable& table, std::vector<double>&
     return true;
 }
 
+// Timed moves, and a newcomer's logon after every MovesPerNewcomer of them;
+// `afterMove` runs after each move.
+void PlayWithNewcomers(benchmark::State& state, HonestTable& table, const std::function<void()>& afterMove = {}) {
+    std::vector<double> moves;
+    std::vector<double> logons;
+    int busy = 0;
+    int n = 0;
+    for (auto _ : state) {
+        if (!TimedMove(state, table, moves)) break;
+        if (afterMove) afterMove();
+        if (++n % MovesPerNewcomer != 0) continue;
+        const double welcomed = table.NewLogon(busy);
+        if (welcomed < 0) {
+            state.SkipWithError("a newcomer was not welcomed within 30 seconds");
+            break;
+        }
+        logons.push_back(welcomed);
+    }
+    Report(state, moves, logons, busy);
+}
+
 void HonestPlayUnder(benchmark::State& state) {
     const auto kind = static_cast<Hostile>(state.range(0));
     static const char* const Names[] = {"refused-move flood", "logon flood", "re-stalling logon"};
@@ -311,21 +333,7 @@ void HonestPlayUnder(benchmark::State& state) {
     } else {
         PumpFor(1000);
     }
-    std::vector<double> moves;
-    std::vector<double> logons;
-    int busy = 0;
-    int n = 0;
-    for (auto _ : state) {
-        if (!TimedMove(state, table, moves)) break;
-        if (++n % MovesPerNewcomer != 0) continue;
-        const double welcomed = table.NewLogon(busy);
-        if (welcomed < 0) {
-            state.SkipWithError("a newcomer was not welcomed within 30 seconds");
-            break;
-        }
-        logons.push_back(welcomed);
-    }
-    Report(state, moves, logons, busy);
+    PlayWithNewcomers(state, table);
     state.counters["hostile_drops"] = hostile.Drops;
 }
 
@@ -555,22 +563,8 @@ void HonestPlayBesideACrowd(benchmark::State& state) {
     }
     HostileCrowd crowd(table.Port(), kind);
     PumpFor(1000);
-    std::vector<double> moves;
-    std::vector<double> logons;
-    int busy = 0;
-    int n = 0;
-    for (auto _ : state) {
-        if (!TimedMove(state, table, moves)) break;
-        game.Writes();
-        if (++n % MovesPerNewcomer != 0) continue;
-        const double welcomed = table.NewLogon(busy);
-        if (welcomed < 0) {
-            state.SkipWithError("a newcomer was not welcomed within 30 seconds");
-            break;
-        }
-        logons.push_back(welcomed);
-    }
-    Report(state, moves, logons, busy);
+    // The system keeps a bounded queue of the writes' events: read on the way.
+    PlayWithNewcomers(state, table, [&game] { game.Writes(); });
     state.counters["hostile_drops"] = crowd.Drops;
     state.counters["hostile_messages"] = crowd.Messages;
     state.counters["honest_dropped"] = honestDropped;
