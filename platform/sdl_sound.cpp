@@ -5,6 +5,8 @@
 #include <SDL_mixer.h>
 
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -13,6 +15,7 @@
 #include <cstdio>
 
 #include "platform/resource_store.h"
+#include "platform/soundfont_subset.h"
 
 namespace {
 // Every effect plays on this channel, so a new one cuts the old one off.
@@ -46,6 +49,39 @@ void GiveBackFreedMemory() {
     malloc_trim(0);
 #endif
 }
+
+// Bytes as a file of the program's own memory, gone when it goes: named by a
+// path any reader can open, and never on a disk.
+class MemoryFile {
+public:
+    explicit MemoryFile(const QByteArray& bytes) {
+        if (bytes.isEmpty()) return;
+        Descriptor = memfd_create("zarvania-soundfont", MFD_CLOEXEC);
+        if (Descriptor < 0) return;
+        qsizetype written = 0;
+        while (written < bytes.size()) {
+            const ssize_t step = write(Descriptor, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+            if (step <= 0) {
+                Close();
+                return;
+            }
+            written += step;
+        }
+    }
+    ~MemoryFile() { Close(); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    bool Open() const { return Descriptor >= 0; }
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(Descriptor); }
+
+private:
+    void Close() {
+        if (Descriptor >= 0) close(Descriptor);
+        Descriptor = -1;
+    }
+    int Descriptor = -1;
+};
 
 bool Readable(const std::string& path) {
     if (path.empty()) return false;
@@ -174,8 +210,16 @@ bool SdlSound::PlayMidi(int number) {
     QuietSince.invalidate();
     SDL_RWops* source =
         SDL_RWFromConstMem(MidiBuffer.constData(), static_cast<int>(MidiBuffer.size()));
-    // Only MIDI: other kinds of music would stream from the buffer as they play.
-    Music = Mix_LoadMUSType_RW(source, MUS_MID, 1);
+    {
+        // The synthesizer reads its soundfont as the tune is loaded and
+        // holds all of it until the tune ends: given only what this tune can
+        // sound, it holds a fraction, and sounds the same.
+        const MemoryFile tuneFont(SoundFontSubset(ChosenSoundFont, TunePrograms(MidiBuffer)));
+        Mix_SetSoundFonts(tuneFont.Open() ? tuneFont.Path().c_str() : ChosenSoundFont.c_str());
+        // Only MIDI: other kinds of music would stream from the buffer as they play.
+        Music = Mix_LoadMUSType_RW(source, MUS_MID, 1);
+        Mix_SetSoundFonts(ChosenSoundFont.c_str());
+    }
     if (!Music) {
         MidiBuffer.clear();
         return false;
