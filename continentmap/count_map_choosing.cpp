@@ -24,11 +24,13 @@ constexpr int kYellow = 14;  // entries of the standard 16-colour palette
 constexpr int kWhite = 15;
 QColor PaletteColour(int entry) { return entry == kYellow ? QColor(255, 255, 0) : QColor(255, 255, 255); }
 
-// A key that types a printable character with no Ctrl, Alt or Meta held
-// (Alt+A is Assign's access key): Esc, Backspace, Delete, Enter, Tab, the
-// arrows and the modifiers alone type none.
-bool IsTypedKey(const QKeyEvent& press) {
+// A key that picks a focused neighbour row: one that types a printable
+// character, or Enter (either key), with no Ctrl, Alt or Meta held (Alt+A is
+// Assign's access key). Esc, Backspace, Delete, Tab, the arrows and the
+// modifiers alone pick nothing.
+bool PicksRow(const QKeyEvent& press) {
     if (press.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (press.key() == Qt::Key_Return || press.key() == Qt::Key_Enter) return true;
     const QString text = press.text();
     if (text.isEmpty()) return false;
     for (const QChar c : text)
@@ -310,7 +312,7 @@ bool CountMap::HandleRowEvent(QObject* watched, QEvent* event) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Box_Attackables_Click(k);
         return true;
     case QEvent::KeyPress:
-        if (!IsTypedKey(*static_cast<QKeyEvent*>(event))) return false;
+        if (!PicksRow(*static_cast<QKeyEvent*>(event))) return false;
         Box_Attackables_Click(k);
         return true;
     case QEvent::FocusIn:

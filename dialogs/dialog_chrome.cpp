@@ -15,7 +15,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != Strip) return false;
+        // A disabled window (the world map under the continent window) stays
+        // where it is.
+        if (watched != Strip || (!Strip->isEnabled() && !Dragging)) return false;
         QWidget* window = Strip->window();
         switch (event->type()) {
         case QEvent::MouseButtonPress: {

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "dialogs/dialog_chrome.h"
+#include "mapdraw/world_map_lands.h"
 #include "mapdraw/world_map_painting.h"
 #include "platform/tcp_control.h"
 #include "platform/twips.h"
@@ -29,6 +30,27 @@ QPoint TwipsOf(const QPoint& pixels) {
 }
 
 void SetHint(ContMap& window, const QString& text) { window.LabelStatusTop->setText(text); }
+
+bool IsMouseEvent(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+    }
+}
+
+int ContinentOf(int country) {
+    if (!IsLoadedCountry(country)) return 0;
+    const int home = CountryInfos[country].Continent;
+    return home >= 1 && home <= 6 ? home : 0;
+}
 }  // namespace
 
 std::string ContinentWindowName(int n) { return n >= 1 && n <= 6 ? ContinentNames[n] : ""; }
@@ -65,14 +87,29 @@ void WorldMapPointing::OpenContinent(int n) {
     if (ShowContinent) ShowContinent(ContinentWindowName(n), 148 + n, 0);
 }
 
-void WorldMapPointing::ContinentClick(int n, QPoint point) {
-    const int country = CountryAtWorldPoint(point.x(), point.y());
-    if (country > 0) {
-        const int home = CountryInfos[country].Continent;
-        if (home >= 1 && home <= 6) n = home;
-    }
-    OpenContinent(n);
+int WorldMapPointing::ContinentAt(QPoint pixels, int n) const {
+    // Land always opens its own country's continent, wherever the hot-spot
+    // rectangles lie, as long as that continent's hot spot is enabled.
+    const int land = ContinentOf(CountryAtWorldPixel(pixels.x(), pixels.y()));
+    if (land > 0 && Window.ContinentImages[static_cast<std::size_t>(land)]->isEnabled()) return land;
+    if (n < 1 || n > 6) return 0;
+    // Off the land, the box around a country's point, since the rectangles
+    // overlap; elsewhere the hot spot itself.
+    const QPoint twips = TwipsOf(pixels);
+    const int near = ContinentOf(CountryAtWorldPoint(twips.x(), twips.y()));
+    return near > 0 ? near : n;
 }
+
+void WorldMapPointing::ShowHandOverMap(bool hand) {
+    if (hand == Window.Picture1->testAttribute(Qt::WA_SetCursor)) return;
+    if (hand) {
+        Window.Picture1->setCursor(Qt::PointingHandCursor);
+    } else {
+        Window.Picture1->unsetCursor();
+    }
+}
+
+void WorldMapPointing::ContinentHint(int n) { SetHint(Window, QString("- %1 -").arg(ContinentNames[n])); }
 
 void WorldMapPointing::LabelPointClick() {
     // The tag's leading number, 0 when there is none.
@@ -120,6 +157,8 @@ void WorldMapPointing::PictureMouseUp(int x, int y) {
 }
 
 void WorldMapPointing::ButtonHint(PushButton* button) {
+    // A button of the disabled window still hears the mouse pass over it.
+    if (!Window.isEnabled()) return;
     QString hint;
     QString tip;
     bool setsTip = false;
@@ -169,16 +208,40 @@ void WorldMapPointing::ClearHintIfShown() {
 
 bool WorldMapPointing::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // The window is disabled while the continent window is up: the map, its
+    // hot spots and labels then take no mouse at all.
+    if (IsMouseEvent(type) && !Window.isEnabled()) return false;
     const bool moved = type == QEvent::MouseMove || type == QEvent::Enter;
+    // The event's point on the map picture, pixels.
+    const auto inMap = [event](QWidget* widget, QWidget* map) {
+        return widget->mapTo(map, static_cast<QSinglePointEvent*>(event)->position().toPoint());
+    };
+    const auto leftRelease = [event, type] {
+        return type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    };
     if (watched == Window.Picture1) {
-        if (type == QEvent::MouseMove) {
-            const QPoint at = TwipsOf(static_cast<QMouseEvent*>(event)->position().toPoint());
-            PictureMouseMove(at.x(), at.y());
-            return true;  // the window behind must not clear the hint again
-        } else if (type == QEvent::MouseButtonRelease) {
-            const QPoint at = TwipsOf(static_cast<QMouseEvent*>(event)->position().toPoint());
-            PictureMouseUp(at.x(), at.y());
+        if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
+        const QPoint at = inMap(Window.Picture1, Window.Picture1);
+        // Land beyond every hot spot's rectangle is its continent's hot spot
+        // all the same, hand pointer and all.
+        const int n = ContinentAt(at, 0);
+        if (type == QEvent::MouseMove) ShowHandOverMap(n > 0);
+        if (n > 0) {
+            if (type == QEvent::MouseMove) {
+                ContinentHint(n);
+                return true;
+            }
+            if (leftRelease()) {
+                OpenContinent(n);
+                return true;
+            }
         }
+        const QPoint twips = TwipsOf(at);
+        if (type == QEvent::MouseMove) {
+            PictureMouseMove(twips.x(), twips.y());
+            return true;  // the window behind must not clear the hint again
+        }
+        PictureMouseUp(twips.x(), twips.y());
         return false;
     }
     for (int n = 1; n <= 6; ++n) {
@@ -188,13 +251,11 @@ bool WorldMapPointing::eventFilter(QObject* watched, QEvent* event) {
         // picture beneath, for the country hint and the country page.
         if (!image->isEnabled()) return false;
         if (moved) {
-            SetHint(Window, QString("- %1 -").arg(ContinentNames[n]));
+            ContinentHint(ContinentAt(inMap(image, Window.Picture1), n));
             return type == QEvent::MouseMove;
-        } else if (type == QEvent::MouseButtonRelease &&
-                   static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && image->rect().contains(
-                       static_cast<QMouseEvent*>(event)->position().toPoint())) {
-            const QPoint inMap = image->mapTo(Window.Picture1, static_cast<QMouseEvent*>(event)->position().toPoint());
-            ContinentClick(n, TwipsOf(inMap));
+        }
+        if (leftRelease() && image->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            OpenContinent(ContinentAt(inMap(image, Window.Picture1), n));
             return true;
         }
         return false;

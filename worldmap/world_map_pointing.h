@@ -24,10 +24,12 @@ public:
     // Continent n (1..6) is shown: the army pointer hidden, the shown
     // continent's countries set, the game under way.
     void OpenContinent(int n);
-    // A click on hot spot n at `point` of the map (twips). Where the point is
-    // in a country's box, that country's continent opens, since the hot-spot
-    // rectangles overlap; elsewhere continent n.
-    void ContinentClick(int n, QPoint point);
+    // The continent a click at `pixels` of the map opens, given the hot spot
+    // n (1..6) the window routed it to, 0 for the map picture itself: a
+    // country's land opens its own continent wherever it lies, while that
+    // continent's hot spot is enabled; elsewhere in a hot spot the continent
+    // of the country whose box holds the point, else continent n. 0: none.
+    int ContinentAt(QPoint pixels, int n) const;
     void LabelPointClick();
     // Mouse move and release over the map at (x, y), twips.
     void PictureMouseMove(int x, int y);
@@ -40,6 +42,11 @@ protected:
 
 private:
     void HideRings();
+    // The hot spots' hint: "- North America -" for n = 1.
+    void ContinentHint(int n);
+    // The map picture's own pointer: the hot spots' hand over land that
+    // opens a continent, else the arrow.
+    void ShowHandOverMap(bool hand);
     void ClearHintIfShown();
     ContMap& Window;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -114,7 +115,7 @@ TEST_F(ProgramScreen, TheWorldMapShowsItsFirstStateWhenShownWithoutBeingActivate
     Window->removeEventFilter(&never);
 }
 
-TEST_F(ProgramScreen, OnlyATypedCharacterOnANeighbourRowPicksItAndAltAReachesAssign) {
+TEST_F(ProgramScreen, ATypedCharacterOrEnterOnANeighbourRowPicksItAndAltAReachesAssign) {
     Program->Show();
     StartLocalGame([](NewGameForm& form) { Click(form.OptionAllConquered); });
     ASSERT_EQ(CurrentPlayer, 1);
@@ -125,31 +126,38 @@ TEST_F(ProgramScreen, OnlyATypedCharacterOnANeighbourRowPicksItAndAltAReachesAss
     const int home = OwnCountryOn(1);
     ASSERT_GT(home, 0);
     QLabel* homeButton = map->CountryButton(home - ShownContinentFirst + 1);
-    Click(homeButton);
-    PictureBox* row = map->Box_Attackables(0);
-    ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(row->hasFocus());
-    ASSERT_FALSE(map->Com_Assign->isHidden());
 
-    for (const Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_CapsLock, Qt::Key_Down,
-                              Qt::Key_Up, Qt::Key_Right, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_Escape,
-                              Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return}) {
-        QTest::keyClick(row, key);
-        EXPECT_EQ(Tatee, 0) << "key " << key;
-        EXPECT_FALSE(map->Com_Assign->isHidden()) << "key " << key;
+    struct KeyCase {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Held;
+        bool Picks;
+    };
+    const std::vector<KeyCase> cases{
+        // Modifiers alone, moving and editing keys, Esc: nothing.
+        {Qt::Key_Shift, {}, false}, {Qt::Key_Control, {}, false}, {Qt::Key_Alt, {}, false},
+        {Qt::Key_Meta, {}, false}, {Qt::Key_CapsLock, {}, false}, {Qt::Key_Down, {}, false},
+        {Qt::Key_Up, {}, false}, {Qt::Key_Right, {}, false}, {Qt::Key_Home, {}, false},
+        {Qt::Key_PageDown, {}, false}, {Qt::Key_Escape, {}, false}, {Qt::Key_Backspace, {}, false},
+        {Qt::Key_Delete, {}, false},
+        // Chords with Ctrl or Meta type nothing either.
+        {Qt::Key_C, Qt::ControlModifier, false}, {Qt::Key_X, Qt::ControlModifier, false},
+        {Qt::Key_Z, Qt::ControlModifier, false}, {Qt::Key_C, Qt::MetaModifier, false},
+        {Qt::Key_X, Qt::MetaModifier, false}, {Qt::Key_Return, Qt::ControlModifier, false},
+        // Enter, on either key, and a typed character pick the row.
+        {Qt::Key_Return, {}, true}, {Qt::Key_Enter, Qt::KeypadModifier, true}, {Qt::Key_X, {}, true},
+        {Qt::Key_5, {}, true}, {Qt::Key_X, Qt::ShiftModifier, true}};
+    for (const KeyCase& key : cases) {
+        SCOPED_TRACE(QKeySequence(static_cast<int>(key.Key) | static_cast<int>(key.Held)).toString().toStdString());
+        Click(homeButton);
+        PictureBox* row = map->Box_Attackables(0);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->hasFocus());
+        ASSERT_FALSE(map->Com_Assign->isHidden());
+        Tatee = 0;
+        QTest::keyClick(row, key.Key, key.Held);
+        EXPECT_EQ(Tatee, key.Picks ? AttackableList[0] : 0);
+        EXPECT_EQ(map->Com_Assign->isHidden(), key.Picks);
     }
-    // Chords with Ctrl or Meta type nothing either.
-    for (const Qt::KeyboardModifier held : {Qt::ControlModifier, Qt::MetaModifier}) {
-        for (const Qt::Key key : {Qt::Key_C, Qt::Key_X, Qt::Key_Z}) {
-            QTest::keyClick(row, key, held);
-            EXPECT_EQ(Tatee, 0) << "key " << key << " with " << held;
-            EXPECT_FALSE(map->Com_Assign->isHidden()) << "key " << key << " with " << held;
-        }
-    }
-    // A typed key still picks the row's country.
-    QTest::keyClick(row, Qt::Key_X);
-    EXPECT_EQ(Tatee, AttackableList[0]);
-    EXPECT_TRUE(map->Com_Assign->isHidden());
 
     Click(homeButton);
     ASSERT_TRUE(map->Box_Attackables(0)->hasFocus());

@@ -6,12 +6,20 @@
 #include <QTest>
 
 #include <array>
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assembled_program.h"
+#include "dialogs/dialog_chrome.h"
 #include "rules/game_state.h"
+#include "rules/internet_state.h"
+#include "rules/small_window_state.h"
+#include "rules/world_map_hits.h"
 #include "rules/world_tables.h"
+#include "worldmap/world_map_pointing.h"
 #include "support/world_mask.h"
 
 namespace {
@@ -20,7 +28,62 @@ class WorldMapHotSpots : public AssembledProgramTest {
 protected:
     WorldMapHotSpots() : AssembledProgramTest(true) {}
 
+    // Moves to every land pixel of the world mask and clicks it, one event
+    // after the other through the window system, where the map itself meets
+    // the mouse: the photo and its flag stand over part of Russia's far east,
+    // the hint line over a pixel of Greenland. `fault` gets the country,
+    // the hint after the move and the continent the click opened ("" none),
+    // and says what is wrong ("" nothing). Faults are reported a country at
+    // a time. Returns the number of pixels clicked.
+    int SweepLand(const std::function<std::string(int, const std::string&, const std::string&)>& fault) {
+        const std::vector<int> mask = WorldMask();
+        if (mask.size() != static_cast<std::size_t>(WorldMaskWidth) * WorldMaskHeight) {
+            ADD_FAILURE() << "the world mask does not read";
+            return 0;
+        }
+        QWindow* handle = Window->windowHandle();
+        const auto onMap = [this](QWidget* under) {
+            if (under == Window->Picture1) return true;
+            for (int n = 1; n <= 6; ++n)
+                if (under == Window->ContinentImages[static_cast<std::size_t>(n)]) return true;
+            return false;
+        };
+        struct Faults {
+            int Pixels = 0;
+            QPoint First;
+        };
+        std::map<std::pair<int, std::string>, Faults> faults;
+        // Nothing is painted meanwhile: a click repaints the whole map (the
+        // army pointer goes), which would take most of the time.
+        Window->setUpdatesEnabled(false);
+        int swept = 0;
+        for (int y = 0; y < WorldMaskHeight; ++y)
+            for (int x = 0; x < WorldMaskWidth; ++x) {
+                const int c = mask[static_cast<std::size_t>(y) * WorldMaskWidth + x];
+                if (c == 0) continue;
+                const QPoint at = Window->Picture1->mapTo(Window, QPoint(x, y));
+                if (!onMap(Window->childAt(at))) continue;
+                Swept = QPoint(x, y);
+                Opened.clear();
+                QTest::mouseMove(handle, at);
+                const std::string hint = Window->LabelStatusTop->text().toStdString();
+                QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+                ++swept;
+                const std::string wrong = fault(c, hint, Opened);
+                if (wrong.empty()) continue;
+                Faults& seen = faults[{c, wrong}];
+                if (seen.Pixels++ == 0) seen.First = Swept;
+            }
+        Window->setUpdatesEnabled(true);
+        for (const auto& [what, seen] : faults)
+            ADD_FAILURE() << CountryInfos[what.first].Name.Trimmed() << ": " << seen.Pixels << " pixels " << what.second
+                          << ", the first at (" << seen.First.x() << ", " << seen.First.y() << ")";
+        return swept;
+    }
+
     BoxAnswerer Answerer;
+    std::string Opened;  // the continent the last click opened
+    QPoint Swept;  // the pixel of the map swept last
 };
 
 TEST_F(WorldMapHotSpots, AClickAtEveryCountrysLabelPointOpensItsOwnContinent) {
@@ -52,30 +115,112 @@ TEST_F(WorldMapHotSpots, AClickAtEveryCountrysLabelPointOpensItsOwnContinent) {
     EXPECT_EQ(checked, MaxCountries);
 }
 
-// Not only near its label point: a click anywhere on a country mostly opens
-// its own continent too (the middle of Greenland, Siberia, Patagonia).
-TEST_F(WorldMapHotSpots, MostOfEveryContinentsLandOpensIt) {
+// A click anywhere on a country's land, not only near its label point,
+// opens its own continent, and the hint over it names that continent. Every
+// land pixel of the world is clicked; the window itself is opened for the
+// label points above, here the click's continent is only noted, since
+// opening the window some 80,000 times would take most of an hour.
+TEST_F(WorldMapHotSpots, EveryLandPixelOpensItsCountrysOwnContinentAndTheHintNamesIt) {
     StartLocalGame();
     ClickThroughWindow(Window->ComLocalTurn);
-    const std::vector<int> mask = WorldMask();
-    ASSERT_EQ(mask.size(), static_cast<std::size_t>(WorldMaskWidth) * WorldMaskHeight);
-    std::array<int, 7> land{};
-    std::array<int, 7> own{};
-    for (int y = 0; y < WorldMaskHeight; ++y)
-        for (int x = 0; x < WorldMaskWidth; ++x) {
-            const int c = mask[static_cast<std::size_t>(y) * WorldMaskWidth + x];
-            if (c == 0) continue;
-            const auto continent = static_cast<std::size_t>(CountryInfos[c].Continent);
-            ++land[continent];
-            // The widget a click there reaches.
-            if (Window->childAt(Window->Picture1->mapTo(Window, QPoint(x, y))) == Window->ContinentImages[continent])
-                ++own[continent];
-        }
-    for (std::size_t k = 1; k <= 6; ++k) {
+    ASSERT_TRUE(Window->ContinentImages[1]->isEnabled());
+    Window->Pointing->ShowContinent = [this](const std::string& name, std::int32_t, std::int16_t) {
+        Opened = name;
+        SetScreenPointerNormal();  // as the window's activation does
+    };
+    const int swept = SweepLand([](int c, const std::string& hint, const std::string& opened) {
+        const std::string own = Continents[CountryInfos[c].Continent].Name.Trimmed();
+        std::string fault;
+        if (opened != own) fault = "opens " + (opened.empty() ? "nothing" : opened);
+        if (hint != "- " + own + " -") fault += (fault.empty() ? "" : ", ") + ("hint \"" + hint + "\"");
+        return fault;
+    });
+    EXPECT_GT(swept, 75000);
+}
+
+// Where the hot spots are off (here with no game), land is only the map:
+// the country hint of the box around a country's point, and no continent.
+TEST_F(WorldMapHotSpots, WithTheHotSpotsOffLandShowsTheCountryHintAndOpensNoContinent) {
+    ASSERT_EQ(GameRunning, 0);
+    ASSERT_FALSE(Window->ContinentImages[1]->isEnabled());
+    Window->Pointing->ShowContinent = [this](const std::string& name, std::int32_t, std::int16_t) { Opened = name; };
+    ClubDomain.clear();  // no country page either, the club being unknown
+    SweepLand([this](int, const std::string& hint, const std::string& opened) {
+        const QPoint twips(static_cast<int>(PixelsToTwips(Swept.x())), static_cast<int>(PixelsToTwips(Swept.y())));
+        const std::string named = CountryHintText(CountryAtWorldPoint(twips.x(), twips.y()));
+        std::string fault;
+        if (!opened.empty()) fault = "opens " + opened;
+        if (hint != named) fault += (fault.empty() ? "" : ", ") + ("hint \"" + hint + "\" for \"" + named + "\"");
+        return fault;
+    });
+    EXPECT_TRUE(PagesOpened.empty());
+}
+
+// While a continent is shown the world map beside it is disabled: moves and
+// clicks on its map, its hot spots and its buttons change nothing there and
+// open nothing. Once the continent window has closed they work again.
+TEST_F(WorldMapHotSpots, TheWorldMapTakesNoMouseWhileAContinentIsShown) {
+    StartLocalGame();
+    ClickThroughWindow(Window->ComLocalTurn);
+    ClubDomain = "club.example";
+    ClubPort = 77;
+    QWindow* handle = Window->windowHandle();
+    // A country of each continent: the first whose point the map meets.
+    std::array<QPoint, 7> points{};
+    for (int k = 1; k <= 6; ++k)
+        for (int c = Continents[k].FirstCountry; c <= Continents[k].LastCountry && points[k].isNull(); ++c)
+            if (Window->childAt(LabelPointOf(c)) == Window->ContinentImages[static_cast<std::size_t>(k)])
+                points[k] = LabelPointOf(c);
+    const QPoint help = Window->ComHelp->mapTo(Window, Window->ComHelp->rect().center());
+    // The right click first: the hot spots take only the left button, so it
+    // reaches the map beneath, the country's page.
+    const auto pointAt = [handle](const QPoint& at) {
+        QTest::mouseMove(handle, at);
+        QTest::mouseClick(handle, Qt::RightButton, {}, at);
+        QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+    };
+
+    QTest::mouseClick(handle, Qt::LeftButton, {}, points[1]);
+    CountMap* map = LoadedCountMap();
+    ASSERT_TRUE(map && map->isVisible());
+    ASSERT_EQ(map->LabelContName->text().toStdString(), "North America");
+    ASSERT_FALSE(Window->isEnabled());
+    Window->LabelStatusTop->setText("");
+    ASSERT_FALSE(Window->LabelSpot->isVisible());
+    for (int k = 2; k <= 6; ++k) {
         SCOPED_TRACE(Continents[k].Name.Trimmed());
-        ASSERT_GT(land[k], 0);
-        EXPECT_GE(100.0 * own[k] / land[k], 85.0);
+        ASSERT_FALSE(points[k].isNull());
+        pointAt(points[k]);
+        EXPECT_EQ(Window->LabelStatusTop->text().toStdString(), "");
+        EXPECT_FALSE(Window->LabelSpot->isVisible());
+        EXPECT_TRUE(PagesOpened.empty());
+        EXPECT_EQ(map->LabelContName->text().toStdString(), "North America");
+        EXPECT_EQ(ShownContinentFirst, Continents[1].FirstCountry);
     }
+    QTest::mouseMove(handle, help);
+    EXPECT_EQ(Window->LabelStatusTop->text().toStdString(), "");
+    EXPECT_EQ(WebLinkOpened, 0);
+    // Nor does its title strip drag it.
+    const QPoint place = Window->pos();
+    const QPoint strip = Window->Picture3->mapTo(Window, QPoint(200, 10));
+    QTest::mousePress(handle, Qt::LeftButton, {}, strip);
+    QTest::mouseMove(handle, strip + QPoint(40, 30));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, strip + QPoint(40, 30));
+    EXPECT_EQ(Window->pos(), place);
+
+    ClickThroughWindow(map->Com_To_World_Map);
+    ASSERT_FALSE(map->isVisible());
+    ASSERT_TRUE(Window->isEnabled());
+    pointAt(points[5]);
+    EXPECT_TRUE(map->isVisible());
+    EXPECT_EQ(map->LabelContName->text().toStdString(), "Asia");
+    EXPECT_EQ(PagesOpened.size(), 1u);
+    ClickThroughWindow(map->Com_To_World_Map);
+    ASSERT_TRUE(Window->isEnabled());
+    QTest::mouseMove(handle, points[4]);
+    EXPECT_EQ(Window->LabelStatusTop->text().toStdString(), "- Europe -");
+    QTest::mouseMove(handle, help);
+    EXPECT_EQ(Window->LabelStatusTop->text().toStdString(), "Display the Zarvania Help File!");
 }
 
 }  // namespace

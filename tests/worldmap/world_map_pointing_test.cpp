@@ -1,6 +1,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "mapdraw/world_map_lands.h"
 #include "platform/push_button.h"
 #include "platform/twips.h"
 #include "rules/internet_state.h"
@@ -197,15 +198,29 @@ TEST_F(WorldMapPointingTest, ContinentClickSetsTheShownContinentAndOpensItWithIt
     EXPECT_EQ(ShownContinentCountries, Continents[4].LastCountry - Continents[4].FirstCountry + 1);
     EXPECT_EQ(GameUnderway, -1);
     EXPECT_FALSE(Window->LabelPoint->isVisible());
-    // Over a country's box, that country's continent opens even under
+    // Over a country's land, that country's continent opens even under
     // another continent's hot spot (as Arabia lies under Africa's).
     const int asian = Continents[5].FirstCountry;
     SetSpot(asian, 5000, 4000);
     const QPoint inMap(Px(5000), Px(4000));
     ASSERT_EQ(Window->childAt(InWindow(Window->Picture1, inMap)), Window->ImageAfrica);
+    ASSERT_EQ(CountryAtWorldPixel(inMap.x(), inMap.y()), asian);
     ClickOnMap(5000, 4000);
     EXPECT_EQ(Opened.back(), (Opening{"Asia", 153, 0}));
-    ClickOnMap(5600, 4400);
+    // Off its land (its border, east of the point), in the box around its
+    // point too; beyond, the hot spot's own continent.
+    QPoint border = inMap;
+    while (border.x() < inMap.x() + 200 && CountryAtWorldPixel(border.x(), border.y()) == asian) border.rx() += 1;
+    ASSERT_EQ(CountryAtWorldPixel(border.x(), border.y()), 0);
+    SetSpot(asian, (border.x() - 2) * 15, border.y() * 15);
+    ASSERT_EQ(CountryAtWorldPixel(border.x() - 2, border.y()), asian);
+    ASSERT_EQ(Window->childAt(InWindow(Window->Picture1, border)), Window->ImageAfrica);
+    ClickOnMap(border.x() * 15, border.y() * 15);
+    EXPECT_EQ(Opened.back(), (Opening{"Asia", 153, 0}));
+    const QPoint away(border.x() + 1, border.y() + 30);
+    ASSERT_EQ(CountryAtWorldPixel(away.x(), away.y()), 0);
+    ASSERT_EQ(Window->childAt(InWindow(Window->Picture1, away)), Window->ImageAfrica);
+    ClickOnMap(away.x() * 15, away.y() * 15);
     EXPECT_EQ(Opened.back(), (Opening{"Africa", 151, 0}));
 }
 

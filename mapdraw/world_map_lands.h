@@ -1,0 +1,10 @@
+#pragma once
+
+// Which country's land lies under a pixel of the world map picture: the
+// pixels a fill from the country's world seeds reaches on the bare map, as
+// the painters fill them. Worked out from the loaded countries when first
+// asked, and again whenever their seeds have changed.
+
+// The country whose land holds pixel (x, y) of the world map picture; 0 for
+// the sea, the borders and coasts, and land no country's fill reaches.
+int CountryAtWorldPixel(int x, int y);
