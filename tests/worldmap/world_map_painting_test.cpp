@@ -20,7 +20,18 @@
 
 namespace {
 
-using WorldMapPainting = WorldMapWindowTest;
+class WorldMapPainting : public WorldMapWindowTest {
+protected:
+    // The committed world on the laid-out window, its countries held by two
+    // generals in turn.
+    void TwoGeneralsHoldTheWorld() {
+        LoadGeneratedWorld();
+        Window->LayOutFromBitmaps();
+        Enter(1, PlayerKindHuman, 1, 1);
+        Enter(2, PlayerKindComputer, 2, 2);
+        for (int c = 1; c <= CountryCount; ++c) Countries[c].Owner = static_cast<std::int16_t>(1 + c % 2);
+    }
+};
 
 constexpr int MapWidth = WorldMaskWidth;
 constexpr int MapHeight = WorldMaskHeight;
@@ -107,11 +118,7 @@ TEST_F(WorldMapPainting, PaintStyleFillsEveryOwnedCountryAndNothingElse) {
 }
 
 TEST_F(WorldMapPainting, AFillStopsAtWhateverBorderWasDrawnSinceTheMapWasLoaded) {
-    LoadGeneratedWorld();
-    Window->LayOutFromBitmaps();
-    Enter(1, PlayerKindHuman, 1, 1);
-    Enter(2, PlayerKindComputer, 2, 2);
-    for (int c = 1; c <= CountryCount; ++c) Countries[c].Owner = static_cast<std::int16_t>(1 + c % 2);
+    TwoGeneralsHoldTheWorld();
     View->RedrawWorldMap();
     // A border-coloured line drawn across the map after the load: the next
     // fills must walk the picture as it is now.
@@ -315,11 +322,7 @@ MapPixels UncoveredMapPixels(ContMap& window) {
 }
 
 TEST_F(WorldMapPainting, AWholeRepaintShowsTheMapOnceAsDrawnInEveryStyle) {
-    LoadGeneratedWorld();
-    Window->LayOutFromBitmaps();
-    Enter(1, PlayerKindHuman, 1, 1);
-    Enter(2, PlayerKindComputer, 2, 2);
-    for (int c = 1; c <= CountryCount; ++c) Countries[c].Owner = static_cast<std::int16_t>(1 + c % 2);
+    TwoGeneralsHoldTheWorld();
     CurrentPlayer = 1;
     // Window events run in every yield, as the program's own pacer runs them.
     EventPacer events;
