@@ -15,7 +15,7 @@
 // The synthesizer's output depends on the size of its blocks.
 class TuneSynth {
 public:
-    // The most notes a tune of the program sounds at once is 74.
+    // The tunes the program carries sound 74 voices at once at the most.
     static constexpr int Voices = 128;
 
     // Nothing plays when the soundfont or the tune does not load.
