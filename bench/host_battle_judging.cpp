@@ -3,7 +3,9 @@
 // armies on 99 in Normal Mode and in Real World Simulation (whose battle
 // strengths sum over every country of both owners), beside a transfer,
 // whose rules look at no dice. Each judgement runs as a request runs it,
-// with the host's tables swapped into the shared ones and back.
+// with the host's tables swapped into the shared ones and back. Beside them
+// the judgement of a general's luck over the whole game, after up to a
+// thousand battles.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -55,6 +57,24 @@ void Judge(benchmark::State& state, const std::string& notice) {
     InstallStatusLog(nullptr);
 }
 
+// A general's luck over the whole game with one more battle, after as many
+// battles as the argument, each an ordinary conquest of 10 losing 12.
+void JudgeLuckOverTheGame(benchmark::State& state) {
+    BattleLuck luck;
+    ClaimedBattle battle;
+    battle.DefenderLoss = 3.0 / 7;
+    battle.AttackerLosses = 12;
+    battle.DefenderLosses = battle.Defenders = 10;
+    battle.Conquest = true;
+    for (int n = 0; n < state.range(0); ++n) luck = WithBattle(luck, battle);
+    std::string why;
+    for (auto _ : state) {
+        why = LuckOverTheGameBroken(WithBattle(luck, battle));
+        benchmark::DoNotOptimize(why);
+    }
+    if (!why.empty()) state.SkipWithError(why.c_str());
+}
+
 void JudgeConquest(benchmark::State& state) { Judge(state, MoveNotice("XJ4_SUCC", 15, 14, 0, 2, 97)); }
 void JudgeWithdrawal(benchmark::State& state) { Judge(state, MoveNotice("XJ4_WITH", 15, 14, 20, 1, 98)); }
 void JudgeTransfer(benchmark::State& state) { Judge(state, MoveNotice("XJ4_TRAN", 13, 14, 51, 98, 1)); }
@@ -65,5 +85,7 @@ void JudgeTransfer(benchmark::State& state) { Judge(state, MoveNotice("XJ4_TRAN"
 BENCHMARK(JudgeConquest)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 BENCHMARK(JudgeWithdrawal)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 BENCHMARK(JudgeTransfer)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
+// Argument: the battles he fought before.
+BENCHMARK(JudgeLuckOverTheGame)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kNanosecond);
 
 int main(int argc, char** argv) { return RunHostBenchmarks(argc, argv); }

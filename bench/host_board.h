@@ -11,9 +11,11 @@
 #include "rules/status_log.h"
 #include "rules/world_tables.h"
 
+// Counts the lines, keeps none.
 class QuietLog : public StatusLog {
 public:
-    void LogStatus(const std::string&, const std::string&) override {}
+    void LogStatus(const std::string&, const std::string&) override { ++Lines; }
+    long Lines = 0;
 };
 
 // General 2, on turn, holds two countries that border each other, 50 armies

@@ -17,12 +17,27 @@
 //   connections a second from forty addresses, each asking who is on once a
 //   second; the honest observers say nothing.
 //
+// - HonestPlayBesideACrowd: many hostile peers from many addresses, each
+//   within its own allowance, together costing the host what one cannot:
+//   ten observers spending their whole chat allowance at once (six lines of
+//   15,900 characters), together, each time it has come back; 22 observers on two
+//   addresses asking for the game to be saved for a transfer at the
+//   allowed rate; 30 addresses sending logons with a bad name, each a
+//   different line of the log; eight observers from as many addresses
+//   logging on and leaving again and again. The first honest observer is
+//   the host's own client here; honest_dropped counts the honest
+//   connections the host let go (none should be), game_writes the times the
+//   game file was written, log_lines the host's status lines, hostile_messages
+//   what the crowd sent in all.
+//
 // Counters: moves median_ms, p99_ms, max_ms; newcomers' logons
 // logon_median_ms, logon_max_ms and how often one was told another logon was
 // under way (logon_busy; the newcomer then asks again at once); how often
 // the hostile peer was dropped and came back (hostile_drops); how many of the
 // honest players and observers the host closed (honest_closed).
 #include <benchmark/benchmark.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -30,6 +45,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +55,7 @@
 #include "netplay/game_host.h"
 #include "platform/qt_pacer.h"
 #include "platform/qt_tcp.h"
+#include "rules/app_state.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
@@ -349,6 +367,27 @@ bool TimedMove(benchmark::State& state, HonestTable& table, std::vector<double>&
     return true;
 }
 
+// Timed moves, and a newcomer's logon after every MovesPerNewcomer of them;
+// `afterMove` runs after each move.
+void PlayWithNewcomers(benchmark::State& state, HonestTable& table, const std::function<void()>& afterMove = {}) {
+    std::vector<double> moves;
+    std::vector<double> logons;
+    int busy = 0;
+    int n = 0;
+    for (auto _ : state) {
+        if (!TimedMove(state, table, moves)) break;
+        if (afterMove) afterMove();
+        if (++n % MovesPerNewcomer != 0) continue;
+        const double welcomed = table.NewLogon(busy);
+        if (welcomed < 0) {
+            state.SkipWithError("a newcomer was not welcomed within 30 seconds");
+            break;
+        }
+        logons.push_back(welcomed);
+    }
+    Report(state, moves, logons, busy);
+}
+
 void HonestPlayUnder(benchmark::State& state) {
     const auto kind = static_cast<Hostile>(state.range(0));
     static const char* const Names[] = {"refused-move flood", "logon flood", "re-stalling logon",
@@ -370,21 +409,7 @@ void HonestPlayUnder(benchmark::State& state) {
     } else {
         PumpFor(kind == Hostile::ObserverCrowd ? 3000 : 1000);
     }
-    std::vector<double> moves;
-    std::vector<double> logons;
-    int busy = 0;
-    int n = 0;
-    for (auto _ : state) {
-        if (!TimedMove(state, table, moves)) break;
-        if (++n % MovesPerNewcomer != 0) continue;
-        const double welcomed = table.NewLogon(busy);
-        if (welcomed < 0) {
-            state.SkipWithError("a newcomer was not welcomed within 30 seconds");
-            break;
-        }
-        logons.push_back(welcomed);
-    }
-    Report(state, moves, logons, busy);
+    PlayWithNewcomers(state, table);
     state.counters["hostile_drops"] = hostile ? hostile->Drops : crowd->Closed;
     int honestClosed = 0;
     for (const auto& client : table.Clients)
@@ -437,6 +462,196 @@ void SlowReaderAndFlooder(benchmark::State& state) {
     state.counters["flooder_dropped"] = table.Server.Connected(Flooder) ? 0 : 1;
 }
 
+enum class Crowd { ChatBursts, GameRequests, LogLines, ObserverChurn };
+
+// An observer's whole chat allowance comes back in about 24 seconds.
+constexpr double ChatBurstSeconds = 25;
+
+// A hostile crowd: `size` peers, each from an address of its own or a few
+// sharing one, each coming back the moment the host drops it.
+class HostileCrowd {
+public:
+    HostileCrowd(quint16 port, Crowd kind) : Port(port), Kind(kind) {
+        const int size = kind == Crowd::ChatBursts      ? 10
+                         : kind == Crowd::GameRequests  ? 22
+                         : kind == Crowd::LogLines      ? 30
+                                                        : 8;
+        Members.resize(static_cast<std::size_t>(size));
+        for (int i = 0; i < size; ++i) Connect(i);
+        QObject::connect(&Ticker, &QTimer::timeout, [this] { Tick(); });
+        Ticker.start(Kind == Crowd::ChatBursts ? 250 : 31);
+    }
+    ~HostileCrowd() {
+        Ticker.stop();
+        for (Member& m : Members)
+            if (m.Socket) m.Socket->disconnect();
+    }
+    int Drops = 0;
+    int Messages = 0;  // sent in all
+
+private:
+    struct Member {
+        std::unique_ptr<QTcpSocket> Socket;
+        std::string Received;
+        bool LoggedOn = false;
+        int Sent = 0;  // lines or requests so far
+        Clock::time_point Since;
+    };
+    int AddressOf(int i) const {
+        // Game requests come from two addresses, eleven each.
+        return Kind == Crowd::GameRequests ? 70 + i % 2 : 70 + i;
+    }
+    std::string NameOf(int i) const { return "crowd" + std::to_string(i); }
+    void Connect(int i) {
+        Member& m = Members[static_cast<std::size_t>(i)];
+        m = Member{};
+        m.Socket = Open(Port, AddressOf(i), &m.Received);
+        QTcpSocket* raw = m.Socket.get();
+        QObject::connect(raw, &QTcpSocket::connected, [this, i] { Begin(i); });
+        QObject::connect(raw, &QTcpSocket::disconnected, [this, i] {
+            ++Drops;
+            QTimer::singleShot(0, &Ticker, [this, i] {
+                Member& gone = Members[static_cast<std::size_t>(i)];
+                gone.Socket->disconnect();
+                gone.Socket.release()->deleteLater();
+                Connect(i);
+            });
+        });
+    }
+    // A logon as an observer, all in one write.
+    void LogOn(int i) {
+        Member& m = Members[static_cast<std::size_t>(i)];
+        m.Received.clear();
+        m.Since = Clock::now();
+        Write(*m.Socket, LogOnRequest(NameOf(i)) + GeneralChoiceNotice(9, NameOf(i), "XJV 5.00") +
+                             PlayerStatusQuery(NameOf(i)));
+        Messages += 3;
+    }
+    void Begin(int i) {
+        if (Kind != Crowd::LogLines) LogOn(i);
+    }
+    void Tick() {
+        for (int i = 0; i < static_cast<int>(Members.size()); ++i) {
+            Member& m = Members[static_cast<std::size_t>(i)];
+            if (!m.Socket || m.Socket->state() != QAbstractSocket::ConnectedState) continue;
+            if (Kind == Crowd::LogLines) {
+                // About the allowance's rate: a logon each tick, each with a
+                // name of its own.
+                Write(*m.Socket, LogOnRequest("bad<" + std::to_string(i) + "-" + std::to_string(m.Sent++) + ">"));
+                ++Messages;
+                continue;
+            }
+            if (!m.LoggedOn) {
+                if (Count(m.Received, "XJ4_CONF") >= 4) {
+                    m.LoggedOn = true;
+                } else if (m.Received.find("Sorry") != std::string::npos || Since(m.Since) > 5) {
+                    LogOn(i);  // another logon was under way: again
+                }
+                continue;
+            }
+            if (Kind == Crowd::ObserverChurn) {
+                // In and out again at once.
+                m.Socket->disconnectFromHost();
+            } else if (Kind == Crowd::GameRequests) {
+                // The first tick spends the burst, each later one about
+                // what came back meanwhile.
+                std::string requests;
+                for (int n = m.Sent == 0 ? 700 : 1; n > 0; --n, ++Messages) requests += SaveForTransferRequest();
+                Write(*m.Socket, requests);
+                ++m.Sent;
+            } else if (Kind == Crowd::ChatBursts) {
+                // Six long lines at once, all of them together, again each
+                // time the allowance is whole again.
+                if (Since(m.Since) < ChatBurstSeconds * m.Sent) continue;
+                std::string chat;
+                for (int n = 0; n < 6; ++n) chat += ChatTextMessage(std::string(15900, 'c'));
+                Write(*m.Socket, chat);
+                ++m.Sent;
+                Messages += 6;
+            }
+        }
+    }
+
+    quint16 Port;
+    Crowd Kind;
+    std::vector<Member> Members;
+    QTimer Ticker;
+};
+
+// Valid game tables for the online save: the bench board, written to a
+// folder of its own.
+class SavedBenchGame {
+public:
+    SavedBenchGame() : Folder(std::filesystem::temp_directory_path() / "zarvania_bench_host") {
+        std::filesystem::create_directories(Folder);
+        SavedAppPath = AppPath;
+        AppPath = Folder.string();
+        InternetMode = 1;
+        OnlineSaveSlot = 1;
+        TurnNumber = 1;
+        Difficulty = 1;
+        for (int c = 1; c <= MaxCountries; ++c) Countries[c].Ideology = static_cast<std::int16_t>(1 + c % MaxGenerals);
+        for (int g = 1; g <= MaxGenerals; ++g) {
+            Player& general = Players[g];
+            general.Kind = g == 1 ? PlayerKindHuman : PlayerKindComputer;
+            general.Ideology = general.Photo = general.Flag = static_cast<std::int16_t>(g);
+        }
+        // Each whole write is renamed from a fresh hidden name.
+        Watch = ::inotify_init1(IN_NONBLOCK);
+        ::inotify_add_watch(Watch, Folder.c_str(), IN_MOVED_FROM);
+    }
+    ~SavedBenchGame() {
+        ::close(Watch);
+        InternetMode = 0;
+        AppPath = SavedAppPath;
+        std::filesystem::remove_all(Folder);
+    }
+    // The times the game file was written so far; read often enough that
+    // the system's queue of events does not overflow.
+    int Writes() {
+        alignas(inotify_event) char buffer[16384];
+        for (ssize_t n; (n = ::read(Watch, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && std::string(event->name).starts_with(".savedorbalgame.001.")) ++Written;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return Written;
+    }
+
+private:
+    std::filesystem::path Folder;
+    std::string SavedAppPath;
+    int Watch = -1;
+    int Written = 0;
+};
+
+void HonestPlayBesideACrowd(benchmark::State& state) {
+    const auto kind = static_cast<Crowd>(state.range(0));
+    static const char* const Names[] = {"observers' chat bursts", "game requests from two addresses",
+                                        "bad logons from 30 addresses", "observer churn"};
+    state.SetLabel(Names[state.range(0)]);
+    HonestTable table(7);
+    SavedBenchGame game;
+    // The first honest observer is the host's own client.
+    table.Host.Hooks.IsOwnClientConnection = [](int id) { return id == 2; };
+    int honestDropped = 0;
+    for (int id = 1; id <= 8; ++id) {
+        QObject::connect(table.Clients[static_cast<std::size_t>(id - 1)].get(), &QTcpSocket::disconnected,
+                         [&honestDropped] { ++honestDropped; });
+    }
+    HostileCrowd crowd(table.Port(), kind);
+    PumpFor(1000);
+    // The system keeps a bounded queue of the writes' events: read on the way.
+    PlayWithNewcomers(state, table, [&game] { game.Writes(); });
+    state.counters["hostile_drops"] = crowd.Drops;
+    state.counters["hostile_messages"] = crowd.Messages;
+    state.counters["honest_dropped"] = honestDropped;
+    state.counters["game_writes"] = game.Writes();
+    state.counters["log_lines"] = static_cast<double>(table.Surroundings.Log.Lines);
+}
+
 }  // namespace
 
 BENCHMARK(SlowReaderAndFlooder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
@@ -446,6 +661,15 @@ BENCHMARK(HonestPlayUnder)
     ->Arg(static_cast<int>(Hostile::RestallingLogon))
     ->Arg(static_cast<int>(Hostile::RestallingFromNewAddresses))
     ->Arg(static_cast<int>(Hostile::ObserverCrowd))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1000);
+
+BENCHMARK(HonestPlayBesideACrowd)
+    ->Arg(static_cast<int>(Crowd::ChatBursts))
+    ->Arg(static_cast<int>(Crowd::GameRequests))
+    ->Arg(static_cast<int>(Crowd::LogLines))
+    ->Arg(static_cast<int>(Crowd::ObserverChurn))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1000);

@@ -1,12 +1,18 @@
 // Repainting the world map as the player waits for it: the world map window
-// shown (offscreen unless QT_QPA_PLATFORM says otherwise), the program's own
-// pacer, which lets window events run around every country in local play,
-// and the map bitmap reloaded first. Every country is owned, in the paint
-// style. An iteration ends when the window has painted what was drawn.
-// Beside it, a minimal Qt window repainting a 784 × 416 picture.
+// shown, the program's own pacer, which lets window events run around every
+// country in local play, and the map bitmap reloaded first. Every country is
+// owned, in the paint style. An iteration ends when the window has painted
+// what was drawn. Beside it, a minimal Qt window repainting a 784 × 416
+// picture.
+//
+// The window is offscreen, then the program runs again on the X display
+// DISPLAY names, if any (QT_QPA_PLATFORM chooses one platform alone). There
+// the mouse pointer rests on the map, as after a click, and an iteration
+// ends once the X server has drawn what it was sent.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <cstdlib>
 
 #include "bench/shown_windows.h"
@@ -74,22 +80,37 @@ void MinimalWindow(benchmark::State& state) {
 }
 BENCHMARK(MinimalWindow)->Unit(benchmark::kMillisecond);
 
+// On a window server, the pointer is put on the map and the window told so.
+void PointerOnTheMap(ContMap& window) {
+    if (QGuiApplication::platformName() == "offscreen") return;
+    QCursor::setPos(window.Picture1->mapToGlobal(window.Picture1->rect().center()));
+    for (int k = 0; k < 200 && !window.Picture1->underMouse(); ++k)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    QtPacer pacer;
-    InstallPacer(&pacer);
-    SetUpWorld();
-    ContMap window;
-    window.LayOutFromBitmaps();
-    ShowAndWait(window);
-    Window = &window;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Window = nullptr;
-    InstallPacer(nullptr);
-    return 0;
+    const QStringList arguments = ProgramArguments(argc, argv);
+    const bool platformNamed = ChooseOffscreenUnlessNamed();
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        QtPacer pacer;
+        InstallPacer(&pacer);
+        SetUpWorld();
+        ContMap window;
+        window.LayOutFromBitmaps();
+        ShowAndWait(window);
+        PointerOnTheMap(window);
+        Window = &window;
+        benchmark::AddCustomContext("platform", QGuiApplication::platformName().toStdString());
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        Window = nullptr;
+        InstallPacer(nullptr);
+        if (!platformNamed) status = RunAgainOnXDisplay(arguments);
+    }
+    return status;
 }

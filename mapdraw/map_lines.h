@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QRegion>
 #include <QWidget>
 
 // A line control of a window: end points in twips of its container, a
@@ -23,10 +24,16 @@ public:
     MapLine Line1;
     MapLine Line2;
 
-    // Repaints after a line changed.
-    void Changed() { update(); }
+    // Repaints after a line changed: where the lines lay and where they lie
+    // now, and nothing when neither shows.
+    void Changed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The pixels the shown lines take, pen and caps included.
+    QRegion Covered() const;
+    QRegion Shown;
 };

@@ -1,5 +1,7 @@
 #include "mapdraw/world_map_painting.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QVariant>
 
@@ -54,6 +56,15 @@ const QImage& BlankWorldMap() {
 void PaintCountry(const WorldMapControls& map, int country, std::int32_t colour, std::int16_t keep,
                   bool yieldBefore);
 
+// Repaints the whole window at once, the controls shown since its last paint
+// included: Qt leaves a control that is shown a request to paint it at the
+// event loop's next turn, which would paint the map beneath the status lines
+// once more, by itself, right after this.
+void RefreshWindow(QWidget& window) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    window.repaint();
+}
+
 void LoadNumbered(int number, PictureBox& target) {
     const QImage& picture = KeptPicture(number);
     if (!picture.isNull()) target.SetPicture(picture);
@@ -93,7 +104,11 @@ void RedrawWorldMap(const WorldMapControls& map) {
     ShowStatusLabels(map, 0);
     if (!map.Picture1) return;
     PictureBox& picture = *map.Picture1;
-    LoadPictureFit(BlankWorldMap(), picture);
+    // Persistent drawing is on from the reload: the bare map shows only with
+    // the countries over it, at the refresh after them, and is not painted
+    // once more by itself at the first yield.
+    picture.SetAutoRedraw(true);
+    LoadPictureFit(BlankWorldMap(), picture, PictureShown::AtRefresh);
     PaintOwnedCountries(map, picture);
     ShowStatusLabels(map, -1);
     const int p = CurrentPlayer == 0 ? 1 : CurrentPlayer;
@@ -109,7 +124,7 @@ void RedrawWorldMap(const WorldMapControls& map) {
         ShowGeneral(map, InternetMode == 1 ? CurrentPlayer : p);
     }
     if (map.ImageWhoseTurn) map.ImageWhoseTurn->setVisible(true);
-    if (map.Window) map.Window->repaint();
+    if (map.Window) RefreshWindow(*map.Window);
 }
 
 void PaintWorldCountry(const WorldMapControls& map, int country, std::int32_t colour, std::int16_t keep) {

@@ -61,7 +61,8 @@ GameHost::GameHost(TcpServerControl& server)
       SweepTimer(std::make_unique<QTimer>()),
       DropTimer(std::make_unique<QTimer>()),
       NotesTimer(std::make_unique<QTimer>()),
-      FollowUpTimer(std::make_unique<QTimer>()) {
+      FollowUpTimer(std::make_unique<QTimer>()),
+      ObserversTimer(std::make_unique<QTimer>()) {
     // A connection on its way out is not read any more.
     Link.AdmitPiece = [this](int id, std::size_t) {
         return ValidId(id) && !Watch[static_cast<std::size_t>(id)].Leaving;
@@ -74,6 +75,11 @@ GameHost::GameHost(TcpServerControl& server)
     NotesTimer->setInterval(1000);
     QObject::connect(NotesTimer.get(), &QTimer::timeout, [this] { FlushNotes(); });
     Link.OnOutputFull = [this](int id) { DropLater(id, "Too Much Unread Data. Connection Closed. "); };
+    Link.IsOwnClient = [this](int id) { return IsOwnClient(id); };
+    Link.ChatDropped = [this](int id) { Note("Reads Slowly: Chat Not Relayed To It.", Peer(id)); };
+    ObserversTimer->setSingleShot(true);
+    ObserversTimer->setInterval(1000);
+    QObject::connect(ObserversTimer.get(), &QTimer::timeout, [this] { AnnounceObservers(); });
     SweepTimer->setInterval(ConnectionSweepMilliseconds);
     QObject::connect(SweepTimer.get(), &QTimer::timeout, [this] { SweepConnections(); });
     // Often enough that an answer to the prompt acts at once.
@@ -95,11 +101,16 @@ GameHost::GameHost(TcpServerControl& server)
     Server.SetKeepAlive(true);
     Server.OnConnected = [this](int id, int, const std::string&) { OnConnected(id); };
     Server.OnDisconnected = [this](int id, int, const std::string&) { OnDisconnected(id); };
+    // Written and counted with every other line about peers.
+    Server.OnRefused = [this](const std::string& address) {
+        Note("[ERROR] Too Many Connections. Connection Closed. ", "Host: " + address);
+    };
 }
 
 GameHost::~GameHost() {
     Server.OnConnected = nullptr;
     Server.OnDisconnected = nullptr;
+    Server.OnRefused = nullptr;
 }
 
 std::string GameHost::Peer(int id) const { return "Host: " + Server.RemoteHost(id); }
@@ -235,7 +246,7 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
     // The name as it is kept, shown and compared: its first 12 characters.
     const std::string name = TrimBlanks(record.UserName.Text());
     const std::string prefix = "Host: " + peer;
-    Note("User " + name + " Attempted Logon. Negotiating...", "Host: ", peer);
+    Note("User " + name + " Attempted Logon. Negotiating...", "Host: ");
 
     // Names travel in fields and show in every list: only the player
     // dialog's characters are taken, in all of the name sent.
@@ -283,7 +294,8 @@ void GameHost::AnnounceJoin(int id) {
     const std::string name = SlotName(id);
     std::string text;
     if (slot.PlayerSlot == 9) {
-        text = name + " Has Joined The Game As An Observer.";
+        AnnounceObserver(name, true, name + " Has Joined The Game As An Observer.");
+        return;
     } else {
         const int g = slot.PlayerSlot;
         const int ideology = g >= 1 && g <= MaxGenerals ? Players[static_cast<std::size_t>(g)].Ideology : 0;
@@ -313,6 +325,12 @@ int GameHost::HostBroadcast(const std::string& text) {
     return count;
 }
 
+void GameHost::BroadcastChat(const std::string& text) {
+    for (int s = 1; s <= MaxConnections; ++s) {
+        if (SlotOf(s).State == SlotLoggedOn) SendChatTo(text, s);
+    }
+}
+
 std::string GameHost::BuildUserList() {
     std::string text = "\r\n";
     for (int s = 1; s <= MaxConnections; ++s) {
@@ -321,15 +339,17 @@ std::string GameHost::BuildUserList() {
     return text;
 }
 
-void GameHost::BroadcastUserList() {
+std::string GameHost::UserListMessage() {
     std::vector<std::string> names;
     for (int s = 1; s <= MaxConnections; ++s) {
         if (SlotOf(s).State != SlotLoggedOn) continue;
         std::string name = SlotName(s);
         if (!name.empty()) names.push_back(std::move(name));
     }
-    HostBroadcast(UserListNotice(names));
+    return UserListNotice(names);
 }
+
+void GameHost::BroadcastUserList() { HostBroadcast(UserListMessage()); }
 
 void GameHost::HostSendSavedGame(int id) {
     const std::string path = AppPath + "/savedorbalgame.00" + std::to_string(OnlineSaveSlot);
@@ -351,5 +371,11 @@ void GameHost::HostSendPlayerIndex(int id) {
         }
     }
     HostSendTo(PlayerStatusReply(index), id);
+    // An observer's list goes to the others with the batch his join waits in.
+    if (SlotOf(id).PlayerSlot == 9 && (!HeldObserverNotices.empty() || UserListHeld)) {
+        HostSendTo(UserListMessage(), id);
+        UserListHeld = true;
+        return;
+    }
     BroadcastUserList();
 }

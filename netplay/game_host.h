@@ -105,6 +105,13 @@ inline constexpr double ChatCharactersPerSecond = 4.0 * 1024;
 inline constexpr double ChatMessageCost = 128.0;
 // How often the host looks for connections to close.
 inline constexpr int ConnectionSweepMilliseconds = 250;
+// Observers' joins and leaves announced to everybody as they come in one
+// second; past that they are announced together once the second is over,
+// with one new user list, and observers who came and went meanwhile cost
+// nobody anything. A batch names up to ObserversNamedApart joins and as many
+// leaves one by one, more in one line.
+inline constexpr int ObserverNoticesPerSecond = 3;
+inline constexpr int ObserversNamedApart = 3;
 
 // The game host: the slot of every connection of the server, the logon
 // checks, the request table and the relay. It owns the server's events while
@@ -133,16 +140,28 @@ public:
     // The logon of connection `id` with its replies (not the final "XJ4_CONF").
     void HostHandleLogon(std::string_view payload, int id);
     void AnnounceJoin(int id);
+    // An observer's join or leave, `text`, to everybody: now, or with the
+    // next batch.
+    void AnnounceObserver(const std::string& name, bool joined, const std::string& text);
+    // The batch of observers' joins and leaves held back, with the user list.
+    void AnnounceObservers();
     static std::string DescribeClientVersion(std::string_view payload);
 
     // To every logged-on slot, 1..32 in order; returns how many.
     int HostBroadcast(const std::string& text);
     static std::string BuildUserList();
+    // "XJ4_LIST" with every logged-on slot's name.
+    static std::string UserListMessage();
     void BroadcastUserList();
     void HostSendSavedGame(int id);
     void HostSendPlayerIndex(int id);
     // Nothing goes to a connection on its way out.
     void HostSendTo(const std::string& text, int id);
+    // What one player says to others (a chat line, a thinking notice), to
+    // every logged-on slot: held back for a reader who has much unread, and
+    // past that not relayed to him (GameHostLink::SendChat).
+    void BroadcastChat(const std::string& text);
+    void SendChatTo(const std::string& text, int id);
     // Connection `id` is this program's own client.
     bool IsOwnClient(int id) const { return Hooks.IsOwnClientConnection && Hooks.IsOwnClientConnection(id); }
 
@@ -200,9 +219,9 @@ private:
     // short or too long.
     void ChargeDiscarded(int id, std::size_t characters);
     bool Charge(int id, double characters);
-    // A line about a peer (see HostLogLines): its prefix names the peer's
-    // address, or `address` does.
-    void Note(const std::string& message, const std::string& prefix, const std::string& address = {});
+    // A line about what peers do, counted and written in batches with every
+    // other (HostLogLines).
+    void Note(const std::string& message, const std::string& prefix);
     void FlushNotes();
     // Closes the new connection `id` when its address holds
     // MaxConnectionsPerAddress others already; true when it did.
@@ -270,6 +289,15 @@ private:
     std::optional<ShownWindow> Shown;
     bool RunningFollowUps = false;
     std::unique_ptr<QTimer> FollowUpTimer;
+    struct ObserverNotice {
+        std::string Name;
+        bool Joined = false;
+        std::string Text;
+    };
+    std::vector<ObserverNotice> HeldObserverNotices;
+    int ObserverNotices = 0;  // announced at once this second
+    bool UserListHeld = false;  // a change of the user list waits for the batch
+    std::unique_ptr<QTimer> ObserversTimer;
 };
 
 // The user-name characters the player dialog allows (letters in either case).

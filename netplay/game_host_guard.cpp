@@ -27,6 +27,11 @@ void GameHost::HostSendTo(const std::string& text, int id) {
     Link.HostSendTo(text, id);
 }
 
+void GameHost::SendChatTo(const std::string& text, int id) {
+    if (ValidId(id) && Watch[At(id)].Leaving) return;
+    Link.SendChat(text, id);
+}
+
 bool GameHost::Charge(int id, double characters) {
     ConnectionWatch& watch = Watch[At(id)];
     // The host's own client plays the computer generals at full speed.
@@ -59,8 +64,8 @@ void GameHost::ChargeDiscarded(int id, std::size_t characters) {
     Charge(id, std::max(ChatMessageCost, static_cast<double>(characters)));
 }
 
-void GameHost::Note(const std::string& message, const std::string& prefix, const std::string& address) {
-    Notes.Write(address.empty() ? prefix : "Host: " + address, message, prefix, CurrentPacer().Now());
+void GameHost::Note(const std::string& message, const std::string& prefix) {
+    Notes.Write(message, prefix, CurrentPacer().Now());
     if (Notes.Counting() && !NotesTimer->isActive()) NotesTimer->start();
 }
 
@@ -182,7 +187,9 @@ void GameHost::SweepConnections() {
                 continue;
             }
         }
-        if (Link.OutputStalled(s, TimeOut())) DropLater(s, "Not Reading. Connection Closed. ");
+        // The host's own client reads as its program's events run; it is
+        // never let go for what it has not read yet.
+        if (!IsOwnClient(s) && Link.OutputStalled(s, TimeOut())) DropLater(s, "Not Reading. Connection Closed. ");
     }
     if (!open) SweepTimer->stop();
 }

@@ -79,7 +79,7 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
         // Relayed from any player; the host itself never acts on it.
         if (!loggedOn) return;
         if (!ReadThinkingNotice(payload)) return Refused(id, tag, "Malformed");
-        HostBroadcast(RelayedMessage(tag, payload));
+        BroadcastChat(RelayedMessage(tag, payload));
         Confirm(id);
     } else if (IsMoveTag(tag)) {
         if (!loggedOn) return;
@@ -119,7 +119,7 @@ bool GameHost::FitsEveryClient(int id, const std::string& message, const char* w
 
 void GameHost::PublicChat(int id, std::string_view payload) {
     const std::string line = FrameMessage("XJ4_TEXT", SlotName(id) + ": \r\n" + std::string(payload));
-    if (FitsEveryClient(id, line, "Chat")) HostBroadcast(line);
+    if (FitsEveryClient(id, line, "Chat")) BroadcastChat(line);
 }
 
 void GameHost::PrivateChat(int id, std::string_view payload) {
@@ -132,7 +132,7 @@ void GameHost::PrivateChat(int id, std::string_view payload) {
     if (!FitsEveryClient(id, line, "Chat")) return;
     for (int s = 1; s <= MaxConnections; ++s) {
         if (SlotOf(s).State != SlotLoggedOn) continue;
-        if (s == id || SlotName(s) == recipient) HostSendTo(line, s);
+        if (s == id || SlotName(s) == recipient) SendChatTo(line, s);
     }
 }
 
@@ -200,6 +200,15 @@ bool GameHost::MoveNoticeAllowed(int id, std::string_view tag, std::string_view 
         Refused(id, tag, why);
         return false;
     }
+    if (const std::optional<ClaimedBattle> battle = ClaimedBattleOf(tag, payload)) {
+        BattleLuck& general = Tables.Luck(CurrentPlayer, own);
+        const BattleLuck after = WithBattle(general, *battle);
+        if (const std::string why = LuckOverTheGameBroken(after); !why.empty()) {
+            Refused(id, tag, why);
+            return false;
+        }
+        general = after;
+    }
     ApplyHostMove(tag, payload, moves);
     return true;
 }
@@ -223,7 +232,7 @@ void GameHost::OnDisconnected(int id) {
     if (g == 0 && playerSlot == 9) {
         slot.State = SlotFree;
         Note("User " + name + " Disconnected. ", "Host: " + TrimBlanks(slot.PeerAddress.Text()));
-        HostBroadcast(JoinLeaveNotice(name + " Has Left The Game."));
+        AnnounceObserver(name, false, name + " Has Left The Game.");
         return;
     }
     // No general chosen: nobody was told of him.

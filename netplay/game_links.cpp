@@ -36,7 +36,9 @@ GameHostLink::GameHostLink(TcpServerControl& server) : Server(server) {
         ReceiveOnGameHost(Server, id, text, {Dispatch, [this](int slot) { ClearSlot(slot); }, Note, Discarded});
     };
     Server.OnSent = [this](int id) {
-        if (id >= 1 && id <= MaxConnections) LastOutput[static_cast<std::size_t>(id)] = CurrentPacer().Now();
+        if (id < 1 || id > MaxConnections) return;
+        LastOutput[static_cast<std::size_t>(id)] = CurrentPacer().Now();
+        HandOver(id);
     };
 }
 
@@ -47,15 +49,64 @@ GameHostLink::~GameHostLink() {
 
 void GameHostLink::HostSendTo(const std::string& text, int id) {
     if (id < 1 || id > MaxConnections) return;
+    Waiting& waiting = Queued[static_cast<std::size_t>(id)];
+    // Behind what already waits for the own client, in order.
+    if (!waiting.Backlog.empty()) {
+        waiting.Backlog += text;
+        return;
+    }
     // Output that begins to wait is timed from now, not from the last time
     // something went out.
     if (Server.Unsent(id) == 0) LastOutput[static_cast<std::size_t>(id)] = CurrentPacer().Now();
-    if (::HostSendTo(Server, text, id) == HostSendOutcome::Full && OnOutputFull) OnOutputFull(id);
+    std::size_t taken = 0;
+    if (::HostSendTo(Server, text, id, &taken) != HostSendOutcome::Full) return;
+    if (Own(id)) {
+        waiting.Backlog = text.substr(taken);
+    } else if (OnOutputFull) {
+        OnOutputFull(id);
+    }
+}
+
+void GameHostLink::SendChat(const std::string& text, int id) {
+    if (id < 1 || id > MaxConnections || !Server.Connected(id)) return;
+    Waiting& waiting = Queued[static_cast<std::size_t>(id)];
+    HandOver(id);
+    const std::size_t queued = Server.Unsent(id) + waiting.Backlog.size();
+    if (waiting.Chat.empty() && queued + text.size() <= ChatQueueCharacters) {
+        HostSendTo(text, id);
+    } else if (waiting.ChatCharacters + text.size() <= HeldChatCharacters) {
+        waiting.Chat.push_back(text);
+        waiting.ChatCharacters += text.size();
+    } else if (ChatDropped) {
+        ChatDropped(id);
+    }
+}
+
+void GameHostLink::HandOver(int id) {
+    Waiting& waiting = Queued[static_cast<std::size_t>(id)];
+    // A send may raise the sent event again from inside.
+    if (waiting.Handing || !Server.Connected(id)) return;
+    waiting.Handing = true;
+    if (!waiting.Backlog.empty()) {
+        std::string backlog;
+        backlog.swap(waiting.Backlog);
+        std::size_t taken = 0;
+        if (::HostSendTo(Server, backlog, id, &taken) == HostSendOutcome::Full) waiting.Backlog = backlog.substr(taken);
+    }
+    while (!waiting.Chat.empty() && waiting.Backlog.empty() &&
+           Server.Unsent(id) + waiting.Chat.front().size() <= ChatQueueCharacters) {
+        const std::string line = std::move(waiting.Chat.front());
+        waiting.Chat.pop_front();
+        waiting.ChatCharacters -= line.size();
+        HostSendTo(line, id);
+    }
+    waiting.Handing = false;
 }
 
 void GameHostLink::ForgetConnection(int id) {
     if (id < 1 || id > MaxConnections) return;
     HostReceiveBuffers[static_cast<std::size_t>(id)].clear();
+    Queued[static_cast<std::size_t>(id)] = Waiting{};
 }
 
 bool GameHostLink::OutputStalled(int id, double seconds) const {

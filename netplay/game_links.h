@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,14 @@ private:
     TcpClientControl& Client;
 };
 
+// A reader whose queue holds this much unsent output gets no more relayed
+// chat at once: what others say waits for him, up to HeldChatCharacters,
+// and what passes that is not relayed to him. So however many others chat
+// at once, what their chat makes the host queue for one reader stays far
+// below the queue's cap, and he is never dropped for it.
+inline constexpr std::size_t ChatQueueCharacters = 64 * 1024;
+inline constexpr std::size_t HeldChatCharacters = 128 * 1024;
+
 // The game host's side: one receiver per connection of the server, and the
 // send to one connection, which never waits: each connection queues what
 // its peer has not read yet.
@@ -38,7 +47,14 @@ public:
     explicit GameHostLink(TcpServerControl& server);
     ~GameHostLink();
 
+    // A game message: never lost. Past the queue's cap a peer is let go
+    // (OnOutputFull), except the program's own client, whose queue grows as
+    // long as it must: it is handed over as the client reads.
     void HostSendTo(const std::string& text, int id);
+    // What others say (chat, a thinking notice): sent at once to a reader
+    // whose queue is shallow, else held back and sent in order as he reads;
+    // what passes HeldChatCharacters is not relayed to him (ChatDropped).
+    void SendChat(const std::string& text, int id);
     // A connection opened or closed on `id`: nothing it left unterminated
     // may reach the next connection on that id.
     void ForgetConnection(int id);
@@ -59,12 +75,29 @@ public:
     // The queue of `id` is past its cap: its peer reads too slowly. What did
     // not fit is lost.
     std::function<void(int id)> OnOutputFull;
+    // Connection `id` is the program's own client.
+    std::function<bool(int id)> IsOwnClient;
+    // A chat line was not relayed to `id`: too much waited for him already.
+    std::function<void(int id)> ChatDropped;
 
 private:
+    // What waits in the program for a connection before the control takes
+    // it: the own client's game messages past the queue's cap, and chat held
+    // back for a deep queue.
+    struct Waiting {
+        std::string Backlog;
+        std::deque<std::string> Chat;
+        std::size_t ChatCharacters = 0;
+        bool Handing = false;  // HandOver runs for it
+    };
+    // Hands what waits for `id` to the control as far as it goes.
+    void HandOver(int id);
+    bool Own(int id) const { return IsOwnClient && IsOwnClient(id); }
     void ClearSlot(int id);
     TcpServerControl& Server;
     // When output of each connection last went out, or began to wait.
     std::array<double, MaxConnections + 1> LastOutput{};
+    std::array<Waiting, MaxConnections + 1> Queued{};
 };
 
 // Sets the client's remote host and lets events run until the look-up has

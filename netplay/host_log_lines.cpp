@@ -8,59 +8,53 @@ namespace {
 
 constexpr double kSecond = 1.0;
 
+std::string KeyOf(const std::string& message, const std::string& prefix) { return prefix + '\n' + message; }
+
+std::string Repeats(const std::string& message, int times) {
+    return message + " (" + std::to_string(times) + " More)";
+}
+
 }  // namespace
 
-void HostLogLines::Write(const std::string& address, const std::string& message, const std::string& prefix,
-                         double now) {
-    Second& second = Seconds[address];
-    if (second.Written.empty() && second.Held.empty() && second.Others == 0) second.Since = now;
-    if (now - second.Since >= kSecond) EndSecond(second, now);
-    const std::string key = prefix + '\n' + message;
-    const bool written = std::find(second.Written.begin(), second.Written.end(), key) != second.Written.end();
-    if (!written && second.Written.size() < LinesPerSecond) {
-        second.Written.push_back(key);
+void HostLogLines::Write(const std::string& message, const std::string& prefix, double now) {
+    if (Written.empty() && !Counting()) Since = now;
+    if (now - Since >= kSecond) EndSecond(now);
+    const std::string key = KeyOf(message, prefix);
+    const bool written = std::find(Written.begin(), Written.end(), key) != Written.end();
+    if (!written && Written.size() < LinesPerSecond) {
+        Written.push_back(key);
         LogStatus(message, prefix);
         return;
     }
-    for (Counted& held : second.Held) {
+    for (Counted& held : Held) {
         if (held.Message == message && held.Prefix == prefix) {
             ++held.Times;
             return;
         }
     }
-    if (second.Held.size() < CountedApart) {
-        second.Held.push_back({message, prefix, 1});
+    if (Held.size() < CountedApart) {
+        Held.push_back({message, prefix, 1, written});
         return;
     }
-    ++second.Others;
-    second.OthersPrefix = prefix;
+    ++Others;
 }
 
-bool HostLogLines::EndSecond(Second& second, double now) {
-    const bool counted = !second.Held.empty() || second.Others > 0;
-    for (const Counted& held : second.Held)
-        LogStatus(held.Message + " (" + std::to_string(held.Times) + " More)", held.Prefix);
-    if (second.Others > 0) LogStatus(std::to_string(second.Others) + " More Lines Not Shown.", second.OthersPrefix);
-    second.Written.clear();
-    second.Held.clear();
-    second.Others = 0;
-    second.Since = now;
-    return counted;
+void HostLogLines::EndSecond(double now) {
+    for (const Counted& held : Held) {
+        if (held.Written) {
+            LogStatus(Repeats(held.Message, held.Times), held.Prefix);
+            continue;
+        }
+        LogStatus(held.Message, held.Prefix);
+        if (held.Times > 1) LogStatus(Repeats(held.Message, held.Times - 1), held.Prefix);
+    }
+    if (Others > 0) LogStatus(std::to_string(Others) + " More Lines Not Shown.", "Host:");
+    Written.clear();
+    Held.clear();
+    Others = 0;
+    Since = now;
 }
 
 void HostLogLines::Flush(double now) {
-    for (auto it = Seconds.begin(); it != Seconds.end();) {
-        Second& second = it->second;
-        // An address whose second was quiet is forgotten.
-        if (now - second.Since < kSecond || EndSecond(second, now)) {
-            ++it;
-        } else {
-            it = Seconds.erase(it);
-        }
-    }
-}
-
-bool HostLogLines::Counting() const {
-    return std::any_of(Seconds.begin(), Seconds.end(),
-                       [](const auto& entry) { return !entry.second.Held.empty() || entry.second.Others > 0; });
+    if (now - Since >= kSecond && (Counting() || !Written.empty())) EndSecond(now);
 }

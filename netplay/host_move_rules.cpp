@@ -1,6 +1,7 @@
 #include "netplay/host_move_rules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "netplay/client_notices.h"
@@ -107,17 +108,25 @@ std::string AttackerArmiesBroken(const MoveNoticeFields& move) {
 // its tables hold. An end rarer than this is taken for a lie.
 constexpr double LeastBattleChance = 1e-9;
 
-// The dice of a battle of B on A, and its end: the attacker keeps ArmiesB,
-// the defender ArmiesA (a conquest empties it; one that held none falls on
-// the first round it loses).
-std::string BattleLuckBroken(const MoveNoticeFields& move, bool conquest) {
+const double LeastBattleLogChance = std::log(LeastBattleChance);
+
+ClaimedBattle BattleOf(const MoveNoticeFields& move, bool conquest) {
     const int a = move.CountryA;
     const int b = move.CountryB;
-    const double defenderLoss = DefenderLossChance(
-        BattleRoundDice(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b)));
-    const int attackerLosses = ArmiesOf(b) - move.ArmiesB;
-    const int defenderLosses = conquest ? std::max(ArmiesOf(a), 1) : ArmiesOf(a) - move.ArmiesA;
-    if (BattleEndChance(defenderLoss, attackerLosses, defenderLosses, conquest) < LeastBattleChance)
+    ClaimedBattle battle;
+    battle.DefenderLoss =
+        DefenderLossChance(BattleRoundDice(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b)));
+    battle.AttackerLosses = ArmiesOf(b) - move.ArmiesB;
+    battle.Defenders = ArmiesOf(a);
+    battle.DefenderLosses = conquest ? std::max(battle.Defenders, 1) : battle.Defenders - move.ArmiesA;
+    battle.Conquest = conquest;
+    return battle;
+}
+
+std::string BattleLuckBroken(const MoveNoticeFields& move, bool conquest) {
+    const ClaimedBattle battle = BattleOf(move, conquest);
+    if (BattleEndChance(battle.DefenderLoss, battle.AttackerLosses, battle.DefenderLosses, conquest) <
+        LeastBattleChance)
         return "Claims A Battle Its Dice Allow Less Than Once In A Billion";
     return {};
 }
@@ -241,4 +250,30 @@ void ApplyHostSurrender(int from, int to, TurnMoves& moves) {
     for (int c = 1; c <= LoadedCountries(); ++c)
         if (Countries[c].Owner == from && to == CurrentPlayer) moves.CameBySurrender[c] = true;
     SetSurrenderTables(from, to);
+}
+
+std::optional<ClaimedBattle> ClaimedBattleOf(std::string_view tag, std::string_view payload) {
+    if (tag != "XJ4_SUCC" && tag != "XJ4_WITH") return std::nullopt;
+    const std::optional<MoveNoticeFields> move = ReadMoveNotice(tag, payload);
+    if (!move || move->CountryA == move->CountryB) return std::nullopt;
+    return BattleOf(*move, tag == "XJ4_SUCC");
+}
+
+BattleLuck WithBattle(BattleLuck luck, const ClaimedBattle& battle) {
+    ++luck.Claims;
+    luck.Luck -= BattleLuckLogChance(battle.DefenderLoss, battle.AttackerLosses, battle.DefenderLosses,
+                                     battle.Conquest, battle.Defenders);
+    AddBattleToLuckRatios(luck.Ratios, battle.DefenderLoss, battle.AttackerLosses, battle.DefenderLosses);
+    luck.LeastLogChance = std::min(luck.LeastLogChance, LuckLogChance(luck));
+    return luck;
+}
+
+double LuckLogChance(const BattleLuck& luck) {
+    return std::min(CombinedLogChance(luck.Claims, luck.Luck), LuckRunLogChance(luck.Ratios));
+}
+
+std::string LuckOverTheGameBroken(const BattleLuck& luck) {
+    if (LuckLogChance(luck) < LeastBattleLogChance)
+        return "Claims More Luck This Game Than Honest Dice Give Once In A Billion";
+    return {};
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@
 // most what it held less what was moved. The end a battle notice claims must
 // also be one the battle rules make at least one in a billion likely, on the
 // armies of the host's tables.
+//
+// The host judges a general's luck over the whole game too, from all his
+// battles (LuckLogChance): a battle that would bring it below one in a
+// billion is refused, so no lie of the dice can be told battle after battle.
 
 // Empty when the notice keeps the rules; else what it breaks, for the log.
 // `payload` has been read with the catalogue's strict readers already.
@@ -28,3 +33,28 @@ void ApplyHostMove(std::string_view tag, std::string_view payload, TurnMoves& mo
 
 // A relayed surrender carried out on the host's tables as every client will.
 void ApplyHostSurrender(int from, int to, TurnMoves& moves);
+
+// A battle of B on A as a conquest or withdrawal notice claims its end, on
+// the host's tables before it is carried out: the attacker keeps ArmiesB,
+// the defender ArmiesA (a conquest empties it; one that held none falls on
+// the first round it loses).
+struct ClaimedBattle {
+    double DefenderLoss = 0;  // the chance of each round, from its dice
+    int AttackerLosses = 0;
+    int DefenderLosses = 0;
+    int Defenders = 0;  // before the battle
+    bool Conquest = false;
+};
+// The battle a notice claims; nothing for any other notice (an invasion
+// fights none). Inside HostTables::Run.
+std::optional<ClaimedBattle> ClaimedBattleOf(std::string_view tag, std::string_view payload);
+
+// A general's luck with one more battle.
+BattleLuck WithBattle(BattleLuck luck, const ClaimedBattle& battle);
+// The chance that honest dice give battles as lucky as these, as its
+// logarithm: the less of Fisher's combination of their tail chances and of
+// the sequential view of their luck ratios.
+double LuckLogChance(const BattleLuck& luck);
+// Empty when the general's battles this game stay as likely as honest dice
+// make them once in a billion; else why not, for the log.
+std::string LuckOverTheGameBroken(const BattleLuck& luck);

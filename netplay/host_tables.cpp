@@ -39,7 +39,14 @@ void HostTables::TakeFromGame() {
     if (In_) return;
     Board_ = HostBoard::OfGame();
     Moves_ = TurnMoves{};
+    PlayersLuck_ = {};
+    OwnClientLuck_ = {};
     Taken_ = true;
+}
+
+BattleLuck& HostTables::Luck(int general, bool ownClient) {
+    auto& luck = ownClient ? OwnClientLuck_ : PlayersLuck_;
+    return luck[general >= 1 && general <= MaxGenerals ? static_cast<std::size_t>(general) : 0];
 }
 
 TurnMoves& HostTables::Moves() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "rules/battle_odds.h"
 #include "rules/pacer.h"
 #include "rules/world_tables.h"
 
@@ -47,6 +48,18 @@ struct TurnMoves {
     std::int16_t Invaded = 0;
 };
 
+// One general's battles this game as the host judged them: how many, their
+// luck (minus the sum of the logarithms of their tail chances,
+// BattleLuckLogChance) and their luck ratios (LuckRatios).
+struct BattleLuck {
+    int Claims = 0;
+    double Luck = 0;
+    LuckRatios Ratios{};
+    // The least likely his battles ever were together, as the logarithm of
+    // that chance.
+    double LeastLogChance = 0;
+};
+
 class HostTables {
 public:
     // Takes the game the program holds now (hosting starts).
@@ -68,6 +81,12 @@ public:
     // The moves of the board's turn so far; a new turn starts empty. Only
     // inside Run.
     TurnMoves& Moves();
+
+    // The battles of `general` this game, those the host's own client
+    // announced kept apart from everybody else's: its own dice are honest,
+    // and a player who lied must not leave the computer that takes his
+    // general over to answer for his luck.
+    BattleLuck& Luck(int general, bool ownClient);
 
 private:
     class SwappingPacer : public Pacer {
@@ -105,6 +124,8 @@ private:
 
     HostBoard Board_;
     TurnMoves Moves_;
+    std::array<BattleLuck, MaxGenerals + 1> PlayersLuck_{};
+    std::array<BattleLuck, MaxGenerals + 1> OwnClientLuck_{};
     bool Taken_ = false;
     bool In_ = false;
 };

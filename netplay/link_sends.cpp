@@ -67,18 +67,24 @@ bool SendInPieces(SendTarget& target, const std::string& text, double deadlineSe
     return HandOver(target, text.substr(sent), deadlineSeconds, fault);
 }
 
-HostSendOutcome HostSendTo(TcpServerControl& server, const std::string& text, int id) {
+HostSendOutcome HostSendTo(TcpServerControl& server, const std::string& text, int id, std::size_t* taken) {
+    std::size_t ignored = 0;
+    std::size_t& sent = taken != nullptr ? *taken : ignored;
+    sent = 0;
     if (!server.Connected(id)) return HostSendOutcome::NotConnected;
     const std::size_t chunk = std::max<std::size_t>(server.ChunkLength(), 1);
-    std::size_t sent = 0;
     do {
-        const TcpSendResult result = server.Send(id, text.substr(sent, chunk));
-        if (result.Error == TcpWouldBlock) return HostSendOutcome::Full;
+        const std::string piece = text.substr(sent, chunk);
+        const TcpSendResult result = server.Send(id, piece);
+        if (result.Error == TcpWouldBlock) {
+            sent += std::min(result.Taken, piece.size());
+            return HostSendOutcome::Full;
+        }
         if (result.Error != 0) {
             Failed("Send Failed - " + result.Description, "Host: ");
             return HostSendOutcome::Failed;
         }
-        sent += chunk;
+        sent += piece.size();
     } while (sent < text.size());
     return HostSendOutcome::Sent;
 }

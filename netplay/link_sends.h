@@ -17,8 +17,9 @@ enum class HostSendOutcome {
     Full,          // the connection's queue is past its cap: its peer reads too slowly
     Failed,        // any other error, logged "Host: Send Failed - ..."
 };
-// Sends on connection `id` of the game host without waiting.
-HostSendOutcome HostSendTo(TcpServerControl& server, const std::string& text, int id);
+// Sends on connection `id` of the game host without waiting. `taken`, when
+// given, learns how many characters of the text the control took.
+HostSendOutcome HostSendTo(TcpServerControl& server, const std::string& text, int id, std::size_t* taken = nullptr);
 // Sends on the player's game link; deadline NetTimeout. Logs
 // "Revu: XJV: Can't Send, Not Connected." when down, "Revu: XJV: Send
 // Failed - ..." on failure.

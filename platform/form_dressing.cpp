@@ -67,20 +67,20 @@ void LoadResPictureFit(int32_t resource, PictureBox& target) {
     LoadPictureFit(ResourcePicture(resource), target);
 }
 
-void LoadPictureFit(const QImage& picture, PictureBox& target) {
+void LoadPictureFit(const QImage& picture, PictureBox& target, PictureShown shown) {
     if (LargeScreen == 0) {
-        if (!picture.isNull()) target.SetPicture(picture);
+        if (!picture.isNull()) target.SetPicture(picture, shown);
         return;
     }
     target.SetAutoRedraw(true);
     target.SetScaleMode(ScaleMode::Pixels);
     if (!picture.isNull()) {
-        target.SetPicture(picture);
+        target.SetPicture(picture, shown);
         // A picture of the box's own size lies there already as it is.
         if (picture.size() != target.size()) target.PaintPicture(picture, 0, 0, target.width(), target.height());
     }
     target.SetScaleMode(ScaleMode::Twips);
-    target.SetAutoRedraw(false);
+    if (shown == PictureShown::AtOnce) target.SetAutoRedraw(false);
 }
 
 void SplitColor(int32_t colour, int16_t& red, int16_t& green, int16_t& blue) {

@@ -3,7 +3,8 @@
 #include <QString>
 #include <cstdint>
 
-class PictureBox;
+#include "platform/picture_box.h"
+
 class QWidget;
 
 // −1 when the world map picture measured more than 550 pixels across when the
@@ -20,8 +21,11 @@ void RegisterWorldMapWindow(QWidget* window, QWidget* mapPicture);
 // stretched over the whole box into the box's image. A missing bitmap leaves
 // the picture as it was.
 void LoadResPictureFit(int32_t resource, PictureBox& target);
-// The same for a picture already loaded.
-void LoadPictureFit(const QImage& picture, PictureBox& target);
+// The same for a picture already loaded. Shown AtRefresh, for a caller that
+// has switched the target's persistent drawing on and refreshes it after
+// drawing over the picture: the picture goes into the target's image without
+// a repaint of its own, and persistent drawing stays on.
+void LoadPictureFit(const QImage& picture, PictureBox& target, PictureShown shown = PictureShown::AtOnce);
 
 // Red, green and blue of a 32-bit RGB value (red in the lowest byte).
 void SplitColor(int32_t colour, int16_t& red, int16_t& green, int16_t& blue);

@@ -20,10 +20,10 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent), DrawFont(font()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PictureBox::SetPicture(const QImage& picture) {
+void PictureBox::SetPicture(const QImage& picture, PictureShown shown) {
     PictureImage = picture;
     if (SizeToPicture && !picture.isNull()) resize(picture.size());
-    ResetImage();
+    ResetImage(shown);
 }
 
 const QImage& PictureBox::Image() const {
@@ -181,11 +181,20 @@ void PictureBox::Refresh() { repaint(); }
 void PictureBox::paintEvent(QPaintEvent* event) {
     EnsureImageSize();
     QPainter painter(this);
-    const QRect area = event->rect();
-    if (Canvas.isNull()) {
-        painter.fillRect(area, Back);
-    } else {
-        painter.drawImage(area.topLeft(), Canvas, area);
+    // One rectangle of the region at a time, clipped to it alone. Where
+    // controls lie on the box the region is several rectangles, and under
+    // such a clip Qt blends the image span by span, handing the spans to
+    // its thread pool and waiting for them: several times a plain copy of
+    // each rectangle.
+    const QRegion& region = event->region();
+    const bool several = region.rectCount() > 1;
+    for (const QRect& area : region) {
+        if (several) painter.setClipRect(area);
+        if (Canvas.isNull()) {
+            painter.fillRect(area, Back);
+        } else {
+            painter.drawImage(area.topLeft(), Canvas, area);
+        }
     }
 }
 
@@ -209,7 +218,7 @@ void PictureBox::EnsureImageSize() const {
     if (!old.isNull()) painter.drawImage(QPoint(0, 0), old);
 }
 
-void PictureBox::ResetImage() {
+void PictureBox::ResetImage(PictureShown shown) {
     ++ChangeCount;
     // The kept image is reused when it has the size: a map reloads its
     // bitmap at every repaint, and a fresh image each time cost an
@@ -228,7 +237,7 @@ void PictureBox::ResetImage() {
         }
     }
     ResetChangeCount = ChangeCount;
-    update();
+    if (shown == PictureShown::AtOnce) update();
 }
 
 void PictureBox::Drawn() {

@@ -11,6 +11,10 @@ enum class ScaleMode { Twips, Pixels };
 // Whether circles are filled with the fill colour.
 enum class FillStyle { Transparent, Solid };
 enum class BoxKind { Outline, Filled };
+// When a new picture shows: at once (the box repaints at the event loop's
+// next turn), or only at the next refresh, as a drawing does with persistent
+// drawing on.
+enum class PictureShown { AtOnce, AtRefresh };
 
 // A widget that keeps its drawing in its own image and shows that image on
 // every repaint, with the drawing operations the map painters and panels use.
@@ -30,7 +34,7 @@ public:
     // The picture: the image is reset to the back colour with the picture at
     // its top left corner, unstretched. A null picture empties it. With
     // AutoSize on, the box takes the picture's size.
-    void SetPicture(const QImage& picture);
+    void SetPicture(const QImage& picture, PictureShown shown = PictureShown::AtOnce);
     const QImage& Picture() const { return PictureImage; }
     // What the box shows: the picture and everything drawn on it since.
     const QImage& Image() const;
@@ -116,7 +120,7 @@ protected:
 
 private:
     void EnsureImageSize() const;
-    void ResetImage();
+    void ResetImage(PictureShown shown = PictureShown::AtOnce);
     void Drawn();
     int ToPixel(double value) const;
     QFontMetricsF Metrics() const;

@@ -111,7 +111,7 @@ void PushButton::paintEvent(QPaintEvent*) {
     const QString caption = option.text;
     const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
     const QSize picture = option.icon.isNull() ? QSize() : option.iconSize;
-    const QRect textBox = caption.isEmpty() ? QRect() : option.fontMetrics.boundingRect(QRect(), flags, caption);
+    const QSize textBox = caption.isEmpty() ? QSize() : CaptionSize(caption, option.fontMetrics, flags);
     const int spacing = picture.isValid() && !caption.isEmpty() ? kPictureSpacing : 0;
     if (caption.isEmpty() || picture.width() + spacing + textBox.width() <= room.width()) {
         painter.drawControl(QStyle::CE_PushButton, option);
@@ -132,6 +132,18 @@ void PushButton::paintEvent(QPaintEvent*) {
     painter.drawPixmap(room.left() + (room.width() - picture.width()) / 2, top, shown);
     const QRect line(room.left(), top + picture.height() + kPictureSpacing, room.width(), textBox.height());
     painter.drawItemText(line, flags, option.palette, isEnabled(), caption, QPalette::ButtonText);
+}
+
+QSize PushButton::CaptionSize(const QString& caption, const QFontMetrics& metrics, int flags) const {
+    // Laid out again only when the caption or its font changed: a window
+    // repaints its buttons far more often than their captions change.
+    if (caption != MeasuredCaption || metrics.fontDpi() != MeasuredDpi || font() != MeasuredFont) {
+        MeasuredCaption = caption;
+        MeasuredFont = font();
+        MeasuredDpi = metrics.fontDpi();
+        MeasuredSize = metrics.boundingRect(QRect(), flags, caption).size();
+    }
+    return MeasuredSize;
 }
 
 void PushButton::nextCheckState() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFont>
 #include <QImage>
 #include <QPushButton>
 
@@ -65,9 +66,16 @@ private:
     void SelectOption();
 
     void ShowPictures();
+    // The size `caption` takes in one line.
+    QSize CaptionSize(const QString& caption, const QFontMetrics& metrics, int flags) const;
 
     QImage PictureImage;
     QImage DisabledImage;
     ButtonKind ButtonKindValue = ButtonKind::Push;
     int Group = 0;
+    // The caption last measured, and what it was measured in.
+    mutable QString MeasuredCaption;
+    mutable QFont MeasuredFont;
+    mutable qreal MeasuredDpi = 0;
+    mutable QSize MeasuredSize;
 };

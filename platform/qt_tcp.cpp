@@ -238,10 +238,14 @@ void QtTcpServer::Accept() {
             }
         }
         if (id == 0) {
-            LogStatus("[ERROR] Too Many Connections. Connection Closed. ",
-                      "Host: " + DottedAddress(socket->peerAddress()));
+            const std::string address = DottedAddress(socket->peerAddress());
             socket->abort();
             socket->deleteLater();
+            if (OnRefused) {
+                OnRefused(address);
+            } else {
+                LogStatus("[ERROR] Too Many Connections. Connection Closed. ", "Host: " + address);
+            }
             continue;
         }
         socket->setParent(this);

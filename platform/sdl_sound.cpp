@@ -5,6 +5,8 @@
 #include <SDL_mixer.h>
 
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -13,10 +15,14 @@
 #include <cstdio>
 
 #include "platform/resource_store.h"
+#include "platform/soundfont_subset.h"
+#include "platform/tune_synth.h"
 
 namespace {
 // Every effect plays on this channel, so a new one cuts the old one off.
 constexpr int kWaveChannel = 0;
+// Frames of the device's buffer: 23 ms at 44.1 kHz.
+constexpr int kDeviceFrames = 1024;
 
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
@@ -46,6 +52,42 @@ void GiveBackFreedMemory() {
     malloc_trim(0);
 #endif
 }
+
+// Bytes as a file of the program's own memory, gone when it goes: named by a
+// path any reader can open, and never on a disk.
+class MemoryFile {
+public:
+    explicit MemoryFile(const QByteArray& bytes) {
+        if (bytes.isEmpty()) return;
+        Descriptor = memfd_create("zarvania-soundfont", MFD_CLOEXEC);
+        if (Descriptor < 0) return;
+        qsizetype written = 0;
+        while (written < bytes.size()) {
+            const ssize_t step = write(Descriptor, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+            if (step <= 0) {
+                Close();
+                return;
+            }
+            written += step;
+        }
+    }
+    ~MemoryFile() { Close(); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    bool Open() const { return Descriptor >= 0; }
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(Descriptor); }
+
+private:
+    void Close() {
+        if (Descriptor >= 0) close(Descriptor);
+        Descriptor = -1;
+    }
+    int Descriptor = -1;
+};
+
+// The device's callback asking for the tune's next frames.
+void RenderTune(void* tune, Uint8* stream, int bytes) { static_cast<TuneSynth*>(tune)->Render(stream, bytes); }
 
 bool Readable(const std::string& path) {
     if (path.empty()) return false;
@@ -82,7 +124,7 @@ bool SdlSound::OpenDevice() {
         Unavailable = true;
         return false;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kDeviceFrames) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         Unavailable = true;
         return false;
@@ -113,11 +155,18 @@ void SdlSound::ReleaseWave() {
 }
 
 void SdlSound::ReleaseTune() {
-    if (!Music) return;
-    Mix_HaltMusic();
+    if (!TuneLoaded()) return;
     // The synthesizer goes with it, soundfont and all.
-    Mix_FreeMusic(Music);
-    Music = nullptr;
+    if (Tune) {
+        // Waits for the device's callback to let go of it.
+        Mix_HookMusic(nullptr, nullptr);
+        Tune.reset();
+    }
+    if (Music) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(Music);
+        Music = nullptr;
+    }
     MidiBuffer.clear();
     TuneNumber = 0;
     GiveBackFreedMemory();
@@ -128,10 +177,10 @@ void SdlSound::CheckQuiet() {
         QuietCheck.stop();
         return;
     }
-    if (Music && !Mix_PlayingMusic()) ReleaseTune();
+    if (TuneLoaded() && !TunePlaying()) ReleaseTune();
     const bool waveSounding = Wave && Mix_Playing(kWaveChannel);
     if (Wave && !waveSounding) ReleaseWave();
-    if (Music || waveSounding) {
+    if (TuneLoaded() || waveSounding) {
         QuietSince.invalidate();
         return;
     }
@@ -172,17 +221,38 @@ bool SdlSound::PlayMidi(int number) {
         return false;
     }
     QuietSince.invalidate();
-    SDL_RWops* source =
-        SDL_RWFromConstMem(MidiBuffer.constData(), static_cast<int>(MidiBuffer.size()));
-    // Only MIDI: other kinds of music would stream from the buffer as they play.
-    Music = Mix_LoadMUSType_RW(source, MUS_MID, 1);
-    if (!Music) {
-        MidiBuffer.clear();
-        return false;
-    }
-    if (Mix_PlayMusic(Music, 0) != 0) {
-        ReleaseTune();
-        return false;
+    // The synthesizer reads its soundfont as the tune is loaded and holds
+    // all of it until the tune ends: given only what this tune can sound, it
+    // holds a fraction, and sounds the same.
+    const MemoryFile tuneFont(SoundFontSubset(ChosenSoundFont, TunePrograms(MidiBuffer)));
+    const std::string font = tuneFont.Open() ? tuneFont.Path() : ChosenSoundFont;
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    if (format == AUDIO_S16SYS && channels == 2) {
+        auto tune = std::make_unique<TuneSynth>(font, MidiBuffer, rate, kDeviceFrames);
+        if (!tune->Loaded()) {
+            MidiBuffer.clear();
+            return false;
+        }
+        Tune = std::move(tune);
+        Mix_HookMusic(RenderTune, Tune.get());
+    } else {
+        // A device of other frames: the mixer's own MIDI music converts.
+        Mix_SetSoundFonts(font.c_str());
+        SDL_RWops* source = SDL_RWFromConstMem(MidiBuffer.constData(), static_cast<int>(MidiBuffer.size()));
+        // Only MIDI: other kinds of music would stream from the buffer as they play.
+        Music = Mix_LoadMUSType_RW(source, MUS_MID, 1);
+        Mix_SetSoundFonts(ChosenSoundFont.c_str());
+        if (!Music) {
+            MidiBuffer.clear();
+            return false;
+        }
+        if (Mix_PlayMusic(Music, 0) != 0) {
+            ReleaseTune();
+            return false;
+        }
     }
     TuneNumber = number;
     TuneStarted = true;
@@ -202,7 +272,12 @@ int SdlSound::CurrentWave() const {
     return Open && Wave && Mix_Playing(kWaveChannel) ? WaveNumber : 0;
 }
 
-int SdlSound::CurrentTune() const { return Open && Music && Mix_PlayingMusic() ? TuneNumber : 0; }
+int SdlSound::CurrentTune() const { return Open && TunePlaying() ? TuneNumber : 0; }
+
+bool SdlSound::TunePlaying() const {
+    if (Tune) return !Tune->Ended();
+    return Music && Mix_PlayingMusic();
+}
 
 std::vector<std::string> SdlSound::DefaultSoundFonts() {
     return {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",

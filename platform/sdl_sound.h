@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,17 +11,21 @@
 
 struct Mix_Chunk;
 struct _Mix_Music;
+class TuneSynth;
 
 // Effects and tunes through SDL2_mixer, played from memory: effects on one
-// mixer channel, tunes as the mixer's one music (FluidSynth with a General
-// MIDI soundfont). Without an audio device, or for tunes without a
-// soundfont, it stays silent: PlayMidi answers false and nothing is printed.
+// mixer channel, tunes as the mixer's one music, by FluidSynth with a General
+// MIDI soundfont (a synthesizer of the program's own where the device takes
+// 16-bit stereo, sounding as the mixer's would). Without an audio device, or
+// for tunes without a soundfont, it stays silent: PlayMidi answers false and
+// nothing is printed.
 //
 // The audio device is opened when something plays and closed again after a
 // quiet spell, so an idle program neither mixes silence nor keeps the audio
-// system awake. A tune's synthesizer, soundfont and all, is loaded when the
-// tune starts and freed as soon as it ends or is stopped. The quiet spell is
-// watched by a Qt timer, so it ends only while the event loop runs.
+// system awake. A tune's synthesizer, with the part of the soundfont the
+// tune can sound, is loaded when the tune starts and freed as soon as it
+// ends or is stopped. The quiet spell is watched by a Qt timer, so it ends
+// only while the event loop runs.
 // Only one SdlSound may be alive at a time: the mixer is program-wide.
 class SdlSound : public SoundPlayer {
 public:
@@ -49,7 +54,7 @@ public:
     // The device could not be opened; the program stays silent from then on.
     bool AudioUnavailable() const { return Unavailable; }
     // A tune's synthesizer is loaded now.
-    bool TuneLoaded() const { return Music != nullptr; }
+    bool TuneLoaded() const { return Music != nullptr || Tune != nullptr; }
     // The soundfont the tunes use; empty when none was found.
     const std::string& SoundFont() const { return ChosenSoundFont; }
     // The number of the effect or tune sounding now, 0 when silent.
@@ -67,6 +72,8 @@ private:
     void CheckQuiet();
     void ReleaseWave();
     void ReleaseTune();
+    // The loaded tune has not ended yet.
+    bool TunePlaying() const;
 
     SoundLookup Lookup;
     std::string ChosenSoundFont;
@@ -75,6 +82,8 @@ private:
     bool Unavailable = false;
     Mix_Chunk* Wave = nullptr;
     int WaveNumber = 0;
+    // The tune on the program's own synthesizer, or on the mixer's.
+    std::unique_ptr<TuneSynth> Tune;
     _Mix_Music* Music = nullptr;
     // The mixer may read a tune from these bytes while it plays.
     QByteArray MidiBuffer;

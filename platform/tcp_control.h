@@ -82,6 +82,9 @@ public:
     std::function<void(int, int, const std::string&)> OnDisconnected;  // id, status, description
     // Some of what was taken for connection `id` has gone out to the network.
     std::function<void(int)> OnSent;  // id
+    // A peer came while every id was taken and was closed at once; without
+    // a handler the refusal is logged.
+    std::function<void(const std::string&)> OnRefused;  // the peer's address
 };
 
 // The close every link uses: linger off, connected false, linger on.

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 
 // How likely the dice make the end of a battle, for a judge who sees only
 // its start and its end: the game host, which gets each program's own
@@ -20,3 +21,49 @@
 // do, and its floating-point reckoning is rounded up by far more than its
 // own error and the dice's (their draws lie on a grid of 2^-53).
 double BattleEndChance(double defenderLoss, int attackerLosses, int defenderLosses, bool conquest);
+
+// The luck of a battle's end, for a judge who hears every battle of a
+// general: the chance, as its natural logarithm, that the rounds give luck
+// at least as good as the end claimed, whenever the attacker chooses to
+// stop. A defender's k-th loss coming with at most l losses of the attacker
+// before it has the chance F(k, l) = sum over i = 0..l of
+// C(k - 1 + i, i) p^k (1 - p)^i. The attacker may stop after any round, and
+// the end he claims is one the rounds passed through, so the judge counts
+// every end he could have stopped at: the conquest of all `defenders` (at
+// least one, a defender that held none falls on the first round it loses)
+// weighs F twice, each of the defenders - 1 withdrawals 2 (defenders - 1)
+// times. Whatever an honest attacker's way of stopping, the value is then
+// at most x with a chance of at most x: it is a true tail chance, and the
+// tail chances of one general's battles may be combined (CombinedLogChance).
+// A withdrawal that took nothing is no luck at all: 0 (a chance of 1).
+double BattleLuckLogChance(double defenderLoss, int attackerLosses, int defenderLosses, bool conquest,
+                           int defenders);
+
+// Fisher's combination of n tail chances whose logarithms add up to
+// -luck (luck >= 0): the chance, as its natural logarithm, that n honest
+// tail chances multiply to as little or less, which is the chance that a
+// chi-square variable of 2n degrees of freedom reaches 2 luck:
+// e^-luck (1 + luck + luck^2 / 2! + ... + luck^(n-1) / (n-1)!). Reckoned in
+// logarithms from the sum's largest terms, so thousands of claims and luck
+// far past what a double's exponent holds stay exact and cheap.
+double CombinedLogChance(int claims, double luck);
+
+// The same judge's sequential view: for each luck factor f below, how many
+// times likelier a general's battle ends are if each of his rounds took the
+// defender's army at odds f times the dice's (a chance of
+// f p / (f p + 1 - p) instead of p), as the logarithm of that ratio, summed
+// over his battles. Each round's ratio averages 1 under honest dice, so the
+// product over his rounds, and the mean over the factors, is a fair bet
+// against him; honest dice make that mean reach x, ever, with a chance of at
+// most 1 / x (Ville's inequality), however he chooses his battles and when
+// he stops them. Where Fisher's combination of a few very lucky ends sees
+// most, this sees a run of ends each a little luckier than the dice give:
+// a general who never loses an army against garrisons of one or two.
+inline constexpr std::array<double, 6> LuckFactors{2.0, 4.0, 8.0, 16.0, 64.0, 1024.0};
+using LuckRatios = std::array<double, LuckFactors.size()>;
+// Adds a battle's end, l attacker's and k defender's losses at the chance p
+// of each round, to `ratios`.
+void AddBattleToLuckRatios(LuckRatios& ratios, double defenderLoss, int attackerLosses, int defenderLosses);
+// The chance that honest dice ever make a general's battles as lucky as
+// `ratios` say, as its natural logarithm: minus that of their mean ratio.
+double LuckRunLogChance(const LuckRatios& ratios);

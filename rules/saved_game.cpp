@@ -1,7 +1,10 @@
 #include "rules/saved_game.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "rules/app_state.h"
@@ -36,6 +39,39 @@ SavedGameResult Failure(const char* what, const std::string& path, const char* d
     const std::string rest = " cannot be " + std::string(doing) + ": " + fault + ".";
     return {false, std::string(what) + " " + Utf8ToLatin1(path) + rest,
             std::string(what) + " " + Utf8ToLatin1(FileName(path)) + rest};
+}
+
+// What this program last wrote to each file, and the file's time after it.
+struct WrittenFile {
+    std::vector<std::uint8_t> Bytes;
+    fs::file_time_type Time;
+};
+std::map<std::string, WrittenFile>& WrittenFiles() {
+    static std::map<std::string, WrittenFile> written;
+    return written;
+}
+
+// The file holds `content` as this program wrote it, untouched since.
+bool AsWritten(const FileContent& content) {
+    const auto found = WrittenFiles().find(content.Path);
+    if (found == WrittenFiles().end() || found->second.Bytes != content.Bytes) return false;
+    std::error_code error;
+    const auto size = fs::file_size(content.Path, error);
+    if (error || size != content.Bytes.size()) return false;
+    const auto time = fs::last_write_time(content.Path, error);
+    return !error && time == found->second.Time;
+}
+
+void NoteWritten(const std::vector<FileContent>& files) {
+    for (const FileContent& content : files) {
+        std::error_code error;
+        const auto time = fs::last_write_time(content.Path, error);
+        if (error) {
+            WrittenFiles().erase(content.Path);
+        } else {
+            WrittenFiles()[content.Path] = {content.Bytes, time};
+        }
+    }
 }
 
 void RemoveIfPresent(const std::string& path) {
@@ -140,40 +176,51 @@ SavedGameResult SaveGame(std::int16_t slot) {
     const std::string path = SavedGameFilePath(slot);
     if (TurnNumber == 0) TurnNumber = 1;
 
-    // A game the load would refuse is not written: the slot keeps its last
-    // good save instead.
     auto game = std::make_unique<SavedGame>();
     CaptureGame(*game);
-    const std::vector<std::uint8_t> bytes = PackSavedGame(*game);
-    auto check = std::make_unique<SavedGame>();
-    std::string fault;
-    if (!UnpackSavedGame(bytes, *check, fault)) return Failure("The game", path, "saved", fault);
-
+    FileContent saved{path, PackSavedGame(*game)};
     // The rank file goes with the game: both are replaced, or neither is,
-    // so a failed save never pairs the old game with the new rankings. A
-    // ranking the load would refuse costs the rankings, never the game.
+    // so a failed save never pairs the old game with the new rankings.
     const bool internet = InInternetPlay();
     const std::string rankPath = RankInfoFilePath(slot);
-    std::vector<FileContent> files;
-    bool ranksWritten = false;
+    std::optional<FileContent> ranked;
     if (internet && SendRankings != 0) {
         RankRecords[0].GameId = GameId;
         RankRecords[0].TurnsPlayed = FinishCounter;
-        std::vector<std::uint8_t> rankBytes = PackRankInfoFile(RankRecords);
+        ranked = FileContent{rankPath, PackRankInfoFile(RankRecords)};
+    }
+    // A hosted game is saved whenever anybody asks: the files are written
+    // (and flushed) once each time the game changes, not each time asked.
+    // What was written passed the checks below then.
+    if (AsWritten(saved) && (!ranked || AsWritten(*ranked))) {
+        if (internet && !ranked) RemoveIfPresent(rankPath);
+        return {true, {}, {}};
+    }
+
+    // A game the load would refuse is not written: the slot keeps its last
+    // good save instead.
+    auto check = std::make_unique<SavedGame>();
+    std::string fault;
+    if (!UnpackSavedGame(saved.Bytes, *check, fault)) return Failure("The game", path, "saved", fault);
+    // A ranking the load would refuse costs the rankings, never the game.
+    std::vector<FileContent> files;
+    if (ranked) {
         auto ranks = std::make_unique<std::array<RankInfo, MaxGenerals + 1>>();
-        if (UnpackRankInfoFile(rankBytes, *ranks, fault)) {
-            files.push_back({rankPath, std::move(rankBytes)});
-            ranksWritten = true;
+        if (UnpackRankInfoFile(ranked->Bytes, *ranks, fault)) {
+            files.push_back(std::move(*ranked));
         } else {
             LogStatus("The rankings were not saved with the game: " + fault + ".", "Revu:");
         }
     }
-    files.push_back({path, bytes});
+    const bool ranksWritten = !files.empty();
+    files.push_back(std::move(saved));
     std::size_t failed = 0;
     if (!WriteFilesReplacing(files, failed, fault)) {
+        for (const FileContent& content : files) WrittenFiles().erase(content.Path);
         const bool rankAtFault = files[failed].Path == rankPath;
         return Failure(rankAtFault ? "The rank file" : "The saved game", files[failed].Path, "saved", fault);
     }
+    NoteWritten(files);
     // A rank file belongs only beside a save made with its rankings; an
     // older one would credit this game with another game's rankings.
     if (internet && !ranksWritten) RemoveIfPresent(rankPath);

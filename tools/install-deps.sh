@@ -4,7 +4,7 @@
 # Quiet when nothing is missing; never downloads anything else.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev libsdl2-mixer-dev
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev libsdl2-mixer-dev libfluidsynth-dev
           libsodium-dev libgtest-dev libgmock-dev timgm6mb-soundfont fonts-liberation)
 # The sanitized test build compiles with clang (see test.sh) and links with lld;
 # clang's sanitizer runtimes are only a recommendation of clang, which the

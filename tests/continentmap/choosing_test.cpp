@@ -16,6 +16,7 @@
 #include "rules/modal_driver.h"
 #include "rules/shell_open.h"
 #include "rules/sound_options.h"
+#include "support/on_screen.h"
 
 namespace {
 
@@ -94,16 +95,6 @@ TEST_F(ChoosingTest, OpeningSelectsTheStrongestOwnCountryOnceEvenWithOneArmy) {
     Tater = 0;
     QCoreApplication::sendEvent(Window.get(), &activate);
     EXPECT_EQ(Tater, 0);
-}
-
-// What the window shows on the screen (its last painting), not what it
-// would paint now.
-QImage OnScreen(QWidget& window, QWidget& control) {
-    const QPoint at = control.mapTo(&window, QPoint(0, 0));
-    return window.screen()
-        ->grabWindow(window.winId(), at.x(), at.y(), control.width(), control.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
 }
 
 TEST_F(ChoosingTest, TheFirstNeighbourRowShowsTheNewSourcesFirstNeighbour) {

@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -29,7 +30,9 @@
 
 namespace host_test {
 
-constexpr int kWaitMs = 5000;
+// How long a test waits for what must come: far longer than anything takes
+// on a loaded machine; a passing test never waits it out.
+constexpr int kWaitMs = 20000;
 
 // Lets Qt events run in every slice but moves a clock of its own by the
 // slice asked for, so a 20-second wait takes no real time and a test can
@@ -224,18 +227,63 @@ protected:
         }
     }
 
-    // Sends `text` and lets events run for a moment, for what must not come.
+    // Sends `text` for what must not come. From a connection that has passed
+    // the logon checks a question follows it, which the host answers only
+    // once it has done all that `text` made it do, however slowly it runs;
+    // the answer is taken out of what the connection received. Any other
+    // connection's text is given a moment.
     void SendAndSettle(RawClient& c, const std::string& text) {
-        c.Send(text);
-        QTest::qWait(60);
+        int id = 0;
+        for (int s = 1; s <= MaxConnections && id == 0; ++s)
+            if (Server->Connected(s) && Server->RemotePort(s) == c.Socket.localPort()) id = s;
+        const std::int16_t state = id == 0 ? SlotFree : ConnectionSlots[static_cast<std::size_t>(id)].State;
+        if (state == SlotFree) {
+            c.Send(text);
+            QTest::qWait(60);
+            return;
+        }
+        const std::string question = WhoIsOnRequest("");
+        const std::string answer = std::string(FrameHeaderText) + "XJ4_WHON~!";
+        const int before = c.Count("XJ4_WHON");
+        c.Send(text + question);
+        // A text that cost the connection its link leaves the question
+        // unanswered.
+        const bool answered = QTest::qWaitFor(
+            [&] { return c.Count("XJ4_WHON") > before || c.Socket.state() != QAbstractSocket::ConnectedState; },
+            kWaitMs);
+        EXPECT_TRUE(answered) << "the host did not get round to a question";
+        const std::size_t at = c.Received.rfind(answer);
+        const std::size_t end = at == std::string::npos ? at : c.Received.find("~@~@", at);
+        if (c.Count("XJ4_WHON") > before && end != std::string::npos) c.Received.erase(at, end + 4 - at);
     }
 
     std::vector<std::string> LogLines() const { return Log.Lines; }
-    bool Logged(const std::string& line) const {
-        for (const std::string& l : Log.Lines) {
-            if (l == line) return true;
+    // How many lines the host's log stands for: the host counts lines it
+    // would write too often and writes the counts once their second is
+    // over, "<line> (N More)" or "N More Lines Not Shown.".
+    static int LinesStoodFor(const std::string& line) {
+        const auto number = [&](std::size_t at) { return std::atoi(line.c_str() + at); };
+        if (line.ends_with(" More)")) {
+            const std::size_t open = line.rfind(" (");
+            if (open != std::string::npos) return number(open + 2);
         }
-        return false;
+        if (line.ends_with(" More Lines Not Shown.")) return number(line.find(' ') + 1);
+        return 1;
+    }
+    // How often the host logged `line`, written or counted.
+    int TimesLogged(const std::string& line) const {
+        int times = 0;
+        for (const std::string& l : Log.Lines) {
+            if (l == line) ++times;
+            if (l.starts_with(line + " (") && l.ends_with(" More)")) times += LinesStoodFor(l);
+        }
+        return times;
+    }
+    bool Logged(const std::string& line) const { return TimesLogged(line) > 0; }
+    // A line the host counted instead of writing it comes once its second
+    // is over.
+    bool WaitLogged(const std::string& line) const {
+        return QTest::qWaitFor([&] { return Logged(line); }, kWaitMs);
     }
 
     // A small board on which the general on turn (2) may move: he holds 14

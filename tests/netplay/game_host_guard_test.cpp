@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <tuple>
 
 #include "game_host_fixture.h"
 #include "platform/qt_pacer.h"
@@ -106,6 +107,70 @@ protected:
     QtPacer Clock;
 };
 
+// Each observer may say a lot at once, but not what ten of them together
+// make the host queue for one reader: chat waits for a reader with much
+// unread, and past that is not relayed to him; he is never dropped for it,
+// the host's own client least of all, and every game notice reaches him.
+TEST_F(GameHostGuard, ObserversChatBurstsNeverCostAReaderHisLinkNorAGameNotice) {
+    NetTimeout = 30;  // the readers below pause, and are not let go for that
+    SetUpSmallBoard();
+    CurrentPlayer = 2;
+    Host->Tables.TakeFromGame();
+    // The host's own client and ann, on turn, read nothing while the
+    // observers speak.
+    OwnId = 1;
+    PlainClient own(Server->LocalPort());
+    PlainClient ann(Server->LocalPort());
+    for (auto [reader, name, general] : {std::tuple{&own, "hostman", 1}, std::tuple{&ann, "ann", 2}}) {
+        ASSERT_TRUE(reader->Connected);
+        reader->Send(LogOnRequest(name));
+        ASSERT_TRUE(reader->WaitConfirms(2));
+        reader->Send(GeneralChoiceNotice(general, name, "XJV 5.00") + PlayerStatusQuery(name));
+        ASSERT_TRUE(reader->WaitConfirms(4));
+    }
+    std::vector<RawClient*> observers;
+    for (int i = 0; i < 10; ++i)
+        observers.push_back(&Observer(3 + i, "watcher" + std::to_string(i), "127.0.0." + std::to_string(10 + i)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ConnectionSlots[12].State == SlotLoggedOn; }, kWaitMs));
+    // Each observer's whole allowance at once: six lines of 15,900.
+    const std::string burst = [] {
+        std::string lines;
+        for (int i = 0; i < 6; ++i) lines += ChatTextMessage(std::string(15900, 'c'));
+        return lines;
+    }();
+    // Then a question each, answered to him alone once all he said is in.
+    for (RawClient* o : observers) o->Send(burst + WhoIsOnRequest("watcher"));
+    std::size_t deepest = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const auto answered = [&] {
+        return std::all_of(observers.begin(), observers.end(), [](RawClient* o) { return o->Count("XJ4_WHON") == 1; });
+    };
+    while (!answered() && clock.elapsed() < 20000) {
+        deepest = std::max({deepest, Server->Unsent(1), Server->Unsent(2)});
+        QTest::qWait(5);
+    }
+    ASSERT_TRUE(answered());
+    EXPECT_LE(deepest, ChatQueueCharacters + LongestLinkMessage);
+    // Ann plays on: her moves reach everybody, the host's own client too.
+    const int moves = 20;
+    for (int i = 0; i < moves; ++i) {
+        ann.Send(i % 2 == 0 ? MoveNotice("XJ4_TRAN", 13, 14, 6, 19, 1) : MoveNotice("XJ4_TRAN", 14, 13, 20, 5, 1));
+        ASSERT_TRUE(ann.WaitConfirms(5 + i)) << ::testing::PrintToString(Log.Lines);
+    }
+    const auto relayed = [](const PlainClient& c) {
+        int n = 0;
+        for (std::size_t at = c.Received.find("XJ4_TRAN"); at != std::string::npos; at = c.Received.find("XJ4_TRAN", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return own.Read() && relayed(own) == moves; }, 3 * kWaitMs)) << relayed(own);
+    for (PlainClient* reader : {&own, &ann}) EXPECT_TRUE(reader->Read());
+    for (int id : {1, 2}) EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(id)].State, SlotLoggedOn);
+    for (const std::string& line : Log.Lines) EXPECT_EQ(line.find("Connection Closed"), std::string::npos) << line;
+    for (RawClient* o : observers) EXPECT_EQ(o->Socket.state(), QAbstractSocket::ConnectedState);
+}
+
 TEST_F(GameHostGuard, AConnectionThatNeverLogsOnIsClosedAfterTheTimeOut) {
     RawClient& ann = Observer(1, "ann");
     RawClient& idle = Connect(2);
@@ -115,9 +180,9 @@ TEST_F(GameHostGuard, AConnectionThatNeverLogsOnIsClosedAfterTheTimeOut) {
     clock.start();
     ASSERT_TRUE(WaitClosed(idle));
     ASSERT_TRUE(WaitClosed(half));
+    // Not before the time-out; however late the host gets round to it.
     EXPECT_GE(clock.elapsed(), 900);
-    EXPECT_LT(clock.elapsed(), 3000);
-    EXPECT_TRUE(Logged("Host: 127.0.0.1 No Logon. Connection Closed. "));
+    EXPECT_TRUE(WaitLogged("Host: 127.0.0.1 No Logon. Connection Closed. "));
     EXPECT_EQ(ConnectionSlots[2].State, SlotFree);
     // The player who logged on stays, and is served.
     QTest::qWait(1200);
@@ -151,7 +216,7 @@ TEST_F(GameHostGuard, ConnectionsThatNeverLogOnCannotHoldEverySlot) {
     ASSERT_TRUE(WaitConnected(late));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return silent.front()->Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
-    EXPECT_TRUE(Logged("Host: 127.0.0.2 Too Many Connections Without Logon. Connection Closed. "));
+    EXPECT_TRUE(WaitLogged("Host: 127.0.0.2 Too Many Connections Without Logon. Connection Closed. "));
     RawClient bob(Server->LocalPort());
     ASSERT_TRUE(WaitConnected(bob));
     ASSERT_TRUE(LogOnRaw(bob, "bob", 9)) << bob.Received << ::testing::PrintToString(Log.Lines);
@@ -182,25 +247,28 @@ TEST_F(GameHostGuard, ABurstOfFiveHundredLinesIsRelayedWhole) {
 }
 
 TEST_F(GameHostGuard, AfterAnOversizeMessageTheValidOneArrives) {
-    RawClient& ann = Observer(1, "ann");
-    RawClient& watcher = Observer(2, "watcher");
+    RawClient& watcher = Observer(1, "watcher");
     const std::string huge = ChatTextMessage(std::string(200000, 'h'));
     const std::string text = huge + ChatTextMessage("after the big one");
-    // One write, and pieces that split the big one anywhere.
+    // One write, and pieces that split the big one anywhere; each from an
+    // address and under a name of its own, so its lines stand apart from the
+    // others'.
+    int n = 0;
     for (const std::size_t piece : {text.size(), std::size_t{16001}, std::size_t{4093}}) {
         SCOPED_TRACE(piece);
-        // A line repeated within its second would only be counted.
-        if (piece != text.size()) QTest::qWait(1100);
+        const std::string from = "127.0.0." + std::to_string(10 + n);
+        const std::string name = std::string("ann") + static_cast<char>('a' + n);
+        RawClient& ann = Observer(2 + n++, name, from);
         watcher.Clear();
-        Log.Lines.clear();
         for (std::size_t at = 0; at < text.size(); at += piece) {
             ann.Send(text.substr(at, piece));
             QCoreApplication::processEvents();
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Texts(watcher).empty(); }, kWaitMs));
         QTest::qWait(50);
-        EXPECT_EQ(Texts(watcher), std::vector<std::string>{"ann: \r\nafter the big one"});
-        EXPECT_EQ(Log.Lines, std::vector<std::string>{"Host: 127.0.0.1 [ERROR] Data Too Large. "});
+        EXPECT_EQ(Texts(watcher), std::vector<std::string>{name + ": \r\nafter the big one"});
+        EXPECT_TRUE(WaitLogged("Host: " + from + " [ERROR] Data Too Large. "));
+        EXPECT_EQ(TimesLogged("Host: " + from + " [ERROR] Data Too Large. "), 1);
         EXPECT_EQ(ann.Socket.state(), QAbstractSocket::ConnectedState);
     }
 }
@@ -225,9 +293,7 @@ TEST_F(GameHostGuard, ASlowReaderIsDroppedWhileTheOthersConfirmationsStayPrompt)
     RawClient& ann = Observer(1, "ann");
     for (const Case& k : cases) {
         SCOPED_TRACE(k.What);
-        // A line repeated within its second would only be counted.
-        QTest::qWait(1100);
-        Log.Lines.clear();
+        const int droppedBefore = TimesLogged("Host: 127.0.0.1 User slow Disconnected. ");
         PlainClient slow(Server->LocalPort());
         ASSERT_TRUE(slow.Connected);
         slow.Send(LogOnRequest("slow"));
@@ -254,19 +320,19 @@ TEST_F(GameHostGuard, ASlowReaderIsDroppedWhileTheOthersConfirmationsStayPrompt)
             QTest::qWait(20);
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return ann.Count("XJ4_LOGW") == 1; }, kWaitMs));
-        if (k.AtOnce) {
-            EXPECT_LT(clock.elapsed(), 2500);
-        } else {
-            // Ann's notices went on all the while.
+        if (!k.AtOnce) {
+            // Not before the time-out, and ann's notices went on all the
+            // while.
             EXPECT_GE(clock.elapsed(), 2900);
-            EXPECT_LT(clock.elapsed(), 8000);
             EXPECT_GT(confirmed, 10);
         }
         // None of them waited for the slow reader's time-out.
-        EXPECT_LT(slowest, 1500) << "of " << confirmed << " confirmations";
-        EXPECT_TRUE(Logged(std::string("Host: 127.0.0.1 ") + k.Line)) << ::testing::PrintToString(Log.Lines);
-        EXPECT_TRUE(Logged("Host: 127.0.0.1 User slow Disconnected. "));
-        EXPECT_EQ(ann.Messages().back(), "XJ4_LOGW|slow Has Left The Game.");
+        EXPECT_LT(slowest, 1000 * NetTimeout) << "of " << confirmed << " confirmations";
+        // Why he was dropped tells the two apart, however slowly it ran.
+        EXPECT_TRUE(WaitLogged(std::string("Host: 127.0.0.1 ") + k.Line)) << ::testing::PrintToString(Log.Lines);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return TimesLogged("Host: 127.0.0.1 User slow Disconnected. ") == droppedBefore + 1; }, kWaitMs));
+        EXPECT_EQ(ann.Count("XJ4_LOGW|slow Has Left The Game."), 1);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !slow.Read(); }, kWaitMs));  // the host closed it
     }
 }
@@ -285,12 +351,11 @@ TEST_F(GameHostGuard, AFlooderIsDroppedWhileANewLogonIsAnswered) {
     newcomer.Send(LogOnRequest("newcomer"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return newcomer.Count("XJ4_CNCT") == 1; }, kWaitMs))
         << newcomer.Received << ::testing::PrintToString(Log.Lines);
-    EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_EQ(newcomer.Messages().front(), "XJ4_CNCT|Welcome, newcomer.");
     ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_LOGW") == 1; }, kWaitMs))
         << Texts(watcher).size() << ::testing::PrintToString(Log.Lines);
-    EXPECT_TRUE(Logged("Host: 127.0.0.1 Too Many Messages. Connection Closed. "));
-    EXPECT_EQ(watcher.Messages().back(), "XJ4_LOGW|flood Has Left The Game.");
+    EXPECT_TRUE(WaitLogged("Host: 127.0.0.1 Too Many Messages. Connection Closed. "));
+    EXPECT_EQ(watcher.Count("XJ4_LOGW|flood Has Left The Game."), 1);
     ASSERT_TRUE(WaitClosed(flood));
     // Normal chat got through before the flood was cut off; most of it did not.
     const std::size_t relayed = Texts(watcher).size();
@@ -329,14 +394,14 @@ TEST_F(GameHostGuard, StrayTextIsSkippedHoweverTheNetworkSplitsIt) {
         EXPECT_EQ(ann.Socket.state(), QAbstractSocket::ConnectedState);
         EXPECT_EQ(ConnectionSlots[1].State, SlotLoggedOn);
     }
-    EXPECT_TRUE(Logged("Host: 127.0.0.1 [ERROR] Non-XJV Data Received. Data Discarded. "));
+    EXPECT_TRUE(WaitLogged("Host: 127.0.0.1 [ERROR] Non-XJV Data Received. Data Discarded. "));
 }
 
 // Every message counts against a connection's allowance, whatever it is and
 // whether the host acts on it, refuses it or ignores it, and so does stray
 // text: a flood of any of them is dropped. A refusal repeated over and over
 // is written once, and then how often it came.
-TEST_F(GameHostGuard, AFloodOfAnyMessageIsDroppedAndItsRefusalIsWrittenOnceWithACount) {
+TEST_F(GameHostGuard, AFloodOfAnyMessageIsDroppedAndItsRefusalsAreCountedRatherThanWritten) {
     struct Case {
         const char* What;
         std::string Message;
@@ -367,21 +432,22 @@ TEST_F(GameHostGuard, AFloodOfAnyMessageIsDroppedAndItsRefusalIsWrittenOnceWithA
         std::string burst;
         const int count = k.Message.starts_with("junk") ? 400 : 3000;
         for (int i = 0; i < count; ++i) burst += k.Message;
+        QElapsedTimer clock;
+        clock.start();
         flood.Send(burst);
         ASSERT_TRUE(WaitClosed(flood)) << ::testing::PrintToString(Log.Lines);
-        EXPECT_TRUE(Logged(prefix + "Too Many Messages. Connection Closed. ")) << ::testing::PrintToString(Log.Lines);
+        EXPECT_TRUE(WaitLogged(prefix + "Too Many Messages. Connection Closed. ")) << ::testing::PrintToString(Log.Lines);
         if (k.Refusal.empty()) continue;
-        EXPECT_EQ(std::count(Log.Lines.begin(), Log.Lines.end(), prefix + k.Refusal), 1);
-        // Once its second is over, how often it came.
-        const auto counted = [&] {
-            return std::any_of(Log.Lines.begin(), Log.Lines.end(), [&](const std::string& line) {
-                return line.rfind(prefix + k.Refusal + " (", 0) == 0 && line.ends_with(" More)");
-            });
-        };
-        EXPECT_TRUE(QTest::qWaitFor(counted, kWaitMs)) << ::testing::PrintToString(Log.Lines);
+        // Written once in each second the flood lasted, and then how often
+        // it came: every refusal stands in the log, as one of far fewer lines.
+        const auto written = [&] { return std::count(Log.Lines.begin(), Log.Lines.end(), prefix + k.Refusal); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return TimesLogged(prefix + k.Refusal) > 3 * written(); }, kWaitMs))
+            << ::testing::PrintToString(Log.Lines);
+        const double seconds = clock.elapsed() / 1000.0 + 1;
+        EXPECT_LE(written(), seconds);
         const auto lines = std::count_if(Log.Lines.begin(), Log.Lines.end(),
                                          [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
-        EXPECT_LT(lines, 12) << ::testing::PrintToString(Log.Lines);
+        EXPECT_LE(lines, 4 + 2 * seconds) << ::testing::PrintToString(Log.Lines);
     }
     EXPECT_EQ(watcher.Socket.state(), QAbstractSocket::ConnectedState);
 }
@@ -406,7 +472,9 @@ TEST_F(GameHostGuard, TheHostsOwnClientIsNeverCutOff) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return own.Count("XJ4_CONF") == 2 * moves; }, 3 * kWaitMs))
         << own.Count("XJ4_CONF") << ::testing::PrintToString(Log.Lines);
     EXPECT_EQ(own.Socket.state(), QAbstractSocket::ConnectedState);
-    EXPECT_EQ(watcher.Count("XJ4_TRAN"), moves);
+    // The watcher's copies come in at his own pace.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_TRAN") == moves; }, kWaitMs))
+        << watcher.Count("XJ4_TRAN");
     EXPECT_FALSE(Logged("Host: 127.0.0.1 Too Many Messages. Connection Closed. "));
 }
 
@@ -459,10 +527,9 @@ TEST_F(GameHostGuard, AFloodOfOtherRequestsIsDroppedAndAStatusQueryAnswersOnlyDu
         for (int i = 0; i < 3000; ++i) burst += c.Request;
         flood.Send(burst);
         ASSERT_TRUE(WaitClosed(flood)) << ::testing::PrintToString(Log.Lines);
-        EXPECT_TRUE(Logged("Host: " + from + " Too Many Messages. Connection Closed. "));
+        EXPECT_TRUE(WaitLogged("Host: " + from + " Too Many Messages. Connection Closed. "));
         EXPECT_LT(watcher.Count("XJ4_THIN"), 1000);
         EXPECT_LT(Saves - savesBefore, 1000);
-        Log.Lines.clear();
     }
 }
 

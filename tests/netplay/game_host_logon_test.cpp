@@ -433,7 +433,9 @@ TEST_F(GameHostLogon, AGeneralChoiceIsTakenOnlyForAFreeComputerGeneral) {
         SendAndSettle(c, GeneralChoiceNotice(k.General, "bob", "XJV 5.00"));
         EXPECT_EQ(c.Count("XJ4_CONF"), k.Accepted ? 3 : 2);
         EXPECT_EQ(ConnectionSlots[2].PlayerSlot, k.Accepted ? k.General : 0);
-        EXPECT_EQ(watcher.Count("XJ4_IDEA"), k.Accepted && k.General != 9 ? 1 : 0);
+        const int relayed = k.Accepted && k.General != 9 ? 1 : 0;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_IDEA") >= relayed; }, kWaitMs));
+        EXPECT_EQ(watcher.Count("XJ4_IDEA"), relayed);
         if (!k.Accepted) {
             const std::string why = k.General > 9 ? "Malformed" : std::to_string(k.General);
             EXPECT_EQ(Log.Lines, std::vector<std::string>{"Host: 127.0.0.1 General Choice Refused: " + why + "."});

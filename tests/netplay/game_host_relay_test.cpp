@@ -108,6 +108,7 @@ TEST_F(GameHostRelay, ChatGoesToAllOrToOne) {
         SendAndSettle(*Bob, PrivateTextMessage(k.To, "psst"));
         for (RawClient* c : {Ann, Bob, Eve}) {
             const bool reached = std::find(k.Reached.begin(), k.Reached.end(), c) != k.Reached.end();
+            if (reached) EXPECT_TRUE(QTest::qWaitFor([&] { return c->Count("XJ4_TEXT") == 1; }, kWaitMs));
             EXPECT_EQ(c->Messages(), reached ? std::vector<std::string>{"XJ4_TEXT|bob To " + k.To + ": \r\npsst"}
                                              : std::vector<std::string>{});
         }
@@ -179,7 +180,9 @@ TEST_F(GameHostRelay, RequestsAreActedOnOnlyInTheirSlotStates) {
             SCOPED_TRACE(k.Request + (joining ? " joining" : " free"));
             ClearAll();
             SendAndSettle(c, k.Request);
-            EXPECT_EQ(Tags(c), joining ? k.JoiningReplies : k.FreeReplies);
+            const std::vector<std::string>& replies = joining ? k.JoiningReplies : k.FreeReplies;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Tags(c).size() >= replies.size(); }, kWaitMs));
+            EXPECT_EQ(Tags(c), replies);
             for (RawClient* other : {Ann, Bob, Eve}) EXPECT_TRUE(other->Messages().empty());
         }
     }

@@ -1,5 +1,6 @@
 // The game host judges every move against its own tables: scripted players
 // on loopback TCP, the host's own client applying what it receives.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -345,6 +346,80 @@ TEST_F(HostMoveRules, ABattleEndItsDiceAllowLessThanOnceInABillionIsRefused) {
         }
     }
     RealWorldMode = 0;
+}
+
+// The host judges a general's luck over the whole game as well as battle by
+// battle: a cheater who claims, battle after battle, an end each of which
+// alone the dice allow often enough is refused within a few of them, while
+// honest luck goes on. Ann's 20 (99 armies) begins a road of general 5's
+// countries 40, 41, ..., each bordering the next; she takes one after the
+// other, each from the one before, and moves all but one army on. A round
+// costs the defender an army 3 times in 7.
+TEST_F(HostMoveRules, ACheaterWhoWinsEveryBattleIsRefusedWithinHisFirstFewLuckyBattles) {
+    struct Player {
+        const char* What;
+        int Defenders;  // of each country
+        int Losses;  // the armies each conquest costs ann
+        int RefusedAt;  // the battle refused, 0: none in 24
+    };
+    const std::vector<Player> players = {
+        // Each once in 2,300 battles alone.
+        {"always lucky against large garrisons", 10, 0, 3},
+        // Each once in 5 alone: Fisher's combination of their tail chances
+        // would never see it, the run of them does.
+        {"always lucky against small garrisons", 2, 0, 13},
+        {"as the dice go most often", 2, 3, 0},
+    };
+    const std::string refusal = "Host: 127.0.0.1 Notice Refused: XJ4_SUCC From ann Claims More Luck This Game Than "
+                                "Honest Dice Give Once In A Billion.";
+    constexpr int Road = 24;
+    for (const Player& k : players) {
+        SCOPED_TRACE(k.What);
+        SetUpBoard();
+        for (int c = 40; c < 40 + Road; ++c) {
+            const int from = c == 40 ? 20 : c - 1;
+            for (auto* info : {&CountryInfos[from], &CountryInfos[c]}) {
+                int s = 1;
+                while (info->Neighbours[s] != 0) ++s;
+                info->Neighbours[s] = static_cast<std::int16_t>(info == &CountryInfos[from] ? c : from);
+            }
+            Countries[c].Owner = 5;
+            Countries[c].Armies = static_cast<std::int16_t>(k.Defenders);
+            Countries[c].SupportedPlayer = 5;
+        }
+        Countries[20].Armies = 99;
+        Host->Tables.TakeFromGame();
+        ClearAll();
+        int armies = 99;
+        int from = 20;
+        int refusedAt = 0;
+        for (int battle = 1; battle <= Road; ++battle) {
+            const int c = 39 + battle;
+            const std::string conquest = MoveNotice("XJ4_SUCC", c, from, 0, armies - k.Losses, k.Losses);
+            const int before = Ann->Count("XJ4_CONF");
+            // The thinking notice after it is answered either way.
+            Ann->Send(conquest + ThinkingNotice(""));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Ann->Count("XJ4_THIN") == battle; }, kWaitMs));
+            if (Ann->Count("XJ4_CONF") == before + 1) {
+                refusedAt = battle;
+                break;
+            }
+            armies -= k.Losses;
+            Confirmed(*Ann, MoveNotice("XJ4_OCCU", c, from, armies - 1, 1, armies - 1));
+            --armies;
+            from = c;
+        }
+        EXPECT_EQ(refusedAt, k.RefusedAt) << LogText();
+        EXPECT_EQ(std::count(Log.Lines.begin(), Log.Lines.end(), refusal), k.RefusedAt == 0 ? 0 : 1) << LogText();
+        if (refusedAt == 0) continue;
+        const int next = 39 + refusedAt;
+        EXPECT_EQ(Board().Countries[next].Owner, 5);
+
+        // The host's own client, playing the general on after him, answers
+        // for its own dice only.
+        Confirmed(*Own, MoveNotice("XJ4_SUCC", next, from, 0, armies, 0));
+        EXPECT_EQ(Board().Countries[next].Owner, 2);
+    }
 }
 
 // A saved game keeps the bank but not what it held when the turn began: the

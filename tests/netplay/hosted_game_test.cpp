@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <memory>
 #include <string>
@@ -397,10 +398,24 @@ TEST_P(HostedRuleSets, ComputerGeneralsPlayToTheWinnerWithNoMoveRefused) {
     const std::size_t head = std::string(FrameHeaderText).size();
     for (const std::string& text : Own->Sent) {
         const std::string tag = text.substr(head, FrameTagLength);
-        battles += tag == "XJ4_SUCC" || tag == "XJ4_WITH" ? 1 : 0;
+        if (tag != "XJ4_SUCC" && tag != "XJ4_WITH") continue;
+        // An invasion lands; it fights no battle.
+        const auto move =
+            ReadMoveNotice(tag, text.substr(head + FrameTagLength + 2, text.size() - head - FrameTagLength - 6));
+        battles += move && move->CountryA != move->CountryB ? 1 : 0;
     }
     EXPECT_GT(battles, 50) << "seed " << seed;
     RecordProperty("battles_judged", battles);
+    // Each general's luck was judged over the whole game too, every battle
+    // of his counted; the least likely his battles ever were together:
+    int claims = 0;
+    double least = 0;
+    for (int g = 1; g <= MaxGenerals; ++g) {
+        claims += Host->Tables.Luck(g, true).Claims;
+        least = std::min(least, Host->Tables.Luck(g, true).LeastLogChance);
+    }
+    EXPECT_EQ(claims, battles) << "seed " << seed;
+    RecordProperty("least_combined_chance_log10", std::to_string(least / std::log(10.0)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, HostedRuleSets,

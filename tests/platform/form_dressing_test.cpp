@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include "platform/form_dressing.h"
 #include "platform/picture_box.h"
 #include "platform/resource_store.h"
+#include "support/on_screen.h"
+#include "support/paint_counter.h"
 
 namespace {
 const QColor kDialogBack(55, 104, 34);
@@ -142,6 +145,28 @@ TEST_F(LoadPictureFitTest, LargeScreenStretchesIntoThePersistentImage) {
     EXPECT_FALSE(Box.AutoRedraw());
     // A repaint shows the stretched copy, not the picture.
     EXPECT_EQ(Box.grab().toImage().pixelColor(39, 29), kBlue);
+}
+
+TEST_F(LoadPictureFitTest, APictureShownAtTheRefreshWaitsForItWithPersistentDrawingOn) {
+    Box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Box));
+    QCoreApplication::processEvents();
+    for (int16_t large : {int16_t{0}, int16_t{-1}}) {
+        SCOPED_TRACE(large);
+        LargeScreen = large;
+        Box.SetPicture({});
+        QCoreApplication::processEvents();
+        const PaintCounter paints(Box);
+        Box.SetAutoRedraw(true);
+        LoadPictureFit(TwoColours(), Box, PictureShown::AtRefresh);
+        EXPECT_TRUE(Box.AutoRedraw());
+        EXPECT_EQ(Box.Image().pixelColor(0, 0), kRed);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(paints.Paints(), 0);
+        Box.Refresh();
+        EXPECT_EQ(OnScreen(Box, Box).pixelColor(0, 0), kRed);
+        Box.SetAutoRedraw(false);
+    }
 }
 
 TEST_F(LoadPictureFitTest, TheNumberedBitmapIsAssignedOrStretched) {

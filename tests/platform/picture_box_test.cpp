@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPixmap>
+#include <QRegion>
+#include <QTest>
 
 #include "platform/picture_box.h"
+#include "support/on_screen.h"
+#include "support/paint_counter.h"
 
 namespace {
 const QColor kBack(55, 104, 34);
@@ -194,6 +199,40 @@ TEST_F(PictureBoxTest, DrawingSurvivesAResizeAndEveryRepaint) {
     EXPECT_EQ(shown.pixelColor(3, 3), kRed);
     EXPECT_EQ(shown.pixelColor(11, 11), kBlue);
     EXPECT_EQ(shown.pixelColor(30, 30), kBack);
+}
+
+TEST_F(PictureBoxTest, ShowsItsWholeImageAroundOpaqueControlsOnIt) {
+    // Every pixel its own colour, so that a piece painted in the wrong place
+    // shows.
+    Box.resize(60, 50);
+    Box.DrawIntoImage([](QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(4 * x, 5 * y, 128));
+    });
+    // Two opaque controls leave the box a paint region of several rectangles.
+    QRegion covered;
+    for (const QRect& place : {QRect(10, 10, 15, 10), QRect(35, 20, 10, 20)}) {
+        auto* control = new PictureBox(&Box);
+        control->setGeometry(place);
+        control->SetBackColor(kBlue);
+        covered += place;
+    }
+    const PaintCounter paints(Box);
+    Box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Box));
+    Box.update();
+    QCoreApplication::processEvents();
+    ASSERT_GT(paints.MostRectangles(), 1);
+
+    const QImage shown = OnScreen(Box, Box);
+    const QImage drawn = Box.Image();
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb want = covered.contains(QPoint(x, y)) ? kBlue.rgb() : drawn.pixel(x, y);
+            wrong += shown.pixel(x, y) == want ? 0 : 1;
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(PictureBoxTest, DrawIntoImageWorksInPixelsOnTheKeptImage) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <map>
 #include <memory>
@@ -120,6 +121,23 @@ TEST_F(QtTcp, ServerNumbersThirtyTwoConnectionsRefusesTheNextAndReusesTheLowestF
     EXPECT_EQ(ServerConnects.size(), 32u);
     ASSERT_FALSE(Log.Lines.empty());
     EXPECT_EQ(Log.Lines.back().rfind("Host: 127.0.0.1 ", 0), 0u) << Log.Lines.back();
+
+    // With a handler, each refusal is told to it instead, with the peer's
+    // address: the game host counts them with its other lines.
+    std::vector<std::string> refused;
+    Server.OnRefused = [&](const std::string& address) { refused.push_back(address); };
+    Log.Lines.clear();
+    std::vector<std::unique_ptr<QTcpSocket>> more;
+    for (int i = 0; i < 20; ++i) {
+        more.push_back(std::make_unique<QTcpSocket>());
+        more.back()->bind(QHostAddress("127.0.0.7"));
+        more.back()->connectToHost("127.0.0.1", static_cast<quint16>(Server.LocalPort()));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.size() == 20; }, kWaitMs)) << refused.size();
+    EXPECT_EQ(refused, std::vector<std::string>(20, "127.0.0.7"));
+    EXPECT_TRUE(Log.Lines.empty()) << Log.Lines.front();
+    EXPECT_EQ(ServerConnects.size(), 32u);
+    Server.OnRefused = nullptr;
 
     Server.Disconnect(5);
     EXPECT_FALSE(Server.Connected(5));

@@ -2,13 +2,20 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "platform/resource_store.h"
 #include "platform/sdl_sound.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <SDL_mixer.h>
 
 namespace {
 
@@ -160,6 +167,60 @@ TEST(SdlSound, TheSoundSystemPrintsNothingWhereverItRuns) {
         sound.PlayMidi(106);
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// What SDL's disk driver wrote, without the silence before and after.
+QByteArray Sounded(const QString& file) {
+    QFile written(file);
+    if (!written.open(QIODevice::ReadOnly)) return {};
+    QByteArray frames = written.readAll();
+    const auto silent = [&frames](qsizetype at) { return frames[at] == 0 && frames[at + 1] == 0; };
+    qsizetype first = 0;
+    while (first + 1 < frames.size() && silent(first)) first += 2;
+    qsizetype end = frames.size() - frames.size() % 2;
+    while (end > first && silent(end - 2)) end -= 2;
+    return frames.mid(first, end - first);
+}
+
+// Every tune sounds as the mixer's own MIDI music plays it with the whole
+// soundfont: recorded by SDL's disk driver, as fast as it goes, not one
+// sample point differs. The jingle of the world map, and the tune that
+// sounds the most notes at once.
+TEST(SdlSound, ATuneSoundsAsTheMixersOwnMusicPlaysItWithTheWholeSoundfont) {
+    AudioDriver driver("disk");
+    const std::string font = SdlSound::DefaultSoundFonts().front();
+    if (!QFile::exists(QString::fromStdString(font))) GTEST_SKIP() << "no TimGM6mb soundfont installed";
+    QTemporaryDir folder;
+    qputenv("SDL_DISKAUDIODELAY", "0");
+    for (int number : {106, 113}) {
+        const QByteArray tune = ResourceSound(number);
+        ASSERT_TRUE(tune.startsWith("MThd"));
+        const QString ours = folder.filePath(QString("ours%1.raw").arg(number));
+        const QString mixers = folder.filePath(QString("mixers%1.raw").arg(number));
+        qputenv("SDL_DISKAUDIOFILE", ours.toLocal8Bit());
+        {
+            SdlSound sound(ResourceSound, {font}, 50);
+            ASSERT_TRUE(sound.PlayMidi(number));
+            QTRY_VERIFY_WITH_TIMEOUT(sound.CurrentTune() == 0, 60000);
+        }
+        qputenv("SDL_DISKAUDIOFILE", mixers.toLocal8Bit());
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
+        ASSERT_EQ(Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024), 0);
+        Mix_SetSoundFonts(font.c_str());
+        Mix_Music* music = Mix_LoadMUSType_RW(SDL_RWFromConstMem(tune.constData(), static_cast<int>(tune.size())), MUS_MID, 1);
+        ASSERT_NE(music, nullptr);
+        ASSERT_EQ(Mix_PlayMusic(music, 0), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!Mix_PlayingMusic(), 60000);
+        Mix_FreeMusic(music);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+
+        const QByteArray sounded = Sounded(ours);
+        EXPECT_GT(sounded.size(), 4 * 44100 * 5) << number;
+        EXPECT_TRUE(sounded == Sounded(mixers)) << number;
+    }
+    qunsetenv("SDL_DISKAUDIODELAY");
+    qunsetenv("SDL_DISKAUDIOFILE");
 }
 
 // The device is opened by the first sound and closed after the quiet spell;

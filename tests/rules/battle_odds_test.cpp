@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "rules/battle_odds.h"
@@ -93,6 +96,158 @@ TEST(BattleOdds, TheChanceOfABattlesEnd) {
             EXPECT_NEAR(chance / c.Chance, 1.0, 2e-9) << c.What;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The most an attacker can make of luck at most `chance` by when he stops:
+// he fights on until the end so far is that lucky, then stops at once
+// (a conquest ends the battle, and one army left ends it too).
+double MostOftenThatLucky(double p, int attackers, int defenders, double chance) {
+    const int needed = std::max(defenders, 1);
+    std::array<std::array<double, 12>, 12> reach{};
+    reach[0][0] = 1.0;
+    double lucky = 0.0;
+    for (int rounds = 0; rounds <= attackers + needed; ++rounds) {
+        for (int l = 0; l <= rounds && l < 12; ++l) {
+            const int k = rounds - l;
+            if (k >= 12 || reach[l][k] == 0.0) continue;
+            const bool conquest = k == needed;
+            if (std::exp(BattleLuckLogChance(p, l, k, conquest, defenders)) <= chance) {
+                lucky += reach[l][k];
+            } else if (!conquest && attackers - l > 1) {
+                reach[l][k + 1] += reach[l][k] * p;
+                reach[l + 1][k] += reach[l][k] * (1.0 - p);
+            }
+        }
+    }
+    return lucky;
+}
+
+// However the attacker chooses to stop, an end whose luck is rated x comes
+// at most with the chance x: the ratings of honest battles may be combined.
+TEST(BattleOdds, ABattlesLuckIsATrueTailChanceWhereverTheAttackerStops) {
+    for (const double p : {21.0 / 49, 28.0 / 49, 0.1, 0.8}) {
+        for (int attackers = 2; attackers <= 9; ++attackers) {
+            for (int defenders = 0; defenders <= 8; ++defenders) {
+                const std::string what = "p " + std::to_string(p) + ", " + std::to_string(attackers) + " on " +
+                                         std::to_string(defenders);
+                // Every rating an end of this battle can have.
+                for (int l = 0; l < attackers; ++l) {
+                    for (int k = 0; k <= std::max(defenders, 1); ++k) {
+                        const bool conquest = k == std::max(defenders, 1);
+                        const double chance = std::exp(BattleLuckLogChance(p, l, k, conquest, defenders));
+                        EXPECT_LE(MostOftenThatLucky(p, attackers, defenders, chance), chance * (1 + 1e-12))
+                            << what << " " << l << "/" << k;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(BattleOdds, TheLuckOfABattlesEnd) {
+    const double p = 3.0 / 7;
+    const struct {
+        const char* What;
+        int AttackerLosses, DefenderLosses;
+        bool Conquest;
+        int Defenders;
+        double Chance;
+    } cases[] = {
+        {"10 defenders taken without a loss", 0, 10, true, 10, 2 * std::pow(p, 10)},
+        {"2 defenders taken losing at most 1", 1, 2, true, 2, 2 * (p * p + 2 * p * p * (1 - p))},
+        {"a defender that held none taken at once", 0, 1, true, 0, 2 * p},
+        {"3 of 5 defenders beaten without a loss, then a withdrawal", 0, 3, false, 5, 2 * 4 * std::pow(p, 3)},
+        {"a withdrawal that took nothing", 4, 0, false, 5, 1.0},
+        {"a conquest that cost many", 30, 2, true, 2, 1.0},
+    };
+    for (const auto& c : cases) {
+        const double chance = std::exp(BattleLuckLogChance(p, c.AttackerLosses, c.DefenderLosses, c.Conquest, c.Defenders));
+        EXPECT_NEAR(chance / std::min(1.0, c.Chance), 1.0, 1e-8) << c.What;
+    }
+    // Dice that never take a defender's army make any win impossible.
+    EXPECT_EQ(BattleLuckLogChance(0.0, 0, 1, true, 1), -std::numeric_limits<double>::infinity());
+}
+
+// Fisher's combination against the chi-square tail, from one claim to
+// thousands, and luck far past what the plain product would hold.
+TEST(BattleOdds, CombinedChanceIsTheChiSquareTail) {
+    const struct {
+        int Claims;
+        double Luck;
+        double LogChance;
+    } cases[] = {
+        {1, 5, -5.0},
+        {2, 3, -1.6137056388801093812},
+        {4, 34, -25.12322276684290366},
+        {500, 500, -0.70511277596023771353},
+        {300, 1000, -343.42859748512446036},
+        {3000, 3500, -40.691916927969040876},
+        {1000, 0.5, 0.0},
+        {7, 0, 0.0},
+        {0, 12, 0.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(CombinedLogChance(c.Claims, c.Luck), c.LogChance, 1e-7 * std::max(1.0, -c.LogChance))
+            << c.Claims << " claims, luck " << c.Luck;
+    }
+    EXPECT_EQ(CombinedLogChance(3, std::numeric_limits<double>::infinity()), -std::numeric_limits<double>::infinity());
+}
+
+}  // namespace
+
+namespace {
+
+// Under honest dice each luck ratio is a fair bet: over every end a battle
+// can have, however the attacker chooses to stop (here: as soon as he is
+// ahead, or when down to one army), its mean is 1.
+TEST(BattleOdds, ALuckRatioIsAFairBetWhereverTheAttackerStops) {
+    for (const double p : {21.0 / 49, 28.0 / 49, 0.1, 0.8}) {
+        for (int attackers = 2; attackers <= 9; ++attackers) {
+            for (int defenders = 0; defenders <= 8; ++defenders) {
+                const int needed = std::max(defenders, 1);
+                std::array<std::array<double, 12>, 12> reach{};
+                reach[0][0] = 1.0;
+                std::array<double, LuckFactors.size()> mean{};
+                for (int rounds = 0; rounds <= attackers + needed; ++rounds) {
+                    for (int l = 0; l <= rounds && l < 12; ++l) {
+                        const int k = rounds - l;
+                        if (k >= 12 || reach[l][k] == 0.0) continue;
+                        if (k == needed || k > l || attackers - l <= 1) {
+                            LuckRatios ratios{};
+                            AddBattleToLuckRatios(ratios, p, l, k);
+                            for (std::size_t i = 0; i < ratios.size(); ++i) mean[i] += reach[l][k] * std::exp(ratios[i]);
+                        } else {
+                            reach[l][k + 1] += reach[l][k] * p;
+                            reach[l + 1][k] += reach[l][k] * (1.0 - p);
+                        }
+                    }
+                }
+                for (const double m : mean) EXPECT_NEAR(m, 1.0, 1e-9) << p << ", " << attackers << " on " << defenders;
+            }
+        }
+    }
+}
+
+// A run of conquests of two defenders, none costing an army: each alone
+// the dice give one time in five, a run of thirteen less than once in a
+// billion. Fisher's combination of their tail chances never sees it.
+TEST(BattleOdds, ARunOfSmallLuckyBattlesIsSeen) {
+    const double p = 3.0 / 7;
+    LuckRatios ratios{};
+    int claims = 0;
+    double luck = 0;
+    for (int battle = 1; battle <= 13; ++battle) {
+        AddBattleToLuckRatios(ratios, p, 0, 2);
+        ++claims;
+        luck -= BattleLuckLogChance(p, 0, 2, true, 2);
+        EXPECT_EQ(LuckRunLogChance(ratios) < std::log(1e-9), battle == 13) << battle;
+        EXPECT_GT(CombinedLogChance(claims, luck), std::log(0.1)) << battle;
+    }
+    EXPECT_EQ(LuckRunLogChance(LuckRatios{}), 0.0);
 }
 
 }  // namespace

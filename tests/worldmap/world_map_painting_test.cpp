@@ -2,19 +2,36 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLabel>
+#include <QPainter>
 #include <QTest>
+#include <algorithm>
 
 #include "mapdraw/flood_fill.h"
 #include "platform/colour_value.h"
 #include "platform/resource_store.h"
 #include "platform/twips.h"
+#include "event_pacer.h"
 #include "rules/turn_panel.h"
+#include "support/on_screen.h"
+#include "support/paint_counter.h"
 #include "support/world_mask.h"
 #include "world_map_fixture.h"
 
 namespace {
 
-using WorldMapPainting = WorldMapWindowTest;
+class WorldMapPainting : public WorldMapWindowTest {
+protected:
+    // The committed world on the laid-out window, its countries held by two
+    // generals in turn.
+    void TwoGeneralsHoldTheWorld() {
+        LoadGeneratedWorld();
+        Window->LayOutFromBitmaps();
+        Enter(1, PlayerKindHuman, 1, 1);
+        Enter(2, PlayerKindComputer, 2, 2);
+        for (int c = 1; c <= CountryCount; ++c) Countries[c].Owner = static_cast<std::int16_t>(1 + c % 2);
+    }
+};
 
 constexpr int MapWidth = WorldMaskWidth;
 constexpr int MapHeight = WorldMaskHeight;
@@ -101,11 +118,7 @@ TEST_F(WorldMapPainting, PaintStyleFillsEveryOwnedCountryAndNothingElse) {
 }
 
 TEST_F(WorldMapPainting, AFillStopsAtWhateverBorderWasDrawnSinceTheMapWasLoaded) {
-    LoadGeneratedWorld();
-    Window->LayOutFromBitmaps();
-    Enter(1, PlayerKindHuman, 1, 1);
-    Enter(2, PlayerKindComputer, 2, 2);
-    for (int c = 1; c <= CountryCount; ++c) Countries[c].Owner = static_cast<std::int16_t>(1 + c % 2);
+    TwoGeneralsHoldTheWorld();
     View->RedrawWorldMap();
     // A border-coloured line drawn across the map after the load: the next
     // fills must walk the picture as it is now.
@@ -281,6 +294,85 @@ TEST_F(WorldMapPainting, PointerLeadsFromTheCentredCaptionToTheStrongestCountry)
     View->PointToArmies(1);
     EXPECT_FALSE(point->isVisibleTo(Window.get()));
     EXPECT_FALSE(Window->Lines->Line1.Visible);
+}
+
+// The map's on-screen image and its drawn image, blacked out where a
+// control that shows something lies over the map. The continent hot spots
+// and the pointer lines (while hidden) show nothing.
+struct MapPixels {
+    QImage Shown;
+    QImage Drawn;
+};
+MapPixels UncoveredMapPixels(ContMap& window) {
+    PictureBox& map = *window.Picture1;
+    MapPixels pixels{OnScreen(window, map), map.Image().convertToFormat(QImage::Format_RGB32)};
+    {
+        QPainter shown(&pixels.Shown);
+        QPainter drawn(&pixels.Drawn);
+        for (QWidget* control : map.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const auto* spot = qobject_cast<QLabel*>(control);
+            const bool hotSpot = spot && std::find(window.ContinentImages.begin(), window.ContinentImages.end(),
+                                                   spot) != window.ContinentImages.end();
+            if (!control->isVisible() || hotSpot || control == window.Lines) continue;
+            shown.fillRect(control->geometry(), Qt::black);
+            drawn.fillRect(control->geometry(), Qt::black);
+        }
+    }
+    return pixels;
+}
+
+TEST_F(WorldMapPainting, AWholeRepaintShowsTheMapOnceAsDrawnInEveryStyle) {
+    TwoGeneralsHoldTheWorld();
+    CurrentPlayer = 1;
+    // Window events run in every yield, as the program's own pacer runs them.
+    EventPacer events;
+    InstallPacer(&events);
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    PictureBox& map = *Window->Picture1;
+    const qint64 area = static_cast<qint64>(map.width()) * map.height();
+    for (int style : {0, 1, 2, 3}) {
+        SCOPED_TRACE(style);
+        VideoOption = static_cast<std::int16_t>(style);
+        View->RedrawWorldMap();
+        QCoreApplication::processEvents();
+        const PaintCounter paints(map);
+        View->RedrawWorldMap();
+        QCoreApplication::processEvents();
+        // Shown whole (but for the photo and the flag over it), once: not
+        // bare once more before the countries, nor again where the status
+        // lines come back.
+        EXPECT_GT(paints.PaintedPixels(), area * 9 / 10);
+        EXPECT_LT(paints.PaintedPixels(), 2 * area);
+        const MapPixels pixels = UncoveredMapPixels(*Window);
+        EXPECT_TRUE(pixels.Shown == pixels.Drawn) << "the screen shows other pixels than were drawn";
+    }
+}
+
+TEST_F(WorldMapPainting, ThePointerLeavesNoTraceWhereItPointedBefore) {
+    LoadFixtureWorld();
+    Window->LayOutFromBitmaps();
+    Enter(1, PlayerKindHuman, 1, 1);
+    SetSpot(58, 1500, 5000);
+    SetSpot(60, 9000, 1200);
+    for (int c : {58, 60}) Countries[c].Owner = 1;
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    QCoreApplication::processEvents();
+    const MapPixels before = UncoveredMapPixels(*Window);
+    ASSERT_TRUE(before.Shown == before.Drawn);
+
+    // Aimed at one country, then at the other, then hidden.
+    Countries[58].Armies = 9;
+    View->PointToArmies(1);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(UncoveredMapPixels(*Window).Shown == before.Shown) << "no pointer line shows";
+    Countries[60].Armies = 20;
+    View->PointToArmies(1);
+    QCoreApplication::processEvents();
+    View->ShowArmiesPointer(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(UncoveredMapPixels(*Window).Shown == before.Shown) << "a line stays on the screen";
 }
 
 TEST_F(WorldMapPainting, NoCurrentGeneralShowsGeneralOneLocallyAndBlanksOnline) {
