@@ -143,7 +143,6 @@ void GameHost::OnConnected(int id) {
     watch.ConnectedAt = now;
     watch.ChatAllowance = ChatBurstCharacters;
     watch.ChatCountedAt = now;
-    watch.HeardAt = now;
     if (!SweepTimer->isActive()) SweepTimer->start();
     Note("Attempted Connection...", Peer(id));
     if (AddressFull(id)) return;

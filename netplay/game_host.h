@@ -188,7 +188,6 @@ private:
     struct ConnectionWatch {
         double ConnectedAt = 0;
         double LogonAskedAt = -1;  // its last "XJ4LOGON"; -1: none yet
-        double HeardAt = 0;  // its last message, or its connection
         double ChatAllowance = 0;  // characters it may send now
         double ChatCountedAt = 0;
         int LogonStep = 0;  // the steps its logon under way has made

@@ -52,8 +52,7 @@ bool GameHost::AdmitMessage(int id, std::string_view tag, std::string_view paylo
     if (!ValidId(id)) return false;
     ConnectionWatch& watch = Watch[At(id)];
     if (watch.Leaving) return false;
-    watch.HeardAt = CurrentPacer().Now();
-    if (tag == "XJ4LOGON") watch.LogonAskedAt = watch.HeardAt;
+    if (tag == "XJ4LOGON") watch.LogonAskedAt = CurrentPacer().Now();
     const double framed = static_cast<double>(FrameHeaderText.size() + FrameTagLength + FieldEnd.size() +
                                               payload.size() + FrameEnd.size());
     return Charge(id, std::max(ChatMessageCost, framed));
