@@ -97,7 +97,14 @@ bool HandleConquest(ComputerTurn& turn) {
         const std::string notice =
             MoveNotice("XJ4_SUCC", target, stage, Countries[target].Armies, Countries[stage].Armies, NetMoveAmount);
         if (!SendConfirmed(notice, "Sending Notice Of Success...", true, [] { NetMoveAmount = 0; })) return false;
-        WaitSeconds(NetBlitzOn != 0 ? 0.4 : 1.5);
+        PauseUnlessHandedBack(NetBlitzOn != 0 ? 0.4 : 1.5);
+        // Taken back by his player meanwhile: no machine keeps the country
+        // held by no army, and the rest of the turn is his player's.
+        if (HandedBack()) {
+            if (Countries[stage].Armies >= 2 && Countries[target].Armies == 0)
+                ComputerMoveArmies(stage, target, MoveKindOccupy, 1);
+            return false;
+        }
     }
     const std::int16_t next = DecideOccupation(turn);
     if (AppClosing) return false;
@@ -183,12 +190,15 @@ Pass OnePass(ComputerTurn& turn) {
     }
     std::int16_t outcome = 0;
     if (InternetMode == 1) NetMoveAmount = Countries[stage].Armies;
-    DoAttack(turn, outcome);
-    if (AppClosing || LinkCheckFails()) return Pass::End;
+    if (!DoAttack(turn, outcome) || AppClosing) return Pass::End;
+    if (InternetMode == 1 && !GameLinkConnected()) return Pass::End;
     RecordAttack(turn.TargetCountry, StageCountry());
+    // A battle fought on this machine is told even when the general was
+    // taken back during it: every other machine, the host's tables among
+    // them, must hold what it cost.
     if (SurrenderPending != 0 && !HandleDeposition()) return Pass::End;
     if (outcome == 1) return HandleConquest(turn) ? Pass::Next : Pass::End;
-    if (!AnnounceWithdrawal(turn)) return Pass::End;
+    if (!AnnounceWithdrawal(turn) || HandedBack()) return Pass::End;
     GiveUpStage();
     return Pass::Next;
 }
@@ -250,7 +260,7 @@ void ChooseTarget(ComputerTurn& turn) {
     }
 }
 
-void DoAttack(ComputerTurn& turn, std::int16_t& outcome) {
+bool DoAttack(ComputerTurn& turn, std::int16_t& outcome) {
     const std::int16_t target = turn.TargetCountry;
     const std::int16_t stage = StageCountry();
     WorldMapView& view = CurrentWorldMapView();
@@ -260,9 +270,11 @@ void DoAttack(ComputerTurn& turn, std::int16_t& outcome) {
         } else {
             NetMoveAmount = Countries[stage].Armies;
             const std::string notice = AttackNotice(target, stage);
-            if (!SendConfirmed(notice, "Sending Notice Of Attack...", true)) return;
+            if (!SendConfirmed(notice, "Sending Notice Of Attack...", true)) return false;
         }
     }
+    // A general taken back before the first round is his player's to fight.
+    if (LinkCheckFails()) return false;
     if (InternetMode == 0) view.ShowAttackArrows(stage, target);
     bool goOn = true;
     do {
@@ -277,9 +289,9 @@ void DoAttack(ComputerTurn& turn, std::int16_t& outcome) {
         goOn = ShouldAttack(turn);
         RunPendingEvents();
     } while (goOn && outcome == 0);
-    if (AppClosing) return;
+    if (AppClosing) return true;
     if (InternetMode == 1) {
-        WaitSeconds(NetBlitzOn != 0 ? 0.5 : 1.5);
+        PauseUnlessHandedBack(NetBlitzOn != 0 ? 0.5 : 1.5);
     } else if (BlitzOn == 0) {
         WaitSeconds(1.3);
         SetStatusLabels("", "", "", "", "");
@@ -287,6 +299,7 @@ void DoAttack(ComputerTurn& turn, std::int16_t& outcome) {
         WaitSeconds(0.9);
     }
     view.HideAttackArrows();
+    return true;
 }
 
 void AttackLoop(ComputerTurn& turn) {

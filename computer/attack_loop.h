@@ -24,8 +24,10 @@ bool ShouldAttack(const ComputerTurn& turn);
 
 // One attack of the stage on TargetCountry: the announcement, the battle
 // rounds while ShouldAttack allows and nothing is decided, the pause and
-// the arrows hidden. `outcome` as FightRound leaves it.
-void DoAttack(ComputerTurn& turn, std::int16_t& outcome);
+// the arrows hidden. `outcome` as FightRound leaves it. False when no round
+// was fought: online, the attack notice was not confirmed or the general
+// was taken back by his player before the first round.
+bool DoAttack(ComputerTurn& turn, std::int16_t& outcome);
 
 // Records an attack in AttackHistory and counts the run of repeats: the
 // same pair again raises AttackRepeatCount, another pair or a seventh

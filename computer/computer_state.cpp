@@ -2,6 +2,7 @@
 
 #include "rules/game_link.h"
 #include "rules/pacer.h"
+#include "rules/waits.h"
 
 std::int16_t AttackRepeatCount = 0;
 
@@ -20,6 +21,13 @@ bool LinkCheckFails() {
     const bool stillOurs = IsGeneralSlot(CurrentPlayer) && Players[CurrentPlayer].Kind.Text() == PlayerKindComputer;
     return !GameLinkConnected() || !stillOurs;
 }
+
+bool HandedBack() {
+    return InternetMode == 1 && GameLinkConnected() &&
+           !(IsGeneralSlot(CurrentPlayer) && Players[CurrentPlayer].Kind.Text() == PlayerKindComputer);
+}
+
+void PauseUnlessHandedBack(double seconds) { WaitUntil([] { return HandedBack(); }, seconds); }
 
 void RunPendingEvents() { CurrentPacer().Slice(0.0, true); }
 

@@ -54,6 +54,15 @@ std::int16_t Need(int country);
 // play.
 bool LinkCheckFails();
 
+// Internet play, the link up, and the general on turn taken back by a
+// player meanwhile: what the computer has begun of his turn is finished
+// and told, and nothing more is done for him.
+bool HandedBack();
+
+// The online pause after a battle or a conquest: it lets the others see
+// it, and ends at once when the general has been taken back.
+void PauseUnlessHandedBack(double seconds);
+
 // Lets pending window events run once.
 void RunPendingEvents();
 

@@ -8,6 +8,7 @@
 #include "netplay/transferred_game.h"
 #include "rules/elimination.h"
 #include "rules/fixed_text.h"
+#include "rules/game_link.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
@@ -88,17 +89,17 @@ void ClientDispatch::Attach(ClientGameLink& link) {
 void ClientDispatch::NoteSent(std::string_view message) {
     const std::size_t start = FrameHeaderText.size() + FrameTagLength + FieldEnd.size();
     if (message.size() < start + FrameEnd.size() || !message.starts_with(FrameHeaderText)) return;
-    if (message.substr(FrameHeaderText.size(), FrameTagLength) != "XJ4_SUCC") return;
-    if (!message.ends_with(FrameEnd)) return;
+    const std::string_view tag = message.substr(FrameHeaderText.size(), FrameTagLength);
+    if ((tag != "XJ4_SUCC" && tag != "XJ4_ASSI") || !message.ends_with(FrameEnd)) return;
     constexpr std::size_t Remembered = 16;
-    if (SentConquests.size() == Remembered) SentConquests.pop_front();
-    SentConquests.emplace_back(message.substr(start, message.size() - start - FrameEnd.size()));
+    if (SentNotices.size() == Remembered) SentNotices.pop_front();
+    SentNotices.emplace_back(std::string(tag) + std::string(message.substr(start, message.size() - start - FrameEnd.size())));
 }
 
-bool ClientDispatch::IsOwnConquest(std::string_view payload) {
-    for (auto it = SentConquests.begin(); it != SentConquests.end(); ++it) {
-        if (*it != payload) continue;
-        SentConquests.erase(it);
+bool ClientDispatch::IsOwnEcho(std::string_view tag, std::string_view payload) {
+    for (auto it = SentNotices.begin(); it != SentNotices.end(); ++it) {
+        if (!it->starts_with(tag) || std::string_view(*it).substr(tag.size()) != payload) continue;
+        SentNotices.erase(it);
         return true;
     }
     return false;
@@ -120,7 +121,8 @@ void ClientDispatch::Receive(std::string_view tagView, std::string_view payloadV
         if (tag != move.Tag) continue;
         const auto fields = ReadMoveNotice(tag, payload);
         if (!fields) return Dropped(tag);
-        const bool own = move.Kind == MoveKind::Conquest && IsOwnConquest(payload);
+        const bool own =
+            (move.Kind == MoveKind::Conquest || move.Kind == MoveKind::Assignment) && IsOwnEcho(tag, payload);
         ApplyRemoteMove(*fields, move.Kind, own, Hooks.Windows);
         return;
     }
@@ -178,6 +180,9 @@ void ClientDispatch::Receive(std::string_view tagView, std::string_view payloadV
         if (Hooks.ForwardRanking) Hooks.ForwardRanking(payload);
     } else if (tag == "XJ4_LIST") {
         ShowRoomUserList(payload, Hooks);
+    } else if (tag == "XJ4_RING") {
+        // The host asks whether this program still runs: it does.
+        if (const auto answer = LinkAnswerTo(payload)) ClientSend(*answer);
     } else if (tag == "XJ4_SOKY") {
         if (AllowSurrenders == 0) {
             AllowSurrenders = True;
@@ -187,7 +192,7 @@ void ClientDispatch::Receive(std::string_view tagView, std::string_view payloadV
             LogStatus("Surrenders Are Now Disallowed.", "Host:");
         }
     }
-    // Every other tag ("XJ4_RING" among them) is ignored.
+    // Every other tag is ignored.
 }
 
 NotingGameLink::NotingGameLink(GameLink& inner, ClientDispatch& dispatch) : Inner(inner), Dispatch(dispatch) {

@@ -62,13 +62,13 @@ public:
     void Receive(std::string_view tag, std::string_view payload);
 
     // A message this program sends to the host, so that its relayed echo is
-    // known as its own.
+    // known as its own: its conquests and its assignments.
     void NoteSent(std::string_view message);
 
 private:
-    bool IsOwnConquest(std::string_view payload);
+    bool IsOwnEcho(std::string_view tag, std::string_view payload);
 
-    std::deque<std::string> SentConquests;
+    std::deque<std::string> SentNotices;  // tag and payload
 };
 
 // The program's game link with every sent message noted by a dispatch. It

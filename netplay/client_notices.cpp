@@ -41,13 +41,6 @@ void SaveHostSlot() {
     if (IsHosting != 0) SaveOnlineGame();
 }
 
-// This machine sends the moves of the general on turn: he is its own, or
-// the host's own client plays him as a computer general.
-bool PlacedHere() {
-    if (CurrentPlayer == MyPlayer) return true;
-    return IsHosting != 0 && IsGeneralSlot(CurrentPlayer) && Players[CurrentPlayer].Kind.Text() == PlayerKindComputer;
-}
-
 // Shared by all: the surrendering general's countries and supporters are
 // dealt in country order to the others in play, in turn. Returns the
 // receiver chosen last (0: none).
@@ -161,8 +154,9 @@ void ApplyRemoteMove(const MoveNoticeFields& move, MoveKind kind, bool ownEcho, 
             // The machine that placed them took them from its bank already;
             // every other keeps the bank of the turn right, so a player who
             // drops and comes back, or the computer that plays his turn on,
-            // finds only what is left of it.
-            if (!PlacedHere()) NewArmies = static_cast<std::int16_t>(std::max(0, NewArmies - move.Count));
+            // finds only what is left of it. What the computer placed for a
+            // general before his player came back is not his program's own.
+            if (!ownEcho) NewArmies = static_cast<std::int16_t>(std::max(0, NewArmies - move.Count));
             break;
         case MoveKind::Conquest:
             text = general + (a == b ? " INVADED " : " Conquered ") + CountryName(a) + " Losing" + n + " Armies";

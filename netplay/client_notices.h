@@ -42,7 +42,8 @@ int SetSurrenderTables(int from, int to, const std::function<void()>& afterCount
 void ShowAttackNotice(int target, int source);
 
 // A move notice credited to CurrentPlayer. `ownEcho`: this program sent the
-// notice itself, whose battle rounds have counted its losses already.
+// notice itself, whose battle rounds have counted its losses already, or
+// whose bank gave the armies it assigned.
 void ApplyRemoteMove(const MoveNoticeFields& move, MoveKind kind, bool ownEcho, const ClientNoticeWindows& windows);
 
 // "XJ4_SURR": general `from` (1..8) surrenders to `to` (1..8, or 9 shared

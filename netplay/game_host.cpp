@@ -321,6 +321,7 @@ int GameHost::HostBroadcast(const std::string& text) {
         ++count;
         HostSendTo(text, s);
     }
+    KeepForLogons(text);
     return count;
 }
 

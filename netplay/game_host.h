@@ -91,6 +91,15 @@ inline constexpr double GameTransferSeconds = 3.0;
 // How long the logon may take for step `step` (0: the first after the
 // welcome) by those measures.
 double LogonStepSeconds(int step);
+// A seated player's old link, asked whether his program still runs when his
+// name logs on from another connection, answers within this share of
+// NetTimeout, or is let go; the new logon's answer waits for it meanwhile,
+// well within the time its program waits for one.
+inline constexpr double OldLinkAnswerShare = 0.5;
+// What is relayed while a joiner logs on after he was sent the game is kept
+// for him up to this many characters, and handed to him once his logon
+// ends; a logon that lets more pile up is closed.
+inline constexpr std::size_t KeptForLogonCharacters = 256 * 1024;
 // Connections from one address at most: players behind one home router
 // still fit a whole game of eight generals and a few observers.
 inline constexpr int MaxConnectionsPerAddress = 12;
@@ -193,6 +202,20 @@ private:
         int LogonStep = 0;  // the steps its logon under way has made
         double LogonStepAt = 0;  // when it was accepted or made its last step
         bool Leaving = false;  // to be dropped; not heard any more
+        // Its logon under way was sent the game: what is relayed from then
+        // on is kept for it until the logon ends.
+        bool GameSent = false;
+        std::vector<std::string> KeptForLogon;
+        std::size_t KeptCharacters = 0;
+        // Asked whether its program still runs (LinkQuestion): when, with
+        // which token; -1 when not asked.
+        double AskedAt = -1;
+        std::uint32_t Question = 0;
+        // A logon under a seated player's name, waiting for the answer of
+        // his old link: its payload, and that link with its generation.
+        std::optional<std::string> HeldLogon;
+        int HeldFor = 0;
+        std::uint32_t HeldForGeneration = 0;
     };
     // What is still to be done after a player left a seated general, or
     // after "Wait" when the prompt is due again.
@@ -253,6 +276,27 @@ private:
     void PrivateChat(int id, std::string_view payload);
     bool GeneralChoice(int id, std::string_view payload);
     bool MoveNoticeAllowed(int id, std::string_view tag, std::string_view payload);
+    // A player's return (game_host_returns.cpp). The game a joiner is
+    // sent is saved from the host's own tables.
+    void SaveGameForJoiner();
+    // What a broadcast sends is kept for the logons that were sent the game.
+    void KeepForLogons(const std::string& text);
+    // The logon of `id` ends: what was kept for it goes to it first.
+    void CatchUpLogon(int id);
+    // A logon under the name another connection holds for a seated general
+    // waits for that link's answer: true when it was held.
+    bool HoldLogonForOldLink(int id, std::string_view payload);
+    // A ring from `id`: true when it answered the host's question.
+    bool LinkAnswered(int id, std::string_view payload);
+    // Held logons whose old link answered, went or stayed silent too long
+    // are answered.
+    void AnswerHeldLogons();
+    // The general whose player took him under `name` and who is still in
+    // play: that name is his player's for the rest of the game. 0: none.
+    int GeneralOfPlayerName(const std::string& name) const;
+    // A connection under the name of general `g`'s player that does not take
+    // `g` holds a name that is not its own: false, and it is let go.
+    bool TakesOwnGeneral(int id, int g);
     void Refused(int id, std::string_view tag, const std::string& why);
     // The player of general `g` has gone (logged on or still logging on):
     // the general is the computer's at once, everybody is told, and the
@@ -285,6 +329,7 @@ private:
     // How often each general's player has left: what follows one leave is
     // moot once he has come back and left again.
     std::array<int, MaxGenerals + 1> Leaves{};
+    std::uint32_t Questions = 0;  // the last token of a LinkQuestion
     std::optional<ShownWindow> Shown;
     bool RunningFollowUps = false;
     std::unique_ptr<QTimer> FollowUpTimer;

@@ -168,6 +168,7 @@ void GameHost::Abort(int id) {
 }
 
 void GameHost::SweepConnections() {
+    AnswerHeldLogons();
     DropStalledLogons();
     FlushNotes();
     const double now = CurrentPacer().Now();

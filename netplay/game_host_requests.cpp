@@ -41,6 +41,9 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
             Note("Logon Refused: " + SlotName(id) + " Is Already Logged On.", Peer(id));
             return;
         }
+        // A logon waiting for an old link's answer is answered with it.
+        if (Watch[static_cast<std::size_t>(id)].HeldLogon) return;
+        if (HoldLogonForOldLink(id, payload)) return;
         HostHandleLogon(payload, id);
         Confirm(id);
     } else if (tag == "XJ4_TEXT") {
@@ -52,16 +55,21 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
         if (joining) HostSendTo(FrameMessage("XJ4_WHON", "Current Users Are..." + BuildUserList()), id);
     } else if (tag == "XJ4_RES2") {
         if (!joining) return;
-        if (Hooks.SaveOnlineGame) {
-            Hooks.SaveOnlineGame();
-        } else {
-            ::SaveOnlineGame();
-        }
+        SaveGameForJoiner();
         LogonStepMade(id, tag);
         Confirm(id);
     } else if (tag == "XJ4_REST") {
         if (!joining) return;
         LogonStepMade(id, tag);
+        // The game as it stands now; what is relayed after it is kept for
+        // a joiner until his logon ends.
+        SaveGameForJoiner();
+        if (state == SlotLoggingOn) {
+            ConnectionWatch& watch = Watch[static_cast<std::size_t>(id)];
+            watch.GameSent = true;
+            watch.KeptForLogon.clear();
+            watch.KeptCharacters = 0;
+        }
         HostSendSavedGame(id);
     } else if (tag == "XJ4_IDEA") {
         if (!joining || !GeneralChoice(id, payload)) return;
@@ -69,8 +77,9 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
         Confirm(id);
     } else if (tag == "XJ4_PSTA") {
         // Once, to end the logon: each answer goes to every player.
-        if (state != SlotLoggingOn) return;
+        if (state != SlotLoggingOn || !TakesOwnGeneral(id, SlotOf(id).PlayerSlot)) return;
         SlotOf(id).State = SlotLoggedOn;
+        CatchUpLogon(id);
         HostSendPlayerIndex(id);
         Confirm(id);
     } else if (tag == "XJ4_PASI" || tag == "XJ4_PASS") {
@@ -104,7 +113,9 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
         // answer the own client's sends.
         if (IsOwnClient(id)) AckReceived = -1;
     } else if (tag == "XJ4_RING") {
-        // An echo for players only: before logon it would answer anyone.
+        // The answer to the host's question goes no further; any other is
+        // an echo for players only: before logon it would answer anyone.
+        if (LinkAnswered(id, payload)) return;
         if (loggedOn) HostSendTo(FrameMessage("XJ4_RING", payload), id);
     }
 }
@@ -143,6 +154,11 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
         return false;
     }
     const int n = choice->General;
+    // The name of a general's player takes that general or nothing.
+    if (SlotOf(id).PlayerSlot == 0 && !TakesOwnGeneral(id, n)) {
+        Note("General Choice Refused: " + std::to_string(n) + ".", Peer(id));
+        return false;
+    }
     bool allowed = n == 9;
     if (n == 1) {
         // General 1 is the host's own, taken by its own client link.
@@ -170,6 +186,10 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
     // A seat whose choice no client could read would have two players.
     const std::string relay = RelayedGeneralChoice(named);
     if (!FitsEveryClient(id, relay, "General Choice")) return false;
+    // His own choice and join are no news to a joiner sent the game.
+    bool& gameSent = Watch[static_cast<std::size_t>(id)].GameSent;
+    const bool sent = gameSent;
+    gameSent = false;
     if (n != 9) HostBroadcast(relay);
     SlotOf(id).PlayerSlot = static_cast<std::int16_t>(n);
     if (n != 9) RecordGeneralChoice(n, SlotOf(id).UserName.Text());
@@ -177,6 +197,7 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
     Note("User " + SlotName(id) + " Logged Onto System. ", prefix);
     Note(DescribeClientVersion(named), prefix);
     AnnounceJoin(id);
+    gameSent = sent;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "netplay/game_links.h"
 
+#include <QTimer>
+
 #include "netplay/link_sends.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
@@ -30,7 +32,9 @@ void ClientGameLink::DisconnectSession(const std::string& prompt) {
     ResetClientLink(Client);
 }
 
-GameHostLink::GameHostLink(TcpServerControl& server) : Server(server) {
+GameHostLink::GameHostLink(TcpServerControl& server) : Server(server), HeldChatTimer(std::make_unique<QTimer>()) {
+    HeldChatTimer->setInterval(HeldChatMilliseconds);
+    QObject::connect(HeldChatTimer.get(), &QTimer::timeout, [this] { HandOverHeldChat(); });
     Server.OnDataIn = [this](int id, const std::string& text) {
         if (AdmitPiece && !AdmitPiece(id, text.size())) return;
         ReceiveOnGameHost(Server, id, text, {Dispatch, [this](int slot) { ClearSlot(slot); }, Note, Discarded});
@@ -67,19 +71,38 @@ void GameHostLink::HostSendTo(const std::string& text, int id) {
     }
 }
 
+bool GameHostLink::ChatMayGo(int id, const Waiting& waiting) const {
+    return waiting.Backlog.empty() && Server.Undelivered(id) < ChatOnTheWayCharacters;
+}
+
 void GameHostLink::SendChat(const std::string& text, int id) {
     if (id < 1 || id > MaxConnections || !Server.Connected(id)) return;
     Waiting& waiting = Queued[static_cast<std::size_t>(id)];
     HandOver(id);
-    const std::size_t queued = Server.Unsent(id) + waiting.Backlog.size();
-    if (waiting.Chat.empty() && queued + text.size() <= ChatQueueCharacters) {
+    if (waiting.Chat.empty() && ChatMayGo(id, waiting)) {
         HostSendTo(text, id);
     } else if (waiting.ChatCharacters + text.size() <= HeldChatCharacters) {
         waiting.Chat.push_back(text);
         waiting.ChatCharacters += text.size();
+        if (!HeldChatTimer->isActive()) HeldChatTimer->start();
     } else if (ChatDropped) {
         ChatDropped(id);
     }
+}
+
+void GameHostLink::HandOverHeldChat() {
+    bool held = false;
+    for (int id = 1; id <= MaxConnections; ++id) {
+        Waiting& waiting = Queued[static_cast<std::size_t>(id)];
+        if (waiting.Chat.empty()) continue;
+        if (!Server.Connected(id)) {
+            waiting = Waiting{};
+            continue;
+        }
+        HandOver(id);
+        held = held || !waiting.Chat.empty();
+    }
+    if (!held) HeldChatTimer->stop();
 }
 
 void GameHostLink::HandOver(int id) {
@@ -93,8 +116,7 @@ void GameHostLink::HandOver(int id) {
         std::size_t taken = 0;
         if (::HostSendTo(Server, backlog, id, &taken) == HostSendOutcome::Full) waiting.Backlog = backlog.substr(taken);
     }
-    while (!waiting.Chat.empty() && waiting.Backlog.empty() &&
-           Server.Unsent(id) + waiting.Chat.front().size() <= ChatQueueCharacters) {
+    while (!waiting.Chat.empty() && ChatMayGo(id, waiting)) {
         const std::string line = std::move(waiting.Chat.front());
         waiting.Chat.pop_front();
         waiting.ChatCharacters -= line.size();

@@ -2,6 +2,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,8 @@
 #include "platform/tcp_control.h"
 #include "rules/game_link.h"
 #include "rules/internet_state.h"
+
+class QTimer;
 
 // The player's game link: the real GameLink of the rules, on a TCP client.
 // Its receiver sets AckReceived for every "XJ4_CONF" and hands every other
@@ -31,13 +34,19 @@ private:
     TcpClientControl& Client;
 };
 
-// A reader whose queue holds this much unsent output gets no more relayed
-// chat at once: what others say waits for him, up to HeldChatCharacters,
-// and what passes that is not relayed to him. So however many others chat
-// at once, what their chat makes the host queue for one reader stays far
-// below the queue's cap, and he is never dropped for it.
-inline constexpr std::size_t ChatQueueCharacters = 64 * 1024;
+// Game messages go to a reader before any chat queued for him: chat is
+// handed to his connection only while less than this much output is on
+// its way to him, so a game message waits behind at most that and one chat
+// line, however slow his line. The rest of what others say waits for him,
+// up to HeldChatCharacters, and what passes that is not relayed to him. So
+// however many others chat at once, what their chat makes the host queue
+// for one reader stays far below the queue's cap, and he is never dropped
+// for it.
+inline constexpr std::size_t ChatOnTheWayCharacters = 4 * 1024;
 inline constexpr std::size_t HeldChatCharacters = 128 * 1024;
+// How often chat held back is looked at again while the reader's line
+// takes what is on its way.
+inline constexpr int HeldChatMilliseconds = 20;
 
 // The game host's side: one receiver per connection of the server, and the
 // send to one connection, which never waits: each connection queues what
@@ -52,8 +61,9 @@ public:
     // long as it must: it is handed over as the client reads.
     void HostSendTo(const std::string& text, int id);
     // What others say (chat, a thinking notice): sent at once to a reader
-    // whose queue is shallow, else held back and sent in order as he reads;
-    // what passes HeldChatCharacters is not relayed to him (ChatDropped).
+    // with little on its way to him, else held back behind every game
+    // message and sent in order as he reads; what passes
+    // HeldChatCharacters is not relayed to him (ChatDropped).
     void SendChat(const std::string& text, int id);
     // A connection opened or closed on `id`: nothing it left unterminated
     // may reach the next connection on that id.
@@ -92,12 +102,17 @@ private:
     };
     // Hands what waits for `id` to the control as far as it goes.
     void HandOver(int id);
+    // Held chat is handed over as the readers' lines take what is on its
+    // way; the timer runs while some is held.
+    void HandOverHeldChat();
+    bool ChatMayGo(int id, const Waiting& waiting) const;
     bool Own(int id) const { return IsOwnClient && IsOwnClient(id); }
     void ClearSlot(int id);
     TcpServerControl& Server;
     // When output of each connection last went out, or began to wait.
     std::array<double, MaxConnections + 1> LastOutput{};
     std::array<Waiting, MaxConnections + 1> Queued{};
+    std::unique_ptr<QTimer> HeldChatTimer;
 };
 
 // Sets the client's remote host and lets events run until the look-up has

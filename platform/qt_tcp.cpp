@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include <netinet/in.h>
+#include <linux/sockios.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include "platform/game_text.h"
@@ -296,6 +298,20 @@ TcpSendResult QtTcpServer::Send(int id, const std::string& piece) {
 std::size_t QtTcpServer::Unsent(int id) const {
     const QTcpSocket* socket = SocketOf(id);
     return socket == nullptr ? 0 : static_cast<std::size_t>(socket->bytesToWrite());
+}
+
+std::size_t QtTcpServer::Undelivered(int id) const {
+    const QTcpSocket* socket = SocketOf(id);
+    if (socket == nullptr) return 0;
+    std::size_t inSystem = 0;
+#if defined(SIOCOUTQ)
+    // What the system holds for the peer and the peer has not acknowledged.
+    int queued = 0;
+    const auto descriptor = socket->socketDescriptor();
+    if (descriptor >= 0 && ::ioctl(static_cast<int>(descriptor), SIOCOUTQ, &queued) == 0 && queued > 0)
+        inSystem = static_cast<std::size_t>(queued);
+#endif
+    return static_cast<std::size_t>(socket->bytesToWrite()) + inSystem;
 }
 
 std::string QtTcpServer::RemoteHost(int id) const {

@@ -77,6 +77,7 @@ public:
     void SetKeepAlive(bool on) override;
     void SetKeepAliveSeconds(int seconds) override;
     std::size_t Unsent(int id) const override;
+    std::size_t Undelivered(int id) const override;
 
 private:
     struct Connection {

@@ -76,6 +76,9 @@ public:
     // Characters taken for connection `id` that have not gone out to the
     // network yet (the peer reads slowly, or not at all).
     virtual std::size_t Unsent(int /*id*/) const { return 0; }
+    // Characters taken for connection `id` that its peer has not received
+    // yet: those unsent and those on their way, not acknowledged.
+    virtual std::size_t Undelivered(int id) const { return Unsent(id); }
 
     std::function<void(int, int, const std::string&)> OnConnected;  // id, status, description
     std::function<void(int, const std::string&)> OnDataIn;  // id, text

@@ -170,6 +170,29 @@ std::string RelayedGeneralChoice(std::string_view payload) {
 
 std::string SurrendersToggle() { return Message("XJ4_SOKY", {" "}); }
 
+namespace {
+constexpr std::string_view LinkQuestionWords = "Are You There?";
+constexpr std::string_view LinkAnswerWords = "Here.";
+}  // namespace
+
+std::string LinkQuestion(std::uint32_t token) {
+    return Message("XJ4_RING", {std::string(LinkQuestionWords), std::to_string(token)});
+}
+
+std::optional<std::string> LinkAnswerTo(std::string_view ringPayload) {
+    const auto f = ExactFields(ringPayload, 2);
+    const std::string& token = f ? (*f)[1] : std::string();
+    if (!f || (*f)[0] != LinkQuestionWords || token.empty() || token.size() > 10 ||
+        token.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return Message("XJ4_RING", {std::string(LinkAnswerWords), (*f)[1]});
+}
+
+bool AnswersLinkQuestion(std::string_view ringPayload, std::uint32_t token) {
+    return ringPayload == std::string(LinkAnswerWords) + std::string(FieldEnd) + std::to_string(token) +
+                              std::string(FieldEnd);
+}
+
 std::string VersionRefusal(std::string_view peerHeader) {
     std::string text(peerHeader);
     text += "XJ4_TEXT";

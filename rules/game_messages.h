@@ -84,6 +84,17 @@ std::string RelayedMessage(std::string_view tag, std::string_view payload);
 std::string RelayedGeneralChoice(std::string_view payload);
 std::string SurrendersToggle();
 
+// The game host asks whether a player's program still runs on its link, on
+// "XJ4_RING" with a token of the host's; the program answers at once with
+// LinkAnswerTo the question's payload, also a ring, which the host takes
+// as the answer and echoes to nobody. A ring that asks nothing is
+// answered by no program, so no two rings ever bounce between them.
+std::string LinkQuestion(std::uint32_t token);
+// The answer to a ring's payload: nothing unless it is the host's question.
+std::optional<std::string> LinkAnswerTo(std::string_view ringPayload);
+// Whether a ring's payload answers the question of `token`.
+bool AnswersLinkQuestion(std::string_view ringPayload, std::uint32_t token);
+
 // The version refusal, framed with an older peer's own header.
 std::string VersionRefusal(std::string_view peerHeader);
 

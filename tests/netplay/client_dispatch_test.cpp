@@ -442,18 +442,30 @@ void SeatAs(const ReceivingMachine& machine) {
 
 // The bank of the turn goes down wherever the armies were not placed, so
 // the host's copy, which a dropped player gets back or the computer plays
-// on, holds only what is left.
+// on, holds only what is left. The machine that sent the assignment took
+// them from its bank already, whoever plays the general there now: the
+// computer's placement echoed after the general's player came back to the
+// host's program is the host's own, and on the player's program it is not.
 TEST_F(ClientDispatchTest, AnAssignmentLowersTheBankOnlyWhereItWasNotMade) {
     Enter(2, "Bravo");
     CurrentPlayer = 2;
+    FakeGameLink inner;
     for (const ReceivingMachine& machine : ReceivingMachines) {
-        SCOPED_TRACE(machine.Where);
-        SeatAs(machine);
-        NewArmies = 10;
-        Receive("XJ4_ASSI", " 12~! 0~! 3~! 0~! 2~!");
-        EXPECT_EQ(NewArmies, machine.MadeThere ? 10 : 8);
-        EXPECT_EQ(Countries[12].Armies, 3);
+        for (const bool sentThere : {true, false}) {
+            SCOPED_TRACE(std::string(machine.Where) + (sentThere ? ", sent there" : ", sent elsewhere"));
+            SeatAs(machine);
+            NewArmies = 10;
+            const std::string notice = MoveNotice("XJ4_ASSI", 12, 0, 3, 0, 2);
+            if (sentThere && machine.MadeThere) {
+                NotingGameLink link(inner, Dispatch);
+                ClientSend(notice);
+            }
+            Receive("XJ4_ASSI", " 12~! 0~! 3~! 0~! 2~!");
+            EXPECT_EQ(NewArmies, sentThere && machine.MadeThere ? 10 : 8);
+            EXPECT_EQ(Countries[12].Armies, 3);
+        }
     }
+    InstallGameLink(nullptr);
     // Never below nothing.
     SeatAs(ReceivingMachines[0]);
     NewArmies = 1;

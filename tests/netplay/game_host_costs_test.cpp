@@ -87,8 +87,8 @@ TEST_F(GameHostCosts, GameRequestsFromManyAddressesWriteTheGameOncePerChange) {
         for (RawClient* o : observers) o->Send(requests);
         for (RawClient* o : observers) ASSERT_TRUE(o->WaitConfirms(change * asks)) << o->Count("XJ4_CONF");
         EXPECT_EQ(writes.Count(), change) << ::testing::PrintToString(Log.Lines);
-        // The game moves on.
-        ++Countries[14].Armies;
+        // The game moves on, on the host's tables.
+        Host->Tables.Run([] { ++Countries[14].Armies; });
     }
     for (RawClient* o : observers) EXPECT_EQ(o->Socket.state(), QAbstractSocket::ConnectedState);
 }

@@ -60,6 +60,7 @@ public:
         QObject::connect(&Socket, &QTcpSocket::readyRead, [this] {
             const QByteArray bytes = Socket.readAll();
             Received.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            AnswerLinkQuestions();
         });
         if (!from.empty()) Socket.bind(QHostAddress(QString::fromStdString(from)));
         Socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
@@ -90,9 +91,28 @@ public:
     bool WaitConfirms(int n) {
         return QTest::qWaitFor([&] { return Count("XJ4_CONF") >= n; }, kWaitMs);
     }
-    void Clear() { Received.clear(); }
+    void Clear() {
+        Received.clear();
+        Answered = 0;
+    }
+    // The host's question whether the program still runs, answered as an
+    // honest program answers it, unless the client plays one that hangs.
+    void AnswerLinkQuestions() {
+        std::size_t at = Received.find("XJ4_RING~!", Answered);
+        for (; at != std::string::npos; at = Received.find("XJ4_RING~!", at + 1)) {
+            const std::size_t end = Received.find("~@~@", at);
+            if (end == std::string::npos) return;
+            Answered = end;
+            const auto answer = LinkAnswerTo(Received.substr(at + 10, end - at - 10));
+            if (answer && AnswersQuestions) Send(*answer);
+        }
+    }
     QTcpSocket Socket;
     std::string Received;
+    bool AnswersQuestions = true;
+
+private:
+    std::size_t Answered = 0;
 };
 
 // Logon, general choice and status query of a raw client, each waited for;

@@ -151,7 +151,7 @@ TEST_F(GameHostGuard, ObserversChatBurstsNeverCostAReaderHisLinkNorAGameNotice) 
         QTest::qWait(5);
     }
     ASSERT_TRUE(answered());
-    EXPECT_LE(deepest, ChatQueueCharacters + LongestLinkMessage);
+    EXPECT_LE(deepest, ChatOnTheWayCharacters + LongestLinkMessage);
     // Ann plays on: her moves reach everybody, the host's own client too.
     const int moves = 20;
     for (int i = 0; i < moves; ++i) {
