@@ -58,6 +58,17 @@ public:
             return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
         }
     }
+    // Takes at most `most` characters of what has arrived, as a slow line
+    // hands them over.
+    void ReadAtMost(std::size_t most) {
+        char chunk[4096];
+        while (most > 0) {
+            const ssize_t n = ::recv(Socket, chunk, std::min(sizeof chunk, most), 0);
+            if (n <= 0) return;
+            Received.append(chunk, static_cast<std::size_t>(n));
+            most -= static_cast<std::size_t>(n);
+        }
+    }
     int Confirms() const {
         int n = 0;
         for (std::size_t at = Received.find("XJ4_CONF"); at != std::string::npos; at = Received.find("XJ4_CONF", at + 1)) ++n;
@@ -169,6 +180,74 @@ TEST_F(GameHostGuard, ObserversChatBurstsNeverCostAReaderHisLinkNorAGameNotice) 
     for (int id : {1, 2}) EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(id)].State, SlotLoggedOn);
     for (const std::string& line : Log.Lines) EXPECT_EQ(line.find("Connection Closed"), std::string::npos) << line;
     for (RawClient* o : observers) EXPECT_EQ(o->Socket.state(), QAbstractSocket::ConnectedState);
+}
+
+// A seated player on a slow line (8 kB a second) while ten observers chat
+// within their allowance: his confirmations and the relays of his moves
+// come behind a few kilobytes of chat at most, never behind all the chat
+// queued for him; chat is what gives way, and nobody loses his link.
+TEST_F(GameHostGuard, GameMessagesGoToASlowReaderBeforeTheChatQueuedForHim) {
+    NetTimeout = 30;
+    SetUpSmallBoard();
+    OwnId = 1;
+    RawClient& own = Connect(1);
+    LogOn(own, "hostman", 1);
+    PlainClient ann(Server->LocalPort());
+    ASSERT_TRUE(ann.Connected);
+    ann.Send(LogOnRequest("ann"));
+    ASSERT_TRUE(ann.WaitConfirms(2));
+    ann.Send(GeneralChoiceNotice(2, "ann", "XJV 5.00") + PlayerStatusQuery("ann"));
+    ASSERT_TRUE(ann.WaitConfirms(4));
+    std::vector<RawClient*> observers;
+    for (int i = 0; i < 10; ++i)
+        observers.push_back(&Observer(3 + i, "watcher" + std::to_string(i), "127.0.0." + std::to_string(10 + i)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ConnectionSlots[12].State == SlotLoggedOn; }, kWaitMs));
+
+    // From here on her line takes 8 kB a second, and each observer says a
+    // line of a thousand characters every 300 ms.
+    constexpr double LineRate = 8 * 1024;
+    const std::string line = ChatTextMessage(std::string(1000, 'c'));
+    QElapsedTimer clock;
+    clock.start();
+    std::size_t taken = 0;
+    std::vector<qint64> nextLine(observers.size(), 0);
+    const auto runFor = [&](const std::function<bool()>& done, qint64 ms) {
+        const qint64 until = clock.elapsed() + ms;
+        while (!done() && clock.elapsed() < until) {
+            for (std::size_t i = 0; i < observers.size(); ++i) {
+                if (clock.elapsed() < nextLine[i]) continue;
+                observers[i]->Send(line);
+                nextLine[i] = clock.elapsed() + 300;
+            }
+            const auto due = static_cast<std::size_t>(LineRate * static_cast<double>(clock.elapsed()) / 1000.0);
+            const std::size_t before = ann.Received.size();
+            if (due > taken) ann.ReadAtMost(due - taken);
+            taken += ann.Received.size() - before;
+            QTest::qWait(10);
+        }
+        return done();
+    };
+    runFor([] { return false; }, 3000);
+    // Her moves, each waited for: how much chat came before its confirmation.
+    std::size_t mostChatAhead = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t mark = ann.Received.size();
+        const int confirmed = ann.Confirms();
+        ann.Send(i % 2 == 0 ? MoveNotice("XJ4_TRAN", 13, 14, 6, 19, 1) : MoveNotice("XJ4_TRAN", 14, 13, 20, 5, 1));
+        ASSERT_TRUE(runFor([&] { return ann.Confirms() > confirmed; }, 60000)) << ::testing::PrintToString(Log.Lines);
+        const std::string since = ann.Received.substr(mark);
+        const std::size_t relay = since.find("XJ4_TRAN");
+        ASSERT_NE(relay, std::string::npos);
+        std::size_t chat = 0;
+        for (std::size_t at = since.find("XJ4_TEXT"); at != std::string::npos && at < relay; at = since.find("XJ4_TEXT", at + 1))
+            chat += line.size();
+        mostChatAhead = std::max(mostChatAhead, chat);
+    }
+    EXPECT_LE(mostChatAhead, 24u * 1024) << "of chat before a game message";
+    EXPECT_NE(ann.Received.find("XJ4_TEXT"), std::string::npos) << "some chat reaches her";
+    EXPECT_EQ(ConnectionSlots[2].State, SlotLoggedOn);
+    for (RawClient* o : observers) EXPECT_EQ(o->Socket.state(), QAbstractSocket::ConnectedState);
+    for (const std::string& l : Log.Lines) EXPECT_EQ(l.find("Connection Closed"), std::string::npos) << l;
 }
 
 TEST_F(GameHostGuard, AConnectionThatNeverLogsOnIsClosedAfterTheTimeOut) {

@@ -1,0 +1,169 @@
+// A player who comes back: the game he is sent is the host's, what is
+// relayed while he logs on reaches him, a hung program of his does not keep
+// him out under his own name, and nobody else takes that name meanwhile.
+// Real TCP on loopback, scripted clients from addresses of their own.
+#include <span>
+
+#include "game_host_fixture.h"
+#include "rules/saved_game_records.h"
+
+namespace host_test {
+namespace {
+
+class GameHostReturns : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        SeatOwnClientTwoPlayersAndObserver();
+        for (RawClient* c : {Own, Ann, Bob, Eve}) c->Clear();
+    }
+    // The connection id of `c` at the host.
+    int IdOf(const RawClient& c) const {
+        for (int s = 1; s <= MaxConnections; ++s)
+            if (Server->Connected(s) && Server->RemotePort(s) == c.Socket.localPort()) return s;
+        return 0;
+    }
+    bool WaitGone(RawClient& c) {
+        return QTest::qWaitFor([&] { return c.Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs);
+    }
+    // Bob's line goes; the host gives his general to the computer.
+    void BobLeaves() {
+        Bob->Socket.abort();
+        ASSERT_TRUE(QTest::qWaitFor([] { return Players[3].Kind.Trimmed() == "c"; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_LOGW|bob Has Left The Game.") == 1; }, kWaitMs));
+    }
+    // A logon, answered: the reply, after which its confirmations came.
+    static std::string LogOnAnswer(RawClient& c, const std::string& name) {
+        c.Send(LogOnRequest(name));
+        if (!c.WaitConfirms(1)) return "no confirmation";
+        const std::vector<std::string> messages = c.Messages();
+        return messages.empty() ? std::string() : messages.front();
+    }
+};
+
+// Bob's program hangs with its link open: nothing it is sent is answered.
+// He logs on again under his name from another network; the host asks the
+// old link whether its program still runs, and lets it go when it stays
+// silent past half the time-out, like any leave; the new logon is answered
+// then, gets his general and plays on. An honest live program answers, and
+// the second logon under his name is refused as before.
+TEST_F(GameHostReturns, AHungProgramsLinkIsLetGoAndHisNewLogonTakesHisGeneral) {
+    CurrentPlayer = 3;
+    for (const bool hung : {false, true}) {
+        SCOPED_TRACE(hung ? "hung" : "alive");
+        Bob->AnswersQuestions = !hung;
+        RawClient& again = Connect(5, "127.0.0.5");
+        again.Send(LogOnRequest("bob"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Bob->Count("XJ4_RING|Are You There?~!") == 1; }, kWaitMs));
+        if (!hung) {
+            ASSERT_TRUE(again.WaitConfirms(1));
+            EXPECT_EQ(again.Messages().front(), "XJ4_CNCT|Sorry, Your User Name Is Already Being Used In This Game.");
+            EXPECT_EQ(ConnectionSlots[3].State, SlotLoggedOn);
+            EXPECT_EQ(ConnectionSlots[3].PlayerSlot, 3);
+            again.Socket.abort();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(5); }, kWaitMs));
+            Bob->Clear();
+            continue;
+        }
+        // Nothing is answered before the old link has had its time.
+        QTest::qWait(300);
+        EXPECT_TRUE(again.Messages().empty()) << again.Received;
+        EXPECT_EQ(Bob->Socket.state(), QAbstractSocket::ConnectedState);
+        Pacer.Clock += 0.5 * NetTimeout + 1;
+        ASSERT_TRUE(again.WaitConfirms(2)) << ::testing::PrintToString(Log.Lines);
+        EXPECT_EQ(again.Messages().front(), "XJ4_CNCT|Welcome, bob.");
+        EXPECT_TRUE(WaitGone(*Bob));
+        EXPECT_TRUE(WaitLogged("Host: 127.0.0.1 Did Not Answer. Connection Closed. "));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_LOGW|bob Has Left The Game. [Now Computer 3]") == 1; },
+                                    kWaitMs));
+        EXPECT_EQ(Players[3].Kind.Trimmed(), "c");
+        again.Send(GeneralChoiceNotice(3, "bob", "XJV 5.00") + PlayerStatusQuery("bob"));
+        ASSERT_TRUE(again.WaitConfirms(4)) << ::testing::PrintToString(Log.Lines);
+        EXPECT_EQ(ConnectionSlots[5].State, SlotLoggedOn);
+        EXPECT_EQ(ConnectionSlots[5].PlayerSlot, 3);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_IDEA|3~!bob~!") == 1; }, kWaitMs));
+    }
+}
+
+// Bob's line goes. A stranger under his name may log on (nobody can tell
+// him from bob) but takes nothing else than bob's general: watching, another
+// general, or no choice at all, closes him, and bob's own program gets his
+// general back. Another name watches as ever.
+TEST_F(GameHostReturns, ADroppedPlayersNameTakesHisGeneralOrNothing) {
+    BobLeaves();
+    const std::vector<std::pair<std::string, std::string>> strangers = {
+        {"watching", GeneralChoiceNotice(9, "bob", "XJV 5.00")},
+        {"another general", GeneralChoiceNotice(4, "bob", "XJV 5.00")},
+        {"no choice", PlayerStatusQuery("bob")},
+    };
+    for (const auto& [what, step] : strangers) {
+        SCOPED_TRACE(what);
+        Pacer.Clock += 1.0;
+        RawClient& stranger = Connect(3, "127.0.0.9");
+        ASSERT_EQ(LogOnAnswer(stranger, "bob"), "XJ4_CNCT|Welcome, bob.");
+        stranger.Send(step);
+        EXPECT_TRUE(WaitGone(stranger));
+        EXPECT_EQ(stranger.Count("XJ4_CONF"), 2) << stranger.Received;
+        EXPECT_TRUE(WaitLogged("Host: 127.0.0.9 The Name bob Is General 3's Player's. Connection Closed. "));
+        EXPECT_EQ(Players[3].Kind.Trimmed(), "c");
+        EXPECT_EQ(Eve->Count("XJ4_LOGW|bob Has Joined"), 0) << Eve->Received;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(3); }, kWaitMs));
+    }
+    RawClient& bob = Connect(3, "127.0.0.3");
+    ASSERT_TRUE(LogOnRaw(bob, "bob", 3)) << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(ConnectionSlots[3].PlayerSlot, 3);
+    RawClient& carl = Connect(5, "127.0.0.9");
+    EXPECT_TRUE(LogOnRaw(carl, "carl", 9));
+}
+
+// The game a joiner is sent is the one the host relayed, whatever the
+// host's own client holds; what is relayed after it reaches him, in order,
+// once his logon ends, before his status.
+TEST_F(GameHostReturns, AJoinerGetsTheHostsGameAndWhatCameAfterIt) {
+    // The program's own save, of a game the load would take.
+    Host->Hooks.SaveOnlineGame = nullptr;
+    InternetMode = 1;
+    for (int g = 1; g <= MaxGenerals; ++g) Players[g].Photo = Players[g].Flag = static_cast<std::int16_t>(g);
+    Difficulty = 1;
+    SetUpSmallBoard();
+    for (int c = 1; c <= MaxCountries; ++c) Countries[c].Ideology = 1;
+    Host->Tables.TakeFromGame();
+    // The own client fights a battle it has not told yet.
+    Countries[12].Owner = 2;
+    Countries[12].Armies = 0;
+    BobLeaves();
+    RawClient& bob = Connect(3, "127.0.0.3");
+    bob.Send(LogOnRequest("bob") + SaveForTransferRequest() + GameTransferRequest("bob"));
+    ASSERT_TRUE(bob.WaitConfirms(4));
+    std::string bytes;
+    for (const std::string& m : bob.Messages())
+        if (m.rfind("XJ4_REST|", 0) == 0) bytes = m.substr(9);
+    SavedGame game;
+    std::string fault;
+    ASSERT_TRUE(UnpackSavedGame(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), game, fault))
+        << fault << " in " << bytes.size() << " bytes; " << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(game.Countries[12].Owner, 5);
+    EXPECT_EQ(game.Countries[12].Armies, 3);
+    EXPECT_EQ(game.NewArmies, 10);
+
+    // Ann places armies while he chooses; they come before his status.
+    bob.Clear();
+    bob.Send(GeneralChoiceNotice(3, "bob", "XJV 5.00"));
+    ASSERT_TRUE(bob.WaitConfirms(1));
+    Ann->Send(MoveNotice("XJ4_ASSI", 14, 0, 24, 0, 4));
+    ASSERT_TRUE(Ann->WaitConfirms(1)) << ::testing::PrintToString(Log.Lines);
+    bob.Send(PlayerStatusQuery("bob"));
+    ASSERT_TRUE(bob.WaitConfirms(2));
+    const std::vector<std::string> messages = bob.Messages();
+    ASSERT_GE(messages.size(), 3u);
+    EXPECT_EQ(messages[0], "XJ4_CONF|");
+    EXPECT_EQ(messages[1], "XJ4_ASSI| 14~! 0~! 24~! 0~! 4~!");
+    EXPECT_EQ(messages[2].rfind("XJ4_PSTA|", 0), 0u) << messages[2];
+    // Once in, what is relayed reaches him at once, as everybody.
+    bob.Clear();
+    Ann->Send(MoveNotice("XJ4_ASSI", 13, 0, 6, 0, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bob.Count("XJ4_ASSI| 13~!") == 1; }, kWaitMs));
+}
+
+}  // namespace
+}  // namespace host_test
