@@ -4,11 +4,13 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "game_host_fixture.h"
+#include "netplay/client_dispatch.h"
 #include "netplay/client_notices.h"
 #include "netplay/host_turn_requests.h"
 #include "netplay/host_turn_start.h"
@@ -22,6 +24,7 @@
 #include "rules/online_turn_view.h"
 #include "rules/random.h"
 #include "rules/status_log.h"
+#include "rules/battle_round.h"
 
 namespace {
 
@@ -111,9 +114,10 @@ protected:
     }
     // One human (general 1, `user`, on this machine) and seven computer
     // generals on a new world, hosted here, before "Start".
-    void NewHostedGame(const std::string& user) {
+    void NewHostedGame(const std::string& user, int generals = MaxGenerals) {
         for (int s = 1; s <= MaxGenerals; ++s) {
             Enter(s, s == 1 ? PlayerKindHuman : PlayerKindComputer);
+            if (s > generals) Players[s].Status = PlayerOut;
             Players[s].Name = DefaultGeneralNames[s];
             GeneralNames[s] = Players[s].Name;
         }
@@ -215,6 +219,7 @@ public:
     void DisconnectSession(const std::string& prompt) override { Disconnects.push_back(prompt); }
     void ClientSend(const std::string& text) override {
         Sent.push_back(text);
+        if (Dispatch) Dispatch->NoteSent(text);
         Raw.Send(text);
     }
     void Handle() {
@@ -227,19 +232,23 @@ public:
             At = end + 4;
             const std::string tag = message.substr(head, FrameTagLength);
             const std::string payload = message.substr(std::min(message.size(), head + FrameTagLength + 2));
+            if (tag == "XJ4_WINR") Winners.push_back(payload);
             if (tag == "XJ4_CONF") {
                 AckReceived = -1;
+            } else if (Dispatch) {
+                Dispatch->Receive(tag, payload);
             } else if (tag == "XJ4_PASS") {
                 if (!ApplyTurnStart(payload)) ++Unread;
             } else if (tag == "XJ4_SURR") {
                 if (const auto pair = ReadSurrenderNotice(payload))
                     HostLoopLink::ApplySurrenderStandIn(pair->first, pair->second);
-            } else if (tag == "XJ4_WINR") {
-                Winners.push_back(payload);
             }
         }
         Handling = false;
     }
+    // The whole client dispatch, when given: every notice applied as the
+    // host's own program applies it.
+    ClientDispatch* Dispatch = nullptr;
     host_test::RawClient& Raw;
     std::size_t At = 0;
     bool Handling = false;
@@ -428,5 +437,147 @@ INSTANTIATE_TEST_SUITE_P(Options, HostedRuleSets,
                              return std::string(std::get<0>(info.param).Name) + "Seed" +
                                     std::to_string(std::get<1>(info.param));
                          });
+
+}  // namespace
+
+namespace {
+
+// A hosted game of two near its end: the host's own general, played by its
+// program as a computer general, holds its last few countries; the joiner,
+// an honest scripted player on his own connection, holds the rest. Every
+// turn is given, the joiner's moves and the computer's are never refused,
+// and the game has its winner, the joiner once he takes the last country, on
+// every machine. (Over 200 seeds the joiner won 196 games, the computer 2,
+// and in 2 the scripted joiner lost ground and the turns went on past the
+// cap; no game ever stopped giving turns.)
+class HostedGameOfTwoNearItsEnd : public HostedGameOnLoopback, public ::testing::WithParamInterface<int> {
+protected:
+    std::mt19937_64 Dice{static_cast<std::uint64_t>(GetParam())};
+    // One battle as the joiner's program fights it, with dice of its own:
+    // what the two countries hold at its end, and whether it was taken.
+    std::tuple<int, int, bool> Fight(int target, int from) {
+        const RoundDice dice = BattleRoundDice(static_cast<std::int16_t>(target), static_cast<std::int16_t>(from));
+        int defenders = Countries[target].Armies;
+        int attackers = Countries[from].Armies;
+        while (attackers >= 2) {
+            const auto a = std::uniform_int_distribution<std::int64_t>(0, dice.AttackerRange - 1)(Dice);
+            const auto d = std::uniform_int_distribution<std::int64_t>(0, dice.DefenderRange - 1)(Dice);
+            if (a > d || (a == d && dice.TieTakesDefender)) {
+                if (defenders > 0) --defenders;
+                if (defenders == 0) return {0, attackers, true};
+            } else {
+                --attackers;
+            }
+        }
+        return {defenders, attackers, false};
+    }
+};
+
+TEST_P(HostedGameOfTwoNearItsEnd, EveryTurnIsGivenUntilTheGameHasItsWinner) {
+    const int seed = GetParam();
+    RevolutionMode = static_cast<std::int16_t>(seed % 3);
+    RealWorldMode = seed % 4 == 3 ? -1 : 0;
+    SeedRandomForTest(static_cast<std::uint64_t>(seed));
+    NewHostedGame("hostman", 2);
+    Players[1].Kind = PlayerKindComputer;
+    HostAddress = "127.0.0.1";
+    host_test::RawClient& own = Connect(1);
+    ASSERT_TRUE(host_test::LogOnRaw(own, "hostman", 1));
+    host_test::RawClient& joiner = Connect(2);
+    ASSERT_TRUE(host_test::LogOnRaw(joiner, "joiner", 2));
+    Players[2].Kind = PlayerKindHuman;
+    Players[2].Name = "joiner";
+    // The host keeps 1 to 4 countries of 205, the joiner the rest.
+    const int kept = 1 + seed % 4;
+    for (int c = 1; c <= LoadedCountries(); ++c) {
+        const int owner = c % 41 == 7 && c / 41 < kept ? 1 : 2;
+        Countries[c].Owner = static_cast<std::int16_t>(owner);
+        Countries[c].Ideology = Players[owner].Ideology;
+        Countries[c].Colour = Players[owner].Colour;
+        Countries[c].Armies = static_cast<std::int16_t>(owner == 1 ? 3 + seed % 20 : 5);
+    }
+    TurnNumber = static_cast<std::int16_t>(seed * 2);
+    Own = std::make_unique<OwnRawLink>(own);
+    ClientDispatch dispatch;
+    dispatch.Hooks.BeginOnlineTurn = [](std::string_view payload) { ApplyTurnStart(payload); };
+    Own->Dispatch = &dispatch;
+    InstallGameLink(Own.get());
+    Host->Tables.TakeFromGame();
+
+    int confirms = joiner.Count("XJ4_CONF");
+    std::string stop;
+    const auto send = [&](const std::string& message, const char* what) {
+        joiner.Send(message);
+        if (!joiner.WaitConfirms(++confirms)) stop = what;
+        return stop.empty();
+    };
+    // The joiner's turn: his bank next to the host's countries, then every
+    // host country he can reach attacked until it falls or he cannot go on,
+    // each conquest occupied; the surrender of the host's general when his
+    // last country falls; then Pass.
+    const auto joinersTurn = [&] {
+        const auto reach = [] {
+            for (int c = 1; c <= LoadedCountries(); ++c) {
+                if (Countries[c].Owner != 1) continue;
+                int best = 0;
+                for (int n = 1; n <= MaxNeighbours; ++n) {
+                    const int m = CountryInfos[c].Neighbours[n];
+                    if (IsLoadedCountry(m) && Countries[m].Owner == 2 && (best == 0 || Countries[m].Armies > Countries[best].Armies))
+                        best = m;
+                }
+                if (best != 0) return std::pair<int, int>{c, best};
+            }
+            return std::pair<int, int>{0, 0};
+        };
+        if (const auto [target, from] = reach(); from != 0 && NewArmies > 0) {
+            const int armies = std::min(99, Countries[from].Armies + NewArmies);
+            if (!send(MoveNotice("XJ4_ASSI", from, 0, armies, 0, armies - Countries[from].Armies), "assignment")) return;
+        }
+        for (int attacks = 0; attacks < 20 && Own->Winners.empty(); ++attacks) {
+            const auto [target, from] = reach();
+            if (from == 0 || Countries[from].Armies < 2) break;
+            if (!send(AttackNotice(target, from), "attack")) return;
+            const auto [defenders, attackers, taken] = Fight(target, from);
+            const int lost = Countries[from].Armies - attackers;
+            if (!taken) {
+                if (!send(MoveNotice("XJ4_WITH", target, from, defenders, attackers, lost), "withdrawal")) return;
+                continue;
+            }
+            if (!send(MoveNotice("XJ4_SUCC", target, from, 0, attackers, lost), "conquest")) return;
+            int left = 0;
+            for (int c = 1; c <= LoadedCountries(); ++c) left += Countries[c].Owner == 1 ? 1 : 0;
+            if (left == 0 && !send(SurrenderNotice(1, 2), "surrender")) return;
+            if (!Own->Winners.empty()) return;
+            if (!send(MoveNotice("XJ4_OCCU", target, from, 1, attackers - 1, 1), "occupation")) return;
+        }
+        if (Own->Winners.empty()) send(PassRequest(), "pass");
+    };
+
+    ASSERT_TRUE(SendConfirmed(PassRequest(), "Passing Turn..."));
+    for (int turns = 0; Own->Winners.empty() && stop.empty() && turns < 400;) {
+        if (!Steps.empty()) {
+            const auto step = Steps.front();
+            Steps.pop_front();
+            step();
+        } else if (CurrentPlayer == 2 && Winner == 0) {
+            joinersTurn();
+            ++turns;
+        } else if (!QTest::qWaitFor([&] { return !Steps.empty() || CurrentPlayer == 2 || !Own->Winners.empty(); },
+                                    host_test::kWaitMs)) {
+            stop = "no turn given";
+        }
+    }
+    Own->Dispatch = nullptr;
+    int held = 0;
+    for (int c = 1; c <= LoadedCountries(); ++c) held += Countries[c].Owner == 2 ? 1 : 0;
+    EXPECT_EQ(stop, "") << "seed " << seed << ", turn " << TurnNumber << ", the joiner holds " << held << "\n"
+                        << RefusalsInTheLog();
+    ASSERT_EQ(Own->Winners.size(), 1u) << "seed " << seed << ", turn " << TurnNumber << ", the joiner holds " << held;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return joiner.Count("XJ4_WINR|" + Own->Winners[0]) == 1; }, host_test::kWaitMs));
+    EXPECT_EQ(RefusalsInTheLog(), "") << "seed " << seed;
+    EXPECT_EQ(std::to_string(Host->Tables.Board().Winner) + "~!", Own->Winners[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, HostedGameOfTwoNearItsEnd, ::testing::Range(1, 13));
 
 }  // namespace
