@@ -10,8 +10,13 @@
 // about as long as a client takes, the peer leaving (after a raw piece,
 // perhaps half a message), a new peer arriving on a free connection, a
 // whole join as a player's program makes it with the line dropped after any
-// of its steps, a few cycles of taking a general and leaving, or time going
-// by (the host's sweep, its follow-ups of leaves and its timers run).
+// of its steps (a returning player's among them), a few cycles of taking a
+// general and leaving, or time going by (the host's sweep, its follow-ups of
+// leaves and its timers run). Whenever a computer general's turn comes, the
+// host's own client plays it as the program does, its notices going to the
+// host and back at once; steps of the input come in the middle of its waits,
+// so a player comes back and takes his general while the computer plays it,
+// at any moment of that turn.
 //
 // Beyond crashes it checks after every step: a message the host did not
 // confirm or relay changed no table; no move was relayed from a connection
@@ -26,7 +31,9 @@
 // too short); every count on the host's tables stays 0..99 and the bank
 // never goes below 0; and the host's own client, having applied all it
 // received, holds the host's board (but for the bank of the general on
-// turn, which only the sender keeps) until the game is won.
+// turn, which only the sender keeps) until the game is won: after every
+// step, after every move of its own computer turn relayed back to it, and
+// when that turn is over, however a return interrupted it.
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -35,22 +42,28 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "computer/computer_state.h"
 #include "netplay/client_dispatch.h"
 #include "netplay/frame_codec.h"
 #include "netplay/game_host.h"
 #include "netplay/host_turn_requests.h"
 #include "netplay/link_receivers.h"
 #include "netplay/online_turn.h"
+#include "netplay/ranking_records.h"
 #include "platform/fake_tcp.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
+#include "rules/game_link.h"
 #include "rules/pacer.h"
+#include "rules/random.h"
 #include "rules/status_log.h"
+#include "rules/window_state.h"
 #include "rules/world_tables.h"
 
 namespace {
@@ -66,6 +79,42 @@ void CheckAt(bool holds, int line) {
 class QuietLog : public StatusLog {
 public:
     void LogStatus(const std::string&, const std::string&) override {}
+};
+
+// The host's clock, moved on by the input and by the waits of the computer
+// turn; in those waits a step of the input may come.
+class StepPacer : public InstantPacer {
+public:
+    void Slice(double seconds, bool deliverEvents) override {
+        InstantPacer::Slice(seconds, deliverEvents);
+        if (deliverEvents && OnSlice) OnSlice();
+    }
+    std::function<void()> OnSlice;
+};
+
+// The host's own client as the program holds it: what it sends reaches the
+// host at once, and what the host sends back is applied at once.
+class OwnLink : public GameLink {
+public:
+    OwnLink(FakeTcpServer& server, ClientDispatch& dispatch, std::function<void()> catchUp)
+        : Server(server), Dispatch(dispatch), CatchUp(std::move(catchUp)) {}
+    bool Connected() override { return !Down && Server.Connected(1); }
+    void ClientSend(const std::string& text) override {
+        if (!Connected()) return;
+        Dispatch.NoteSent(text);
+        Last = text;
+        if (std::getenv("FUZZ_DIFF")) std::fprintf(stderr, "own sends %s\n", text.c_str() + 12);
+        if (Server.OnDataIn) Server.OnDataIn(1, text);
+        CatchUp();
+    }
+    void DisconnectSession(const std::string&) override { Down = true; }
+    bool Down = false;
+    std::string Last;  // what it sent last
+
+private:
+    FakeTcpServer& Server;
+    ClientDispatch& Dispatch;
+    std::function<void()> CatchUp;
 };
 
 constexpr int Connections = 5;  // 1 own, 2 and 3 players, 4 observer, 5 never logged on
@@ -128,6 +177,14 @@ void FirstGame(std::uint8_t options) {
     SurrenderFrom = SurrenderTo = SurrenderPending = 0;
     JustLoaded = 0;
     RevoltTurns = {};
+    ComputerStage = {};
+    ComputerBase = {};
+    AttackHistory = {};
+    TimesConquered = {};
+    AttackRepeatCount = 0;
+    NetMoveAmount = 0;
+    BlitzOn = static_cast<std::int16_t>((options & 64) ? -1 : 0);
+    NetBlitzOn = -1;
 }
 
 // Reads the input one byte at a time; 0 once it is spent.
@@ -267,10 +324,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static QuietLog log;
     InstallStatusLog(&log);
     // The host's clock, moved on by the input.
-    static InstantPacer clock;
+    static StepPacer clock;
     clock.Records = false;
     clock.Clock = 0;
+    clock.OnSlice = nullptr;
     InstallPacer(&clock);
+    // The computer's dice and choices, the same for the same input.
+    SeedRandomForTest(1);
     ResetInternetState();
     // The world's data never changes: made once.
     static const bool made = (MakeWorld(), true);
@@ -279,7 +339,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Bytes in(data, size);
     FirstGame(in.Next());
     NetTimeout = 1;
-    IsHosting = 0;  // no saved games on disk
+    IsHosting = -1;
+    OnlineSaveSlot = 0;  // no saved games on disk
     DenyNewConnections = 0;
     HostAddress = "10.0.0.1";
     UserName = "hostman";
@@ -306,12 +367,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         HostReceiveBuffers[static_cast<std::size_t>(id)].HeaderSeen = true;
     }
     host.Tables.TakeFromGame();
+    ResetRankRecords();
+    for (int g = 1; g <= 3; ++g) RecordGeneralChoice(g, Players[g].Name.Trimmed());
 
-    // The host's own client: applies what connection 1 receives.
+    // The host's own client: applies what connection 1 receives, and plays
+    // a computer general's turn once the step that gave it is over.
+    bool computerDue = false;
+    host.Hooks.PlayDroppedTurn = [&] { computerDue = true; };
     ClientDispatch own;
     own.Hooks.BeginOnlineTurn = [](std::string_view payload) { ApplyTurnStart(payload); };
     CurrentOnlineTurnHooks() = {};
-    CurrentOnlineTurnHooks().Defer = [](std::function<void()>) {};
+    CurrentOnlineTurnHooks().Defer = [&](std::function<void()>) { computerDue = true; };
     CurrentOnlineTurnHooks().ApplySurrender = [](std::string_view payload) {
         if (const auto pair = ReadSurrenderNotice(payload)) SetSurrenderTables(pair->first, pair->second);
     };
@@ -321,11 +387,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (ownRead < mine.size()) {
             const std::string piece = mine.substr(ownRead);
             ownRead = mine.size();
-            ReceiveOnGameLink(piece, [&](std::string_view tag, std::string_view payload) {
-                if (tag != "XJ4_CONF") own.Receive(tag, payload);
-            });
+            ReceiveOnGameLink(piece, [&](std::string_view tag, std::string_view payload) { own.Receive(tag, payload); });
         }
     };
+    bool ownLinked = true;
+    bool won = false;
+    // Every relay applied, the host's own client holds the host's board,
+    // while its link stands and the game is not won. Only the sender keeps
+    // the bank of the general on turn.
+    const auto ownHoldsTheHostsBoard = [&](const char* after) {
+        if (!ownLinked || won) return;
+        const HostBoard& board = host.Tables.Board();
+        HostBoard mine = HostBoard::OfGame();
+        mine.NewArmies = board.NewArmies;
+        if (!SameBoard(mine, board) && std::getenv("FUZZ_DIFF")) {
+            std::fprintf(stderr, "after %s: cur %d/%d turn %d/%d start %d/%d winner %d/%d\n", after,
+                         board.CurrentPlayer, mine.CurrentPlayer, board.TurnNumber, mine.TurnNumber,
+                         board.TurnStartArmies, mine.TurnStartArmies, board.Winner, mine.Winner);
+            for (int c = 0; c <= Countries_; ++c)
+                if (!(board.Countries[c] == mine.Countries[c]))
+                    std::fprintf(stderr, "country %d owner %d/%d armies %d/%d\n", c, board.Countries[c].Owner,
+                                 mine.Countries[c].Owner, board.Countries[c].Armies, mine.Countries[c].Armies);
+            for (int g = 0; g <= MaxGenerals; ++g)
+                if (board.Status[g] != mine.Status[g] || board.Ideology[g] != mine.Ideology[g])
+                    std::fprintf(stderr, "general %d\n", g);
+        }
+        Check(SameBoard(mine, board));
+    };
+    // Its own notices reach the host at once, and come back at once.
+    bool inComputerTurn = false;
+    OwnLink ownLink(server, own, [&] {
+        ownCatchesUp();
+        ownLinked = ownLinked && !ownLink.Down && server.Connected(1) && ConnectionSlots[1].State == SlotLoggedOn;
+        won = won || host.Tables.Board().Winner != 0;
+        // Each move of its own, relayed back, leaves it holding the host's
+        // board: a move the host refused would part them. (A beaten
+        // general's surrender goes before the conquest that beat him.)
+        const std::string tag = ownLink.Last.size() >= 20 ? ownLink.Last.substr(12, 8) : std::string();
+        if ((IsMove(tag) && tag != "XJ4_ATAC") || tag == "XJ4_PASI") ownHoldsTheHostsBoard(ownLink.Last.c_str());
+    });
+    InstallGameLink(&ownLink);
 
     std::array<ClientView, Connections + 1> views;
     // Every client reads what it has been sent, as its receive steps would.
@@ -354,8 +455,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(HostReceiveBuffers[static_cast<std::size_t>(id)] == ReceiveBuffer{});
     };
 
-    bool ownLinked = true;
-    bool won = false;
     // What holds after every step, whatever it was.
     const auto afterStep = [&] {
         ownCatchesUp();
@@ -369,7 +468,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (x.State != SlotFree && y.State != SlotFree && x.PlayerSlot >= 1 && x.PlayerSlot <= 8)
                     Check(x.PlayerSlot != y.PlayerSlot);
             }
-        ownLinked = ownLinked && server.Connected(1) && ConnectionSlots[1].State == SlotLoggedOn;
+        ownLinked = ownLinked && !ownLink.Down && server.Connected(1) && ConnectionSlots[1].State == SlotLoggedOn;
         // Once the game is won a client takes no more of a turn start.
         won = won || host.Tables.Board().Winner != 0;
         if (!ownLinked || won) return;
@@ -441,85 +540,105 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const HostBoard& board = host.Tables.Board();
         for (int c = 1; c <= Countries_; ++c) Check(board.Countries[c].Armies >= 0 && board.Countries[c].Armies <= 99);
         Check(board.NewArmies >= 0);
-        // Every relay applied, the host's own client holds the host's board.
-        // While its link stands. Only the sender keeps the bank of the
-        // general on turn.
-        if (!ownLinked || won) return;
-        HostBoard mine = HostBoard::OfGame();
-        mine.NewArmies = board.NewArmies;
-        if (!SameBoard(mine, board) && std::getenv("FUZZ_DIFF")) {
-            std::fprintf(stderr, "step %d tag %s cur %d/%d turn %d/%d bank %d/%d start %d/%d winner %d/%d\n", steps,
-                         tag.c_str(), board.CurrentPlayer, mine.CurrentPlayer, board.TurnNumber, mine.TurnNumber,
-                         board.NewArmies, mine.NewArmies, board.TurnStartArmies, mine.TurnStartArmies, board.Winner,
-                         mine.Winner);
-            for (int c = 0; c <= Countries_; ++c)
-                if (!(board.Countries[c] == mine.Countries[c]))
-                    std::fprintf(stderr, "country %d owner %d/%d armies %d/%d\n", c, board.Countries[c].Owner,
-                                 mine.Countries[c].Owner, board.Countries[c].Armies, mine.Countries[c].Armies);
-            for (int g = 0; g <= MaxGenerals; ++g)
-                if (board.Status[g] != mine.Status[g] || board.Ideology[g] != mine.Ideology[g])
-                    std::fprintf(stderr, "general %d\n", g);
-        }
-        Check(SameBoard(mine, board));
+        // Its own computer turn may be under way, a battle fought and not
+        // told yet: what it holds is looked at once the turn is over.
+        if (!inComputerTurn) ownHoldsTheHostsBoard(tag.c_str());
     };
 
+    // One step of the input from connection `id`.
+    const std::function<void(int, std::uint8_t)> oneStep = [&](int id, std::uint8_t kind) {
+            if (kind == TimeStep) {
+                // Seconds pass: stalled logons are closed, the follow-ups of
+                // leaves and whatever the host left to its timers run.
+                clock.Clock += 0.25 * in.Next();
+                host.SweepConnections();
+                host.RunLeaveFollowUps();
+                QCoreApplication::processEvents();
+                afterStep();
+                return;
+            }
+            // The host's own client stays.
+            if (id == 1 && (kind == LeaveStep || kind == ArriveStep || kind == JoinStep || kind == CycleStep)) return;
+            const auto address = [&] { return in.Next() % 2 ? "10.0.0.9" : "10.0.0." + std::to_string(id + 1); };
+            if (kind == LeaveStep) {
+                leave(id, in.Piece());
+            } else if (kind == ArriveStep) {
+                if (!server.Connected(id)) arrive(id, address());
+                afterStep();
+            } else if (kind == JoinStep) {
+                // A whole join, as a player's program makes it, its line
+                // dropped after any of its steps (or not at all): a newcomer's,
+                // or a returning player's under his own name.
+                static const char* const Names[] = {"zed", "yan", "ann", "bob"};
+                const int general = in.Next() % 10;
+                const std::size_t dropAfter = in.Next() % 9;
+                const std::string name = Names[in.Next() % 4];
+                if (!server.Connected(id)) arrive(id, address());
+                const std::vector<std::string> join = {LogOnRequest(name),
+                                                       SaveForTransferRequest(),
+                                                       GameTransferRequest(name),
+                                                       GeneralChoiceNotice(general, name, "XJV 5.00"),
+                                                       SaveForTransferRequest(),
+                                                       GameTransferRequest(name),
+                                                       PlayerStatusQuery(name)};
+                for (std::size_t k = 0; k < join.size() && server.Connected(id); ++k) {
+                    if (k == dropAfter) break;
+                    deliver(id, join[k]);
+                }
+                if (dropAfter <= join.size()) leave(id, {});
+            } else if (kind == CycleStep) {
+                // A free general taken and left, a few times over.
+                const int general = in.Next() % 10;
+                const int cycles = 1 + in.Next() % 6;
+                const std::string from = address();
+                for (int k = 0; k < cycles; ++k) {
+                    if (server.Connected(id)) leave(id, {});
+                    arrive(id, from);
+                    afterStep();
+                    deliver(id, LogOnRequest("cycler"));
+                    deliver(id, GeneralChoiceNotice(general, "cycler", "XJV 5.00"));
+                    deliver(id, PlayerStatusQuery("cycler"));
+                    leave(id, {});
+                }
+            } else {
+                deliver(id, StepMessage(kind, in));
+            }
+    };
+
+    int computerTurns = 0;
     while (in.Left() && steps++ < 64) {
-        const int id = in.Next() % Connections + 1;
-        const std::uint8_t kind = in.Next() % StepKinds;
-        if (kind == TimeStep) {
-            // Seconds pass: stalled logons are closed, the follow-ups of
-            // leaves and whatever the host left to its timers run.
-            clock.Clock += 0.25 * in.Next();
-            host.SweepConnections();
-            host.RunLeaveFollowUps();
-            QCoreApplication::processEvents();
+        if (computerDue && computerTurns < 6) {
+            // The computer general's turn, as the program plays it once the
+            // step that gave it is over. In the slices of its waits named by
+            // the input, steps of the input come: a player comes back, or
+            // leaves, or time goes by, at any moment of it.
+            computerDue = false;
+            ++computerTurns;
+            std::vector<int> at;
+            for (int k = in.Next() % 4; k > 0; --k) at.push_back(in.Next() * 3);
+            int slices = 0;
+            bool nested = false;
+            clock.OnSlice = [&] {
+                if (nested || at.empty() || ++slices < at.front()) return;
+                at.erase(at.begin());
+                nested = true;
+                // Any connection but the host's own, whose program is busy
+                // with this very turn.
+                const int id = 2 + in.Next() % (Connections - 1);
+                oneStep(id, in.Next() % StepKinds);
+                nested = false;
+            };
+            inComputerTurn = true;
+            PlayComputerGeneralOnline();
+            inComputerTurn = false;
+            clock.OnSlice = nullptr;
             afterStep();
+            // However the turn went, every move of it was told.
+            ownHoldsTheHostsBoard("a computer turn");
             continue;
         }
-        // The host's own client stays.
-        if (id == 1 && (kind == LeaveStep || kind == ArriveStep || kind == JoinStep || kind == CycleStep)) continue;
-        const auto address = [&] { return in.Next() % 2 ? "10.0.0.9" : "10.0.0." + std::to_string(id + 1); };
-        if (kind == LeaveStep) {
-            leave(id, in.Piece());
-        } else if (kind == ArriveStep) {
-            if (!server.Connected(id)) arrive(id, address());
-            afterStep();
-        } else if (kind == JoinStep) {
-            // A whole join, as a player's program makes it, its line
-            // dropped after any of its steps (or not at all).
-            const int general = in.Next() % 10;
-            const std::size_t dropAfter = in.Next() % 9;
-            const std::string name = in.Next() % 2 ? "zed" : "yan";
-            if (!server.Connected(id)) arrive(id, address());
-            const std::vector<std::string> join = {LogOnRequest(name),
-                                                   SaveForTransferRequest(),
-                                                   GameTransferRequest(name),
-                                                   GeneralChoiceNotice(general, name, "XJV 5.00"),
-                                                   SaveForTransferRequest(),
-                                                   GameTransferRequest(name),
-                                                   PlayerStatusQuery(name)};
-            for (std::size_t k = 0; k < join.size() && server.Connected(id); ++k) {
-                if (k == dropAfter) break;
-                deliver(id, join[k]);
-            }
-            if (dropAfter <= join.size()) leave(id, {});
-        } else if (kind == CycleStep) {
-            // A free general taken and left, a few times over.
-            const int general = in.Next() % 10;
-            const int cycles = 1 + in.Next() % 6;
-            const std::string from = address();
-            for (int k = 0; k < cycles; ++k) {
-                if (server.Connected(id)) leave(id, {});
-                arrive(id, from);
-                afterStep();
-                deliver(id, LogOnRequest("cycler"));
-                deliver(id, GeneralChoiceNotice(general, "cycler", "XJV 5.00"));
-                deliver(id, PlayerStatusQuery("cycler"));
-                leave(id, {});
-            }
-        } else {
-            deliver(id, StepMessage(kind, in));
-        }
+        const int id = in.Next() % Connections + 1;
+        oneStep(id, in.Next() % StepKinds);
     }
     // Nothing ever reaches a country past the world.
     for (int c = Countries_ + 1; c <= MaxCountries; ++c) {
@@ -528,6 +647,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     InstallStatusLog(nullptr);
     InstallPacer(nullptr);
+    InstallGameLink(nullptr);
     CurrentOnlineTurnHooks() = {};
     return 0;
 }
