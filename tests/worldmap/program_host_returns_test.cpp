@@ -122,15 +122,12 @@ Seen GameOf(const host_test::RawClient& c, const std::vector<std::string>& sent)
         return {};
     }
     HostBoard view = HostBoard::OfGame();
+    // A saved game holds no population and wealth: the world's stay.
     for (int n = 1; n <= MaxCountries; ++n) {
-        CountryState& country = view.Countries[n];
-        const CountryState& saved = game.Countries[n];
-        country.Owner = saved.Owner;
-        country.Ideology = saved.Ideology;
-        country.SupportedPlayer = saved.SupportedPlayer;
-        country.OccupationArmies = saved.OccupationArmies;
-        country.Armies = saved.Armies;
-        country.Colour = saved.Colour;
+        CountryState saved = game.Countries[n];
+        saved.PopIndex = view.Countries[n].PopIndex;
+        saved.Wealth = view.Countries[n].Wealth;
+        view.Countries[n] = saved;
     }
     for (int g = 1; g <= MaxGenerals; ++g) {
         view.Status[g] = game.Players[g].Status;
