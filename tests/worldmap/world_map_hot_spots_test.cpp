@@ -28,16 +28,32 @@ class WorldMapHotSpots : public AssembledProgramTest {
 protected:
     WorldMapHotSpots() : AssembledProgramTest(true) {}
 
-    // Moves to every land pixel of the world mask and clicks it, one event
-    // after the other through the window system, where the map itself meets
-    // the mouse: the photo and its flag stand over part of Russia's far east,
-    // the hint line over a pixel of Greenland. `fault` gets the country,
-    // the hint after the move and the continent the click opened ("" none),
-    // and says what is wrong ("" nothing). Faults are reported a country at
-    // a time. Returns the number of pixels clicked.
-    int SweepLand(const std::function<std::string(int, const std::string&, const std::string&)>& fault) {
+    // A pixel of the map to sweep, and the country its faults are told under.
+    struct Target {
+        QPoint At;
+        int Country = 0;
+    };
+
+    // Every land pixel of the world mask, under its own country.
+    static std::vector<Target> LandPixels() {
         const std::vector<int> mask = WorldMask();
-        if (mask.size() != static_cast<std::size_t>(WorldMaskWidth) * WorldMaskHeight) {
+        std::vector<Target> land;
+        for (int y = 0; y < WorldMaskHeight && !mask.empty(); ++y)
+            for (int x = 0; x < WorldMaskWidth; ++x)
+                if (const int c = mask[static_cast<std::size_t>(y) * WorldMaskWidth + x]) land.push_back({{x, y}, c});
+        return land;
+    }
+
+    // Moves to every target pixel and clicks it, one event after the other
+    // through the window system, where the map itself meets the mouse: the
+    // photo and its flag stand over part of Russia's far east, the hint line
+    // over a pixel of Greenland. `fault` gets the target's index, the hint
+    // after the move and the continent the click opened ("" none), and says
+    // what is wrong ("" nothing). Faults are reported a country at a time.
+    // Returns the number of pixels clicked.
+    int Sweep(const std::vector<Target>& targets,
+              const std::function<std::string(std::size_t, const std::string&, const std::string&)>& fault) {
+        if (targets.empty()) {
             ADD_FAILURE() << "the world mask does not read";
             return 0;
         }
@@ -57,28 +73,33 @@ protected:
         // army pointer goes), which would take most of the time.
         Window->setUpdatesEnabled(false);
         int swept = 0;
-        for (int y = 0; y < WorldMaskHeight; ++y)
-            for (int x = 0; x < WorldMaskWidth; ++x) {
-                const int c = mask[static_cast<std::size_t>(y) * WorldMaskWidth + x];
-                if (c == 0) continue;
-                const QPoint at = Window->Picture1->mapTo(Window, QPoint(x, y));
-                if (!onMap(Window->childAt(at))) continue;
-                Swept = QPoint(x, y);
-                Opened.clear();
-                QTest::mouseMove(handle, at);
-                const std::string hint = Window->LabelStatusTop->text().toStdString();
-                QTest::mouseClick(handle, Qt::LeftButton, {}, at);
-                ++swept;
-                const std::string wrong = fault(c, hint, Opened);
-                if (wrong.empty()) continue;
-                Faults& seen = faults[{c, wrong}];
-                if (seen.Pixels++ == 0) seen.First = Swept;
-            }
+        for (std::size_t k = 0; k < targets.size(); ++k) {
+            const QPoint at = Window->Picture1->mapTo(Window, targets[k].At);
+            if (!onMap(Window->childAt(at))) continue;
+            Swept = targets[k].At;
+            Opened.clear();
+            QTest::mouseMove(handle, at);
+            const std::string hint = Window->LabelStatusTop->text().toStdString();
+            QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+            ++swept;
+            const std::string wrong = fault(k, hint, Opened);
+            if (wrong.empty()) continue;
+            Faults& seen = faults[{targets[k].Country, wrong}];
+            if (seen.Pixels++ == 0) seen.First = Swept;
+        }
         Window->setUpdatesEnabled(true);
         for (const auto& [what, seen] : faults)
             ADD_FAILURE() << CountryInfos[what.first].Name.Trimmed() << ": " << seen.Pixels << " pixels " << what.second
                           << ", the first at (" << seen.First.x() << ", " << seen.First.y() << ")";
         return swept;
+    }
+
+    // Notes the continent a click opens instead of opening its window.
+    void NoteOpenings() {
+        Window->Pointing->ShowContinent = [this](const std::string& name, std::int32_t, std::int16_t) {
+            Opened = name;
+            SetScreenPointerNormal();  // as the window's activation does
+        };
     }
 
     BoxAnswerer Answerer;
@@ -124,18 +145,51 @@ TEST_F(WorldMapHotSpots, EveryLandPixelOpensItsCountrysOwnContinentAndTheHintNam
     StartLocalGame();
     ClickThroughWindow(Window->ComLocalTurn);
     ASSERT_TRUE(Window->ContinentImages[1]->isEnabled());
-    Window->Pointing->ShowContinent = [this](const std::string& name, std::int32_t, std::int16_t) {
-        Opened = name;
-        SetScreenPointerNormal();  // as the window's activation does
-    };
-    const int swept = SweepLand([](int c, const std::string& hint, const std::string& opened) {
-        const std::string own = Continents[CountryInfos[c].Continent].Name.Trimmed();
+    NoteOpenings();
+    const std::vector<Target> land = LandPixels();
+    const int swept = Sweep(land, [&land](std::size_t k, const std::string& hint, const std::string& opened) {
+        const std::string own = Continents[CountryInfos[land[k].Country].Continent].Name.Trimmed();
         std::string fault;
         if (opened != own) fault = "opens " + (opened.empty() ? "nothing" : opened);
         if (hint != "- " + own + " -") fault += (fault.empty() ? "" : ", ") + ("hint \"" + hint + "\"");
         return fault;
     });
     EXPECT_GT(swept, 75000);
+}
+
+// The black coast and border lines belong to the land they bound: a click
+// on any line pixel beside a country's land, all around the world, opens the
+// continent of the nearest land (where lands of two continents lie as near,
+// either) and the hint names the continent the click opens.
+TEST_F(WorldMapHotSpots, EveryPixelOfTheCoastAndBorderLinesOpensTheContinentOfTheLandItBounds) {
+    StartLocalGame();
+    ClickThroughWindow(Window->ComLocalTurn);
+    ASSERT_TRUE(Window->ContinentImages[1]->isEnabled());
+    NoteOpenings();
+    const std::vector<WorldLinePixel> lines = WorldLinePixels();
+    std::vector<Target> targets;
+    for (const WorldLinePixel& line : lines) targets.push_back({line.At, line.Nearest.front()});
+    int wrong = 0;
+    int none = 0;
+    const int swept = Sweep(targets, [&](std::size_t k, const std::string& hint, const std::string& opened) {
+        std::string fault;
+        bool near = false;
+        for (const int c : lines[k].Nearest)
+            near = near || Continents[CountryInfos[c].Continent].Name.Trimmed() == opened;
+        if (opened.empty()) {
+            ++none;
+            fault = "open nothing";
+        } else if (!near) {
+            ++wrong;
+            fault = "open " + opened;
+        }
+        if (hint != "- " + opened + " -") fault += (fault.empty() ? "" : ", ") + ("hint \"" + hint + "\"");
+        return fault;
+    });
+    // Lines run all around the world's coasts and borders.
+    EXPECT_GT(swept, 11000);
+    EXPECT_EQ(wrong + none, 0) << "of " << swept << " line pixels " << wrong << " open the wrong continent, "
+                               << none << " none";
 }
 
 // Where the hot spots are off (here with no game), land is only the map:
@@ -145,7 +199,7 @@ TEST_F(WorldMapHotSpots, WithTheHotSpotsOffLandShowsTheCountryHintAndOpensNoCont
     ASSERT_FALSE(Window->ContinentImages[1]->isEnabled());
     Window->Pointing->ShowContinent = [this](const std::string& name, std::int32_t, std::int16_t) { Opened = name; };
     ClubDomain.clear();  // no country page either, the club being unknown
-    SweepLand([this](int, const std::string& hint, const std::string& opened) {
+    Sweep(LandPixels(), [this](std::size_t, const std::string& hint, const std::string& opened) {
         const QPoint twips(static_cast<int>(PixelsToTwips(Swept.x())), static_cast<int>(PixelsToTwips(Swept.y())));
         const std::string named = CountryHintText(CountryAtWorldPoint(twips.x(), twips.y()));
         std::string fault;
