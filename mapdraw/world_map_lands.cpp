@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <queue>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -29,12 +31,14 @@ struct Lands {
     std::int32_t Border = 0;
     bool Made = false;
 
-    // Asked at every mouse move, so it compares in place.
+    // Asked at every mouse move, so it compares in place, a country's
+    // seeds at once: their bytes are all they hold.
     bool Current() const {
+        static_assert(std::has_unique_object_representations_v<SeedPoints>);
         const auto loaded = static_cast<std::size_t>(LoadedCountries());
         if (!Made || Border != BorderColour || Seeds.size() != loaded) return false;
         for (std::size_t c = 1; c <= loaded; ++c)
-            if (!(CountryInfos[c].WorldSeeds == Seeds[c - 1])) return false;
+            if (std::memcmp(&CountryInfos[c].WorldSeeds, &Seeds[c - 1], sizeof(SeedPoints)) != 0) return false;
         return true;
     }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,33 +108,56 @@ protected:
     QPoint Swept;  // the pixel of the map swept last
 };
 
+// Every label point is clicked through the window. The first click that
+// reaches each continent opens the real continent window, which names the
+// continent and is closed again; the others only note the continent, as
+// the window shows a continent alike whichever of its countries opened it.
 TEST_F(WorldMapHotSpots, AClickAtEveryCountrysLabelPointOpensItsOwnContinent) {
     StartLocalGame();
     ASSERT_EQ(CurrentPlayer, 1);
     ClickThroughWindow(Window->ComLocalTurn);
     ASSERT_TRUE(Window->ContinentImages[1]->isEnabled());
+    const auto showContinent = Window->Pointing->ShowContinent;
+    ASSERT_TRUE(showContinent);
+    std::set<std::string> shown;
+    Window->Pointing->ShowContinent = [&](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
+        Opened = name;
+        if (shown.insert(name).second) {
+            showContinent(name, bitmap, quiet);
+        } else {
+            SetScreenPointerNormal();  // as the window's activation does
+        }
+    };
     int checked = 0;
     for (int c = 1; c <= MaxCountries; ++c) {
         const std::string name = CountryInfos[c].Name.Trimmed();
         SCOPED_TRACE(name);
-        const int continent = CountryInfos[c].Continent;
+        const std::string own = Continents[CountryInfos[c].Continent].Name.Trimmed();
         const QPoint at = LabelPointOf(c);
+        const bool first = !shown.contains(own);
+        Opened.clear();
+        ShownContinentFirst = 0;
         QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, {}, at);
-        CountMap* map = LoadedCountMap();
-        if (!map || !map->isVisible()) {
+        if (Opened.empty()) {
             const QWidget* under = Window->childAt(at);
             ADD_FAILURE() << "opened nothing; under the point: "
                           << (under ? under->objectName().toStdString() : std::string("nothing"));
             continue;
         }
-        EXPECT_EQ(map->LabelContName->text().toStdString(), Continents[continent].Name.Trimmed());
-        EXPECT_EQ(ShownContinentFirst, Continents[continent].FirstCountry);
-        ClickThroughWindow(map->Com_To_World_Map);
-        ASSERT_FALSE(map->isVisible());
-        ASSERT_TRUE(Window->isEnabled());
+        EXPECT_EQ(Opened, own);
+        EXPECT_EQ(ShownContinentFirst, Continents[CountryInfos[c].Continent].FirstCountry);
+        if (first && Opened == own) {
+            CountMap* map = LoadedCountMap();
+            ASSERT_TRUE(map && map->isVisible());
+            EXPECT_EQ(map->LabelContName->text().toStdString(), own);
+            ClickThroughWindow(map->Com_To_World_Map);
+            ASSERT_FALSE(map->isVisible());
+            ASSERT_TRUE(Window->isEnabled());
+        }
         ++checked;
     }
     EXPECT_EQ(checked, MaxCountries);
+    EXPECT_EQ(shown.size(), 6u);
 }
 
 // A click anywhere on a country's land, not only near its label point,
