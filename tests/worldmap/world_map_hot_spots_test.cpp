@@ -95,6 +95,15 @@ protected:
         return swept;
     }
 
+    // A local game in which general 1, the human, has begun his turn: the
+    // hot spots are on.
+    void BeginHisTurn() {
+        StartLocalGame();
+        ASSERT_EQ(CurrentPlayer, 1);
+        ClickThroughWindow(Window->ComLocalTurn);
+        ASSERT_TRUE(Window->ContinentImages[1]->isEnabled());
+    }
+
     // Notes the continent a click opens instead of opening its window.
     void NoteOpenings() {
         Window->Pointing->ShowContinent = [this](const std::string& name, std::int32_t, std::int16_t) {
@@ -113,10 +122,7 @@ protected:
 // continent and is closed again; the others only note the continent, as
 // the window shows a continent alike whichever of its countries opened it.
 TEST_F(WorldMapHotSpots, AClickAtEveryCountrysLabelPointOpensItsOwnContinent) {
-    StartLocalGame();
-    ASSERT_EQ(CurrentPlayer, 1);
-    ClickThroughWindow(Window->ComLocalTurn);
-    ASSERT_TRUE(Window->ContinentImages[1]->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(BeginHisTurn());
     const auto showContinent = Window->Pointing->ShowContinent;
     ASSERT_TRUE(showContinent);
     std::set<std::string> shown;
@@ -166,9 +172,7 @@ TEST_F(WorldMapHotSpots, AClickAtEveryCountrysLabelPointOpensItsOwnContinent) {
 // label points above, here the click's continent is only noted, since
 // opening the window some 80,000 times would take most of an hour.
 TEST_F(WorldMapHotSpots, EveryLandPixelOpensItsCountrysOwnContinentAndTheHintNamesIt) {
-    StartLocalGame();
-    ClickThroughWindow(Window->ComLocalTurn);
-    ASSERT_TRUE(Window->ContinentImages[1]->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(BeginHisTurn());
     NoteOpenings();
     const std::vector<Target> land = LandPixels();
     const int swept = Sweep(land, [&land](std::size_t k, const std::string& hint, const std::string& opened) {
@@ -186,9 +190,7 @@ TEST_F(WorldMapHotSpots, EveryLandPixelOpensItsCountrysOwnContinentAndTheHintNam
 // continent of the nearest land (where lands of two continents lie as near,
 // either) and the hint names the continent the click opens.
 TEST_F(WorldMapHotSpots, EveryPixelOfTheCoastAndBorderLinesOpensTheContinentOfTheLandItBounds) {
-    StartLocalGame();
-    ClickThroughWindow(Window->ComLocalTurn);
-    ASSERT_TRUE(Window->ContinentImages[1]->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(BeginHisTurn());
     NoteOpenings();
     const std::vector<WorldLinePixel> lines = WorldLinePixels();
     std::vector<Target> targets;
@@ -238,8 +240,7 @@ TEST_F(WorldMapHotSpots, WithTheHotSpotsOffLandShowsTheCountryHintAndOpensNoCont
 // clicks on its map, its hot spots and its buttons change nothing there and
 // open nothing. Once the continent window has closed they work again.
 TEST_F(WorldMapHotSpots, TheWorldMapTakesNoMouseWhileAContinentIsShown) {
-    StartLocalGame();
-    ClickThroughWindow(Window->ComLocalTurn);
+    ASSERT_NO_FATAL_FAILURE(BeginHisTurn());
     ClubDomain = "club.example";
     ClubPort = 77;
     QWindow* handle = Window->windowHandle();
