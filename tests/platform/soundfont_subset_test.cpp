@@ -5,6 +5,7 @@
 #include <QtEndian>
 #include <fluidsynth.h>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -223,6 +224,70 @@ TEST_F(SoundFontSubsetTest, AFileThatDoesNotReadWholeAndSoundGivesNothing) {
     EXPECT_TRUE(SoundFontSubset(Write(whole.left(whole.size() - 50)), {0}).isEmpty());
     EXPECT_TRUE(SoundFontSubset(Write("RIFF"), {0}).isEmpty());
     EXPECT_TRUE(SoundFontSubset("/nonexistent/GM.sf2", {0}).isEmpty());
+}
+
+// A cut without a preset would play the tune silent: a tune whose programs
+// do not read (none), or whose programs the soundfont lacks, gets nothing.
+TEST_F(SoundFontSubsetTest, ACutThatWouldKeepNoPresetGivesNothing) {
+    const std::string path = Write(SoundFont({{0, 0, 0}, {5, 0, 0}}, {0}, {{100, 200, 110, 190, 0, 1}}, 300));
+    EXPECT_FALSE(SoundFontSubset(path, {5}).isEmpty());
+    QByteArray tune("MThd");
+    tune += QByteArray::fromHex("000000060000000100604d54726b0000007f00c005");  // a track longer than the file
+    ASSERT_TRUE(TunePrograms(tune).empty());
+    EXPECT_TRUE(SoundFontSubset(path, TunePrograms(tune)).isEmpty());
+    EXPECT_TRUE(SoundFontSubset(path, {7, 40}).isEmpty());
+}
+
+// Sets the 16-bit field at `offset` of record `k` of the table `id` of a
+// soundfont built above (no sample point spells a table's name).
+void SetWord(QByteArray& font, const char* id, int recordSize, int k, int offset, int value) {
+    const qsizetype at = font.indexOf(QByteArray(id, 4)) + 8 + static_cast<qsizetype>(k) * recordSize + offset;
+    char raw[2];
+    qToLittleEndian(static_cast<quint16>(value), raw);
+    font[at] = raw[0];
+    font[at + 1] = raw[1];
+}
+
+// A damaged soundfont whose samples, or whose presets' or instruments' zones,
+// overlap would be cut into many copies of the same data, the sample points
+// once for every sample: it is not cut at all.
+TEST_F(SoundFontSubsetTest, ADamagedFileIsNotCutIntoMoreThanItHolds) {
+    constexpr int kCount = 40;
+    constexpr quint32 kPoints = 10000;
+    // Programs 0 and 1 in turn, in kCount banks, each on an instrument and a
+    // sample of its own.
+    const auto font = [&](const std::function<Sample(int)>& sample) {
+        std::vector<Preset> presets;
+        std::vector<int> instruments;
+        std::vector<Sample> samples;
+        for (int k = 0; k < kCount; ++k) {
+            presets.push_back({k % 2, k, k});
+            instruments.push_back(k);
+            samples.push_back(sample(k));
+        }
+        return SoundFont(presets, instruments, samples, kPoints);
+    };
+    const auto apart = [](int k) {
+        const quint32 start = 100 + 200 * static_cast<quint32>(k);
+        return Sample{start, start + 40, start + 5, start + 35, 0, 1};
+    };
+    const QByteArray sound = font(apart);
+    ASSERT_FALSE(SoundFontSubset(Write(sound), {0}).isEmpty());
+
+    // Each preset of program 0, and each instrument it sounds, has every zone
+    // of those before it.
+    QByteArray presetsShareZones = sound;
+    for (int k = 0; k < kCount; k += 2) SetWord(presetsShareZones, "phdr", 38, k, 24, 0);
+    QByteArray instrumentsShareZones = sound;
+    for (int k = 0; k < kCount; k += 2) SetWord(instrumentsShareZones, "inst", 22, k, 20, 0);
+    const std::vector<std::pair<const char*, QByteArray>> damaged = {
+        {"every sample all the points", font([](int) { return Sample{0, kPoints, 10, 20, 0, 1}; })},
+        {"every loop all the points",
+         font([&](int k) { return Sample{apart(k).Start, apart(k).End, 0, kPoints, 0, 1}; })},
+        {"presets sharing zones", presetsShareZones},
+        {"instruments sharing zones", instrumentsShareZones},
+    };
+    for (const auto& [what, bytes] : damaged) EXPECT_TRUE(SoundFontSubset(Write(bytes), {0}).isEmpty()) << what;
 }
 
 // Every tune the program carries, rendered by the synthesizer from the
