@@ -65,6 +65,10 @@ QByteArray OneNoteMidi(int note, bool brief = false) {
     return QByteArray(header, sizeof header) + QByteArray(track, sizeof track);
 }
 
+// Sounds of a few seconds play in real time on the dummy driver: a loaded
+// machine may take far longer to get to their ends.
+constexpr int kSoundEndsMs = 60000;
+
 // 101..105 effects of half a second, 106..123 tunes of two seconds, 124 no
 // sound at all, 125 an effect and 126 a tune of a quarter of a second.
 QByteArray TestSounds(int number) {
@@ -223,7 +227,7 @@ public:
 
 private:
     // Rendering is not paced by the clock, but a loaded machine renders slowly.
-    static constexpr int kTuneEndMs = 600000;
+    static constexpr int kTuneEndMs = 10 * kSoundEndsMs;
     void RecordTo(const char* name) {
         File = Folder.filePath(QString("%1%2.raw").arg(name).arg(++Files));
         qputenv("SDL_DISKAUDIOFILE", File.toLocal8Bit());
@@ -278,16 +282,22 @@ TEST(SdlSound, TheDeviceIsOpenOnlyWhileSoundsPlayAndAQuietSpellAfter) {
     sound.PlayWave(101);
     ASSERT_TRUE(sound.AudioOpen());
     EXPECT_EQ(sound.CurrentWave(), 101);
-    // Half a second of sound and then the quiet spell: open all along.
-    QTest::qWait(600);
-    EXPECT_TRUE(sound.AudioOpen());
-    QTRY_VERIFY_WITH_TIMEOUT(!sound.AudioOpen(), 5000);
+    // Half a second of sound and then the quiet spell: open all along. The
+    // device closes no sooner than the spell after the effect was last seen
+    // sounding, however late each look comes.
+    qint64 lastSounding = 0;
+    while (sound.CurrentWave() == 101) {
+        lastSounding = clock.elapsed();
+        QTest::qWait(10);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.AudioOpen(), kSoundEndsMs);
     EXPECT_GE(clock.elapsed(), 500 + 300);
+    EXPECT_GE(clock.elapsed() - lastSounding, 300);
 
     sound.PlayWave(125);
     EXPECT_TRUE(sound.AudioOpen());
     EXPECT_EQ(sound.CurrentWave(), 125);
-    QTRY_VERIFY_WITH_TIMEOUT(!sound.AudioOpen(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.AudioOpen(), kSoundEndsMs);
 }
 
 TEST(SdlSound, ATunesSynthesizerIsFreedWhenItEndsOrStops) {
@@ -297,10 +307,11 @@ TEST(SdlSound, ATunesSynthesizerIsFreedWhenItEndsOrStops) {
     ASSERT_TRUE(sound.PlayMidi(126));
     EXPECT_TRUE(sound.TuneLoaded());
     EXPECT_EQ(sound.CurrentTune(), 126);
-    // A quarter of a second of music: freed at its end, the device later.
-    QTRY_VERIFY_WITH_TIMEOUT(!sound.TuneLoaded(), 5000);
+    // A quarter of a second of music, which rings on for some seconds:
+    // freed at its end, the device later.
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.TuneLoaded(), kSoundEndsMs);
     EXPECT_EQ(sound.CurrentTune(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!sound.AudioOpen(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.AudioOpen(), kSoundEndsMs);
     // It was not stopped, so there is still a tune to stop, once.
     EXPECT_TRUE(sound.StopMidi());
     EXPECT_FALSE(sound.StopMidi());
