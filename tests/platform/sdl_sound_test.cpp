@@ -178,8 +178,9 @@ TEST(SdlSound, TheSoundSystemPrintsNothingWhereverItRuns) {
 QByteArray Sounded(const QString& file) {
     QFile written(file);
     if (!written.open(QIODevice::ReadOnly)) return {};
-    QByteArray frames = written.readAll();
-    const auto silent = [&frames](qsizetype at) { return frames[at] == 0 && frames[at + 1] == 0; };
+    const QByteArray frames = written.readAll();
+    const char* bytes = frames.constData();
+    const auto silent = [bytes](qsizetype at) { return bytes[at] == 0 && bytes[at + 1] == 0; };
     qsizetype first = 0;
     while (first + 1 < frames.size() && silent(first)) first += 2;
     qsizetype end = frames.size() - frames.size() % 2;
@@ -187,13 +188,15 @@ QByteArray Sounded(const QString& file) {
     return frames.mid(first, end - first);
 }
 
-// Plays `tune` to its end on SDL's disk driver, as fast as it goes, and
-// gives what was sounded: through SdlSound, or through the mixer's own MIDI
-// music with the whole soundfont `font`.
+// Plays `tune` to its end on SDL's disk driver, many times faster than it
+// sounds, and gives what was sounded: through SdlSound, or through the
+// mixer's own MIDI music with the whole soundfont `font`. The driver rests
+// a millisecond a buffer: unpaced, it would write silence as fast as it can
+// while a synthesizer loads, a loaded machine's seconds of it.
 class DiskRecording {
 public:
     explicit DiskRecording(std::string font) : Font(std::move(font)), Driver("disk") {
-        qputenv("SDL_DISKAUDIODELAY", "0");
+        qputenv("SDL_DISKAUDIODELAY", "1");
     }
     ~DiskRecording() {
         qunsetenv("SDL_DISKAUDIODELAY");
