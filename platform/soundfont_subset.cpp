@@ -342,37 +342,37 @@ QByteArray SoundFontSubset(const std::string& path, const std::set<int>& program
     // samples lie in the file, and then their points, unless together they
     // come to more than the file holds, as the samples of a damaged file may.
     struct Window {
+        int Sample;
         std::uint32_t First, Last;
     };
     std::vector<Window> windows;
     std::uint64_t keptPoints = 0;
     for (const auto& numbered : sampleNumbers) {
-        const std::uint32_t start = shdr.DoubleWordAt(numbered.first, 20), end = shdr.DoubleWordAt(numbered.first, 24);
-        const std::uint32_t loopStart = shdr.DoubleWordAt(numbered.first, 28);
-        const std::uint32_t loopEnd = shdr.DoubleWordAt(numbered.first, 32);
+        const int s = numbered.first;
+        const std::uint32_t start = shdr.DoubleWordAt(s, 20), end = shdr.DoubleWordAt(s, 24);
+        const std::uint32_t loopStart = shdr.DoubleWordAt(s, 28), loopEnd = shdr.DoubleWordAt(s, 32);
         if (start > end || end > points) return {};
         const std::uint32_t first = std::min(start, loopStart) - std::min(std::min(start, loopStart), kSampleMargin);
         const std::uint32_t last = std::min<std::uint64_t>(points, std::uint64_t{std::max(end, loopEnd)} + kSampleMargin);
         if (last <= first) return {};
         keptPoints += last - first;
         if (keptPoints > points) return {};
-        windows.push_back({first, last});
+        windows.push_back({s, first, last});
     }
     QByteArray points16;
     points16.reserve(static_cast<qsizetype>(2 * keptPoints));
     QByteArray headers;
-    auto window = windows.begin();
-    for (const auto& numbered : sampleNumbers) {
-        const auto [first, last] = *window++;
-        const QByteArray bytes = ReadAt(file, samplePoints->Body + 2 * qint64{first}, 2 * qint64{last - first});
+    for (const Window& window : windows) {
+        const QByteArray bytes =
+            ReadAt(file, samplePoints->Body + 2 * qint64{window.First}, 2 * qint64{window.Last - window.First});
         if (bytes.isEmpty()) return {};
         const std::uint32_t at = static_cast<std::uint32_t>(points16.size() / 2);
         points16.append(bytes);
         // Positions move with the window; a loop that lies outside the file
         // keeps its distance from the sample's start.
-        QByteArray header = shdr.Record(numbered.first);
+        QByteArray header = shdr.Record(window.Sample);
         for (int field = 20; field <= 32; field += 4)
-            PutDoubleWord(header, field, DoubleWord(header, field) - first + at);
+            PutDoubleWord(header, field, DoubleWord(header, field) - window.First + at);
         const std::uint16_t type = Word(header, 44);
         if (LinkedSample(type)) PutWord(header, 42, static_cast<std::uint32_t>(sampleNumbers.at(Word(header, 42))));
         headers.append(header);
