@@ -230,7 +230,7 @@ public:
 
 private:
     // Rendering is not paced by the clock, but a loaded machine renders slowly.
-    static constexpr int kTuneEndMs = 10 * kSoundEndsMs;
+    static constexpr int kTuneEndMs = 4 * kSoundEndsMs;
     void RecordTo(const char* name) {
         File = Folder.filePath(QString("%1%2.raw").arg(name).arg(++Files));
         qputenv("SDL_DISKAUDIOFILE", File.toLocal8Bit());
@@ -256,8 +256,8 @@ TEST(SdlSound, ATuneSoundsAsTheMixersOwnMusicPlaysItWithTheWholeSoundfont) {
     EXPECT_TRUE(ours == recording.Mixers(tune));
 }
 
-// The synthesizer reads more than the soundfont's cut does: a tune whose
-// programs cannot be read still sounds, from the whole soundfont.
+// The synthesizer plays tunes whose programs the soundfont's cut cannot
+// read: such a tune still sounds, from the whole soundfont.
 TEST(SdlSound, ATuneWhoseProgramsDoNotReadSoundsFromTheWholeSoundfont) {
     const std::string font = SdlSound::DefaultSoundFonts().front();
     if (!QFile::exists(QString::fromStdString(font))) GTEST_SKIP() << "no TimGM6mb soundfont installed";
