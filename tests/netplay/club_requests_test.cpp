@@ -293,6 +293,8 @@ TEST_F(ClubLoopback, ALateReplyNeverAnswersTheNextRequest) {
     // The old request's reply comes after it gave up.
     Server.SendToAll(Reply("XJ4_SADD", "IP Is -9.9.9.9-"));
     ASSERT_TRUE(QTest::qWaitFor([] { return ClubReplyOk != 0; }, 5000));
+    // The next one is answered, and waits for it however slowly it comes.
+    NetTimeout = 20;
     Server.Answer("XJ4_SADD", Reply("XJ4_SADD", "Sorry, No Such Host"));
     Requests.LookUpHostAddress(error);
     EXPECT_EQ(error, ClubErrors::AddressNotFound);
