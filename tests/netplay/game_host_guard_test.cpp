@@ -146,7 +146,7 @@ TEST_F(GameHostGuard, ObserversChatBurstsNeverCostAReaderHisLinkNorAGameNotice) 
     const auto answered = [&] {
         return std::all_of(observers.begin(), observers.end(), [](RawClient* o) { return o->Count("XJ4_WHON") == 1; });
     };
-    while (!answered() && clock.elapsed() < 20000) {
+    while (!answered() && clock.elapsed() < 3 * kWaitMs) {
         deepest = std::max({deepest, Server->Unsent(1), Server->Unsent(2)});
         QTest::qWait(5);
     }
@@ -443,11 +443,15 @@ TEST_F(GameHostGuard, AFloodOfAnyMessageIsDroppedAndItsRefusalsAreCountedRatherT
         const auto written = [&] { return std::count(Log.Lines.begin(), Log.Lines.end(), prefix + k.Refusal); };
         EXPECT_TRUE(QTest::qWaitFor([&] { return TimesLogged(prefix + k.Refusal) > 3 * written(); }, kWaitMs))
             << ::testing::PrintToString(Log.Lines);
-        const double seconds = clock.elapsed() / 1000.0 + 1;
+        // The host's seconds start with its lines, not with the flood: a flood
+        // of T seconds, however slowly it is read, falls in T + 2 of them.
+        const double seconds = clock.elapsed() / 1000.0 + 2;
         EXPECT_LE(written(), seconds);
         const auto lines = std::count_if(Log.Lines.begin(), Log.Lines.end(),
                                          [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
-        EXPECT_LE(lines, 4 + 2 * seconds) << ::testing::PrintToString(Log.Lines);
+        // Three of logging on and two of leaving; the refusal and its count
+        // in each second.
+        EXPECT_LE(lines, 5 + 2 * seconds) << ::testing::PrintToString(Log.Lines);
     }
     EXPECT_EQ(watcher.Socket.state(), QAbstractSocket::ConnectedState);
 }
