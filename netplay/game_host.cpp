@@ -28,6 +28,8 @@ constexpr char kInProgress[] = "Sorry, The Game Is Already In Progress.";
 constexpr char kDuplicate[] = "Sorry, Your User Name Is Already Being Used In This Game.";
 constexpr char kBadName[] =
     "Sorry, Your User Name May Hold Only Letters, Digits, Blanks And The Characters _ - .";
+// The player dialog's words for a name it would not take.
+constexpr char kNoName[] = "Sorry, Invalid User Name. No Name Was Entered.";
 constexpr char kUserNameCharacters[] = "abcdefghijklmnopqrstuvwxyz1234567890_- .";
 
 bool ValidId(int id) { return id >= 1 && id <= MaxConnections; }
@@ -249,8 +251,8 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
 
     // Names travel in fields and show in every list: only the player
     // dialog's characters are taken, in all of the name sent.
-    if (!UserNameCharactersAllowed(asked)) {
-        HostSendTo(ConnectReply(kBadName), id);
+    if (!UserNameCharactersAllowed(asked) || name.empty()) {
+        HostSendTo(ConnectReply(name.empty() ? kNoName : kBadName), id);
         Note("Connection Refused. Invalid User Name.", prefix);
         return;
     }

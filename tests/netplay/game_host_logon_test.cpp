@@ -12,6 +12,8 @@ const std::string kWelcomeText =
     "XJ4_TEXT|Zarvania V Version 5.0\r\n\r\n - Highlight A Name Below To Send Privately\r\n - Highlight '--ALL--' To "
     "Send To All\r\n - Double-Click A Name To Ring That User\r\n";
 
+const std::string kNoName = "XJ4_CNCT|Sorry, Invalid User Name. No Name Was Entered.";
+
 using GameHostLogon = HostFixture;
 
 struct LogonCase {
@@ -51,7 +53,15 @@ TEST_F(GameHostLogon, EveryOutcomeRepliesAndLogs) {
          "Host: 127.0.0.1 Connection Refused. Invalid User Name."},
         {"name of 14 characters", {}, false, "10.9.9.9", "abcdefghijklmn", "XJ4_CNCT|Welcome, abcdefghijkl.",
          "Host: User abcdefghijkl Attempted Logon. Negotiating..."},
+        // No name is no name anyone holds: it is an invalid one, whatever
+        // generals the game has.
+        {"blank name", {}, false, "10.9.9.9", "", kNoName, "Host: 127.0.0.1 Connection Refused. Invalid User Name."},
+        {"blanks only", {}, false, "10.9.9.9", "   ", kNoName,
+         "Host: 127.0.0.1 Connection Refused. Invalid User Name."},
     };
+    // A game of five generals: the records past them hold no name.
+    PlayerCount = 5;
+    for (int g = 6; g <= 8; ++g) Players[g] = Player{};
     RawClient& c = Connect(1);
     for (const LogonCase& k : cases) {
         SCOPED_TRACE(k.What);
