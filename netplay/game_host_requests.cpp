@@ -220,6 +220,7 @@ void GameHost::Refused(int id, std::string_view tag, const std::string& why) {
 
 void GameHost::OnDisconnected(int id) {
     if (id < 1 || id > MaxConnections) return;
+    NoteSilentLeave(id);
     ++Generation[static_cast<std::size_t>(id)];
     Link.ForgetConnection(id);
     ConnectionSlot& slot = SlotOf(id);

@@ -197,6 +197,22 @@ protected:
         return *Clients.back();
     }
 
+    // The host's id of the connection of `c`; 0 while it has none.
+    int IdOf(const RawClient& c) const {
+        for (int s = 1; s <= MaxConnections; ++s)
+            if (Server->Connected(s) && Server->RemotePort(s) == c.Socket.localPort()) return s;
+        return 0;
+    }
+    // A new raw client, connected and seen by the host under whatever id.
+    RawClient& ConnectAny(const std::string& from = {}) {
+        Pacer.Clock += 1.0;
+        Clients.push_back(std::make_unique<RawClient>(Server->LocalPort(), from));
+        RawClient& c = *Clients.back();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return c.Socket.state() == QAbstractSocket::ConnectedState && IdOf(c) != 0; }, kWaitMs));
+        return c;
+    }
+
     // Logon, general choice and status query; the client is then logged on.
     void LogOn(RawClient& c, const std::string& name, int general) { ASSERT_TRUE(LogOnRaw(c, name, general)) << name; }
 
@@ -233,9 +249,7 @@ protected:
     // the answer is taken out of what the connection received. Any other
     // connection's text is given a moment.
     void SendAndSettle(RawClient& c, const std::string& text) {
-        int id = 0;
-        for (int s = 1; s <= MaxConnections && id == 0; ++s)
-            if (Server->Connected(s) && Server->RemotePort(s) == c.Socket.localPort()) id = s;
+        const int id = IdOf(c);
         const std::int16_t state = id == 0 ? SlotFree : ConnectionSlots[static_cast<std::size_t>(id)].State;
         if (state == SlotFree) {
             c.Send(text);

@@ -425,23 +425,32 @@ TEST_F(GameHostGuard, AFloodOfAnyMessageIsDroppedAndItsRefusalsAreCountedRatherT
     int n = 0;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.What);
-        // Each flood from an address of its own, so its lines stand apart.
-        const std::string from = "127.0.0." + std::to_string(10 + n++);
+        // Each flood from an address and under a name of its own, so its
+        // lines stand apart and nobody logs on too often in a row.
+        const std::string from = "127.0.0." + std::to_string(10 + n);
+        const std::string name = std::string("flood") + static_cast<char>('a' + n++);
+        const auto named = [&](std::string text) {
+            for (std::size_t at = text.find("flood"); at != std::string::npos; at = text.find("flood", at + name.size()))
+                text.replace(at, 5, name);
+            return text;
+        };
         const std::string prefix = "Host: " + from + " ";
-        RawClient& flood = k.LogsOn ? Observer(2, "flood", from) : Connect(2, from);
+        RawClient& flood = k.LogsOn ? Observer(2, name, from) : Connect(2, from);
         std::string burst;
         const int count = k.Message.starts_with("junk") ? 400 : 3000;
-        for (int i = 0; i < count; ++i) burst += k.Message;
+        const std::string message = named(k.Message);
+        for (int i = 0; i < count; ++i) burst += message;
+        const std::string refusal = named(k.Refusal);
         QElapsedTimer clock;
         clock.start();
         flood.Send(burst);
         ASSERT_TRUE(WaitClosed(flood)) << ::testing::PrintToString(Log.Lines);
         EXPECT_TRUE(WaitLogged(prefix + "Too Many Messages. Connection Closed. ")) << ::testing::PrintToString(Log.Lines);
-        if (k.Refusal.empty()) continue;
+        if (refusal.empty()) continue;
         // Written once in each second the flood lasted, and then how often
         // it came: every refusal stands in the log, as one of far fewer lines.
-        const auto written = [&] { return std::count(Log.Lines.begin(), Log.Lines.end(), prefix + k.Refusal); };
-        EXPECT_TRUE(QTest::qWaitFor([&] { return TimesLogged(prefix + k.Refusal) > 3 * written(); }, kWaitMs))
+        const auto written = [&] { return std::count(Log.Lines.begin(), Log.Lines.end(), prefix + refusal); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return TimesLogged(prefix + refusal) > 3 * written(); }, kWaitMs))
             << ::testing::PrintToString(Log.Lines);
         const double seconds = clock.elapsed() / 1000.0 + 1;
         EXPECT_LE(written(), seconds);
