@@ -407,15 +407,15 @@ TEST_P(HostedRuleSets, ComputerGeneralsPlayToTheWinnerWithNoMoveRefused) {
     EXPECT_GT(battles, 50) << "seed " << seed;
     RecordProperty("battles_judged", battles);
     // Each general's luck was judged over the whole game too, every battle
-    // of his counted; the least likely his battles ever were together:
+    // of his counted; the nearest his battles ever came to the line:
     int claims = 0;
-    double least = 0;
+    double least = 1e300;
     for (int g = 1; g <= MaxGenerals; ++g) {
         claims += Host->Tables.Luck(g, true).Claims;
-        least = std::min(least, Host->Tables.Luck(g, true).LeastLogChance);
+        least = std::min(least, Host->Tables.Luck(g, true).LeastMargin);
     }
     EXPECT_EQ(claims, battles) << "seed " << seed;
-    RecordProperty("least_combined_chance_log10", std::to_string(least / std::log(10.0)));
+    RecordProperty("least_margin_log10", std::to_string(least / std::log(10.0)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, HostedRuleSets,
