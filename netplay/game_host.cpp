@@ -244,7 +244,6 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
         HostSendTo(ConnectReply(reply), id);
         Note(line, prefix);
         watch.LogonRefused = true;
-        ++watch.Refusals;
     };
     Note("User " + name + " Attempted Logon. Negotiating...", "Host: ");
 

@@ -214,7 +214,6 @@ private:
         double LogonStepAt = 0;  // when it was accepted or made its last step
         std::string LogonName;  // as its last logon asked it
         bool LogonRefused = false;  // its last logon was refused (not told to wait)
-        int Refusals = 0;  // its logons refused so far
         bool Leaving = false;  // to be dropped; not heard any more
     };
     // How many logons an address or a name may start now.
@@ -268,13 +267,14 @@ private:
     bool AddressFull(int id);
     // Keeps a connection id free for a player: when none is left, one that
     // holds no general goes, ranked by how it behaves: the oldest that has
-    // had time to ask to log on and never did; then one refused a logon, not
+    // had time to ask to log on and never did (or is just come from an
+    // address whose connections do not ask); then one refused a logon, not
     // logged on in its time, whose logon stalled or ended without a choice;
-    // then one whose address or
-    // name churns; then the newest of the others (observers, logged on
-    // without a choice, waiting their turn). A seated player, a logon under
+    // then one whose address or name churns; then the newest of the others
+    // (observers, those waiting their turn). A seated player, a logon under
     // way that keeps its steps and does not churn, a connection just come
-    // and the host's own client never go.
+    // and the host's own client never go; nobody's address counts against
+    // him.
     void MakeRoomFor(int id);
     // Whether connection `id` may start a logon with `name` now, by the rate
     // of its address and its name and who asked before it (the host's own

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "netplay/game_host.h"
+#include "rules/fixed_text.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/pacer.h"
-#include "rules/fixed_text.h"
 #include "rules/status_log.h"
 
 namespace {

@@ -17,7 +17,8 @@
 // creates an army: a receiver gains at most what was moved, a giver keeps at
 // most what it held less what was moved.
 //
-// The end a battle notice claims is judged apart (JudgeBattleClaim): each
+// The end a battle notice claims is judged apart (WithBattle,
+// LuckOverTheGameBroken): each
 // program throws its own dice, which the host cannot see, so it judges how
 // likely its battle rules make the ends a general claims, on the armies of
 // its tables, the battle alone and all his battles of the game together

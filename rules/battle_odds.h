@@ -86,9 +86,10 @@ double LuckRunLogChance(const LuckRatios& ratios);
 // - the run of his luck ratios (LuckRunLogChance), whose chance ever to
 //   reach a line holds over every length at once, against the other half.
 //
-// So honest dice are refused at most with a chance of falseAlarm / 4 + (the
-// sum of the battles' shares) falseAlarm / 4 + falseAlarm / 2 = falseAlarm,
-// whatever battles the general chooses and however long the game goes on.
+// So honest dice are refused at most with a chance of falseAlarm / 4 +
+// falseAlarm / 4 + falseAlarm / 2 = falseAlarm (the battles' shares summing
+// to 1), whatever battles the general chooses and however long the game
+// goes on.
 // Each margin is how far inside its line the battles stand, as the natural
 // logarithm of the ratio of their chance to the line: below 0 is refused.
 struct LuckMargins {

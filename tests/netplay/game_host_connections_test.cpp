@@ -145,56 +145,6 @@ TEST_F(GameHostConnections, AnAnsweredPromptIsUnloadedAtOnce) {
     EXPECT_LT(PromptUnloadedAt - PromptShownAt, 0.06);
 }
 
-// A client that takes a free general and leaves, again and again, each
-// step taken when the host's answer comes in, whatever loop runs events
-// then: as a separate program would.
-class TakeAndLeave {
-public:
-    TakeAndLeave(int port, int general, int cycles) : Port(port), General(general), Left(cycles) { Open(); }
-    int Cycles = 0;
-
-private:
-    void Open() {
-        Socket = std::make_unique<QTcpSocket>();
-        QTcpSocket* raw = Socket.get();
-        // Each time from another address and under another name: one address
-        // or name only logs on so often in a row.
-        raw->bind(QHostAddress(QString("127.0.0.%1").arg(2 + Opened % 250)));
-        const std::string name = "cycler" + std::to_string(Opened++);
-        QObject::connect(raw, &QTcpSocket::connected, [this, raw, name] {
-            raw->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            const std::string logon = LogOnRequest(name) + GeneralChoiceNotice(General, name, "XJV 5.00") +
-                                      PlayerStatusQuery(name);
-            raw->write(logon.data(), static_cast<qint64>(logon.size()));
-        });
-        QObject::connect(raw, &QTcpSocket::readyRead, [this, raw] {
-            Received += raw->readAll().toStdString();
-            int confirms = 0;
-            for (std::size_t at = Received.find("XJ4_CONF"); at != std::string::npos; at = Received.find("XJ4_CONF", at + 1))
-                ++confirms;
-            if (confirms < 4 || Done) return;
-            // Seated: leave at once, and come back.
-            Done = true;
-            ++Cycles;
-            raw->abort();
-            QTimer::singleShot(0, raw, [this] {
-                Received.clear();
-                Done = false;
-                Socket.release()->deleteLater();
-                if (--Left > 0) Open();
-            });
-        });
-        Socket->connectToHost("127.0.0.1", static_cast<quint16>(Port));
-    }
-    int Port;
-    int General;
-    int Left;
-    int Opened = 0;
-    std::unique_ptr<QTcpSocket> Socket;
-    std::string Received;
-    bool Done = false;
-};
-
 // A player who takes a free general and leaves, a few hundred times as fast
 // as the host answers: every leave is told, the general is the computer's
 // after each, and the host shows one window at a time about them, never
@@ -220,7 +170,11 @@ TEST_F(GameHostConnections, TakingAGeneralAndLeavingAgainAndAgainPilesNothingUp)
     };
     Host->Hooks.UnloadDisconnectPrompt = [&](int) { --open; };
     constexpr int Cycles = 300;
-    TakeAndLeave cycler(Server->LocalPort(), 4, Cycles);
+    // Each time from another address and under another name: one address
+    // or name only logs on so often in a row.
+    TakeAndLeave cycler(
+        Server->LocalPort(), 4, Cycles, [](int k) { return "127.0.0." + std::to_string(2 + k % 250); },
+        [](int k) { return "cycler" + std::to_string(k); });
     QElapsedTimer clock;
     clock.start();
     while (cycler.Cycles < Cycles && clock.elapsed() < 60000) {

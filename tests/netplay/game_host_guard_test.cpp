@@ -548,58 +548,6 @@ TEST_F(GameHostGuard, AFloodOfOtherRequestsIsDroppedAndAStatusQueryAnswersOnlyDu
 namespace host_test {
 namespace {
 
-// One who logs on and leaves again, as fast as the host answers, from the
-// addresses given: as an observer under a new name each time, or taking a
-// general under one name. Told to wait, he leaves and comes back at once.
-class Churner {
-public:
-    Churner(int port, std::vector<std::string> from, int general) : Port(port), From(std::move(from)), General(general) {
-        Open();
-    }
-    ~Churner() {
-        if (Socket) Socket->disconnect();
-    }
-    int LoggedOn = 0;
-    int ToldToWait = 0;
-
-private:
-    void Open() {
-        Socket = std::make_unique<QTcpSocket>();
-        QTcpSocket* raw = Socket.get();
-        raw->bind(QHostAddress(QString::fromStdString(From[static_cast<std::size_t>(Opened % From.size())])));
-        const std::string name = General == 9 ? "churn" + std::to_string(Opened) : "taker";
-        ++Opened;
-        Received.clear();
-        QObject::connect(raw, &QTcpSocket::connected, [this, raw, name] {
-            const std::string logon =
-                LogOnRequest(name) + GeneralChoiceNotice(General, name, "XJV 5.00") + PlayerStatusQuery(name);
-            raw->write(logon.data(), static_cast<qint64>(logon.size()));
-        });
-        QObject::connect(raw, &QTcpSocket::readyRead, [this, raw] {
-            Received += raw->readAll().toStdString();
-            int confirms = 0;
-            for (std::size_t at = Received.find("XJ4_CONF"); at != std::string::npos; at = Received.find("XJ4_CONF", at + 1))
-                ++confirms;
-            const bool waiting = Received.find("Sorry") != std::string::npos;
-            if (!waiting && confirms < 4) return;
-            ++(waiting ? ToldToWait : LoggedOn);
-            raw->disconnect();
-            raw->abort();
-            QTimer::singleShot(0, raw, [this] {
-                Socket.release()->deleteLater();
-                Open();
-            });
-        });
-        Socket->connectToHost("127.0.0.1", static_cast<quint16>(Port));
-    }
-    int Port;
-    std::vector<std::string> From;
-    int General;
-    int Opened = 0;
-    std::unique_ptr<QTcpSocket> Socket;
-    std::string Received;
-};
-
 // While others log on and leave again and again (observers from one
 // address, a general taken and left from three), each newcomer's logon is
 // answered, and welcomed, within a second of his asking.
@@ -607,8 +555,12 @@ TEST_F(GameHostGuard, ANewcomerIsWelcomedWithinASecondWhileOthersChurn) {
     NetTimeout = 30;  // nobody here is too slow on a loaded machine
     PromptAnswered = true;
     RawClient& watcher = Observer(1, "watcher", "127.0.0.2");
-    Churner observers(Server->LocalPort(), {"127.0.0.20"}, 9);
-    Churner taker(Server->LocalPort(), {"127.0.0.21", "127.0.0.22", "127.0.0.23"}, 4);
+    TakeAndLeave observers(
+        Server->LocalPort(), 9, 0, [](int) { return std::string("127.0.0.20"); },
+        [](int k) { return "churn" + std::to_string(k); });
+    TakeAndLeave taker(
+        Server->LocalPort(), 4, 0, [](int k) { return "127.0.0." + std::to_string(21 + k % 3); },
+        [](int) { return std::string("taker"); });
     QTest::qWait(1000);
     qint64 slowest = 0;
     for (int k = 0; k < 10; ++k) {
@@ -625,10 +577,10 @@ TEST_F(GameHostGuard, ANewcomerIsWelcomedWithinASecondWhileOthersChurn) {
     }
     EXPECT_LT(slowest, 1000);
     // The churners were let in a few times and then told to wait.
-    EXPECT_GE(observers.LoggedOn, 1);
-    EXPECT_LE(observers.LoggedOn, AddressLogonsInARow + 10);
+    EXPECT_GE(observers.Cycles, 1);
+    EXPECT_LE(observers.Cycles, AddressLogonsInARow + 10);
     EXPECT_GT(observers.ToldToWait, 0);
-    EXPECT_LE(taker.LoggedOn, NameLogonsInARow + 3);
+    EXPECT_LE(taker.Cycles, NameLogonsInARow + 3);
     EXPECT_EQ(watcher.Socket.state(), QAbstractSocket::ConnectedState);
 }
 

@@ -270,13 +270,7 @@ TEST_F(GameHostLogon, AJoinerWhoTakesHisTimeAtEveryStepLogsOnWhileOthersAsk) {
         EXPECT_EQ(joiner.Count("XJ4_PSTA"), 1);
         EXPECT_EQ(joiner.Socket.state(), QAbstractSocket::ConnectedState);
         Clients.clear();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (int s = 1; s <= MaxConnections; ++s)
-                    if (Server->Connected(s)) return false;
-                return true;
-            },
-            kWaitMs));
+        ASSERT_TRUE(WaitAllClosed());
     }
 }
 
@@ -535,13 +529,7 @@ TEST_F(GameHostLogon, OneSlowLogonAfterAnotherHoldsNobodyBack) {
         SCOPED_TRACE(moving ? "from a new address each time" : "all from one address");
         Clients.clear();
         for (int s = 1; s <= MaxConnections; ++s) ConnectionSlots[static_cast<std::size_t>(s)] = ConnectionSlot{};
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (int s = 1; s <= MaxConnections; ++s)
-                    if (Server->Connected(s)) return false;
-                return true;
-            },
-            kWaitMs));
+        ASSERT_TRUE(WaitAllClosed());
         // Bob plays general 3; the stranger's logons begin.
         RawClient* bob = &ConnectAny("127.0.0.3");
         LogOn(*bob, "bob", 3);

@@ -295,7 +295,9 @@ public:
             const int confirms = Confirms;
             Send(Held);
             Held.clear();
-            QTest::qWaitFor(
+            // A surrender not confirmed shows in the host's log and the
+            // confirmations the game's moves wait for.
+            (void)QTest::qWaitFor(
                 [&] {
                     Read();
                     return Confirms > confirms;
