@@ -133,7 +133,8 @@ struct HostSurroundings {
 // its own.
 class HonestTable {
 public:
-    explicit HonestTable(int observers) : Host(Server) {
+    // `home`: the observers share the mover's address.
+    explicit HonestTable(int observers, bool home = false) : Host(Server) {
         ResetInternetState();
         // The host drops a peer that reads nothing this long, and a logon
         // under way this long twice.
@@ -142,7 +143,7 @@ public:
         Server.SetListening(true);
         SetUpHostBenchBoard(Host);
         for (int id = 1; id <= observers + 1; ++id) {
-            Clients.push_back(Open(Port(), 1 + id, id == 1 ? &MoverReceived : nullptr));
+            Clients.push_back(Open(Port(), home ? 2 : 1 + id, id == 1 ? &MoverReceived : nullptr));
             while (!Server.Connected(id)) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             ConnectionSlot& slot = ConnectionSlots[static_cast<std::size_t>(id)];
             slot.State = SlotLoggedOn;
@@ -176,17 +177,22 @@ public:
         return Since(start);
     }
 
-    // A newcomer from an address never seen before asks to log on, again at
-    // once when told another logon is under way; the seconds until he is
-    // welcomed (negative after 30). He then watches a moment and leaves.
-    double NewLogon(int& busy) {
+    // A newcomer from an address never seen before asks to log on, again
+    // `busyPauseMs` later when told another logon is under way (at once, or
+    // as the player's program does: 15 seconds, four asks at most); the
+    // seconds until he is welcomed (negative after 30, or once he gave up).
+    // He then watches a moment and leaves.
+    double NewLogon(int& busy, int busyPauseMs = 5) {
         std::string received;
         auto socket = Open(Port(), 100 + Newcomers % 150, &received);
         const std::string name = "newcomer" + std::to_string(Newcomers++);
         const auto start = Clock::now();
         while (socket->state() != QAbstractSocket::ConnectedState && Since(start) < 30) Pump();
         double welcomed = -1;
-        while (welcomed < 0 && Since(start) < 30 && socket->state() == QAbstractSocket::ConnectedState) {
+        const double giveUp = busyPauseMs > 5 ? 4.0 * busyPauseMs / 1000 : 30;
+        int asks = 0;
+        while (welcomed < 0 && Since(start) < giveUp && socket->state() == QAbstractSocket::ConnectedState &&
+               (busyPauseMs <= 5 || asks++ < 4)) {
             received.clear();
             Write(*socket, LogOnRequest(name));
             while (Count(received, "XJ4_CNCT") == 0 && Since(start) < 30 &&
@@ -196,7 +202,7 @@ public:
                 welcomed = Since(start);
             } else if (received.find("Another Player") != std::string::npos) {
                 ++busy;
-                PumpFor(5);
+                PumpFor(busyPauseMs);
             } else {
                 break;
             }
@@ -369,16 +375,22 @@ bool TimedMove(benchmark::State& state, HonestTable& table, std::vector<double>&
 
 // Timed moves, and a newcomer's logon after every MovesPerNewcomer of them;
 // `afterMove` runs after each move.
-void PlayWithNewcomers(benchmark::State& state, HonestTable& table, const std::function<void()>& afterMove = {}) {
+void PlayWithNewcomers(benchmark::State& state, HonestTable& table, const std::function<void()>& afterMove = {},
+                       int busyPauseMs = 5) {
     std::vector<double> moves;
     std::vector<double> logons;
     int busy = 0;
+    int gaveUp = 0;
     int n = 0;
     for (auto _ : state) {
         if (!TimedMove(state, table, moves)) break;
         if (afterMove) afterMove();
         if (++n % MovesPerNewcomer != 0) continue;
-        const double welcomed = table.NewLogon(busy);
+        const double welcomed = table.NewLogon(busy, busyPauseMs);
+        if (welcomed < 0 && busyPauseMs > 5) {
+            ++gaveUp;
+            continue;
+        }
         if (welcomed < 0) {
             state.SkipWithError("a newcomer was not welcomed within 30 seconds");
             break;
@@ -386,6 +398,7 @@ void PlayWithNewcomers(benchmark::State& state, HonestTable& table, const std::f
         logons.push_back(welcomed);
     }
     Report(state, moves, logons, busy);
+    if (busyPauseMs > 5) state.counters["newcomers_gave_up"] = gaveUp;
 }
 
 void HonestPlayUnder(benchmark::State& state) {
@@ -652,7 +665,214 @@ void HonestPlayBesideACrowd(benchmark::State& state) {
     state.counters["log_lines"] = static_cast<double>(table.Surroundings.Log.Lines);
 }
 
+enum class Attack { None, SlowLogonsFromNewAddresses, SlowLogonsFromOne, RefusedLogons, StrangersBesideHome, Churn };
+
+// One attacker within the host's allowances, on a timer of its own:
+// - slow logons: a logon after another, each step at 85 % of the time the
+//   host allows it, the status asked last, the next begun at once, from a
+//   new address each time or all from one;
+// - refused logons: a connection from each of 80 addresses, a new one every
+//   fifth of a second, each asking to log on under a name the host refuses,
+//   again every 8 seconds;
+// - strangers beside home: single connections from 80 addresses, one every
+//   fifth of a second, each logging on to watch, while the honest observers
+//   share the players' address;
+// - churn: observers logging on and leaving again at once from one address,
+//   and a general taken and left again from three, as fast as the host
+//   answers.
+class Attacker {
+public:
+    Attacker(quint16 port, Attack kind) : Port(port), Kind(kind) {
+        QObject::connect(&Ticker, &QTimer::timeout, [this] { Tick(); });
+        Ticker.start(Kind == Attack::RefusedLogons || Kind == Attack::StrangersBesideHome ? 200 : 20);
+    }
+    ~Attacker() {
+        Ticker.stop();
+        for (auto& m : Members)
+            if (m->Socket) m->Socket->disconnect();
+    }
+    int Logons = 0;  // welcomed
+    int ToldToWait = 0;
+    int Closed = 0;  // by the host
+
+private:
+    struct Member {
+        std::unique_ptr<QTcpSocket> Socket;
+        std::string Received;
+        std::string Name;
+        int Step = -1;  // of a slow logon; -1: not welcomed yet
+        Clock::time_point Due;
+        Clock::time_point Asked;
+        bool Churning = false;
+    };
+    Member& Fresh(int address, const std::string& name) {
+        Members.push_back(std::make_unique<Member>());
+        Member& m = *Members.back();
+        m.Name = name;
+        m.Socket = std::make_unique<QTcpSocket>();
+        QTcpSocket* raw = m.Socket.get();
+        raw->bind(QHostAddress(QString::fromStdString(AddressOf(address))));
+        QObject::connect(raw, &QTcpSocket::readyRead, [raw, &m] {
+            const QByteArray bytes = raw->readAll();
+            m.Received.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        });
+        QObject::connect(raw, &QTcpSocket::disconnected, [this, &m] {
+            if (!m.Churning) ++Closed;
+        });
+        raw->connectToHost("127.0.0.1", Port);
+        raw->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        m.Due = m.Asked = Clock::now();
+        return m;
+    }
+    static std::string AddressOf(int n) {
+        return "127.0." + std::to_string(2 + n / 250) + "." + std::to_string(1 + n % 250);
+    }
+    static bool Up(const Member& m) { return m.Socket && m.Socket->state() == QAbstractSocket::ConnectedState; }
+    void Tick() {
+        const auto now = Clock::now();
+        // Forget those gone.
+        std::erase_if(Members, [](const std::unique_ptr<Member>& m) {
+            if (m->Socket && m->Socket->state() != QAbstractSocket::UnconnectedState) return false;
+            if (m->Socket) {
+                m->Socket->disconnect();
+                m->Socket.release()->deleteLater();
+            }
+            return true;
+        });
+        switch (Kind) {
+            case Attack::SlowLogonsFromNewAddresses:
+            case Attack::SlowLogonsFromOne: SlowLogons(now); break;
+            case Attack::RefusedLogons: {
+                for (auto& each : Members) {
+                    Member& m = *each;
+                    if (Up(m) && now - m.Asked > std::chrono::seconds(8)) {
+                        Write(*m.Socket, LogOnRequest(m.Name));
+                        m.Asked = now;
+                    }
+                }
+                Member& m = Fresh(Opened % 80, "bad<" + std::to_string(Opened) + ">");
+                ++Opened;
+                QTcpSocket* raw = m.Socket.get();
+                const std::string logon = LogOnRequest(m.Name);
+                QObject::connect(raw, &QTcpSocket::connected, [raw, logon] { Write(*raw, logon); });
+                break;
+            }
+            case Attack::StrangersBesideHome: {
+                Member& m = Fresh(Opened % 80, "single" + std::to_string(Opened));
+                ++Opened;
+                QTcpSocket* raw = m.Socket.get();
+                const std::string logon =
+                    LogOnRequest(m.Name) + GeneralChoiceNotice(9, m.Name, "XJV 5.00") + PlayerStatusQuery(m.Name);
+                QObject::connect(raw, &QTcpSocket::connected, [raw, logon] { Write(*raw, logon); });
+                break;
+            }
+            case Attack::Churn: Churn(); break;
+            case Attack::None: break;
+        }
+    }
+    void SlowLogons(Clock::time_point now) {
+        if (Members.empty()) {
+            const int address = Kind == Attack::SlowLogonsFromOne ? 0 : Opened;
+            Member& m = Fresh(address, "stranger");
+            ++Opened;
+            QTcpSocket* raw = m.Socket.get();
+            QObject::connect(raw, &QTcpSocket::connected, [raw] { Write(*raw, LogOnRequest("stranger")); });
+            return;
+        }
+        Member& m = *Members.front();
+        if (!Up(m)) return;
+        if (m.Step < 0) {
+            if (m.Received.find("Welcome") == std::string::npos) return;
+            ++Logons;
+            m.Step = 0;
+            m.Due = now + std::chrono::milliseconds(static_cast<int>(850 * LogonStepSeconds(0)));
+            return;
+        }
+        if (now < m.Due) return;
+        static const std::string steps[] = {SaveForTransferRequest(), GameTransferRequest("stranger"),
+                                            GeneralChoiceNotice(9, "stranger", "XJV 5.00"), SaveForTransferRequest(),
+                                            GameTransferRequest("stranger"), PlayerStatusQuery("stranger")};
+        Write(*m.Socket, steps[m.Step]);
+        if (++m.Step == 6) {
+            // Done: he leaves, and the next begins at once.
+            m.Churning = true;
+            m.Socket->disconnectFromHost();
+            return;
+        }
+        m.Due = now + std::chrono::milliseconds(static_cast<int>(850 * LogonStepSeconds(m.Step)));
+    }
+    void Churn() {
+        // One churning observer from one address, one taker from three, each
+        // back the moment he is done or told to wait.
+        for (const int who : {0, 1}) {
+            const auto busy = std::find_if(Members.begin(), Members.end(), [who](const std::unique_ptr<Member>& m) {
+                return m->Name.starts_with(who == 0 ? "churn" : "taker");
+            });
+            if (busy != Members.end()) {
+                Member& m = **busy;
+                if (!Up(m)) continue;
+                const bool waiting = m.Received.find("Sorry") != std::string::npos;
+                if (!waiting && Count(m.Received, "XJ4_CONF") < 4) continue;
+                ++(waiting ? ToldToWait : Logons);
+                m.Churning = true;
+                m.Socket->abort();
+                continue;
+            }
+            const bool observer = who == 0;
+            Member& m = Fresh(observer ? 100 : 101 + Opened % 3, observer ? "churn" + std::to_string(Opened) : "taker");
+            ++Opened;
+            QTcpSocket* raw = m.Socket.get();
+            const std::string logon = LogOnRequest(m.Name) + GeneralChoiceNotice(observer ? 9 : 4, m.Name, "XJV 5.00") +
+                                      PlayerStatusQuery(m.Name);
+            QObject::connect(raw, &QTcpSocket::connected, [raw, logon] { Write(*raw, logon); });
+        }
+    }
+
+    quint16 Port;
+    Attack Kind;
+    QTimer Ticker;
+    std::vector<std::unique_ptr<Member>> Members;
+    int Opened = 0;
+};
+
+void HonestPlayBesideAnAttack(benchmark::State& state) {
+    const auto kind = static_cast<Attack>(state.range(0));
+    static const char* const Names[] = {"no attack",
+                                        "slow logons, a new address each",
+                                        "slow logons, all from one address",
+                                        "refused logons from 80 addresses",
+                                        "strangers beside observers at the players' home",
+                                        "observer churn from one address, take-and-leave from three"};
+    state.SetLabel(Names[state.range(0)]);
+    // The eviction attacks need the host full: a few honest observers, and
+    // the stranger fills the rest.
+    HonestTable table(4, kind == Attack::StrangersBesideHome);
+    table.Host.Hooks.SaveOnlineGame = [] {};
+    Players[4].Kind = PlayerKindComputer;
+    int honestDropped = 0;
+    for (auto& client : table.Clients)
+        QObject::connect(client.get(), &QTcpSocket::disconnected, [&honestDropped] { ++honestDropped; });
+    std::unique_ptr<Attacker> attacker;
+    if (kind != Attack::None) attacker = std::make_unique<Attacker>(table.Port(), kind);
+    PumpFor(kind == Attack::RefusedLogons || kind == Attack::StrangersBesideHome ? 8000 : 2000);
+    // The newcomer's program asks again 15 seconds after "Another Player Is
+    // Logging On", four times at most.
+    PlayWithNewcomers(state, table, {}, 15000);
+    state.counters["honest_dropped"] = honestDropped;
+    if (attacker) {
+        state.counters["hostile_logons"] = attacker->Logons;
+        state.counters["hostile_told_to_wait"] = attacker->ToldToWait;
+        state.counters["hostile_closed"] = attacker->Closed;
+    }
+}
+
 }  // namespace
+
+BENCHMARK(HonestPlayBesideAnAttack)
+    ->DenseRange(0, static_cast<int>(Attack::Churn))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1000);
 
 BENCHMARK(SlowReaderAndFlooder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK(HonestPlayUnder)

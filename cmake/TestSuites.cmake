@@ -3,7 +3,8 @@
 # program. The suite's cases run in one process, one after the other.
 #
 # Inputs: TEST_PROGRAM (path), TEST_PROGRAM_NAME, TEST_WORKING_DIR,
-# TEST_ENVIRONMENT (list), CASE_TIME_LIMIT and SUITE_TIME_LIMIT (seconds),
+# TEST_ENVIRONMENT (list), CASE_TIME_LIMIT and SUITE_TIME_LIMIT (seconds,
+# before scaling),
 # LIST_FILE (where the program's list of cases is kept until the program is
 # rebuilt).
 
@@ -12,6 +13,22 @@ if(NOT EXISTS "${TEST_PROGRAM}")
   return()
 endif()
 
+# A slow or loaded machine stretches every limit by the whole number
+# ZARVANIA_TIME_LIMIT_SCALE in CTest's environment (read as CTest starts, so
+# no new configuring is needed). Any other value is reported as a failing
+# test, and the limits stay as they are.
+set(scale 1)
+set(scale_text "$ENV{ZARVANIA_TIME_LIMIT_SCALE}")
+if(scale_text MATCHES "^[1-9][0-9]*$")
+  set(scale ${scale_text})
+elseif(NOT scale_text STREQUAL "")
+  add_test("${TEST_PROGRAM_NAME}_ZARVANIA_TIME_LIMIT_SCALE_IS_NOT_A_WHOLE_NUMBER"
+           "ZARVANIA_TIME_LIMIT_SCALE_IS_NOT_A_WHOLE_NUMBER")
+endif()
+math(EXPR CASE_TIME_LIMIT "${CASE_TIME_LIMIT} * ${scale}")
+math(EXPR SUITE_TIME_LIMIT "${SUITE_TIME_LIMIT} * ${scale}")
+math(EXPR listing_limit "60 * ${scale}")
+
 if(NOT EXISTS "${LIST_FILE}" OR NOT "${LIST_FILE}" IS_NEWER_THAN "${TEST_PROGRAM}")
   execute_process(
     COMMAND "${TEST_PROGRAM}" --gtest_list_tests
@@ -19,7 +36,7 @@ if(NOT EXISTS "${LIST_FILE}" OR NOT "${LIST_FILE}" IS_NEWER_THAN "${TEST_PROGRAM
     OUTPUT_VARIABLE listing
     ERROR_QUIET
     RESULT_VARIABLE result
-    TIMEOUT 60)
+    TIMEOUT ${listing_limit})
   if(NOT result EQUAL 0)
     # A program that cannot list its cases becomes one test that runs the
     # listing again and fails on any output, so the failure is shown instead
@@ -27,7 +44,7 @@ if(NOT EXISTS "${LIST_FILE}" OR NOT "${LIST_FILE}" IS_NEWER_THAN "${TEST_PROGRAM
     file(REMOVE "${LIST_FILE}")
     add_test("${TEST_PROGRAM_NAME}" "${TEST_PROGRAM}" --gtest_list_tests)
     set_tests_properties("${TEST_PROGRAM_NAME}" PROPERTIES
-      WORKING_DIRECTORY "${TEST_WORKING_DIR}" ENVIRONMENT "${TEST_ENVIRONMENT}" TIMEOUT 60
+      WORKING_DIRECTORY "${TEST_WORKING_DIR}" ENVIRONMENT "${TEST_ENVIRONMENT}" TIMEOUT ${listing_limit}
       FAIL_REGULAR_EXPRESSION ".")
     return()
   endif()

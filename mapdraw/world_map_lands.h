@@ -8,3 +8,9 @@
 // The country whose land holds pixel (x, y) of the world map picture; 0 for
 // the sea, the borders and coasts, and land no country's fill reaches.
 int CountryAtWorldPixel(int x, int y);
+
+// The same, and a pixel of the drawn coast and border lines belongs to the
+// land it bounds: the country of the land nearest to it along the lines.
+// 0 for the sea, islets drawn all in line, and land no country's fill
+// reaches.
+int CountryBoundedAtWorldPixel(int x, int y);

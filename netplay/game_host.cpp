@@ -28,6 +28,8 @@ constexpr char kInProgress[] = "Sorry, The Game Is Already In Progress.";
 constexpr char kDuplicate[] = "Sorry, Your User Name Is Already Being Used In This Game.";
 constexpr char kBadName[] =
     "Sorry, Your User Name May Hold Only Letters, Digits, Blanks And The Characters _ - .";
+// The player dialog's words for a name it would not take.
+constexpr char kNoName[] = "Sorry, Invalid User Name. No Name Was Entered.";
 constexpr char kUserNameCharacters[] = "abcdefghijklmnopqrstuvwxyz1234567890_- .";
 
 bool ValidId(int id) { return id >= 1 && id <= MaxConnections; }
@@ -141,6 +143,7 @@ void GameHost::OnConnected(int id) {
     ConnectionWatch& watch = Watch[static_cast<std::size_t>(id)];
     watch = ConnectionWatch{};
     watch.ConnectedAt = now;
+    watch.Address = Server.RemoteHost(id);
     watch.ChatAllowance = ChatBurstCharacters;
     watch.ChatCountedAt = now;
     if (!SweepTimer->isActive()) SweepTimer->start();
@@ -221,21 +224,10 @@ bool GameHost::NameTaken(int id, const std::string& name) const {
 void GameHost::HostHandleLogon(std::string_view payload, int id) {
     DropStalledLogons();
     const std::string peer = Server.RemoteHost(id);
-    int underWay = 0;
+    // Logons run side by side: none under way holds another back.
     for (int s = 1; s <= MaxConnections; ++s) {
         const std::int16_t state = SlotOf(s).State;
-        if (state == SlotLoggedOn) continue;
-        if (state == SlotLoggingOn) {
-            underWay = s;
-            continue;
-        }
-        FreeForLogon(s);
-    }
-    // A logon that keeps making its steps holds the others back; one that
-    // has stalled makes way below, once this one passes its checks.
-    if (underWay != 0 && !LogonStalled(underWay)) {
-        HostSendTo(ConnectReply(kBusy), id);
-        return;
+        if (state != SlotLoggedOn && state != SlotLoggingOn) FreeForLogon(s);
     }
 
     ConnectionSlot record;
@@ -245,44 +237,48 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
     // The name as it is kept, shown and compared: its first 12 characters.
     const std::string name = TrimBlanks(record.UserName.Text());
     const std::string prefix = "Host: " + peer;
+    ConnectionWatch& watch = Watch[static_cast<std::size_t>(id)];
+    watch.LogonName = name;
+    // Every refusal but "wait your turn" is the asker's own doing.
+    const auto refuse = [&](const char* reply, const std::string& line) {
+        HostSendTo(ConnectReply(reply), id);
+        Note(line, prefix);
+        watch.LogonRefused = true;
+    };
     Note("User " + name + " Attempted Logon. Negotiating...", "Host: ");
 
     // Names travel in fields and show in every list: only the player
     // dialog's characters are taken, in all of the name sent.
-    if (!UserNameCharactersAllowed(asked)) {
-        HostSendTo(ConnectReply(kBadName), id);
-        Note("Connection Refused. Invalid User Name.", prefix);
-        return;
-    }
+    if (!UserNameCharactersAllowed(asked) || name.empty())
+        return refuse(name.empty() ? kNoName : kBadName, "Connection Refused. Invalid User Name.");
     for (std::int32_t i = 1; i <= AccessRestrictionCount && i < static_cast<std::int32_t>(AccessRestrictions.size());
          ++i) {
         const std::string& entry = AccessRestrictions[static_cast<std::size_t>(i)];
         // A blank line in the list would otherwise match every address.
         if (TrimBlanks(entry).empty()) continue;
         const bool matches = entry == name || (entry.size() <= peer.size() && peer.compare(0, entry.size(), entry) == 0);
-        if (!matches) continue;
-        HostSendTo(ConnectReply(kRestricted), id);
-        Note("Connection Refused. Restricted User.", prefix);
-        return;
+        if (matches) return refuse(kRestricted, "Connection Refused. Restricted User.");
     }
-    if (DenyNewConnections != 0) {
-        HostSendTo(ConnectReply(kInProgress), id);
-        Note("Connection Refused. Game In Progress.", prefix);
-        return;
-    }
+    if (DenyNewConnections != 0) return refuse(kInProgress, "Connection Refused. Game In Progress.");
     // Before the names are compared: a stalled logon holds none.
-    if (underWay != 0) CloseNow(underWay, "Logon Made Way For Another. Connection Closed. ");
-    if (NameTaken(id, name)) {
-        HostSendTo(ConnectReply(kDuplicate), id);
-        Note("Connection Refused. Duplicate User Name.", prefix);
+    for (int s = 1; s <= MaxConnections; ++s)
+        if (s != id && LogonStalled(s) && SlotName(s) == name)
+            CloseNow(s, "Logon Made Way For Another. Connection Closed. ");
+    if (NameTaken(id, name)) return refuse(kDuplicate, "Connection Refused. Duplicate User Name.");
+    if (!LogonTurnCome(id, name)) {
+        // He asks again in a while, and then has his turn.
+        HostSendTo(ConnectReply(kBusy), id);
+        Note("Logons In A Row: Told To Wait.", prefix);
+        watch.LogonRefused = false;
         return;
     }
 
     record.PeerAddress = peer;
     record.State = SlotLoggingOn;
     SlotOf(id) = record;
-    Watch[static_cast<std::size_t>(id)].LogonStep = 0;
-    Watch[static_cast<std::size_t>(id)].LogonStepAt = CurrentPacer().Now();
+    watch.LogonRefused = false;
+    watch.LogonStep = 0;
+    watch.LogonStepAt = CurrentPacer().Now();
     HostSendTo(ConnectReply("Welcome, " + name + "."), id);
     HostSendTo(FrameMessage("XJ4_TEXT", WelcomeText()), id);
     Confirm(id);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -76,16 +77,34 @@ inline constexpr double DisconnectPromptSeconds = StatusWindowSeconds;
 inline constexpr double DroppedTurnReofferSeconds = 60.0;
 // The pause after a leave notice before the host is told about it.
 inline constexpr double LeavePauseSeconds = 0.5;
-// A connection refused a logon may ask again this long after (the player's
-// program pauses 15 seconds when another logon is under way).
+// A connection told to wait its turn to log on keeps its place this long
+// after it asked (the player's program asks again 15 seconds later).
 inline constexpr double LogonRetrySeconds = 20.0;
+// Logons run side by side. One address may start this many in a row, and
+// one more each AddressLogonSeconds after them: a whole game's players
+// behind one home router log on at once, and one who keeps logging on and
+// leaving again gets a logon now and then. The same for one name. Past its
+// rate an asker is told another player is logging on, and has his turn when
+// he asks again, before anyone who asked after him from that address or
+// with that name. The host's own client is never counted.
+inline constexpr double AddressLogonsInARow = 12;
+inline constexpr double AddressLogonSeconds = 5.0;
+inline constexpr double NameLogonsInARow = 3;
+inline constexpr double NameLogonSeconds = 10.0;
+// An address or name told to wait for its rate counts as one that keeps
+// logging on and leaving (it churns) this long after.
+inline constexpr double ChurnSeconds = 120.0;
+// A connection that has not logged on this long after connecting: its
+// program would have given up asking long before.
+inline constexpr double LogonOverdueSeconds = 4 * LogonRetrySeconds;
 // A logon under way has stalled once it has gone longer without its next
 // step than the joiner's program takes for it: a round trip, the game's
 // transfer where the host sent it the game, and the status window the
 // program shows before the step (its general chooser, its welcome). A
-// stalled logon makes way for anyone who asks, and the host closes it once
-// it has stalled for NetTimeout more; one that keeps making its steps is
-// never closed.
+// stalled logon holds its name no longer: it makes way for one who asks
+// with that name (its player, back on a new line); it makes room first when
+// every connection is taken, and the host closes it once it has stalled for
+// NetTimeout more. One that keeps making its steps is never closed.
 inline constexpr double LogonRoundTripSeconds = 1.0;
 inline constexpr double GameTransferSeconds = 3.0;
 // How long the logon may take for step `step` (0: the first after the
@@ -196,11 +215,14 @@ private:
     // What the host watches of each connection besides its slot.
     struct ConnectionWatch {
         double ConnectedAt = 0;
+        std::string Address;  // its peer's, kept past its end
         double LogonAskedAt = -1;  // its last "XJ4LOGON"; -1: none yet
         double ChatAllowance = 0;  // characters it may send now
         double ChatCountedAt = 0;
         int LogonStep = 0;  // the steps its logon under way has made
         double LogonStepAt = 0;  // when it was accepted or made its last step
+        std::string LogonName;  // as its last logon asked it
+        bool LogonRefused = false;  // its last logon was refused (not told to wait)
         bool Leaving = false;  // to be dropped; not heard any more
         // Its logon under way was sent the game: what is relayed from then
         // on is kept for it until the logon ends.
@@ -217,6 +239,24 @@ private:
         int HeldFor = 0;
         std::uint32_t HeldForGeneration = 0;
     };
+    // How many logons an address or a name may start now.
+    struct LogonRate {
+        double Logons = 0;
+        double CountedAt = 0;
+        double ToldToWaitAt = -1e18;
+        double SilentAt = -1e18;  // a connection of the address went without asking to log on
+    };
+    // One told to wait for his turn to log on.
+    struct LogonWaiter {
+        int Id = 0;
+        std::uint32_t Generation = 0;
+        std::string Address;
+        std::string Name;
+        double AskedAt = 0;  // his last ask
+    };
+    LogonRate& RateOf(std::unordered_map<std::string, LogonRate>& rates, const std::string& key, double inARow,
+                      double seconds);
+    bool MayStart(const std::string& address, const std::string& name);
     // What is still to be done after a player left a seated general, or
     // after "Wait" when the prompt is due again.
     struct LeaveFollowUp {
@@ -248,13 +288,30 @@ private:
     // Closes the new connection `id` when its address holds
     // MaxConnectionsPerAddress others already; true when it did.
     bool AddressFull(int id);
-    // Keeps a connection id free for a player: when none is left, the
-    // oldest connection that has had time to ask to log on and never did
-    // goes; else, of those that hold no general (observers, logged on
-    // without a choice, waiting to log on, just come), one from the address
-    // that holds the most, watchers before newcomers, the newest first. A
-    // seated player, a logon under way and the host's own client never go.
+    // Keeps a connection id free for a player: when none is left, one that
+    // holds no general goes, ranked by how it behaves: the oldest that has
+    // had time to ask to log on and never did (or is just come from an
+    // address whose connections do not ask); then one refused a logon, not
+    // logged on in its time, whose logon stalled or ended without a choice;
+    // then one whose address or name churns; then the newest of the others
+    // (observers, those waiting their turn). A seated player, a logon under
+    // way that keeps its steps and does not churn, a connection just come
+    // and the host's own client never go; nobody's address counts against
+    // him.
     void MakeRoomFor(int id);
+    // Whether connection `id` may start a logon with `name` now, by the rate
+    // of its address and its name and who asked before it (the host's own
+    // client may); told to wait, it keeps its place.
+    bool LogonTurnCome(int id, const std::string& name);
+    // Its address or the name it logs on with has been told to wait for its
+    // rate lately.
+    bool Churns(int id) const;
+    // Its address holds another connection that has not asked to log on, or
+    // had one leave without asking lately.
+    bool AddressSilent(int id) const;
+    // Connection `id` goes; when it never asked to log on, its address is
+    // remembered for it.
+    void NoteSilentLeave(int id);
     // Logs `why` and drops the connection once the running handler is done.
     void DropLater(int id, const std::string& why);
     // Logs `why` and drops the connection at once, like any other leave
@@ -323,6 +380,9 @@ private:
     std::vector<std::pair<int, std::uint32_t>> PendingDrops;  // id and its generation
     std::unique_ptr<QTimer> SweepTimer;
     std::unique_ptr<QTimer> DropTimer;
+    std::unordered_map<std::string, LogonRate> AddressLogons;
+    std::unordered_map<std::string, LogonRate> NameLogons;
+    std::vector<LogonWaiter> LogonQueue;  // in the order they first asked
     HostLogLines Notes;
     std::unique_ptr<QTimer> NotesTimer;
     std::deque<LeaveFollowUp> FollowUps;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "netplay/game_host.h"
+#include "rules/fixed_text.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
@@ -85,50 +86,155 @@ bool GameHost::AddressFull(int id) {
 }
 
 void GameHost::MakeRoomFor(int id) {
-    // One that holds no general, as the host ranks them for going first.
+    // How a connection that holds no general goes before the others: those
+    // that cost the host an id for nothing first, and of the others, who
+    // keeps coming to crowd the host is the newest.
+    enum Rank { Idle, Refused, Churning, Other };
     struct Candidate {
         int Id = 0;
-        int AddressHolds = 0;  // connections from its address
-        bool Watching = false;  // logged on; else still trying to
+        Rank Ranked = Other;
         double Since = 0;
     };
-    // Who keeps coming to crowd the host is the newest, and most often from
-    // an address that already holds several. Of those from equally full
-    // addresses, one who only watches goes before one still trying to log
-    // on, and the observers who have stayed longest stay longest.
     const auto goesBefore = [](const Candidate& a, const Candidate& b) {
-        if (a.AddressHolds != b.AddressHolds) return a.AddressHolds > b.AddressHolds;
-        if (a.Watching != b.Watching) return a.Watching;
+        if (a.Ranked != b.Ranked) return a.Ranked < b.Ranked;
+        // Idle ones that never asked: the oldest has had the longest.
+        if (a.Ranked == Idle) return a.Since < b.Since;
         return a.Since > b.Since;
     };
     const double now = CurrentPacer().Now();
-    int idle = 0;  // the oldest that never asked to log on, though it had time to
-    Candidate crowding;
+    Candidate first;
     for (int s = 1; s <= MaxConnections; ++s) {
         if (!Server.Connected(s)) return;  // an id is still free
         const ConnectionWatch& watch = Watch[At(s)];
         if (s == id || watch.Leaving || IsOwnClient(s)) continue;
         const ConnectionSlot& slot = ConnectionSlots[At(s)];
-        if (slot.State == SlotFree && watch.LogonAskedAt < 0 && now - watch.ConnectedAt > LogonRoundTripSeconds) {
-            if (idle == 0 || watch.ConnectedAt < Watch[At(idle)].ConnectedAt) idle = s;
+        // A seat is a player's, whatever his logon's step.
+        if (slot.PlayerSlot >= 1 && slot.PlayerSlot <= PlayerCount && slot.PlayerSlot <= MaxGenerals) continue;
+        Candidate candidate{s, Other, watch.ConnectedAt};
+        if (slot.State == SlotFree && watch.LogonAskedAt < 0) {
+            // Just come, it has a moment to ask; unless its address has
+            // others that do not ask, now or lately.
+            if (now - watch.ConnectedAt <= LogonRoundTripSeconds && !AddressSilent(s)) continue;
+            candidate.Ranked = Idle;
+        } else if (slot.State == SlotFree &&
+                   (watch.LogonRefused || now - watch.ConnectedAt > LogonOverdueSeconds)) {
+            candidate.Ranked = Refused;
+        } else if ((slot.State == SlotLoggingOn && LogonStalled(s)) ||
+                   (slot.State == SlotLoggedOn && slot.PlayerSlot == 0)) {
+            // A stalled logon, or one ended without any choice, not even to
+            // watch, as no player's program ends it.
+            candidate.Ranked = Refused;
+        } else if (Churns(s)) {
+            candidate.Ranked = Churning;
+        } else if (slot.State == SlotLoggingOn) {
+            // A logon under way is answered in time.
             continue;
         }
-        // A seat is a player's, and a logon under way is answered in time.
-        const bool seated = slot.PlayerSlot >= 1 && slot.PlayerSlot <= PlayerCount && slot.PlayerSlot <= MaxGenerals;
-        if (slot.State == SlotLoggingOn || (slot.State == SlotLoggedOn && seated)) continue;
-        Candidate candidate{s, 0, slot.State == SlotLoggedOn, watch.ConnectedAt};
-        const std::string address = Server.RemoteHost(s);
-        for (int t = 1; t <= MaxConnections; ++t)
-            if (Server.Connected(t) && !Watch[At(t)].Leaving && Server.RemoteHost(t) == address)
-                ++candidate.AddressHolds;
-        if (crowding.Id == 0 || goesBefore(candidate, crowding)) crowding = candidate;
+        if (first.Id == 0 || goesBefore(candidate, first)) first = candidate;
     }
+    if (first.Id == 0) return;
     // Like any other leave: an observer's is announced.
-    if (idle != 0) {
-        CloseNow(idle, "Too Many Connections Without Logon. Connection Closed. ");
-    } else if (crowding.Id != 0) {
-        CloseNow(crowding.Id, "Every Connection Taken: Newest Connection Without A General Closed. ");
+    static const char* const Why[] = {
+        "Too Many Connections Without Logon. Connection Closed. ",
+        "Every Connection Taken: Connection Refused Or Unfinished Closed. ",
+        "Every Connection Taken: Connection That Keeps Logging On Closed. ",
+        "Every Connection Taken: Newest Connection Without A General Closed. ",
+    };
+    CloseNow(first.Id, Why[first.Ranked]);
+}
+
+GameHost::LogonRate& GameHost::RateOf(std::unordered_map<std::string, LogonRate>& rates, const std::string& key,
+                                      double inARow, double seconds) {
+    const double now = CurrentPacer().Now();
+    const auto whole = [&](const LogonRate& rate) {
+        return rate.Logons + (now - rate.CountedAt) / seconds >= inARow && now - rate.ToldToWaitAt > ChurnSeconds &&
+               now - rate.SilentAt > ChurnSeconds;
+    };
+    // What it keeps of addresses and names stays small: those back to their
+    // whole rate and not churning are as if never seen.
+    if (rates.size() > 1024) std::erase_if(rates, [&](const auto& entry) { return whole(entry.second); });
+    if (rates.size() > 4096) rates.clear();
+    const auto [at, fresh] = rates.try_emplace(key);
+    LogonRate& rate = at->second;
+    if (fresh) {
+        rate.Logons = inARow;
+        rate.CountedAt = now;
     }
+    rate.Logons = std::min(inARow, rate.Logons + (now - rate.CountedAt) / seconds);
+    rate.CountedAt = now;
+    return rate;
+}
+
+bool GameHost::MayStart(const std::string& address, const std::string& name) {
+    return RateOf(AddressLogons, address, AddressLogonsInARow, AddressLogonSeconds).Logons >= 1 &&
+           RateOf(NameLogons, name, NameLogonsInARow, NameLogonSeconds).Logons >= 1;
+}
+
+bool GameHost::LogonTurnCome(int id, const std::string& name) {
+    if (IsOwnClient(id)) return true;
+    const double now = CurrentPacer().Now();
+    const std::string address = Server.RemoteHost(id);
+    // Those who went, left or stopped asking keep no place.
+    std::erase_if(LogonQueue, [&](const LogonWaiter& w) {
+        return !Server.Connected(w.Id) || Generation[At(w.Id)] != w.Generation || Watch[At(w.Id)].Leaving ||
+               ConnectionSlots[At(w.Id)].State != SlotFree || now - w.AskedAt > LogonRetrySeconds;
+    });
+    const auto mine = std::find_if(LogonQueue.begin(), LogonQueue.end(), [&](const LogonWaiter& w) {
+        return w.Id == id && w.Generation == Generation[At(id)];
+    });
+    const bool free = MayStart(address, name);
+    // One who asked before, from this address or with this name, and may go
+    // when he asks again, has his turn first.
+    bool ahead = false;
+    for (auto w = LogonQueue.begin(); w != mine && w != LogonQueue.end() && !ahead; ++w)
+        ahead = (w->Address == address || w->Name == name) && MayStart(w->Address, w->Name);
+    if (free && !ahead) {
+        if (mine != LogonQueue.end()) LogonQueue.erase(mine);
+        RateOf(AddressLogons, address, AddressLogonsInARow, AddressLogonSeconds).Logons -= 1;
+        RateOf(NameLogons, name, NameLogonsInARow, NameLogonSeconds).Logons -= 1;
+        return true;
+    }
+    if (mine != LogonQueue.end()) {
+        mine->AskedAt = now;
+        mine->Name = name;
+    } else {
+        LogonQueue.push_back({id, Generation[At(id)], address, name, now});
+    }
+    if (!free) {
+        RateOf(AddressLogons, address, AddressLogonsInARow, AddressLogonSeconds).ToldToWaitAt = now;
+        RateOf(NameLogons, name, NameLogonsInARow, NameLogonSeconds).ToldToWaitAt = now;
+    }
+    return false;
+}
+
+bool GameHost::AddressSilent(int id) const {
+    const std::string address = Server.RemoteHost(id);
+    for (int s = 1; s <= MaxConnections; ++s) {
+        if (s == id || !Server.Connected(s) || Watch[At(s)].Leaving || IsOwnClient(s)) continue;
+        if (ConnectionSlots[At(s)].State == SlotFree && Watch[At(s)].LogonAskedAt < 0 &&
+            Server.RemoteHost(s) == address)
+            return true;
+    }
+    const auto at = AddressLogons.find(address);
+    return at != AddressLogons.end() && CurrentPacer().Now() - at->second.SilentAt <= ChurnSeconds;
+}
+
+void GameHost::NoteSilentLeave(int id) {
+    if (!ValidId(id) || IsOwnClient(id) || Watch[At(id)].LogonAskedAt >= 0) return;
+    RateOf(AddressLogons, Watch[At(id)].Address, AddressLogonsInARow, AddressLogonSeconds).SilentAt =
+        CurrentPacer().Now();
+}
+
+bool GameHost::Churns(int id) const {
+    const double now = CurrentPacer().Now();
+    const auto churned = [&](const std::unordered_map<std::string, LogonRate>& rates, const std::string& key) {
+        const auto at = rates.find(key);
+        return at != rates.end() && now - at->second.ToldToWaitAt <= ChurnSeconds;
+    };
+    const ConnectionSlot& slot = ConnectionSlots[At(id)];
+    const std::string name =
+        slot.State == SlotFree ? Watch[At(id)].LogonName : std::string(TrimBlanks(slot.UserName.Text()));
+    return churned(AddressLogons, Server.RemoteHost(id)) || (!name.empty() && churned(NameLogons, name));
 }
 
 void GameHost::CloseNow(int id, const std::string& why) {

@@ -226,6 +226,10 @@ bool GameHost::MoveNoticeAllowed(int id, std::string_view tag, std::string_view 
         const BattleLuck after = WithBattle(general, *battle);
         if (const std::string why = LuckOverTheGameBroken(after); !why.empty()) {
             Refused(id, tag, why);
+            // Honest dice never come to this: the end he claimed is a lie,
+            // and he leaves like any player, the computer taking his
+            // general. Probing for the line costs him his game.
+            if (!own) DropLater(id, "Battle Claim Refused. Connection Closed. ");
             return false;
         }
         general = after;
@@ -241,6 +245,7 @@ void GameHost::Refused(int id, std::string_view tag, const std::string& why) {
 
 void GameHost::OnDisconnected(int id) {
     if (id < 1 || id > MaxConnections) return;
+    NoteSilentLeave(id);
     ++Generation[static_cast<std::size_t>(id)];
     Link.ForgetConnection(id);
     ConnectionSlot& slot = SlotOf(id);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "netplay/client_notices.h"
@@ -103,12 +104,11 @@ std::string AttackerArmiesBroken(const MoveNoticeFields& move) {
     return {};
 }
 
-// Each program throws its own dice, so the host cannot see them; it can see
-// how likely its battle rules make the end a program claims, on the armies
-// its tables hold. An end rarer than this is taken for a lie.
-constexpr double LeastBattleChance = 1e-9;
-
-const double LeastBattleLogChance = std::log(LeastBattleChance);
+// Honest dice are refused less than once in this many games, all the
+// records of a game together: each general's battles, and apart from them
+// those the host's own client announced for him.
+constexpr double FalseAlarmsPerGame = 1e-9;
+constexpr double FalseAlarmsPerRecord = FalseAlarmsPerGame / (2 * MaxGenerals);
 
 ClaimedBattle BattleOf(const MoveNoticeFields& move, bool conquest) {
     const int a = move.CountryA;
@@ -123,14 +123,6 @@ ClaimedBattle BattleOf(const MoveNoticeFields& move, bool conquest) {
     return battle;
 }
 
-std::string BattleLuckBroken(const MoveNoticeFields& move, bool conquest) {
-    const ClaimedBattle battle = BattleOf(move, conquest);
-    if (BattleEndChance(battle.DefenderLoss, battle.AttackerLosses, battle.DefenderLosses, conquest) <
-        LeastBattleChance)
-        return "Claims A Battle Its Dice Allow Less Than Once In A Billion";
-    return {};
-}
-
 std::string ConquestBroken(const MoveNoticeFields& move, const TurnMoves& moves) {
     const int a = move.CountryA;
     if (a == move.CountryB) {
@@ -140,8 +132,7 @@ std::string ConquestBroken(const MoveNoticeFields& move, const TurnMoves& moves)
     }
     if (std::string why = BattleBroken(a, move.CountryB, moves.CameBySurrender[a]); !why.empty()) return why;
     if (move.ArmiesA != 0) return "Takes " + Country(a) + " Without Emptying It";
-    if (std::string why = AttackerArmiesBroken(move); !why.empty()) return why;
-    return BattleLuckBroken(move, true);
+    return AttackerArmiesBroken(move);
 }
 
 std::string WithdrawalBroken(const MoveNoticeFields& move) {
@@ -149,8 +140,7 @@ std::string WithdrawalBroken(const MoveNoticeFields& move) {
     // A defender that held none still holds none.
     if (move.ArmiesA < std::min(1, ArmiesOf(move.CountryA)) || move.ArmiesA > ArmiesOf(move.CountryA))
         return "Leaves " + Country(move.CountryA) + " Other Armies Than A Lost Battle Can";
-    if (std::string why = AttackerArmiesBroken(move); !why.empty()) return why;
-    return BattleLuckBroken(move, false);
+    return AttackerArmiesBroken(move);
 }
 
 std::string OccupationBroken(const MoveNoticeFields& move, const TurnMoves& moves) {
@@ -261,19 +251,25 @@ std::optional<ClaimedBattle> ClaimedBattleOf(std::string_view tag, std::string_v
 
 BattleLuck WithBattle(BattleLuck luck, const ClaimedBattle& battle) {
     ++luck.Claims;
-    luck.Luck -= BattleLuckLogChance(battle.DefenderLoss, battle.AttackerLosses, battle.DefenderLosses,
-                                     battle.Conquest, battle.Defenders);
+    // An end the dice cannot give at all is no luck but a lie.
+    const bool possible =
+        BattleEndChance(battle.DefenderLoss, battle.AttackerLosses, battle.DefenderLosses, battle.Conquest) > 0;
+    luck.LastLogChance = possible ? BattleLuckLogChance(battle.DefenderLoss, battle.AttackerLosses,
+                                                        battle.DefenderLosses, battle.Conquest, battle.Defenders)
+                                  : -std::numeric_limits<double>::infinity();
+    luck.Luck -= luck.LastLogChance;
     AddBattleToLuckRatios(luck.Ratios, battle.DefenderLoss, battle.AttackerLosses, battle.DefenderLosses);
-    luck.LeastLogChance = std::min(luck.LeastLogChance, LuckLogChance(luck));
+    luck.LeastMargin = std::min(luck.LeastMargin, LuckMarginsOf(luck).Least());
     return luck;
 }
 
-double LuckLogChance(const BattleLuck& luck) {
-    return std::min(CombinedLogChance(luck.Claims, luck.Luck), LuckRunLogChance(luck.Ratios));
+LuckMargins LuckMarginsOf(const BattleLuck& luck) {
+    return JudgeLuck(luck.Claims, luck.Luck, luck.LastLogChance, luck.Ratios, FalseAlarmsPerRecord);
 }
 
 std::string LuckOverTheGameBroken(const BattleLuck& luck) {
-    if (LuckLogChance(luck) < LeastBattleLogChance)
-        return "Claims More Luck This Game Than Honest Dice Give Once In A Billion";
+    const LuckMargins margins = LuckMarginsOf(luck);
+    if (margins.Battle < 0) return "Claims A Battle Its Dice Allow Less Than Once In A Billion Games";
+    if (margins.Least() < 0) return "Claims More Luck This Game Than Honest Dice Give Once In A Billion Games";
     return {};
 }

@@ -15,13 +15,15 @@
 // battle it never announced) but never higher, so the rules bound every
 // count from above by what the host's tables allow, and a move never
 // creates an army: a receiver gains at most what was moved, a giver keeps at
-// most what it held less what was moved. The end a battle notice claims must
-// also be one the battle rules make at least one in a billion likely, on the
-// armies of the host's tables.
+// most what it held less what was moved.
 //
-// The host judges a general's luck over the whole game too, from all his
-// battles (LuckLogChance): a battle that would bring it below one in a
-// billion is refused, so no lie of the dice can be told battle after battle.
+// The end a battle notice claims is judged apart (WithBattle,
+// LuckOverTheGameBroken): each
+// program throws its own dice, which the host cannot see, so it judges how
+// likely its battle rules make the ends a general claims, on the armies of
+// its tables, the battle alone and all his battles of the game together
+// (JudgeLuck). Honest dice are refused less than once in a billion games,
+// however long, so a refused end is taken for a lie.
 
 // Empty when the notice keeps the rules; else what it breaks, for the log.
 // `payload` has been read with the catalogue's strict readers already.
@@ -51,10 +53,11 @@ std::optional<ClaimedBattle> ClaimedBattleOf(std::string_view tag, std::string_v
 
 // A general's luck with one more battle.
 BattleLuck WithBattle(BattleLuck luck, const ClaimedBattle& battle);
-// The chance that honest dice give battles as lucky as these, as its
-// logarithm: the less of Fisher's combination of their tail chances and of
-// the sequential view of their luck ratios.
-double LuckLogChance(const BattleLuck& luck);
-// Empty when the general's battles this game stay as likely as honest dice
-// make them once in a billion; else why not, for the log.
+// Where a general's battles so far stand against the line (JudgeLuck), the
+// false-alarm chance of a whole game shared out over the records it keeps:
+// each general's battles, and apart from them those the host's own client
+// announced for him.
+LuckMargins LuckMarginsOf(const BattleLuck& luck);
+// Empty when the general's battles so far stand inside the line; else why
+// not, for the log.
 std::string LuckOverTheGameBroken(const BattleLuck& luck);

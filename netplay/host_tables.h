@@ -50,14 +50,16 @@ struct TurnMoves {
 
 // One general's battles this game as the host judged them: how many, their
 // luck (minus the sum of the logarithms of their tail chances,
-// BattleLuckLogChance) and their luck ratios (LuckRatios).
+// BattleLuckLogChance), the last one's tail chance and their luck ratios
+// (LuckRatios).
 struct BattleLuck {
     int Claims = 0;
     double Luck = 0;
+    double LastLogChance = 0;
     LuckRatios Ratios{};
-    // The least likely his battles ever were together, as the logarithm of
-    // that chance.
-    double LeastLogChance = 0;
+    // The nearest his battles ever came to the line the host refuses at
+    // (LuckMargins::Least), as the logarithm of how far inside it they were.
+    double LeastMargin = 1e300;
 };
 
 class HostTables {

@@ -223,7 +223,8 @@ bool SdlSound::PlayMidi(int number) {
     QuietSince.invalidate();
     // The synthesizer reads its soundfont as the tune is loaded and holds
     // all of it until the tune ends: given only what this tune can sound, it
-    // holds a fraction, and sounds the same.
+    // holds a fraction, and sounds the same. A tune whose programs cannot be
+    // read, or a soundfont that cannot be cut, plays from the whole file.
     const MemoryFile tuneFont(SoundFontSubset(ChosenSoundFont, TunePrograms(MidiBuffer)));
     const std::string font = tuneFont.Open() ? tuneFont.Path() : ChosenSoundFont;
     int rate = 0;

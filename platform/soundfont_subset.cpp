@@ -122,6 +122,9 @@ struct Table {
     std::uint16_t WordAt(int k, int offset) const {
         return Word(Bytes, static_cast<qsizetype>(k) * RecordSize + offset);
     }
+    std::uint32_t DoubleWordAt(int k, int offset) const {
+        return DoubleWord(Bytes, static_cast<qsizetype>(k) * RecordSize + offset);
+    }
 };
 
 constexpr int kPhdr = 0, kPbag = 1, kPmod = 2, kPgen = 3, kInst = 4, kIbag = 5, kImod = 6, kIgen = 7, kShdr = 8;
@@ -220,12 +223,18 @@ void Terminate(ZoneCopy& copy, const Table& headers, int bagOffset, const Table&
     copy.Gens.append(gens.Record(gens.Count() - 1));
 }
 
-std::map<int, int> Numbering(std::vector<int> kept) {
-    std::sort(kept.begin(), kept.end());
-    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+std::map<int, int> Numbering(const std::set<int>& kept) {
     std::map<int, int> numbers;
-    for (int k = 0; k < static_cast<int>(kept.size()); ++k) numbers[kept[static_cast<std::size_t>(k)]] = k;
+    for (int k : kept) numbers.emplace(k, static_cast<int>(numbers.size()));
     return numbers;
+}
+
+// The zone indices at `offset` of the records of `table` never go back, so
+// no two records share a zone and a cut copies each zone once at most.
+bool InOrder(const Table& table, int offset) {
+    for (int k = 0; k + 1 < table.Count(); ++k)
+        if (table.WordAt(k, offset) > table.WordAt(k + 1, offset)) return false;
+    return true;
 }
 }  // namespace
 
@@ -283,9 +292,13 @@ QByteArray SoundFontSubset(const std::string& path, const std::set<int>& program
     const Table& phdr = tables[kPhdr];
     const Table& inst = tables[kInst];
     const Table& shdr = tables[kShdr];
+    if (!InOrder(phdr, 24) || !InOrder(inst, 20)) return {};
+    for (const Table* bags : {&tables[kPbag], &tables[kIbag]})
+        if (!InOrder(*bags, 0) || !InOrder(*bags, 2)) return {};
     const std::uint32_t points = static_cast<std::uint32_t>(samplePoints->Size / 2);
 
-    // The kept presets in their order, then the instruments they use.
+    // The kept presets in their order, then the instruments they use. A cut
+    // without a preset would play every tune silent.
     ZoneCopy presets;
     std::vector<int> instruments;
     for (int k = 0; k + 1 < phdr.Count(); ++k) {
@@ -294,8 +307,9 @@ QByteArray SoundFontSubset(const std::string& path, const std::set<int>& program
                        instruments))
             return {};
     }
+    if (presets.Headers.isEmpty()) return {};
     Terminate(presets, phdr, 24, tables[kPmod], tables[kPgen]);
-    const std::map<int, int> instrumentNumbers = Numbering(instruments);
+    const std::map<int, int> instrumentNumbers = Numbering({instruments.begin(), instruments.end()});
     if (!instrumentNumbers.empty() && instrumentNumbers.rbegin()->first + 1 >= inst.Count()) return {};
     if (!Renumber(presets.Gens, kInstrumentGenerator, instrumentNumbers)) return {};
 
@@ -307,39 +321,58 @@ QByteArray SoundFontSubset(const std::string& path, const std::set<int>& program
         if (!CopyZones(inst, numbered.first, 20, tables[kIbag], tables[kImod], tables[kIgen], kSampleGenerator, kept, samples))
             return {};
     Terminate(kept, inst, 20, tables[kImod], tables[kIgen]);
-    for (std::size_t k = 0; k < samples.size(); ++k) {
-        const int s = samples[k];
+    std::set<int> keptSamples;
+    while (!samples.empty()) {
+        const int s = samples.back();
+        samples.pop_back();
+        if (!keptSamples.insert(s).second) continue;
         if (s + 1 >= shdr.Count()) return {};
         const std::uint16_t type = shdr.WordAt(s, 44);
         if (type & kRomSample) return {};
         const int link = shdr.WordAt(s, 42);
-        if (LinkedSample(type) && std::find(samples.begin(), samples.end(), link) == samples.end()) {
+        if (LinkedSample(type)) {
             if (link + 1 >= shdr.Count()) return {};
             samples.push_back(link);
         }
     }
-    const std::map<int, int> sampleNumbers = Numbering(samples);
+    const std::map<int, int> sampleNumbers = Numbering(keptSamples);
     if (!Renumber(kept.Gens, kSampleGenerator, sampleNumbers)) return {};
 
-    // Each sample with its loop and its margins, in sample order.
-    QByteArray points16;
-    QByteArray headers;
+    // Each sample with its loop and its margins, in sample order: where the
+    // samples lie in the file, and then their points, unless together they
+    // come to more than the file holds, as the samples of a damaged file may.
+    struct Window {
+        int Sample;
+        std::uint32_t First, Last;
+    };
+    std::vector<Window> windows;
+    std::uint64_t keptPoints = 0;
     for (const auto& numbered : sampleNumbers) {
-        QByteArray header = shdr.Record(numbered.first);
-        const std::uint32_t start = DoubleWord(header, 20), end = DoubleWord(header, 24);
-        const std::uint32_t loopStart = DoubleWord(header, 28), loopEnd = DoubleWord(header, 32);
+        const int s = numbered.first;
+        const std::uint32_t start = shdr.DoubleWordAt(s, 20), end = shdr.DoubleWordAt(s, 24);
+        const std::uint32_t loopStart = shdr.DoubleWordAt(s, 28), loopEnd = shdr.DoubleWordAt(s, 32);
         if (start > end || end > points) return {};
         const std::uint32_t first = std::min(start, loopStart) - std::min(std::min(start, loopStart), kSampleMargin);
         const std::uint32_t last = std::min<std::uint64_t>(points, std::uint64_t{std::max(end, loopEnd)} + kSampleMargin);
         if (last <= first) return {};
-        const QByteArray window = ReadAt(file, samplePoints->Body + 2 * qint64{first}, 2 * qint64{last - first});
-        if (window.isEmpty()) return {};
+        keptPoints += last - first;
+        if (keptPoints > points) return {};
+        windows.push_back({s, first, last});
+    }
+    QByteArray points16;
+    points16.reserve(static_cast<qsizetype>(2 * keptPoints));
+    QByteArray headers;
+    for (const Window& window : windows) {
+        const QByteArray bytes =
+            ReadAt(file, samplePoints->Body + 2 * qint64{window.First}, 2 * qint64{window.Last - window.First});
+        if (bytes.isEmpty()) return {};
         const std::uint32_t at = static_cast<std::uint32_t>(points16.size() / 2);
-        points16.append(window);
+        points16.append(bytes);
         // Positions move with the window; a loop that lies outside the file
         // keeps its distance from the sample's start.
+        QByteArray header = shdr.Record(window.Sample);
         for (int field = 20; field <= 32; field += 4)
-            PutDoubleWord(header, field, DoubleWord(header, field) - first + at);
+            PutDoubleWord(header, field, DoubleWord(header, field) - window.First + at);
         const std::uint16_t type = Word(header, 44);
         if (LinkedSample(type)) PutWord(header, 42, static_cast<std::uint32_t>(sampleNumbers.at(Word(header, 42))));
         headers.append(header);

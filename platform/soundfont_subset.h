@@ -18,5 +18,7 @@ std::set<int> TunePrograms(const QByteArray& midi);
 // sample keeps the sample points around it and its loop as they lie in the
 // file, so a synthesizer reading past a sample's ends reads what it would in
 // the whole soundfont. Empty when the file does not read whole and sound,
-// or holds 24-bit or ROM samples: the caller then uses the whole file.
+// holds 24-bit or ROM samples, holds no preset of `programs` (none, for a
+// tune that does not read) or would give a cut with more sample points than
+// the whole: the caller then uses the whole file.
 QByteArray SoundFontSubset(const std::string& path, const std::set<int>& programs);

@@ -110,3 +110,17 @@ double LuckRunLogChance(const LuckRatios& ratios) {
     const double meanRatio = largest + std::log(sum / static_cast<double>(ratios.size()));
     return std::min(0.0, -meanRatio + std::log(RoundedUp));
 }
+
+double LuckMargins::Least() const { return std::min({Battle, Combined, Run}); }
+
+LuckMargins JudgeLuck(int claims, double luck, double lastLogChance, const LuckRatios& ratios, double falseAlarm) {
+    LuckMargins margins;
+    if (claims <= 0) return margins;
+    const double quarter = std::log(falseAlarm / 4);
+    // ln(1 / (n (n + 1))), the n-th battle's share.
+    const double share = -std::log(static_cast<double>(claims)) - std::log(claims + 1.0);
+    margins.Battle = lastLogChance - (quarter + share);
+    margins.Combined = CombinedLogChance(claims, luck) - (quarter + share);
+    margins.Run = LuckRunLogChance(ratios) - std::log(falseAlarm / 2);
+    return margins;
+}

@@ -58,8 +58,12 @@ double CombinedLogChance(int claims, double luck);
 // most 1 / x (Ville's inequality), however he chooses his battles and when
 // he stops them. Where Fisher's combination of a few very lucky ends sees
 // most, this sees a run of ends each a little luckier than the dice give:
-// a general who never loses an army against garrisons of one or two.
-inline constexpr std::array<double, 6> LuckFactors{2.0, 4.0, 8.0, 16.0, 64.0, 1024.0};
+// a general who never loses an army against garrisons of one or two; and
+// its small factors see dice loaded a little every round, which no single
+// battle shows (at the game host's line, dice loaded by 1.5 within about
+// 140 battles of a few rounds each, by 1.2 within about 600: the benchmark
+// LoadedDice).
+inline constexpr std::array<double, 10> LuckFactors{1.1, 1.2, 1.3, 1.5, 2.0, 4.0, 8.0, 16.0, 64.0, 1024.0};
 using LuckRatios = std::array<double, LuckFactors.size()>;
 // Adds a battle's end, l attacker's and k defender's losses at the chance p
 // of each round, to `ratios`.
@@ -67,3 +71,33 @@ void AddBattleToLuckRatios(LuckRatios& ratios, double defenderLoss, int attacker
 // The chance that honest dice ever make a general's battles as lucky as
 // `ratios` say, as its natural logarithm: minus that of their mean ratio.
 double LuckRunLogChance(const LuckRatios& ratios);
+
+// A judge of one general's battles over a whole game, however long, who may
+// refuse honest dice with a chance of at most `falseAlarm` in all. Checked
+// after every battle, each of its three views has its share of that chance:
+//
+// - the battle alone: its tail chance (BattleLuckLogChance) against a
+//   quarter of it, of which the n-th battle has 1 / (n (n + 1)), shares that
+//   sum to 1 over all battles; an end the dice cannot give at all is
+//   refused whatever the count;
+// - Fisher's combination of all his battles so far (CombinedLogChance),
+//   honest for any given number of them, against another quarter shared
+//   over the battles the same way;
+// - the run of his luck ratios (LuckRunLogChance), whose chance ever to
+//   reach a line holds over every length at once, against the other half.
+//
+// So honest dice are refused at most with a chance of falseAlarm / 4 +
+// falseAlarm / 4 + falseAlarm / 2 = falseAlarm (the battles' shares summing
+// to 1), whatever battles the general chooses and however long the game
+// goes on.
+// Each margin is how far inside its line the battles stand, as the natural
+// logarithm of the ratio of their chance to the line: below 0 is refused.
+struct LuckMargins {
+    double Battle = 0;
+    double Combined = 0;
+    double Run = 0;
+    double Least() const;
+};
+// `claims` battles with `luck` their summed minus log tail chances and
+// `lastLogChance` the last one's, their ratios `ratios`.
+LuckMargins JudgeLuck(int claims, double luck, double lastLogChance, const LuckRatios& ratios, double falseAlarm);

@@ -35,7 +35,8 @@ MainButtonState GetMainButtonState(std::int32_t state) {
     s.NewLocalGameVisible = local ? T : F;
     s.HelpEnabled = waiting ? F : T;
     s.SurrenderEnabled = (waiting || state == ButtonsNetBusy || state == ButtonsNetOtherTurn) ? F : T;
-    s.BlitzEnabled = waiting ? F : T;
+    // Blitz can be switched while the computers play, too.
+    s.BlitzEnabled = T;
     s.BlitzVisible = local ? T : F;
     s.WebEnabled = T;
     s.WebVisible = local ? F : T;

@@ -168,6 +168,9 @@ void LocalTurnLoop::ComBlitzClick() {
         BlitzOn = 0;
         Window.ComBlitz->SetCaption("Blitz Off");
     }
+    // A press during a pass takes effect at the loop's next test of BlitzOn;
+    // the hint over the button tells the new state at once.
+    if (Window.ComBlitz->underMouse()) emit Window.ComBlitz->MouseOver();
 }
 
 void LocalTurnLoop::ComSurrenderClick() {

@@ -88,9 +88,10 @@ void WorldMapPointing::OpenContinent(int n) {
 }
 
 int WorldMapPointing::ContinentAt(QPoint pixels, int n) const {
-    // Land always opens its own country's continent, wherever the hot-spot
-    // rectangles lie, as long as that continent's hot spot is enabled.
-    const int land = ContinentOf(CountryAtWorldPixel(pixels.x(), pixels.y()));
+    // Land, and the lines drawn round it, always open its own country's
+    // continent, wherever the hot-spot rectangles lie, as long as that
+    // continent's hot spot is enabled.
+    const int land = ContinentOf(CountryBoundedAtWorldPixel(pixels.x(), pixels.y()));
     if (land > 0 && Window.ContinentImages[static_cast<std::size_t>(land)]->isEnabled()) return land;
     if (n < 1 || n > 6) return 0;
     // Off the land, the box around a country's point, since the rectangles

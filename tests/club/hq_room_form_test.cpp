@@ -357,7 +357,7 @@ TEST_F(HQRoomFormTest, ServerCloseReconnectAndCloseDuringTheAttempt) {
     clock.start();
     QTimer::singleShot(300, [] { UnloadHQRoomForm(); });
     QTest::mouseClick(form.ComConnect, Qt::LeftButton);
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 1000 * NetTimeout);
     EXPECT_EQ(HQOpen, 0);
     EXPECT_EQ(LoadedHQRoomForm(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Server.OpenConnections() == 0; }, kWaitMs));

@@ -3,7 +3,6 @@
 // and an injected pointer position.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -258,11 +257,9 @@ TEST_F(HoverTest, TheRestDelayTicksOnTheProgramsTimer) {
     HoverButtonOf(c);
     Window->Timer1->setInterval(1);  // the same timer, shortened so the test stays fast
     Window->Timer1->start();
-    QElapsedTimer waited;
-    waited.start();
-    while (!PanelShown() && waited.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(PanelShown());
+    // However long a loaded machine takes to tick: the case's time limit
+    // ends a timer that never does.
+    while (!PanelShown()) QTest::qWait(5);
     EXPECT_FALSE(Window->Timer1->isActive());
 }
 

@@ -9,10 +9,12 @@
 
 // Acts on a modal window while it is up: `act` runs on the first shown
 // window whose object name or class is `name`, which must take input. A
-// window still open after 20 seconds is a failed test, closed by
+// window still open 20 seconds after it showed is a failed test, closed by
 // `forceClose` so the test program never hangs (an act that checks a whole
-// dialog can take several seconds on a loaded machine). Lives around the call that
-// shows the window.
+// dialog can take several seconds on a loaded machine). The time counts
+// from the showing, since what comes before it (a whole game before the
+// winner screen) may take long. Lives around the call that shows the
+// window.
 class WhileModal {
 public:
     // With `mustShow` false the window may close itself before `act` runs.
@@ -24,6 +26,7 @@ public:
             QWidget* window = Find();
             if (!window) return;
             Poll->stop();
+            Guard->start(20000);
             EXPECT_TRUE(window->isEnabled()) << Name.toStdString() << " came up disabled";
             Act(*window);
         });
@@ -35,7 +38,6 @@ public:
             ForceClose(*window);
         });
         Poll->start();
-        Guard->start(20000);
     }
     ~WhileModal() {
         if (MustShow) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <string>
@@ -225,6 +225,12 @@ TEST(FloodFill, AgreesWithAPlainWalkOnRandomPictures) {
     }
 }
 
+qint64 ThreadCpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
 TEST(FloodFill, AWholeWorldMapFillsInAFewMilliseconds) {
     // A 784 × 416 map crossed by a border grid, with one gap in every wall:
     // one seed reaches all of it through many narrow passages.
@@ -243,17 +249,17 @@ TEST(FloodFill, AWholeWorldMapFillsInAFewMilliseconds) {
     std::vector<qint64> times;
     for (int round = 0; round < 5; ++round) {
         QImage copy = map.copy();
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 before = ThreadCpuNanoseconds();
         const int count = FloodFill(copy, QPoint(1, 1), round % 2 ? kOther : kFill, kBlack);
-        times.push_back(timer.nsecsElapsed());
+        times.push_back(ThreadCpuNanoseconds() - before);
         EXPECT_GT(count, 784 * 416 * 8 / 10);
         EXPECT_EQ(copy.pixel(783, 415), round % 2 ? kOther : kFill);
     }
     std::sort(times.begin(), times.end());
-    // A few milliseconds in a release build. The bound leaves room for the
-    // sanitizers and a machine running many test programs at once; a fill
-    // that revisits pixels takes seconds here.
+    // A few milliseconds in a release build, on the processor: the time spent
+    // waiting for one on a loaded machine does not count. The bound leaves
+    // room for the sanitizers and a machine busy with memory; a fill that
+    // revisits pixels takes seconds here.
     EXPECT_LT(times[2], 400'000'000);
 }
 

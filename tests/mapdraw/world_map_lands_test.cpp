@@ -4,8 +4,11 @@
 
 #include <QImage>
 #include <QPoint>
+#include <algorithm>
+#include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "mapdraw/world_map_lands.h"
 #include "platform/program_folder.h"
@@ -13,6 +16,7 @@
 #include "rules/app_state.h"
 #include "rules/world_data.h"
 #include "rules/world_tables.h"
+#include "support/world_mask.h"
 
 namespace {
 
@@ -83,6 +87,96 @@ TEST_F(WorldMapLands, LandFollowsTheSeedsWhenTheyChange) {
     CountryInfos[a].WorldSeeds = {};
     EXPECT_EQ(At(france), 0);
     CountryInfos[a].WorldSeeds = seeds;
+}
+
+// The lines of the map against its mask: a line pixel beside a country's
+// land belongs to the nearest land, and to nothing as land alone; lines
+// joined to those belong to some land, islets drawn all in line that touch
+// no land to none. The land and sea beside the lines stay as they were.
+// (Land here is what the fills reach: a country's pieces beyond its seeds
+// are not its land.)
+TEST_F(WorldMapLands, ALinePixelBelongsToTheLandBesideItAndLoneIsletsToNone) {
+    const std::vector<int> values = WorldMaskValues();
+    ASSERT_FALSE(values.empty()) << "the world mask does not read";
+    const auto index = [](QPoint p) { return static_cast<std::size_t>(p.y()) * WorldMaskWidth + p.x(); };
+    const auto isLine = [&](QPoint p) {
+        return p.x() >= 0 && p.y() >= 0 && p.x() < WorldMaskWidth && p.y() < WorldMaskHeight &&
+               values[index(p)] == WorldMaskLine;
+    };
+    // Each lookup compares the loaded seeds: each pixel is asked once.
+    std::vector<int> land(values.size(), -1);
+    std::vector<int> bounds(values.size(), -1);
+    const auto landAt = [&](QPoint p) {
+        int& known = land[index(p)];
+        if (known < 0) known = At(p);
+        return known;
+    };
+    const auto boundedAt = [&](QPoint p) {
+        int& known = bounds[index(p)];
+        if (known < 0) known = CountryBoundedAtWorldPixel(p.x(), p.y());
+        return known;
+    };
+    struct Faults {
+        int Pixels = 0;
+        QPoint First;
+        void Note(QPoint p) {
+            if (Pixels++ == 0) First = p;
+        }
+    };
+    Faults wrong, landOnLine, joinedNobodys, isletsSomebodys, besideChanged;
+    // The lines beside land, then those joined to them, corners too.
+    std::vector<bool> joined(values.size(), false);
+    std::deque<QPoint> open;
+    for (const WorldLinePixel& line : WorldLinePixels(landAt)) {
+        joined[index(line.At)] = true;
+        open.push_back(line.At);
+        const int bounded = boundedAt(line.At);
+        if (std::find(line.Nearest.begin(), line.Nearest.end(), bounded) == line.Nearest.end()) wrong.Note(line.At);
+    }
+    ASSERT_GT(open.size(), 11000u);
+    while (!open.empty()) {
+        const QPoint p = open.front();
+        open.pop_front();
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QPoint q(p.x() + dx, p.y() + dy);
+                if (!isLine(q) || joined[index(q)]) continue;
+                joined[index(q)] = true;
+                open.push_back(q);
+            }
+    }
+    int islets = 0;
+    std::vector<bool> beside(values.size(), false);
+    for (int y = 0; y < WorldMaskHeight; ++y)
+        for (int x = 0; x < WorldMaskWidth; ++x) {
+            const QPoint p(x, y);
+            if (!isLine(p)) continue;
+            const int bounded = boundedAt(p);
+            if (landAt(p) != 0) landOnLine.Note(p);
+            if (joined[index(p)] && bounded == 0) joinedNobodys.Note(p);
+            if (!joined[index(p)]) {
+                ++islets;
+                if (bounded != 0) isletsSomebodys.Note(p);
+            }
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const QPoint q(x + dx, y + dy);
+                    if (q.x() < 0 || q.y() < 0 || q.x() >= WorldMaskWidth || q.y() >= WorldMaskHeight || isLine(q) ||
+                        beside[index(q)])
+                        continue;
+                    beside[index(q)] = true;
+                    if (boundedAt(q) != landAt(q)) besideChanged.Note(q);
+                }
+        }
+    for (const auto& [what, faults] :
+         {std::pair<const char*, const Faults&>{"line pixels beside land given to land not nearest", wrong},
+          {"line pixels taken for land", landOnLine},
+          {"line pixels joined to land nobody's", joinedNobodys},
+          {"pixels of lone islets a country's", isletsSomebodys},
+          {"pixels beside the lines not as they were", besideChanged}})
+        EXPECT_EQ(faults.Pixels, 0) << what << ", the first at (" << faults.First.x() << ", " << faults.First.y()
+                                    << ")";
+    EXPECT_GT(islets, 0);
 }
 
 }  // namespace

@@ -268,7 +268,7 @@ TEST_F(ClubLoopback, AnEmptyAddressFallsThroughToTheNameAtOnce) {
     std::string error;
     Requests.LookUpHostAddress(error);
     EXPECT_EQ(error, "");
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 1000 * NetTimeout);
 }
 
 TEST_F(ClubLoopback, LatestVersionNoticeEndsTheReplyWaitAsRefused) {
@@ -281,7 +281,7 @@ TEST_F(ClubLoopback, LatestVersionNoticeEndsTheReplyWaitAsRefused) {
     std::string error;
     Requests.ClubServerPost(error, "", ClubPostDescription);
     EXPECT_EQ(error, ClubErrors::DescriptionNotPosted);
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 1000 * NetTimeout);
     EXPECT_EQ(notices, std::vector<std::string>{"Please Get The Latest Version Of Zarvania"});
 }
 
@@ -293,6 +293,8 @@ TEST_F(ClubLoopback, ALateReplyNeverAnswersTheNextRequest) {
     // The old request's reply comes after it gave up.
     Server.SendToAll(Reply("XJ4_SADD", "IP Is -9.9.9.9-"));
     ASSERT_TRUE(QTest::qWaitFor([] { return ClubReplyOk != 0; }, 5000));
+    // The next one is answered, and waits for it however slowly it comes.
+    NetTimeout = 20;
     Server.Answer("XJ4_SADD", Reply("XJ4_SADD", "Sorry, No Such Host"));
     Requests.LookUpHostAddress(error);
     EXPECT_EQ(error, ClubErrors::AddressNotFound);
@@ -371,19 +373,17 @@ TEST_F(ClubLoopback, AClubServerThatNeverAnswersDoesNotHoldTheGameLink) {
     gameClient.SetConnected(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return hostId != 0 && gameClient.Connected(); }, 5000));
 
-    QElapsedTimer clock;
-    clock.start();
+    // What follows the ranking comes while the post still waits for its
+    // reply, however slowly the machine runs: never after it.
     gameHost.Send(hostId, FrameMessage("XJ4_RANK", Report()) + ChatLine("hostman", "still here"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
-    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 20000));
+    EXPECT_TRUE(Requests.Busy());
     EXPECT_EQ(shown, std::vector<std::string>{"hostman: \r\nstill here"});
     // A notice confirmed while the post waits for its reply.
     ASSERT_TRUE(Server.WaitForFrames(1));
     EXPECT_EQ(Server.Frames[0].Tag, "XJ4_RANK");
     EXPECT_TRUE(Requests.Busy());
-    clock.restart();
     EXPECT_TRUE(SendConfirmed(PassRequest(), "Passing Turn..."));
-    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_TRUE(Requests.Busy());
     // The post gives up on its own time and says so.
     ASSERT_TRUE(WaitForRankings());

@@ -145,51 +145,6 @@ TEST_F(GameHostConnections, AnAnsweredPromptIsUnloadedAtOnce) {
     EXPECT_LT(PromptUnloadedAt - PromptShownAt, 0.06);
 }
 
-// A client that takes a free general and leaves, again and again, each
-// step taken when the host's answer comes in, whatever loop runs events
-// then: as a separate program would.
-class TakeAndLeave {
-public:
-    TakeAndLeave(int port, int general, int cycles) : Port(port), General(general), Left(cycles) { Open(); }
-    int Cycles = 0;
-
-private:
-    void Open() {
-        Socket = std::make_unique<QTcpSocket>();
-        QTcpSocket* raw = Socket.get();
-        QObject::connect(raw, &QTcpSocket::connected, [this, raw] {
-            raw->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            const std::string logon = LogOnRequest("cycler") + GeneralChoiceNotice(General, "cycler", "XJV 5.00") +
-                                      PlayerStatusQuery("cycler");
-            raw->write(logon.data(), static_cast<qint64>(logon.size()));
-        });
-        QObject::connect(raw, &QTcpSocket::readyRead, [this, raw] {
-            Received += raw->readAll().toStdString();
-            int confirms = 0;
-            for (std::size_t at = Received.find("XJ4_CONF"); at != std::string::npos; at = Received.find("XJ4_CONF", at + 1))
-                ++confirms;
-            if (confirms < 4 || Done) return;
-            // Seated: leave at once, and come back.
-            Done = true;
-            ++Cycles;
-            raw->abort();
-            QTimer::singleShot(0, raw, [this] {
-                Received.clear();
-                Done = false;
-                Socket.release()->deleteLater();
-                if (--Left > 0) Open();
-            });
-        });
-        Socket->connectToHost("127.0.0.1", static_cast<quint16>(Port));
-    }
-    int Port;
-    int General;
-    int Left;
-    std::unique_ptr<QTcpSocket> Socket;
-    std::string Received;
-    bool Done = false;
-};
-
 // A player who takes a free general and leaves, a few hundred times as fast
 // as the host answers: every leave is told, the general is the computer's
 // after each, and the host shows one window at a time about them, never
@@ -215,7 +170,11 @@ TEST_F(GameHostConnections, TakingAGeneralAndLeavingAgainAndAgainPilesNothingUp)
     };
     Host->Hooks.UnloadDisconnectPrompt = [&](int) { --open; };
     constexpr int Cycles = 300;
-    TakeAndLeave cycler(Server->LocalPort(), 4, Cycles);
+    // Each time from another address and under another name: one address
+    // or name only logs on so often in a row.
+    TakeAndLeave cycler(
+        Server->LocalPort(), 4, Cycles, [](int k) { return "127.0.0." + std::to_string(2 + k % 250); },
+        [](int k) { return "cycler" + std::to_string(k); });
     QElapsedTimer clock;
     clock.start();
     while (cycler.Cycles < Cycles && clock.elapsed() < 60000) {
@@ -224,7 +183,13 @@ TEST_F(GameHostConnections, TakingAGeneralAndLeavingAgainAndAgainPilesNothingUp)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     ASSERT_EQ(cycler.Cycles, Cycles) << ::testing::PrintToString(Log.Lines);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_LOGW|cycler Has Left") == Cycles; }, kWaitMs));
+    const auto leaves = [&] {
+        int n = 0;
+        for (const std::string& m : watcher.Messages())
+            n += m.starts_with("XJ4_LOGW|cycler") && m.find(" Has Left The Game.") != std::string::npos ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leaves() == Cycles; }, kWaitMs));
     EXPECT_EQ(Players[4].Kind.Trimmed(), "c");
     // What is left to tell comes, one window after the other: about general
     // 4 once more at most.
@@ -535,14 +500,17 @@ TEST_F(GameHostConnections, AStrangerWhoKeepsCrowdingTheHostClosesOnlyHisOwnConn
         crowd.push_back(next.get());
         Clients.push_back(std::move(next));
     }
-    // Each time one of his own went: first the newest of the fullest
-    // addresses, then his newest from their own addresses.
+    // Each time his newest went: first the last of those he had, then each
+    // new one when the next came.
     QTest::qWait(50);
     for (RawClient* c : honest) EXPECT_EQ(c->Socket.state(), QAbstractSocket::ConnectedState);
     int closed = 0;
     for (RawClient* c : crowd) closed += c->Socket.state() == QAbstractSocket::UnconnectedState ? 1 : 0;
     EXPECT_EQ(closed, 8);
-    EXPECT_TRUE(Logged("Host: 127.0.0.20 Every Connection Taken: Newest Connection Without A General Closed. "));
+    EXPECT_TRUE(Logged("Host: 127.0.0.22 Every Connection Taken: Newest Connection Without A General Closed. "));
+    EXPECT_TRUE(Logged("Host: 127.0.0.40 Every Connection Taken: Newest Connection Without A General Closed. "));
+    EXPECT_EQ(crowd[24]->Socket.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(crowd.back()->Socket.state(), QAbstractSocket::ConnectedState);
     // A newcomer still gets in.
     RawClient newcomer(Server->LocalPort(), "127.0.0.60");
     ASSERT_TRUE(QTest::qWaitFor([&] { return newcomer.Socket.state() == QAbstractSocket::ConnectedState; }, kWaitMs));
@@ -550,9 +518,10 @@ TEST_F(GameHostConnections, AStrangerWhoKeepsCrowdingTheHostClosesOnlyHisOwnConn
     for (RawClient* c : honest) EXPECT_EQ(c->Socket.state(), QAbstractSocket::ConnectedState);
 }
 
-// A logon ended without any choice, not even to watch, holds no general
-// either: such connections make room like observers.
-TEST_F(GameHostConnections, ConnectionsLoggedOnWithoutAChoiceMakeRoomLikeObservers) {
+// A logon ended without any choice, not even to watch, as no player's
+// program ends it, holds no general either: such connections make room
+// before any observer, the newest first.
+TEST_F(GameHostConnections, ConnectionsLoggedOnWithoutAChoiceMakeRoomFirst) {
     for (int id = 1; id <= 31; ++id) {
         RawClient& c = Connect(id, "127.0.0." + std::to_string(2 + (id - 1) / MaxConnectionsPerAddress));
         c.Send(LogOnRequest("idle" + std::to_string(id)));
@@ -570,8 +539,17 @@ TEST_F(GameHostConnections, ConnectionsLoggedOnWithoutAChoiceMakeRoomLikeObserve
         ASSERT_TRUE(LogOnRaw(*newcomer, "newcomer" + std::to_string(k), 9));
         Clients.push_back(std::move(newcomer));
     }
-    // The two fullest addresses hold twelve each: the newest of them went.
-    EXPECT_TRUE(Logged("Host: 127.0.0.3 Every Connection Taken: Newest Connection Without A General Closed. "));
+    // Three of them went, the newest first; every newcomer stays.
+    Pacer.Clock += 1.0;  // the host writes the second's counts once it is over
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return TimesLogged("Host: 127.0.0.4 Every Connection Taken: Connection Refused Or Unfinished Closed. ") == 3;
+        },
+        kWaitMs));
+    for (int id = 29; id <= 31; ++id)
+        EXPECT_EQ(Clients[static_cast<std::size_t>(id - 1)]->Socket.state(), QAbstractSocket::UnconnectedState) << id;
+    for (std::size_t k = 31; k < Clients.size(); ++k)
+        EXPECT_EQ(Clients[k]->Socket.state(), QAbstractSocket::ConnectedState) << k;
 }
 
 TEST_F(GameHostConnections, HostilePeersLeaveTheOthersServed) {
@@ -595,6 +573,83 @@ TEST_F(GameHostConnections, HostilePeersLeaveTheOthersServed) {
     ann.Send(WhoIsOnRequest("ann"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ann.Count("XJ4_WHON") == 1; }, kWaitMs));
     EXPECT_EQ(ann.Messages().front(), "XJ4_WHON|Current Users Are...\r\n    ann\r\n");
+}
+
+}  // namespace
+}  // namespace host_test
+
+namespace host_test {
+namespace {
+
+// Every connection taken, one refused a logon makes room before any
+// observer: a stranger with a connection from each of 80 addresses, a new
+// one every fifth of a second, each asking to log on under a name the host
+// refuses, again every 8 seconds, closes only his own.
+TEST_F(GameHostConnections, ConnectionsRefusedALogonMakeRoomBeforeAnyObserver) {
+    std::vector<RawClient*> honest;
+    for (int k = 0; k < 4; ++k) {
+        RawClient& c = ConnectAny("127.0.0." + std::to_string(2 + k));
+        LogOn(c, "watcher" + std::to_string(k), 9);
+        honest.push_back(&c);
+    }
+    std::vector<std::unique_ptr<RawClient>> stranger;
+    std::vector<double> askedAt;
+    for (int k = 0; k < 80; ++k) {
+        Pacer.Clock += 0.2;
+        // Those still open ask again every 8 seconds.
+        for (std::size_t i = 0; i < stranger.size(); ++i) {
+            if (Pacer.Clock - askedAt[i] < 8.0 || stranger[i]->Socket.state() != QAbstractSocket::ConnectedState)
+                continue;
+            stranger[i]->Send(LogOnRequest("bad<" + std::to_string(i) + ">"));
+            askedAt[i] = Pacer.Clock;
+        }
+        stranger.push_back(std::make_unique<RawClient>(Server->LocalPort(), "127.0.2." + std::to_string(1 + k)));
+        RawClient& c = *stranger.back();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.Socket.state() == QAbstractSocket::ConnectedState; }, kWaitMs));
+        c.Send(LogOnRequest("bad<" + std::to_string(k) + ">"));
+        askedAt.push_back(Pacer.Clock);
+        // Refused, or closed to make room for the next.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return c.Count("XJ4_CONF") == 1 || c.Socket.state() != QAbstractSocket::ConnectedState; }, kWaitMs));
+    }
+    int closed = 0;
+    for (const auto& c : stranger) closed += c->Socket.state() == QAbstractSocket::ConnectedState ? 0 : 1;
+    EXPECT_GE(closed, 80 - (MaxConnections - 4));
+    for (RawClient* c : honest) EXPECT_EQ(c->Socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(), [](const std::string& line) {
+        return line.starts_with("Host: 127.0.2.") &&
+               line.find("Every Connection Taken: Connection Refused Or Unfinished Closed. ") != std::string::npos;
+    }));
+}
+
+// Making room counts no seated player against his address: observers at
+// home beside two players of the game stay while a stranger, a single
+// connection from each of his addresses, keeps coming to watch. His newest
+// go.
+TEST_F(GameHostConnections, ObserversBesideThePlayersStayWhileStrangersCome) {
+    const std::string home = "127.0.0.2";
+    LogOn(ConnectAny(home), "ann", 2);
+    LogOn(ConnectAny(home), "bob", 3);
+    std::vector<RawClient*> honest;
+    for (int k = 0; k < 4; ++k) {
+        RawClient& c = ConnectAny(home);
+        LogOn(c, "watcher" + std::to_string(k), 9);
+        honest.push_back(&c);
+    }
+    for (int k = 0; k < 2; ++k) honest.push_back(Clients[static_cast<std::size_t>(k)].get());
+    std::vector<RawClient*> stranger;
+    for (int k = 0; k < 56; ++k) {
+        SCOPED_TRACE(k);
+        RawClient& c = ConnectAny("127.0.3." + std::to_string(1 + k));
+        ASSERT_TRUE(LogOnRaw(c, "single" + std::to_string(k), 9)) << ::testing::PrintToString(Log.Lines);
+        stranger.push_back(&c);
+    }
+    QTest::qWait(50);
+    for (RawClient* c : honest) EXPECT_EQ(c->Socket.state(), QAbstractSocket::ConnectedState);
+    int closed = 0;
+    for (RawClient* c : stranger) closed += c->Socket.state() == QAbstractSocket::ConnectedState ? 0 : 1;
+    EXPECT_EQ(closed, 56 - (MaxConnections - 1 - 6));
+    EXPECT_EQ(stranger.back()->Socket.state(), QAbstractSocket::ConnectedState);
 }
 
 }  // namespace

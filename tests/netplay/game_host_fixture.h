@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -127,6 +128,64 @@ inline bool LogOnRaw(RawClient& c, const std::string& name, int general) {
     return c.WaitConfirms(before + 4);
 }
 
+// A program that logs on, takes `general` (9: watches) and leaves at once,
+// again and again, each step taken when the host's answer comes in,
+// whatever loop runs events then, `cycles` times (0: no end); each time from
+// the address and under the name `from` and `name` give for its count. Told
+// to wait its turn, it leaves and comes back all the same.
+class TakeAndLeave {
+public:
+    TakeAndLeave(int port, int general, int cycles, std::function<std::string(int)> from,
+                 std::function<std::string(int)> name)
+        : Port(port), General(general), Left(cycles), From(std::move(from)), Name(std::move(name)) {
+        Open();
+    }
+    ~TakeAndLeave() {
+        if (Socket) Socket->disconnect();
+    }
+    int Cycles = 0;  // logged on and left
+    int ToldToWait = 0;
+
+private:
+    void Open() {
+        Socket = std::make_unique<QTcpSocket>();
+        QTcpSocket* raw = Socket.get();
+        raw->bind(QHostAddress(QString::fromStdString(From(Opened))));
+        const std::string name = Name(Opened++);
+        Received.clear();
+        QObject::connect(raw, &QTcpSocket::connected, [this, raw, name] {
+            raw->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            const std::string logon =
+                LogOnRequest(name) + GeneralChoiceNotice(General, name, "XJV 5.00") + PlayerStatusQuery(name);
+            raw->write(logon.data(), static_cast<qint64>(logon.size()));
+        });
+        QObject::connect(raw, &QTcpSocket::readyRead, [this, raw] {
+            Received += raw->readAll().toStdString();
+            int confirms = 0;
+            for (std::size_t at = Received.find("XJ4_CONF"); at != std::string::npos; at = Received.find("XJ4_CONF", at + 1))
+                ++confirms;
+            const bool waiting = Received.find("Sorry") != std::string::npos;
+            if (!waiting && confirms < 4) return;
+            ++(waiting ? ToldToWait : Cycles);
+            raw->disconnect();
+            raw->abort();
+            QTimer::singleShot(0, raw, [this] {
+                Socket.release()->deleteLater();
+                if (Left == 0 || Opened < Left) Open();
+            });
+        });
+        Socket->connectToHost("127.0.0.1", static_cast<quint16>(Port));
+    }
+    int Port;
+    int General;
+    int Left;
+    std::function<std::string(int)> From;
+    std::function<std::string(int)> Name;
+    int Opened = 0;
+    std::unique_ptr<QTcpSocket> Socket;
+    std::string Received;
+};
+
 class HostFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -217,6 +276,33 @@ protected:
         return *Clients.back();
     }
 
+    // The host's id of the connection of `c`; 0 while it has none.
+    int IdOf(const RawClient& c) const {
+        for (int s = 1; s <= MaxConnections; ++s)
+            if (Server->Connected(s) && Server->RemotePort(s) == c.Socket.localPort()) return s;
+        return 0;
+    }
+    // A new raw client, connected and seen by the host under whatever id.
+    RawClient& ConnectAny(const std::string& from = {}) {
+        Pacer.Clock += 1.0;
+        Clients.push_back(std::make_unique<RawClient>(Server->LocalPort(), from));
+        RawClient& c = *Clients.back();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return c.Socket.state() == QAbstractSocket::ConnectedState && IdOf(c) != 0; }, kWaitMs));
+        return c;
+    }
+
+    // Waits until the host holds no connection at all.
+    bool WaitAllClosed() const {
+        return QTest::qWaitFor(
+            [&] {
+                for (int s = 1; s <= MaxConnections; ++s)
+                    if (Server->Connected(s)) return false;
+                return true;
+            },
+            kWaitMs);
+    }
+
     // Logon, general choice and status query; the client is then logged on.
     void LogOn(RawClient& c, const std::string& name, int general) { ASSERT_TRUE(LogOnRaw(c, name, general)) << name; }
 
@@ -253,9 +339,7 @@ protected:
     // the answer is taken out of what the connection received. Any other
     // connection's text is given a moment.
     void SendAndSettle(RawClient& c, const std::string& text) {
-        int id = 0;
-        for (int s = 1; s <= MaxConnections && id == 0; ++s)
-            if (Server->Connected(s) && Server->RemotePort(s) == c.Socket.localPort()) id = s;
+        const int id = IdOf(c);
         const std::int16_t state = id == 0 ? SlotFree : ConnectionSlots[static_cast<std::size_t>(id)].State;
         if (state == SlotFree) {
             c.Send(text);

@@ -157,7 +157,7 @@ TEST_F(GameHostGuard, ObserversChatBurstsNeverCostAReaderHisLinkNorAGameNotice) 
     const auto answered = [&] {
         return std::all_of(observers.begin(), observers.end(), [](RawClient* o) { return o->Count("XJ4_WHON") == 1; });
     };
-    while (!answered() && clock.elapsed() < 20000) {
+    while (!answered() && clock.elapsed() < 3 * kWaitMs) {
         deepest = std::max({deepest, Server->Unsent(1), Server->Unsent(2)});
         QTest::qWait(5);
     }
@@ -504,29 +504,42 @@ TEST_F(GameHostGuard, AFloodOfAnyMessageIsDroppedAndItsRefusalsAreCountedRatherT
     int n = 0;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.What);
-        // Each flood from an address of its own, so its lines stand apart.
-        const std::string from = "127.0.0." + std::to_string(10 + n++);
+        // Each flood from an address and under a name of its own, so its
+        // lines stand apart and nobody logs on too often in a row.
+        const std::string from = "127.0.0." + std::to_string(10 + n);
+        const std::string name = std::string("flood") + static_cast<char>('a' + n++);
+        const auto named = [&](std::string text) {
+            for (std::size_t at = text.find("flood"); at != std::string::npos; at = text.find("flood", at + name.size()))
+                text.replace(at, 5, name);
+            return text;
+        };
         const std::string prefix = "Host: " + from + " ";
-        RawClient& flood = k.LogsOn ? Observer(2, "flood", from) : Connect(2, from);
+        RawClient& flood = k.LogsOn ? Observer(2, name, from) : Connect(2, from);
         std::string burst;
         const int count = k.Message.starts_with("junk") ? 400 : 3000;
-        for (int i = 0; i < count; ++i) burst += k.Message;
+        const std::string message = named(k.Message);
+        for (int i = 0; i < count; ++i) burst += message;
+        const std::string refusal = named(k.Refusal);
         QElapsedTimer clock;
         clock.start();
         flood.Send(burst);
         ASSERT_TRUE(WaitClosed(flood)) << ::testing::PrintToString(Log.Lines);
         EXPECT_TRUE(WaitLogged(prefix + "Too Many Messages. Connection Closed. ")) << ::testing::PrintToString(Log.Lines);
-        if (k.Refusal.empty()) continue;
+        if (refusal.empty()) continue;
         // Written once in each second the flood lasted, and then how often
         // it came: every refusal stands in the log, as one of far fewer lines.
-        const auto written = [&] { return std::count(Log.Lines.begin(), Log.Lines.end(), prefix + k.Refusal); };
-        EXPECT_TRUE(QTest::qWaitFor([&] { return TimesLogged(prefix + k.Refusal) > 3 * written(); }, kWaitMs))
+        const auto written = [&] { return std::count(Log.Lines.begin(), Log.Lines.end(), prefix + refusal); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return TimesLogged(prefix + refusal) > 3 * written(); }, kWaitMs))
             << ::testing::PrintToString(Log.Lines);
-        const double seconds = clock.elapsed() / 1000.0 + 1;
+        // The host's seconds start with its lines, not with the flood: a flood
+        // of T seconds, however slowly it is read, falls in T + 2 of them.
+        const double seconds = clock.elapsed() / 1000.0 + 2;
         EXPECT_LE(written(), seconds);
         const auto lines = std::count_if(Log.Lines.begin(), Log.Lines.end(),
                                          [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
-        EXPECT_LE(lines, 4 + 2 * seconds) << ::testing::PrintToString(Log.Lines);
+        // Three of logging on and two of leaving; the refusal and its count
+        // in each second.
+        EXPECT_LE(lines, 5 + 2 * seconds) << ::testing::PrintToString(Log.Lines);
     }
     EXPECT_EQ(watcher.Socket.state(), QAbstractSocket::ConnectedState);
 }
@@ -610,6 +623,48 @@ TEST_F(GameHostGuard, AFloodOfOtherRequestsIsDroppedAndAStatusQueryAnswersOnlyDu
         EXPECT_LT(watcher.Count("XJ4_THIN"), 1000);
         EXPECT_LT(Saves - savesBefore, 1000);
     }
+}
+
+}  // namespace
+}  // namespace host_test
+
+namespace host_test {
+namespace {
+
+// While others log on and leave again and again (observers from one
+// address, a general taken and left from three), each newcomer's logon is
+// answered, and welcomed, within a second of his asking.
+TEST_F(GameHostGuard, ANewcomerIsWelcomedWithinASecondWhileOthersChurn) {
+    NetTimeout = 30;  // nobody here is too slow on a loaded machine
+    PromptAnswered = true;
+    RawClient& watcher = Observer(1, "watcher", "127.0.0.2");
+    TakeAndLeave observers(
+        Server->LocalPort(), 9, 0, [](int) { return std::string("127.0.0.20"); },
+        [](int k) { return "churn" + std::to_string(k); });
+    TakeAndLeave taker(
+        Server->LocalPort(), 4, 0, [](int k) { return "127.0.0." + std::to_string(21 + k % 3); },
+        [](int) { return std::string("taker"); });
+    QTest::qWait(1000);
+    qint64 slowest = 0;
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE(k);
+        RawClient newcomer(Server->LocalPort(), "127.0.0." + std::to_string(40 + k));
+        ASSERT_TRUE(WaitConnected(newcomer));
+        QElapsedTimer clock;
+        clock.start();
+        newcomer.Send(LogOnRequest("newcomer" + std::to_string(k)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return newcomer.Count("XJ4_CNCT") == 1; }, kWaitMs));
+        slowest = std::max(slowest, clock.elapsed());
+        EXPECT_EQ(newcomer.Messages().front(), "XJ4_CNCT|Welcome, newcomer" + std::to_string(k) + ".");
+        QTest::qWait(100);
+    }
+    EXPECT_LT(slowest, 1000);
+    // The churners were let in a few times and then told to wait.
+    EXPECT_GE(observers.Cycles, 1);
+    EXPECT_LE(observers.Cycles, AddressLogonsInARow + 10);
+    EXPECT_GT(observers.ToldToWait, 0);
+    EXPECT_LE(taker.Cycles, NameLogonsInARow + 3);
+    EXPECT_EQ(watcher.Socket.state(), QAbstractSocket::ConnectedState);
 }
 
 }  // namespace

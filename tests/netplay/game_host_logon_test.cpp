@@ -12,6 +12,8 @@ const std::string kWelcomeText =
     "XJ4_TEXT|Zarvania V Version 5.0\r\n\r\n - Highlight A Name Below To Send Privately\r\n - Highlight '--ALL--' To "
     "Send To All\r\n - Double-Click A Name To Ring That User\r\n";
 
+const std::string kNoName = "XJ4_CNCT|Sorry, Invalid User Name. No Name Was Entered.";
+
 using GameHostLogon = HostFixture;
 
 struct LogonCase {
@@ -51,7 +53,15 @@ TEST_F(GameHostLogon, EveryOutcomeRepliesAndLogs) {
          "Host: 127.0.0.1 Connection Refused. Invalid User Name."},
         {"name of 14 characters", {}, false, "10.9.9.9", "abcdefghijklmn", "XJ4_CNCT|Welcome, abcdefghijkl.",
          "Host: User abcdefghijkl Attempted Logon. Negotiating..."},
+        // No name is no name anyone holds: it is an invalid one, whatever
+        // generals the game has.
+        {"blank name", {}, false, "10.9.9.9", "", kNoName, "Host: 127.0.0.1 Connection Refused. Invalid User Name."},
+        {"blanks only", {}, false, "10.9.9.9", "   ", kNoName,
+         "Host: 127.0.0.1 Connection Refused. Invalid User Name."},
     };
+    // A game of five generals: the records past them hold no name.
+    PlayerCount = 5;
+    for (int g = 6; g <= 8; ++g) Players[g] = Player{};
     RawClient& c = Connect(1);
     for (const LogonCase& k : cases) {
         SCOPED_TRACE(k.What);
@@ -128,23 +138,33 @@ TEST_F(GameHostLogon, NamesAreJudgedAsTheyAreKeptAndShown) {
     }
 }
 
-TEST_F(GameHostLogon, ASecondLogonWaitsUntilTheFirstIsDone) {
-    RawClient& first = Connect(1);
-    RawClient& second = Connect(2);
+// Logons run side by side: one under way holds nobody back. A general is
+// still one player's: of two who chose it while logging on, the first has it.
+TEST_F(GameHostLogon, ASecondLogonRunsBesideTheFirst) {
+    RawClient& first = Connect(1, "127.0.0.2");
+    RawClient& second = Connect(2, "127.0.0.3");
     first.Send(LogOnRequest("ann"));
     ASSERT_TRUE(first.WaitConfirms(2));
     second.Send(LogOnRequest("bob"));
-    ASSERT_TRUE(second.WaitConfirms(1));
-    EXPECT_EQ(second.Messages().front(),
-              "XJ4_CNCT|Sorry, Another Player Is Logging On. Try Again In A Few Minutes.");
-    // The first one finishes: the next try goes through.
-    first.Send(GeneralChoiceNotice(9, "ann", "XJV 5.00"));
-    first.Send(PlayerStatusQuery("ann"));
-    ASSERT_TRUE(first.WaitConfirms(4));
-    second.Clear();
-    second.Send(LogOnRequest("bob"));
     ASSERT_TRUE(second.WaitConfirms(2));
     EXPECT_EQ(second.Messages().front(), "XJ4_CNCT|Welcome, bob.");
+    EXPECT_EQ(ConnectionSlots[1].State, SlotLoggingOn);
+    EXPECT_EQ(ConnectionSlots[2].State, SlotLoggingOn);
+    // Both saw general 4 free in the game they were sent.
+    second.Send(GeneralChoiceNotice(4, "bob", "XJV 5.00"));
+    ASSERT_TRUE(second.WaitConfirms(3));
+    SendAndSettle(first, GeneralChoiceNotice(4, "ann", "XJV 5.00"));
+    EXPECT_EQ(first.Count("XJ4_CONF"), 2);
+    EXPECT_TRUE(Logged("Host: 127.0.0.2 General Choice Refused: 4."));
+    EXPECT_EQ(ConnectionSlots[1].PlayerSlot, 0);
+    EXPECT_EQ(ConnectionSlots[2].PlayerSlot, 4);
+    // Ann watches instead; both end their logons.
+    first.Send(GeneralChoiceNotice(9, "ann", "XJV 5.00") + PlayerStatusQuery("ann"));
+    ASSERT_TRUE(first.WaitConfirms(4));
+    second.Send(PlayerStatusQuery("bob"));
+    ASSERT_TRUE(second.WaitConfirms(4));
+    EXPECT_EQ(ConnectionSlots[1].State, SlotLoggedOn);
+    EXPECT_EQ(ConnectionSlots[2].State, SlotLoggedOn);
 }
 
 const std::string kBusy = "XJ4_CNCT|Sorry, Another Player Is Logging On. Try Again In A Few Minutes.";
@@ -209,7 +229,7 @@ TEST_F(GameHostLogon, TheHostsOwnLogonWaitsForHisWelcomeHoweverLong) {
     ASSERT_TRUE(own.WaitConfirms(5));
     Pacer.Clock += 600.0;
     RawClient& other = Connect(2);
-    EXPECT_EQ(AskToLogOn(other, "other"), kBusy);
+    EXPECT_EQ(AskToLogOn(other, "other"), "XJ4_CNCT|Welcome, other.");
     QTest::qWait(3 * ConnectionSweepMilliseconds);
     ASSERT_EQ(own.Socket.state(), QAbstractSocket::ConnectedState) << ::testing::PrintToString(Log.Lines);
     own.Send(SaveForTransferRequest() + GameTransferRequest("hostman") + PlayerStatusQuery("hostman"));
@@ -220,17 +240,17 @@ TEST_F(GameHostLogon, TheHostsOwnLogonWaitsForHisWelcomeHoweverLong) {
 // A joiner's program shows his general chooser and his welcome for up to 20
 // seconds each inside the logon. Whatever time-out the settings take, he
 // who takes nearly all of it in each, and a moment for each other step, is
-// neither closed nor made to give way to others who ask meanwhile.
+// never closed, while others who ask meanwhile log on beside him.
 TEST_F(GameHostLogon, AJoinerWhoTakesHisTimeAtEveryStepLogsOnWhileOthersAsk) {
     // What each step may take: the chooser follows the first game, the
     // welcome the choice.
     std::vector<double> pauses;
     for (int k = 0; k < 6; ++k) pauses.push_back(LogonStepSeconds(k) - 0.2);
+    int others = 0;
     for (const int timeout : {5, 10, 60}) {
         SCOPED_TRACE(timeout);
         NetTimeout = static_cast<std::int16_t>(timeout);
         RawClient& joiner = Connect(1, "127.0.0.2");
-        RawClient& other = Connect(2, "127.0.0.3");
         ASSERT_EQ(AskToLogOn(joiner, "joiner"), "XJ4_CNCT|Welcome, joiner.");
         ASSERT_TRUE(joiner.WaitConfirms(2));
         const std::vector<std::string> steps = JoinSteps("joiner", 3);
@@ -238,54 +258,47 @@ TEST_F(GameHostLogon, AJoinerWhoTakesHisTimeAtEveryStepLogsOnWhileOthersAsk) {
         for (std::size_t k = 0; k < steps.size(); ++k) {
             SCOPED_TRACE(k);
             Pacer.Clock += pauses[k];
-            // Another asks just before each step: he is told to try again.
-            EXPECT_EQ(AskToLogOn(other, "other"), kBusy);
+            // Another asks just before each step, and is welcomed at once.
+            ++others;
+            RawClient& other = ConnectAny("127.0.0." + std::to_string(10 + others));
+            EXPECT_EQ(AskToLogOn(other, "other" + std::to_string(others)),
+                      "XJ4_CNCT|Welcome, other" + std::to_string(others) + ".");
             joiner.Send(steps[k]);
             ASSERT_TRUE(joiner.WaitConfirms(++confirms)) << ::testing::PrintToString(Log.Lines);
         }
         EXPECT_EQ(ConnectionSlots[1].State, SlotLoggedOn);
         EXPECT_EQ(joiner.Count("XJ4_PSTA"), 1);
         EXPECT_EQ(joiner.Socket.state(), QAbstractSocket::ConnectedState);
-        // The next one takes his turn.
-        EXPECT_EQ(AskToLogOn(other, "other"), "XJ4_CNCT|Welcome, other.");
         Clients.clear();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(1) && !Server->Connected(2); }, kWaitMs));
+        ASSERT_TRUE(WaitAllClosed());
     }
 }
 
 // A logon that has stalled (it has made no step in the time its program
-// takes for one) makes way for anyone who asks, from wherever he asks and
-// wherever the staller comes back from.
-TEST_F(GameHostLogon, AStallerFromANewAddressEachTimeMakesWayForWhoeverAsks) {
-    int address = 10;
-    const auto stranger = [&] {
-        RawClient& c = Connect(1, "127.0.0." + std::to_string(address++));
-        return &c;
-    };
-    RawClient* staller = stranger();
-    RawClient& player = Connect(2, "127.0.0.3");
-    EXPECT_EQ(AskToLogOn(*staller, "stranger"), "XJ4_CNCT|Welcome, stranger.");
+// takes for one) holds its name no longer: its player, back on a new line
+// from wherever, has his name, and the stalled line makes way. While its
+// step may still be on its way the name is its own; and it holds nobody
+// else back at any time.
+TEST_F(GameHostLogon, AStalledLogonMakesWayForHeWhoAsksWithItsName) {
+    const std::string duplicate = "XJ4_CNCT|Sorry, Your User Name Is Already Being Used In This Game.";
+    RawClient& hung = Connect(1, "127.0.0.10");
+    RawClient& early = Connect(2, "127.0.0.11");
+    RawClient& bob = Connect(3, "127.0.0.12");
+    RawClient& back = Connect(4, "127.0.0.13");
+    EXPECT_EQ(AskToLogOn(hung, "ann"), "XJ4_CNCT|Welcome, ann.");
     const double accepted = Pacer.Clock;
-    // While its next step may still be on its way, the player waits.
     Pacer.Clock = accepted + LogonStepSeconds(0) - 0.2;
-    EXPECT_EQ(AskToLogOn(player, "player"), kBusy);
+    EXPECT_EQ(AskToLogOn(early, "ann"), duplicate);
+    EXPECT_EQ(AskToLogOn(bob, "bob"), "XJ4_CNCT|Welcome, bob.");
     Pacer.Clock = accepted + LogonStepSeconds(0) + 0.2;
-    EXPECT_EQ(AskToLogOn(player, "player"), "XJ4_CNCT|Welcome, player.");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return staller->Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
+    EXPECT_EQ(AskToLogOn(back, "ann"), "XJ4_CNCT|Welcome, ann.");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hung.Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
     EXPECT_TRUE(Logged("Host: 127.0.0.10 Logon Made Way For Another. Connection Closed. "));
-    // Back from a new address, and again stalled: he waits while the
-    // player logs on, and makes way again for the next one who asks.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(1); }, kWaitMs));
-    staller = stranger();
-    EXPECT_EQ(AskToLogOn(*staller, "stranger"), kBusy);
-    for (const std::string& step : JoinSteps("player", 9)) player.Send(step);
-    ASSERT_TRUE(player.WaitConfirms(8));
-    RawClient& next = Connect(3, "127.0.0.4");
-    EXPECT_EQ(AskToLogOn(*staller, "stranger"), "XJ4_CNCT|Welcome, stranger.");
-    Pacer.Clock += LogonStepSeconds(0) + 0.2;
-    EXPECT_EQ(AskToLogOn(next, "next"), "XJ4_CNCT|Welcome, next.");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return staller->Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
-    EXPECT_EQ(ConnectionSlots[3].State, SlotLoggingOn);
+    // Bob's logon, under way beside it, goes on.
+    for (const std::string& step : JoinSteps("bob", 9)) bob.Send(step);
+    ASSERT_TRUE(bob.WaitConfirms(8));
+    EXPECT_EQ(ConnectionSlots[3].State, SlotLoggedOn);
+    EXPECT_EQ(ConnectionSlots[4].State, SlotLoggingOn);
 }
 
 // Players behind one home router share its address: one program of theirs
@@ -422,6 +435,8 @@ TEST_F(GameHostLogon, AGeneralChoiceIsTakenOnlyForAFreeComputerGeneral) {
     RawClient& c = Connect(2);
     for (const ChoiceCase& k : cases) {
         SCOPED_TRACE(k.What);
+        // Bob logs on once a case, no faster than one name may.
+        Pacer.Clock += NameLogonSeconds;
         OwnId = k.FromOwnConnection ? 2 : 0;
         HostAddress = "127.0.0.1";
         ConnectionSlots[2].State = SlotFree;
@@ -447,6 +462,204 @@ TEST_F(GameHostLogon, AGeneralChoiceIsTakenOnlyForAFreeComputerGeneral) {
         ConnectionSlots[2].PlayerSlot = 0;
     }
     EXPECT_EQ(RankRecords[9 - 3].Kind.Trimmed(), "");  // 6 out of play: nothing recorded
+}
+
+}  // namespace
+}  // namespace host_test
+
+namespace host_test {
+namespace {
+
+// A stranger who logs on again and again, each step at 85 % of the time the
+// host allows it, his status asked last; the next logon starts the moment
+// one ends, from a new address each time or all from one. Time is the
+// host's clock, moved on by the test.
+class SlowLogons {
+public:
+    SlowLogons(std::function<RawClient&(const std::string&)> connect, bool moving)
+        : Connect(std::move(connect)), Moving(moving) {}
+    // The host's clock when the next step is due.
+    double NextAt = 0;
+    int Logons = 0;
+    // Makes the step that is due, at `now`.
+    void Step(double now) {
+        if (Link == nullptr || Next == Steps.size()) {
+            Begin(now);
+            return;
+        }
+        Link->Send(Steps[Next]);
+        ASSERT_TRUE(Link->WaitConfirms(Confirms + 1)) << Next;
+        ++Confirms;
+        NextAt = now + 0.85 * LogonStepSeconds(static_cast<int>(Next + 1));
+        if (++Next == Steps.size()) {
+            ++Logons;
+            Link->Socket.disconnectFromHost();
+            NextAt = now;
+        }
+    }
+
+private:
+    void Begin(double now) {
+        const std::string from = "127.0.0." + std::to_string(Moving ? 100 + Logons % 100 : 99);
+        Link = &Connect(from);
+        Link->Send(LogOnRequest("stranger"));
+        ASSERT_TRUE(Link->WaitConfirms(2)) << Link->Received;
+        ASSERT_EQ(Link->Messages().front(), "XJ4_CNCT|Welcome, stranger.");
+        Confirms = 2;
+        Steps = {SaveForTransferRequest(), GameTransferRequest("stranger"), GeneralChoiceNotice(9, "stranger", "XJV 5.00"),
+                 SaveForTransferRequest(), GameTransferRequest("stranger"), PlayerStatusQuery("stranger")};
+        Next = 0;
+        NextAt = now + 0.85 * LogonStepSeconds(0);
+    }
+    std::function<RawClient&(const std::string&)> Connect;
+    bool Moving;
+    RawClient* Link = nullptr;
+    std::vector<std::string> Steps;
+    std::size_t Next = 0;
+    int Confirms = 0;
+};
+
+// Another logon under way holds nobody back, however long each of its steps
+// takes within the time allowed and however soon the next one follows it: a
+// newcomer's program, which asks again 15 seconds after each "Another
+// Player Is Logging On", is in within 60 seconds, and a seated player who
+// dropped is back within 30.
+TEST_F(GameHostLogon, OneSlowLogonAfterAnotherHoldsNobodyBack) {
+    for (const bool moving : {true, false}) {
+        SCOPED_TRACE(moving ? "from a new address each time" : "all from one address");
+        Clients.clear();
+        for (int s = 1; s <= MaxConnections; ++s) ConnectionSlots[static_cast<std::size_t>(s)] = ConnectionSlot{};
+        ASSERT_TRUE(WaitAllClosed());
+        // Bob plays general 3; the stranger's logons begin.
+        RawClient* bob = &ConnectAny("127.0.0.3");
+        LogOn(*bob, "bob", 3);
+        Players[3].Name = "bob";
+        Players[3].Kind = "h";
+        const auto connect = [this](const std::string& from) -> RawClient& { return ConnectAny(from); };
+        SlowLogons stranger(connect, moving);
+        stranger.NextAt = Pacer.Clock;
+        // The program's logon: the seconds from its first ask until it was
+        // welcomed, or -1 when it gave up after its fourth; the stranger
+        // goes on all the while.
+        const auto logOnAsAProgramDoes = [&](RawClient& c, const std::string& name) {
+            const double first = Pacer.Clock;
+            double askAt = first;
+            for (int ask = 0; ask < 4; ++ask) {
+                while (stranger.NextAt <= askAt) {
+                    Pacer.Clock = std::max(Pacer.Clock, stranger.NextAt);
+                    stranger.Step(Pacer.Clock);
+                }
+                Pacer.Clock = std::max(Pacer.Clock, askAt);
+                const int before = c.Count("XJ4_CNCT");
+                c.Send(LogOnRequest(name));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return c.Count("XJ4_CNCT") > before; }, kWaitMs));
+                const std::string reply = c.Messages().empty() ? "" : [&] {
+                    std::string last;
+                    for (const std::string& m : c.Messages())
+                        if (m.rfind("XJ4_CNCT|", 0) == 0) last = m;
+                    return last;
+                }();
+                if (reply.find("Welcome") != std::string::npos) return askAt - first;
+                if (reply.find("Another Player Is Logging On") == std::string::npos) return -1.0;
+                askAt += 15.0;
+            }
+            return -1.0;
+        };
+        // Well into the stranger's logons, each program asks while one of
+        // his is under way.
+        while (stranger.Logons < 2) {
+            Pacer.Clock = std::max(Pacer.Clock, stranger.NextAt);
+            stranger.Step(Pacer.Clock);
+        }
+        for (int k = 0; k < 2; ++k) {
+            Pacer.Clock = std::max(Pacer.Clock, stranger.NextAt);
+            stranger.Step(Pacer.Clock);
+        }
+        RawClient& newcomer = connect("127.0.0.60");
+        const double newcomerTook = logOnAsAProgramDoes(newcomer, "newcomer");
+        EXPECT_GE(newcomerTook, 0.0) << ::testing::PrintToString(Log.Lines);
+        EXPECT_LE(newcomerTook, 60.0);
+        // Bob's line drops; his program connects again at once.
+        const int bobId = IdOf(*bob);
+        bob->Socket.abort();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return ConnectionSlots[static_cast<std::size_t>(bobId)].State == SlotFree; }, kWaitMs));
+        Players[3].Name = "Computer 3";
+        Players[3].Kind = "c";
+        RawClient& back = connect("127.0.0.3");
+        const double bobTook = logOnAsAProgramDoes(back, "bob");
+        EXPECT_GE(bobTook, 0.0) << ::testing::PrintToString(Log.Lines);
+        EXPECT_LE(bobTook, 30.0);
+        EXPECT_GE(stranger.Logons, 2);
+    }
+}
+
+}  // namespace
+}  // namespace host_test
+
+namespace host_test {
+namespace {
+
+// Who logs on and leaves again and again, from one address or under one
+// name, logs on so often and no more: past that he is told another player
+// is logging on, and whoever asked before him from that address or with
+// that name has his turn first. Anyone else is welcomed at once.
+TEST_F(GameHostLogon, LogonsInARowFromOneAddressOrNameWaitTheirTurn) {
+    struct Case {
+        const char* What;
+        bool OneAddress;  // else one name
+        int InARow;
+        double Seconds;
+    };
+    const std::vector<Case> cases = {
+        {"one address, a new name each time", true, static_cast<int>(AddressLogonsInARow), AddressLogonSeconds},
+        {"one name, a new address each time", false, static_cast<int>(NameLogonsInARow), NameLogonSeconds},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.What);
+        const std::string home = "127.0.0." + std::to_string(20 + n);
+        const std::string name = "churner" + std::to_string(n);
+        ++n;
+        int cycle = 0;
+        // One churn: connect, ask, watch a moment if let in, and leave.
+        const auto churn = [&] {
+            const int at = cycle++;
+            RawClient& c = ConnectAny(k.OneAddress ? home : "127.0.1." + std::to_string(at));
+            Pacer.Clock -= 1.0;  // all in the same moment
+            const std::string as = k.OneAddress ? name + "x" + std::to_string(at) : name;
+            const std::string reply = AskToLogOn(c, as);
+            if (reply.find("Welcome") != std::string::npos) {
+                c.Send(GeneralChoiceNotice(9, as, "XJV 5.00") + PlayerStatusQuery(as));
+                EXPECT_TRUE(c.WaitConfirms(3));
+            }
+            c.Socket.abort();
+            return reply;
+        };
+        int welcomed = 0;
+        for (int i = 0; i < k.InARow + 3; ++i) {
+            const std::string reply = churn();
+            if (reply.find("Welcome") != std::string::npos) {
+                ++welcomed;
+            } else {
+                EXPECT_EQ(reply, kBusy);
+            }
+        }
+        EXPECT_EQ(welcomed, k.InARow);
+        // His neighbour asks (from his address, or under his name, which
+        // was hers all along) and is told to wait; the churner asks again
+        // once a logon is due, and she has it before him.
+        RawClient& neighbour = ConnectAny(k.OneAddress ? home : "127.0.0.40");
+        const std::string hers = k.OneAddress ? "nina" : name;
+        EXPECT_EQ(AskToLogOn(neighbour, hers), kBusy);
+        Pacer.Clock += k.Seconds;
+        EXPECT_EQ(churn(), kBusy);
+        EXPECT_EQ(AskToLogOn(neighbour, hers), "XJ4_CNCT|Welcome, " + hers + ".");
+        // Anybody else is not held back at all.
+        RawClient& newcomer = ConnectAny("127.0.0.50");
+        EXPECT_EQ(AskToLogOn(newcomer, "newcomer" + std::to_string(n)), "XJ4_CNCT|Welcome, newcomer" + std::to_string(n) + ".");
+        Clients.clear();
+    }
 }
 
 }  // namespace

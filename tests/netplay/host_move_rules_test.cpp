@@ -162,6 +162,20 @@ protected:
         return s;
     }
 
+    // Ann plays general 2 again on a new link when the host closed hers.
+    void ReseatAnn() {
+        if (Ann->Socket.state() == QAbstractSocket::ConnectedState) return;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ConnectionSlots[2].State == SlotFree; }, kWaitMs));
+        Players[2].Name = "Computer 2";
+        Players[2].Kind = "c";
+        // No sooner than one name may log on again and again.
+        Pacer.Clock += NameLogonSeconds;
+        Ann = &ConnectAny();
+        LogOn(*Ann, "ann", 2);
+        Players[2].Name = "ann";
+        Players[2].Kind = "h";
+    }
+
     ClientDispatch OwnClient;
     std::size_t OwnRead = 0;
     std::function<void()> HoldOwnClient;
@@ -295,26 +309,33 @@ struct BattleClaim {
     bool RealWorld;
     int AttackerArmies, DefenderArmies;  // of ann's 20 and general 5's 21
     std::string Notice;
-    bool Refused;
+    const char* Refusal;  // the end of the refusal's line; nullptr: taken
 };
 
-// Each program throws its own dice; the host refuses the ends of battles its
-// rules make less likely than one in a billion on its own tables. In Normal
-// Mode here a round costs the defender an army 3 times in 7; in Real World
-// ann's strength 6 against 2 makes it 5 times in 8.
-TEST_F(HostMoveRules, ABattleEndItsDiceAllowLessThanOnceInABillionIsRefused) {
+// Each program throws its own dice; the host refuses the end of a battle
+// its rules make too lucky on its own tables to come even once in a billion
+// games, alone or with the general's other battles (here his first). In
+// Normal Mode here a round costs the defender an army 3 times in 7; in Real
+// World ann's strength 6 against 2 makes it 5 times in 8. A refused end is a
+// lie: the liar's link is closed. Bad luck is no lie.
+TEST_F(HostMoveRules, ABattleEndTooLuckyForHonestDiceIsRefusedAndClosesTheLink) {
+    const char* alone = "Claims A Battle Its Dice Allow Less Than Once In A Billion Games.";
+    const char* together = "Claims More Luck This Game Than Honest Dice Give Once In A Billion Games.";
     const std::vector<BattleClaim> claims = {
-        {"2 armies take 56 defenders without a loss", false, 2, 56, MoveNotice("XJ4_SUCC", 21, 20, 0, 2, 0), true},
-        {"99 take 99 losing 49, once in 720 million", false, 99, 99, MoveNotice("XJ4_SUCC", 21, 20, 0, 50, 49), false},
-        {"99 take 99 losing 48, once in 1.2 billion", false, 99, 99, MoveNotice("XJ4_SUCC", 21, 20, 0, 51, 48), true},
+        {"2 armies take 56 defenders without a loss", false, 2, 56, MoveNotice("XJ4_SUCC", 21, 20, 0, 2, 0), alone},
+        {"99 take 99 losing 39, once in 80 billion", false, 99, 99, MoveNotice("XJ4_SUCC", 21, 20, 0, 60, 39),
+         nullptr},
+        {"99 take 99 losing 38, once in 160 billion", false, 99, 99, MoveNotice("XJ4_SUCC", 21, 20, 0, 61, 38), alone},
         {"the defender loses 30 rounds running, then the attacker withdraws", false, 40, 35,
-         MoveNotice("XJ4_WITH", 21, 20, 5, 40, 0), true},
-        {"the attacker loses 60 rounds running", false, 70, 40, MoveNotice("XJ4_WITH", 21, 20, 40, 10, 60), true},
+         MoveNotice("XJ4_WITH", 21, 20, 5, 40, 0), nullptr},
+        {"the defender loses 31 rounds running, then the attacker withdraws", false, 40, 35,
+         MoveNotice("XJ4_WITH", 21, 20, 4, 40, 0), together},
+        {"the attacker loses 60 rounds running", false, 70, 40, MoveNotice("XJ4_WITH", 21, 20, 40, 10, 60), nullptr},
         {"a Real World general of strength 6 takes 40 from strength 2 without a loss", true, 50, 40,
-         MoveNotice("XJ4_SUCC", 21, 20, 0, 50, 0), false},
-        {"the same in Normal Mode", false, 50, 40, MoveNotice("XJ4_SUCC", 21, 20, 0, 50, 0), true},
+         MoveNotice("XJ4_SUCC", 21, 20, 0, 50, 0), nullptr},
+        {"the same in Normal Mode", false, 50, 40, MoveNotice("XJ4_SUCC", 21, 20, 0, 50, 0), alone},
         {"a battle lost against a country that holds none", false, 12, 0, MoveNotice("XJ4_WITH", 21, 20, 0, 10, 2),
-         false},
+         nullptr},
     };
     for (const BattleClaim& k : claims) {
         SCOPED_TRACE(k.What);
@@ -328,21 +349,28 @@ TEST_F(HostMoveRules, ABattleEndItsDiceAllowLessThanOnceInABillionIsRefused) {
         Countries[20].Armies = static_cast<std::int16_t>(k.AttackerArmies);
         Countries[21].Armies = static_cast<std::int16_t>(k.DefenderArmies);
         Host->Tables.TakeFromGame();
+        ReseatAnn();
         ClearAll();
         const HostBoard before = Board();
-        if (k.Refused) {
+        const std::string tag = k.Notice.substr(12, 8);
+        if (k.Refusal != nullptr) {
             SendAndSettle(*Ann, k.Notice);
-            for (auto& c : Clients) EXPECT_TRUE(c->Messages().empty()) << "no relay, no confirmation";
-            ASSERT_EQ(Log.Lines.size(), 1u) << LogText();
-            EXPECT_EQ(Log.Lines[0], "Host: 127.0.0.1 Notice Refused: " + k.Notice.substr(12, 8) +
-                                        " From ann Claims A Battle Its Dice Allow Less Than Once In A Billion.");
+            for (auto& c : Clients) EXPECT_EQ(c->Count(tag), 0) << "no relay";
+            EXPECT_EQ(Ann->Count("XJ4_CONF"), 0) << "no confirmation";
+            ASSERT_FALSE(Log.Lines.empty());
+            EXPECT_EQ(Log.Lines[0], "Host: 127.0.0.1 Notice Refused: " + tag + " From ann " + k.Refusal);
+            EXPECT_TRUE(Logged("Host: 127.0.0.1 Battle Claim Refused. Connection Closed. ")) << LogText();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Ann->Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
             EXPECT_EQ(Board(), before);
         } else {
             Confirmed(*Ann, k.Notice);
             ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Messages().size() == 1; }, kWaitMs));
             EXPECT_TRUE(Log.Lines.empty()) << LogText();
-            EXPECT_EQ(Board().Countries[21].Owner, k.Notice.substr(12, 8) == "XJ4_SUCC" ? 2 : 5);
-            EXPECT_EQ(Board().Countries[20].Armies, k.Notice.substr(12, 8) == "XJ4_SUCC" ? 50 : 10);
+            const auto move = ReadMoveNotice(tag, k.Notice.substr(22, k.Notice.size() - 26));
+            ASSERT_TRUE(move.has_value());
+            EXPECT_EQ(Board().Countries[21].Owner, tag == "XJ4_SUCC" ? 2 : 5);
+            EXPECT_EQ(Board().Countries[20].Armies, move->ArmiesB);
+            EXPECT_EQ(Ann->Socket.state(), QAbstractSocket::ConnectedState);
         }
     }
     RealWorldMode = 0;
@@ -364,14 +392,14 @@ TEST_F(HostMoveRules, ACheaterWhoWinsEveryBattleIsRefusedWithinHisFirstFewLuckyB
     };
     const std::vector<Player> players = {
         // Each once in 2,300 battles alone.
-        {"always lucky against large garrisons", 10, 0, 3},
+        {"always lucky against large garrisons", 10, 0, 4},
         // Each once in 5 alone: Fisher's combination of their tail chances
         // would never see it, the run of them does.
-        {"always lucky against small garrisons", 2, 0, 13},
+        {"always lucky against small garrisons", 2, 0, 16},
         {"as the dice go most often", 2, 3, 0},
     };
     const std::string refusal = "Host: 127.0.0.1 Notice Refused: XJ4_SUCC From ann Claims More Luck This Game Than "
-                                "Honest Dice Give Once In A Billion.";
+                                "Honest Dice Give Once In A Billion Games.";
     constexpr int Road = 24;
     for (const Player& k : players) {
         SCOPED_TRACE(k.What);
@@ -389,6 +417,7 @@ TEST_F(HostMoveRules, ACheaterWhoWinsEveryBattleIsRefusedWithinHisFirstFewLuckyB
         }
         Countries[20].Armies = 99;
         Host->Tables.TakeFromGame();
+        ReseatAnn();
         ClearAll();
         int armies = 99;
         int from = 20;
@@ -396,11 +425,9 @@ TEST_F(HostMoveRules, ACheaterWhoWinsEveryBattleIsRefusedWithinHisFirstFewLuckyB
         for (int battle = 1; battle <= Road; ++battle) {
             const int c = 39 + battle;
             const std::string conquest = MoveNotice("XJ4_SUCC", c, from, 0, armies - k.Losses, k.Losses);
-            const int before = Ann->Count("XJ4_CONF");
-            // The thinking notice after it is answered either way.
-            Ann->Send(conquest + ThinkingNotice(""));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return Ann->Count("XJ4_THIN") == battle; }, kWaitMs));
-            if (Ann->Count("XJ4_CONF") == before + 1) {
+            // Taken, or refused and his link closed.
+            SendAndSettle(*Ann, conquest);
+            if (Ann->Socket.state() != QAbstractSocket::ConnectedState) {
                 refusedAt = battle;
                 break;
             }
@@ -537,6 +564,60 @@ TEST_F(HostMoveRules, HonestMovesGoThroughWhileTheOwnClientIsHeldInAWait) {
     // Free again, it catches up with everything the host relayed.
     ASSERT_TRUE(QTest::qWaitFor([&] { return OwnClientHoldsTheHostsTables(); }, kWaitMs)) << Differences();
     InstallPacer(&Pacer);
+}
+
+}  // namespace
+}  // namespace host_test
+
+namespace host_test {
+namespace {
+
+// A battle end the host refuses is a lie, and costs the liar what any
+// player's leave costs him: his link is closed, the computer takes his
+// general at once and everybody is told; his turn's conquest still empty
+// is occupied by the host's own client, and the host is asked about his
+// turn. Back on a new link he may take his general again, his battles of
+// the game still his.
+TEST_F(HostMoveRules, ARefusedBattleEndHandsTheLiarsGeneralToTheComputer) {
+    IsHosting = -1;
+    Host->Hooks.SendFromOwnClient = [this](const std::string& notice) {
+        const int before = Own->Count("XJ4_CONF");
+        Own->Send(notice);
+        return Own->WaitConfirms(before + 1);
+    };
+    Countries[22].Armies = 40;
+    Host->Tables.TakeFromGame();
+    ClearAll();
+    // An honest conquest of 21 (3 armies) for 2 of her 12; she has not
+    // moved in yet.
+    Confirmed(*Ann, MoveNotice("XJ4_SUCC", 21, 20, 0, 10, 2));
+    // Then she claims general 4's 22, 40 armies, for no loss at all.
+    SendAndSettle(*Ann, MoveNotice("XJ4_SUCC", 22, 20, 0, 10, 0));
+    EXPECT_EQ(Ann->Count("XJ4_CONF"), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Ann->Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
+    EXPECT_TRUE(Logged("Host: 127.0.0.1 Battle Claim Refused. Connection Closed. ")) << LogText();
+    EXPECT_EQ(Players[2].Kind.Trimmed(), "c");
+    EXPECT_EQ(Players[2].Name.Trimmed(), "Computer 2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_LOGW|ann Has Left The Game. [Now Computer 2]") == 1; },
+                                kWaitMs));
+    // The host's own client moves one army into the conquest she left
+    // empty, and the host is asked about her turn.
+    PassTime(LeavePauseSeconds + 0.2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_OCCU") == 1; }, kWaitMs)) << LogText();
+    EXPECT_EQ(Board().Countries[21].Owner, 2);
+    EXPECT_EQ(Board().Countries[21].Armies, 1);
+    EXPECT_EQ(Board().Countries[22].Owner, 4);
+    ASSERT_EQ(Prompts.size(), 1u);
+    EXPECT_EQ(Prompts[0].substr(0, 2), "2|");
+    // Back, and playing general 2 on, she answers for her battles so far.
+    Pacer.Clock += DisconnectPromptSeconds;
+    PromptAnswered = true;
+    PromptWaitChosen = true;
+    PassTime(0.2);
+    RawClient& back = ConnectAny("127.0.0.5");
+    LogOn(back, "ann", 2);
+    EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(IdOf(back))].PlayerSlot, 2);
+    EXPECT_EQ(Host->Tables.Luck(2, false).Claims, 1);
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "computer/computer_turn.h"
 #include "game_host_fixture.h"
 #include "netplay/client_dispatch.h"
 #include "netplay/client_notices.h"
@@ -150,6 +152,8 @@ protected:
             } else if (CurrentPlayer == MyPlayer && Winner == 0) {
                 OnlineTurnButtonClicked();
                 ASSERT_TRUE(SendConfirmed(PassRequest(), "Passing Turn..."));
+            } else if (Winner == 0 && PlayersTurn && PlayersTurn()) {
+                continue;
             } else {
                 break;
             }
@@ -182,6 +186,9 @@ protected:
             if (Players[g].Status == PlayerInPlay) ++inPlay;
         EXPECT_EQ(inPlay, 1);
     }
+    // Plays the turn of a general another program plays, when the current
+    // one is; false when he is not.
+    std::function<bool()> PlayersTurn;
     HostLoopLink Link;
     RecordingOnlineTurnView Panel;
     RecordingStatusLog Log;
@@ -254,6 +261,70 @@ public:
     bool Handling = false;
     std::vector<std::string> Sent, Winners, Disconnects;
     int Unread = 0;
+};
+
+// Another player's program on a raw connection of its own: what the rules
+// send in his turn goes out on it, and the host's confirmations answer its
+// waits. The game tables are the hosting machine's, which its own client
+// keeps as the host relays. He plays as the computer general plays, but
+// sends what a player's continent window sends in its order: the surrender
+// of a general whose last country he took after the conquest, before he
+// moves in.
+class PlayerRawLink : public GameLink {
+public:
+    explicit PlayerRawLink(host_test::RawClient& raw) : Raw(raw) {
+        QObject::connect(&Raw.Socket, &QTcpSocket::readyRead, [this] { Read(); });
+    }
+    // Counts the confirmations that came since it last looked.
+    void Read() {
+        const std::string confirm = std::string(FrameHeaderText) + "XJ4_CONF~!~@~@";
+        for (std::size_t at = Raw.Received.find(confirm, Seen); at != std::string::npos;
+             at = Raw.Received.find(confirm, Seen)) {
+            ++Confirms;
+            AckReceived = -1;
+            Seen = at + confirm.size();
+        }
+    }
+    bool Connected() override { return Raw.Socket.state() == QAbstractSocket::ConnectedState; }
+    void DisconnectSession(const std::string& prompt) override { Disconnects.push_back(prompt); }
+    void ClientSend(const std::string& text) override {
+        const std::size_t head = std::string(FrameHeaderText).size();
+        const std::string tag = text.substr(head, FrameTagLength);
+        const auto surrender =
+            tag == "XJ4_SURR" ? ReadSurrenderNotice(text.substr(head + FrameTagLength + 2, text.size() - head - FrameTagLength - 6))
+                              : std::nullopt;
+        if (surrender && surrender->first != CurrentPlayer) {
+            // Held for its place; the computer's wait for it ends at once.
+            Held = text;
+            AckReceived = -1;
+            return;
+        }
+        if (!Held.empty() && tag != "XJ4_SUCC") {
+            Read();
+            const int confirms = Confirms;
+            Send(Held);
+            Held.clear();
+            // A surrender not confirmed shows in the host's log and the
+            // confirmations the game's moves wait for.
+            (void)QTest::qWaitFor(
+                [&] {
+                    Read();
+                    return Confirms > confirms;
+                },
+                host_test::kWaitMs);
+            AckReceived = 0;
+        }
+        Send(text);
+    }
+    void Send(const std::string& text) {
+        Sent.push_back(text);
+        Raw.Send(text);
+    }
+    host_test::RawClient& Raw;
+    int Confirms = 0;
+    std::size_t Seen = 0;
+    std::string Held;
+    std::vector<std::string> Sent, Disconnects;
 };
 
 // The same game hosted on the real game host over loopback TCP, the host's
@@ -373,13 +444,14 @@ struct RuleSet {
 class HostedRuleSets : public HostedGameOnLoopback,
                        public ::testing::WithParamInterface<std::tuple<RuleSet, std::uint64_t>> {};
 
-// Every move of every computer general goes through the host's rules, the
-// dice of every battle among them; an honest game is never refused,
-// whatever the options and the dice. A run with --gtest_shuffle,
+// Every move of every computer general and of two players on programs of
+// their own goes through the host's rules, the dice of every battle among
+// them; an honest game is never refused nor a link closed, whatever the
+// options and the dice. A run with --gtest_shuffle,
 // --gtest_random_seed=S and --gtest_repeat=N plays each rule set on N more
 // pairs of seeds (each plays its seed plus 1000 times the shuffle's seed:
 // S, S + 1, ...).
-TEST_P(HostedRuleSets, ComputerGeneralsPlayToTheWinnerWithNoMoveRefused) {
+TEST_P(HostedRuleSets, ComputerGeneralsAndPlayersPlayToTheWinnerWithNoMoveRefused) {
     const RuleSet& rules = std::get<0>(GetParam());
     RealWorldMode = rules.RealWorld;
     AllConquered = rules.AllConqueredAtStart;
@@ -394,18 +466,55 @@ TEST_P(HostedRuleSets, ComputerGeneralsPlayToTheWinnerWithNoMoveRefused) {
     host_test::RawClient& own = Connect(1);
     ASSERT_TRUE(host_test::LogOnRaw(own, "hostman", 1));
     Own = std::make_unique<OwnRawLink>(own);
+    // Two players on programs of their own play generals 2 and 3 honestly
+    // (the computer general's play, their own dice), each from an address
+    // of his own; their battles are judged as any player's.
+    std::vector<std::unique_ptr<PlayerRawLink>> players;
+    for (const int g : {2, 3}) {
+        const std::string name = g == 2 ? "ann" : "bob";
+        Clients.push_back(std::make_unique<host_test::RawClient>(Server->LocalPort(), "127.0.0." + std::to_string(g)));
+        host_test::RawClient& c = *Clients.back();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Server->Connected(g); }, host_test::kWaitMs));
+        ASSERT_TRUE(host_test::LogOnRaw(c, name, g));
+        // As the relayed choice makes him on every machine.
+        Players[g].Name = name;
+        Players[g].Kind = PlayerKindHuman;
+        players.push_back(std::make_unique<PlayerRawLink>(c));
+    }
     InstallGameLink(Own.get());
     Host->Tables.TakeFromGame();
+    PlayersTurn = [&] {
+        if (CurrentPlayer != 2 && CurrentPlayer != 3) return false;
+        PlayerRawLink& link = *players[static_cast<std::size_t>(CurrentPlayer - 2)];
+        if (!link.Connected()) return false;
+        // His program plays as the computer general plays, on his link.
+        const int g = CurrentPlayer;
+        InstallGameLink(&link);
+        Players[g].Kind = PlayerKindComputer;
+        if (Players[g].Status == PlayerInPlay) PlayComputerTurn(0, 0);
+        Players[g].Kind = PlayerKindHuman;
+        const bool passed = Winner > 0 || CurrentPlayer != g || SendConfirmed(PassRequest(), "Passing Turn...");
+        InstallGameLink(Own.get());
+        return passed;
+    };
 
     PlayToTheWinner(Own->Winners);
     ASSERT_EQ(Own->Winners.size(), 1u) << "seed " << seed << ", turn " << TurnNumber << ", current " << CurrentPlayer;
     EXPECT_TRUE(Own->Disconnects.empty()) << "seed " << seed << "\n" << RefusalsInTheLog();
     EXPECT_EQ(RefusalsInTheLog(), "") << "seed " << seed;
+    for (const auto& player : players) {
+        EXPECT_TRUE(player->Connected()) << "seed " << seed;
+        EXPECT_TRUE(player->Disconnects.empty()) << "seed " << seed;
+    }
+    for (const std::string& line : Log.Lines)
+        EXPECT_EQ(line.find("Connection Closed"), std::string::npos) << "seed " << seed << ": " << line;
     ExpectOneGeneralLeft();
     // The battles were judged: the computer generals fought and announced them.
     int battles = 0;
     const std::size_t head = std::string(FrameHeaderText).size();
-    for (const std::string& text : Own->Sent) {
+    std::vector<std::string> sent = Own->Sent;
+    for (const auto& player : players) sent.insert(sent.end(), player->Sent.begin(), player->Sent.end());
+    for (const std::string& text : sent) {
         const std::string tag = text.substr(head, FrameTagLength);
         if (tag != "XJ4_SUCC" && tag != "XJ4_WITH") continue;
         // An invasion lands; it fights no battle.
@@ -415,16 +524,22 @@ TEST_P(HostedRuleSets, ComputerGeneralsPlayToTheWinnerWithNoMoveRefused) {
     }
     EXPECT_GT(battles, 50) << "seed " << seed;
     RecordProperty("battles_judged", battles);
+    RecordProperty("turns", TurnNumber);
     // Each general's luck was judged over the whole game too, every battle
-    // of his counted; the least likely his battles ever were together:
+    // of his counted; the nearest his battles ever came to the line:
     int claims = 0;
-    double least = 0;
+    int playersClaims = 0;
+    double least = 1e300;
     for (int g = 1; g <= MaxGenerals; ++g) {
-        claims += Host->Tables.Luck(g, true).Claims;
-        least = std::min(least, Host->Tables.Luck(g, true).LeastLogChance);
+        for (const bool ownClient : {true, false}) {
+            claims += Host->Tables.Luck(g, ownClient).Claims;
+            least = std::min(least, Host->Tables.Luck(g, ownClient).LeastMargin);
+        }
+        playersClaims += Host->Tables.Luck(g, false).Claims;
     }
     EXPECT_EQ(claims, battles) << "seed " << seed;
-    RecordProperty("least_combined_chance_log10", std::to_string(least / std::log(10.0)));
+    RecordProperty("players_battles_judged", playersClaims);
+    RecordProperty("least_margin_log10", std::to_string(least / std::log(10.0)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, HostedRuleSets,

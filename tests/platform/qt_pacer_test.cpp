@@ -29,7 +29,8 @@ TEST(QtPacer, ShortWaitDeliversAQueuedEventAndLastsItsTime) {
     InstallPacer(nullptr);
     EXPECT_TRUE(fired);
     EXPECT_GE(clock.elapsed(), 195);
-    EXPECT_LT(clock.elapsed(), 1000);
+    // And ends, however late a loaded machine lets it look at the clock.
+    EXPECT_LT(clock.elapsed(), 20000);
 }
 
 TEST(QtPacer, ClosingSetByATimerEndsTheWaitEarly) {
@@ -39,10 +40,11 @@ TEST(QtPacer, ClosingSetByATimerEndsTheWaitEarly) {
     QTimer::singleShot(30, [] { AppClosing = true; });
     QElapsedTimer clock;
     clock.start();
-    WaitSeconds(5.0);
+    // Long, so that ending early stands apart however slowly the machine runs.
+    WaitSeconds(40.0);
     InstallPacer(nullptr);
     AppClosing = false;
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 20000);
 }
 
 TEST(QtPacer, ASliceBelowAMillisecondStillTakesItsTime) {

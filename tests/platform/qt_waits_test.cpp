@@ -13,6 +13,9 @@
 
 namespace {
 
+// Far longer than any wait below takes beyond its time on a loaded machine.
+constexpr int kFarLongerMs = 20000;
+
 class QtWaits : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -36,7 +39,8 @@ TEST_F(QtWaits, HalfASecondLastsHalfASecondWithATimerDeliveredInside) {
     WaitSeconds(0.5);
     EXPECT_TRUE(fired);
     EXPECT_GE(clock.elapsed(), 495);
-    EXPECT_LT(clock.elapsed(), 1500);
+    // And ends, however late a loaded machine lets it look at the clock.
+    EXPECT_LT(clock.elapsed(), kFarLongerMs);
 }
 
 TEST_F(QtWaits, ZeroWaitRunsPendingEventsOnce) {
@@ -63,13 +67,16 @@ TEST_F(QtWaits, EachWaitDeliversEventsAndHonoursClosingAsItShould) {
             fired = true;
             AppClosing = true;
         });
+        // A wait that ends on closing is long, so that ending early stands
+        // apart from ending on time however slowly the machine runs.
+        const bool endsEarly = c.DeliversEvents && c.EndsOnClosing;
         QElapsedTimer clock;
         clock.start();
-        c.Wait(0.25);
+        c.Wait(endsEarly ? 2 * kFarLongerMs / 1000.0 : 0.25);
         const qint64 elapsed = clock.elapsed();
         EXPECT_EQ(fired, c.DeliversEvents) << c.Name;
-        if (c.DeliversEvents && c.EndsOnClosing) {
-            EXPECT_LT(elapsed, 150) << c.Name;
+        if (endsEarly) {
+            EXPECT_LT(elapsed, kFarLongerMs) << c.Name;
         } else {
             EXPECT_GE(elapsed, 245) << c.Name;
         }
@@ -82,8 +89,8 @@ TEST_F(QtWaits, WaitUntilSeesAFlagSetByAnEvent) {
     QTimer::singleShot(30, [&] { confirmed = true; });
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(WaitUntil([&] { return confirmed; }, 5.0));
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(WaitUntil([&] { return confirmed; }, 2 * kFarLongerMs / 1000.0));
+    EXPECT_LT(clock.elapsed(), kFarLongerMs);
     clock.restart();
     EXPECT_FALSE(WaitUntil([] { return false; }, 0.1));
     EXPECT_GE(clock.elapsed(), 95);

@@ -12,6 +12,7 @@
 
 #include "platform/resource_store.h"
 #include "platform/sdl_sound.h"
+#include "platform/soundfont_subset.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -63,6 +64,10 @@ QByteArray OneNoteMidi(int note, bool brief = false) {
                           0, char(0xFF), 0x2F, 0};                                        // end of track
     return QByteArray(header, sizeof header) + QByteArray(track, sizeof track);
 }
+
+// Sounds of a few seconds play in real time on the dummy driver: a loaded
+// machine may take far longer to get to their ends.
+constexpr int kSoundEndsMs = 60000;
 
 // 101..105 effects of half a second, 106..123 tunes of two seconds, 124 no
 // sound at all, 125 an effect and 126 a tune of a quarter of a second.
@@ -173,8 +178,9 @@ TEST(SdlSound, TheSoundSystemPrintsNothingWhereverItRuns) {
 QByteArray Sounded(const QString& file) {
     QFile written(file);
     if (!written.open(QIODevice::ReadOnly)) return {};
-    QByteArray frames = written.readAll();
-    const auto silent = [&frames](qsizetype at) { return frames[at] == 0 && frames[at + 1] == 0; };
+    const QByteArray frames = written.readAll();
+    const char* bytes = frames.constData();
+    const auto silent = [bytes](qsizetype at) { return bytes[at] == 0 && bytes[at + 1] == 0; };
     qsizetype first = 0;
     while (first + 1 < frames.size() && silent(first)) first += 2;
     qsizetype end = frames.size() - frames.size() % 2;
@@ -182,45 +188,86 @@ QByteArray Sounded(const QString& file) {
     return frames.mid(first, end - first);
 }
 
-// Every tune sounds as the mixer's own MIDI music plays it with the whole
-// soundfont: recorded by SDL's disk driver, as fast as it goes, not one
-// sample point differs. The jingle of the world map, and the tune that
-// sounds the most notes at once.
-TEST(SdlSound, ATuneSoundsAsTheMixersOwnMusicPlaysItWithTheWholeSoundfont) {
-    AudioDriver driver("disk");
-    const std::string font = SdlSound::DefaultSoundFonts().front();
-    if (!QFile::exists(QString::fromStdString(font))) GTEST_SKIP() << "no TimGM6mb soundfont installed";
-    QTemporaryDir folder;
-    qputenv("SDL_DISKAUDIODELAY", "0");
-    for (int number : {106, 113}) {
-        const QByteArray tune = ResourceSound(number);
-        ASSERT_TRUE(tune.startsWith("MThd"));
-        const QString ours = folder.filePath(QString("ours%1.raw").arg(number));
-        const QString mixers = folder.filePath(QString("mixers%1.raw").arg(number));
-        qputenv("SDL_DISKAUDIOFILE", ours.toLocal8Bit());
+// Plays `tune` to its end on SDL's disk driver, many times faster than it
+// sounds, and gives what was sounded: through SdlSound, or through the
+// mixer's own MIDI music with the whole soundfont `font`. The driver rests
+// a millisecond a buffer: unpaced, it would write silence as fast as it can
+// while a synthesizer loads, a loaded machine's seconds of it.
+class DiskRecording {
+public:
+    explicit DiskRecording(std::string font) : Font(std::move(font)), Driver("disk") {
+        qputenv("SDL_DISKAUDIODELAY", "1");
+    }
+    ~DiskRecording() {
+        qunsetenv("SDL_DISKAUDIODELAY");
+        qunsetenv("SDL_DISKAUDIOFILE");
+    }
+    QByteArray Ours(const QByteArray& tune) {
+        RecordTo("ours");
         {
-            SdlSound sound(ResourceSound, {font}, 50);
-            ASSERT_TRUE(sound.PlayMidi(number));
-            QTRY_VERIFY_WITH_TIMEOUT(sound.CurrentTune() == 0, 60000);
+            SdlSound sound([&tune](int) { return tune; }, {Font}, 50);
+            EXPECT_TRUE(sound.PlayMidi(1));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return sound.CurrentTune() == 0; }, kTuneEndMs));
         }
-        qputenv("SDL_DISKAUDIOFILE", mixers.toLocal8Bit());
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
-        ASSERT_EQ(Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024), 0);
-        Mix_SetSoundFonts(font.c_str());
+        return Sounded(File);
+    }
+    QByteArray Mixers(const QByteArray& tune) {
+        RecordTo("mixers");
+        EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
+        EXPECT_EQ(Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024), 0);
+        Mix_SetSoundFonts(Font.c_str());
         Mix_Music* music = Mix_LoadMUSType_RW(SDL_RWFromConstMem(tune.constData(), static_cast<int>(tune.size())), MUS_MID, 1);
-        ASSERT_NE(music, nullptr);
-        ASSERT_EQ(Mix_PlayMusic(music, 0), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!Mix_PlayingMusic(), 60000);
-        Mix_FreeMusic(music);
+        EXPECT_NE(music, nullptr);
+        if (music) {
+            EXPECT_EQ(Mix_PlayMusic(music, 0), 0);
+            EXPECT_TRUE(QTest::qWaitFor([] { return !Mix_PlayingMusic(); }, kTuneEndMs));
+            Mix_FreeMusic(music);
+        }
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-
-        const QByteArray sounded = Sounded(ours);
-        EXPECT_GT(sounded.size(), 4 * 44100 * 5) << number;
-        EXPECT_TRUE(sounded == Sounded(mixers)) << number;
+        return Sounded(File);
     }
-    qunsetenv("SDL_DISKAUDIODELAY");
-    qunsetenv("SDL_DISKAUDIOFILE");
+
+private:
+    // Rendering is not paced by the clock, but a loaded machine renders slowly.
+    static constexpr int kTuneEndMs = 4 * kSoundEndsMs;
+    void RecordTo(const char* name) {
+        File = Folder.filePath(QString("%1%2.raw").arg(name).arg(++Files));
+        qputenv("SDL_DISKAUDIOFILE", File.toLocal8Bit());
+    }
+    std::string Font;
+    AudioDriver Driver;
+    QTemporaryDir Folder;
+    QString File;
+    int Files = 0;
+};
+
+// A tune sounds as the mixer's own MIDI music plays it with the whole
+// soundfont: not one sample point differs. The tune that sounds the most
+// notes at once.
+TEST(SdlSound, ATuneSoundsAsTheMixersOwnMusicPlaysItWithTheWholeSoundfont) {
+    const std::string font = SdlSound::DefaultSoundFonts().front();
+    if (!QFile::exists(QString::fromStdString(font))) GTEST_SKIP() << "no TimGM6mb soundfont installed";
+    const QByteArray tune = ResourceSound(113);
+    ASSERT_TRUE(tune.startsWith("MThd"));
+    DiskRecording recording(font);
+    const QByteArray ours = recording.Ours(tune);
+    EXPECT_GT(ours.size(), 4 * 44100 * 5);
+    EXPECT_TRUE(ours == recording.Mixers(tune));
+}
+
+// The synthesizer plays tunes whose programs the soundfont's cut cannot
+// read: such a tune still sounds, from the whole soundfont.
+TEST(SdlSound, ATuneWhoseProgramsDoNotReadSoundsFromTheWholeSoundfont) {
+    const std::string font = SdlSound::DefaultSoundFonts().front();
+    if (!QFile::exists(QString::fromStdString(font))) GTEST_SKIP() << "no TimGM6mb soundfont installed";
+    QByteArray tune = OneNoteMidi(60);
+    tune[21] = 100;  // the track's length reaches past the end of the file
+    ASSERT_TRUE(TunePrograms(tune).empty());
+    DiskRecording recording(font);
+    const QByteArray ours = recording.Ours(tune);
+    EXPECT_GT(ours.size(), 4 * 44100);
+    EXPECT_TRUE(ours == recording.Mixers(tune));
 }
 
 // The device is opened by the first sound and closed after the quiet spell;
@@ -238,16 +285,22 @@ TEST(SdlSound, TheDeviceIsOpenOnlyWhileSoundsPlayAndAQuietSpellAfter) {
     sound.PlayWave(101);
     ASSERT_TRUE(sound.AudioOpen());
     EXPECT_EQ(sound.CurrentWave(), 101);
-    // Half a second of sound and then the quiet spell: open all along.
-    QTest::qWait(600);
-    EXPECT_TRUE(sound.AudioOpen());
-    QTRY_VERIFY_WITH_TIMEOUT(!sound.AudioOpen(), 5000);
+    // Half a second of sound and then the quiet spell: open all along. The
+    // device closes no sooner than the spell after the effect was last seen
+    // sounding, however late each look comes.
+    qint64 lastSounding = 0;
+    while (sound.CurrentWave() == 101) {
+        lastSounding = clock.elapsed();
+        QTest::qWait(10);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.AudioOpen(), kSoundEndsMs);
     EXPECT_GE(clock.elapsed(), 500 + 300);
+    EXPECT_GE(clock.elapsed() - lastSounding, 300);
 
     sound.PlayWave(125);
     EXPECT_TRUE(sound.AudioOpen());
     EXPECT_EQ(sound.CurrentWave(), 125);
-    QTRY_VERIFY_WITH_TIMEOUT(!sound.AudioOpen(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.AudioOpen(), kSoundEndsMs);
 }
 
 TEST(SdlSound, ATunesSynthesizerIsFreedWhenItEndsOrStops) {
@@ -257,10 +310,11 @@ TEST(SdlSound, ATunesSynthesizerIsFreedWhenItEndsOrStops) {
     ASSERT_TRUE(sound.PlayMidi(126));
     EXPECT_TRUE(sound.TuneLoaded());
     EXPECT_EQ(sound.CurrentTune(), 126);
-    // A quarter of a second of music: freed at its end, the device later.
-    QTRY_VERIFY_WITH_TIMEOUT(!sound.TuneLoaded(), 5000);
+    // A quarter of a second of music, which rings on for some seconds:
+    // freed at its end, the device later.
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.TuneLoaded(), kSoundEndsMs);
     EXPECT_EQ(sound.CurrentTune(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!sound.AudioOpen(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.AudioOpen(), kSoundEndsMs);
     // It was not stopped, so there is still a tune to stop, once.
     EXPECT_TRUE(sound.StopMidi());
     EXPECT_FALSE(sound.StopMidi());

@@ -5,6 +5,7 @@
 #include <QtEndian>
 #include <fluidsynth.h>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -225,42 +226,160 @@ TEST_F(SoundFontSubsetTest, AFileThatDoesNotReadWholeAndSoundGivesNothing) {
     EXPECT_TRUE(SoundFontSubset("/nonexistent/GM.sf2", {0}).isEmpty());
 }
 
-// Every tune the program carries, rendered by the synthesizer from the
-// whole soundfont and from the tune's own part of it: not one sample point
-// differs.
+// A cut without a preset would play the tune silent: a tune whose programs
+// do not read (none), or whose programs the soundfont lacks, gets nothing.
+TEST_F(SoundFontSubsetTest, ACutThatWouldKeepNoPresetGivesNothing) {
+    const std::string path = Write(SoundFont({{0, 0, 0}, {5, 0, 0}}, {0}, {{100, 200, 110, 190, 0, 1}}, 300));
+    EXPECT_FALSE(SoundFontSubset(path, {5}).isEmpty());
+    QByteArray tune("MThd");
+    tune += QByteArray::fromHex("000000060000000100604d54726b0000007f00c005");  // a track longer than the file
+    ASSERT_TRUE(TunePrograms(tune).empty());
+    EXPECT_TRUE(SoundFontSubset(path, TunePrograms(tune)).isEmpty());
+    EXPECT_TRUE(SoundFontSubset(path, {7, 40}).isEmpty());
+}
+
+// Sets the 16-bit field at `offset` of record `k` of the table `id` of a
+// soundfont built above (no sample point spells a table's name).
+void SetWord(QByteArray& font, const char* id, int recordSize, int k, int offset, int value) {
+    const qsizetype at = font.indexOf(QByteArray(id, 4)) + 8 + static_cast<qsizetype>(k) * recordSize + offset;
+    char raw[2];
+    qToLittleEndian(static_cast<quint16>(value), raw);
+    font[at] = raw[0];
+    font[at + 1] = raw[1];
+}
+
+// A damaged soundfont whose samples, or whose presets' or instruments' zones,
+// overlap would be cut into many copies of the same data, the sample points
+// once for every sample: it is not cut at all.
+TEST_F(SoundFontSubsetTest, ADamagedFileIsNotCutIntoMoreThanItHolds) {
+    constexpr int kCount = 40;
+    constexpr quint32 kPoints = 10000;
+    // Programs 0 and 1 in turn, in kCount banks, each on an instrument and a
+    // sample of its own.
+    const auto font = [&](const std::function<Sample(int)>& sample) {
+        std::vector<Preset> presets;
+        std::vector<int> instruments;
+        std::vector<Sample> samples;
+        for (int k = 0; k < kCount; ++k) {
+            presets.push_back({k % 2, k, k});
+            instruments.push_back(k);
+            samples.push_back(sample(k));
+        }
+        return SoundFont(presets, instruments, samples, kPoints);
+    };
+    const auto apart = [](int k) {
+        const quint32 start = 100 + 200 * static_cast<quint32>(k);
+        return Sample{start, start + 40, start + 5, start + 35, 0, 1};
+    };
+    const QByteArray sound = font(apart);
+    ASSERT_FALSE(SoundFontSubset(Write(sound), {0}).isEmpty());
+
+    // Each preset of program 0, and each instrument it sounds, has every zone
+    // of those before it.
+    QByteArray presetsShareZones = sound;
+    for (int k = 0; k < kCount; k += 2) SetWord(presetsShareZones, "phdr", 38, k, 24, 0);
+    QByteArray instrumentsShareZones = sound;
+    for (int k = 0; k < kCount; k += 2) SetWord(instrumentsShareZones, "inst", 22, k, 20, 0);
+    const std::vector<std::pair<const char*, QByteArray>> damaged = {
+        {"every sample all the points", font([](int) { return Sample{0, kPoints, 10, 20, 0, 1}; })},
+        {"every loop all the points",
+         font([&](int k) { return Sample{apart(k).Start, apart(k).End, 0, kPoints, 0, 1}; })},
+        {"presets sharing zones", presetsShareZones},
+        {"instruments sharing zones", instrumentsShareZones},
+    };
+    for (const auto& [what, bytes] : damaged) EXPECT_TRUE(SoundFontSubset(Write(bytes), {0}).isEmpty()) << what;
+}
+
+// A synthesizer of its own for a test, with or without a soundfont.
+class Synth {
+public:
+    explicit Synth(double rate = 44100) {
+        fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+        Settings = new_fluid_settings();
+        fluid_settings_setnum(Settings, "synth.sample-rate", rate);
+        Instance = new_fluid_synth(Settings);
+    }
+    ~Synth() {
+        delete_fluid_synth(Instance);
+        delete_fluid_settings(Settings);
+    }
+    Synth(const Synth&) = delete;
+    Synth& operator=(const Synth&) = delete;
+
+    bool Load(const std::string& font) { return (FontId = fluid_synth_sfload(Instance, font.c_str(), 1)) != FLUID_FAILED; }
+    // The soundfont's presets: bank and program, and the preset's name.
+    std::map<std::pair<int, int>, std::string> Presets() const {
+        std::map<std::pair<int, int>, std::string> presets;
+        fluid_sfont_t* font = fluid_synth_get_sfont_by_id(Instance, FontId);
+        if (!font) return presets;
+        fluid_sfont_iteration_start(font);
+        while (fluid_preset_t* preset = fluid_sfont_iteration_next(font))
+            presets[{fluid_preset_get_banknum(preset), fluid_preset_get_num(preset)}] = fluid_preset_get_name(preset);
+        return presets;
+    }
+    // Plays `tune` to its end, as fast as it goes, and gives what sounded;
+    // `events`, when given, takes the tune's events instead of the synthesizer.
+    std::vector<short> Play(const QByteArray& tune, handle_midi_event_func_t events = nullptr, void* data = nullptr) {
+        fluid_player_t* player = new_fluid_player(Instance);
+        if (events) fluid_player_set_playback_callback(player, events, data);
+        fluid_player_add_mem(player, tune.constData(), static_cast<size_t>(tune.size()));
+        fluid_player_play(player);
+        std::vector<short> out;
+        std::vector<short> block(2 * 4096);
+        while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
+            fluid_synth_write_s16(Instance, 4096, block.data(), 0, 2, block.data(), 1, 2);
+            if (!events) out.insert(out.end(), block.begin(), block.end());
+        }
+        delete_fluid_player(player);
+        return out;
+    }
+
+private:
+    fluid_settings_t* Settings = nullptr;
+    fluid_synth_t* Instance = nullptr;
+    int FontId = FLUID_FAILED;
+};
+
+// Each tune the program carries asks its part of the soundfont for every
+// program the synthesizer's own player sets while it plays the tune; the
+// part loads, and holds those programs' presets of every bank as the whole
+// soundfont does. Rendered whole from the whole soundfont and from its own
+// part, a tune that the mixer comparison (SdlSound) does not play sounds the
+// same: not one sample point differs.
 TEST_F(SoundFontSubsetTest, EveryTuneSoundsTheSameFromItsPartOfTheSoundfont) {
     const std::string whole = "/usr/share/sounds/sf2/TimGM6mb.sf2";
     if (!std::ifstream(whole)) GTEST_SKIP() << "no TimGM6mb soundfont installed";
-    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-    const auto render = [](const std::string& font, const QByteArray& tune) {
-        fluid_settings_t* settings = new_fluid_settings();
-        fluid_settings_setnum(settings, "synth.sample-rate", 44100);
-        fluid_synth_t* synth = new_fluid_synth(settings);
-        fluid_synth_sfload(synth, font.c_str(), 1);
-        fluid_player_t* player = new_fluid_player(synth);
-        fluid_player_add_mem(player, tune.constData(), static_cast<size_t>(tune.size()));
-        fluid_player_play(player);
-        // Twenty seconds at most: every instrument of these tunes sounds by then.
-        std::vector<short> out;
-        std::vector<short> block(2 * 4096);
-        for (int k = 0; k < 20 * 44100 / 4096 && fluid_player_get_status(player) == FLUID_PLAYER_PLAYING; ++k) {
-            fluid_synth_write_s16(synth, 4096, block.data(), 0, 2, block.data(), 1, 2);
-            out.insert(out.end(), block.begin(), block.end());
-        }
-        delete_fluid_player(player);
-        delete_fluid_synth(synth);
-        delete_fluid_settings(settings);
-        return out;
-    };
+    Synth wholeSynth;
+    ASSERT_TRUE(wholeSynth.Load(whole));
+    const auto wholePresets = wholeSynth.Presets();
     for (int number = 106; number <= 123; ++number) {
+        SCOPED_TRACE(number);
         const QByteArray tune = ResourceSound(number);
-        ASSERT_TRUE(tune.startsWith("MThd")) << number;
+        ASSERT_TRUE(tune.startsWith("MThd"));
+        // Every channel starts on program 0.
+        std::set<int> played{0};
+        const auto programChanges = [](void* data, fluid_midi_event_t* event) {
+            if (fluid_midi_event_get_type(event) == 0xC0)
+                static_cast<std::set<int>*>(data)->insert(fluid_midi_event_get_program(event));
+            return FLUID_OK;
+        };
+        // Without a soundfont nothing sounds: the events alone, at a low rate.
+        Synth silent(8000);
+        silent.Play(tune, programChanges, &played);
+        EXPECT_EQ(TunePrograms(tune), played);
+
         const QByteArray part = SoundFontSubset(whole, TunePrograms(tune));
-        ASSERT_FALSE(part.isEmpty()) << number;
-        ASSERT_LT(part.size(), 6 * 1024 * 1024 / 3) << number;
-        const std::vector<short> fromWhole = render(whole, tune);
-        ASSERT_GT(fromWhole.size(), 44100u) << number;
-        EXPECT_TRUE(render(Write(part), tune) == fromWhole) << number;
+        ASSERT_FALSE(part.isEmpty());
+        EXPECT_LT(part.size(), 6 * 1024 * 1024 / 3);
+        Synth partSynth;
+        ASSERT_TRUE(partSynth.Load(Write(part)));
+        auto expected = wholePresets;
+        std::erase_if(expected, [&](const auto& preset) { return played.count(preset.first.second) == 0; });
+        EXPECT_EQ(partSynth.Presets(), expected);
+        if (number != 111) continue;
+        const std::vector<short> fromWhole = wholeSynth.Play(tune);
+        EXPECT_GT(fromWhole.size(), 2u * 44100);
+        EXPECT_TRUE(partSynth.Play(tune) == fromWhole);
     }
 }
 

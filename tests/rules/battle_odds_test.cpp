@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "rules/battle_odds.h"
 
@@ -233,21 +235,120 @@ TEST(BattleOdds, ALuckRatioIsAFairBetWhereverTheAttackerStops) {
 }
 
 // A run of conquests of two defenders, none costing an army: each alone
-// the dice give one time in five, a run of thirteen less than once in a
+// the dice give one time in five, a run of fourteen less than once in a
 // billion. Fisher's combination of their tail chances never sees it.
 TEST(BattleOdds, ARunOfSmallLuckyBattlesIsSeen) {
     const double p = 3.0 / 7;
     LuckRatios ratios{};
     int claims = 0;
     double luck = 0;
-    for (int battle = 1; battle <= 13; ++battle) {
+    for (int battle = 1; battle <= 14; ++battle) {
         AddBattleToLuckRatios(ratios, p, 0, 2);
         ++claims;
         luck -= BattleLuckLogChance(p, 0, 2, true, 2);
-        EXPECT_EQ(LuckRunLogChance(ratios) < std::log(1e-9), battle == 13) << battle;
+        EXPECT_EQ(LuckRunLogChance(ratios) < std::log(1e-9), battle == 14) << battle;
         EXPECT_GT(CombinedLogChance(claims, luck), std::log(0.1)) << battle;
     }
     EXPECT_EQ(LuckRunLogChance(LuckRatios{}), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A battle as a general fights it: 1 to 10 defenders, attacked from 2 to
+// 2D + 2 armies more, each round taking the defender's army 3 or 4 times in
+// 7, or `factor` times those odds on loaded dice. The attacker fights until
+// the defender falls or he is down to one army, or, when `stopsWhenAhead`,
+// stops as soon as he has taken two more than he lost.
+struct Fought {
+    double P = 0;
+    int AttackerLosses = 0;
+    int DefenderLosses = 0;
+    int Defenders = 0;
+    bool Conquest = false;
+};
+
+Fought FightOne(std::mt19937_64& dice, double factor, bool stopsWhenAhead) {
+    Fought f;
+    f.P = std::bernoulli_distribution(0.5)(dice) ? 3.0 / 7 : 4.0 / 7;
+    f.Defenders = std::uniform_int_distribution<int>(1, 10)(dice);
+    int attackers = f.Defenders + std::uniform_int_distribution<int>(2, 2 * f.Defenders + 2)(dice);
+    std::bernoulli_distribution round(factor * f.P / (factor * f.P + 1 - f.P));
+    while (f.DefenderLosses < f.Defenders && attackers > 1) {
+        if (stopsWhenAhead && f.DefenderLosses >= f.AttackerLosses + 2) break;
+        if (round(dice)) {
+            ++f.DefenderLosses;
+        } else {
+            ++f.AttackerLosses;
+            --attackers;
+        }
+    }
+    f.Conquest = f.DefenderLosses == f.Defenders;
+    return f;
+}
+
+// One general's battles before the judge refuses them, at most `battles`.
+int BattlesJudged(std::mt19937_64& dice, double factor, bool stopsWhenAhead, int battles, double falseAlarm) {
+    LuckRatios ratios{};
+    double luck = 0;
+    for (int n = 1; n <= battles; ++n) {
+        const Fought f = FightOne(dice, factor, stopsWhenAhead);
+        const double last = BattleLuckLogChance(f.P, f.AttackerLosses, f.DefenderLosses, f.Conquest, f.Defenders);
+        luck -= last;
+        AddBattleToLuckRatios(ratios, f.P, f.AttackerLosses, f.DefenderLosses);
+        if (JudgeLuck(n, luck, last, ratios, falseAlarm).Least() < 0) return n;
+    }
+    return battles + 1;
+}
+
+// The judge refuses honest dice over a whole game, however long and however
+// the general stops his battles, no more often than its budget allows: a
+// judge given a budget of one in ten refuses at most about one honest
+// general in ten (of 300, at most 30 plus the scatter of chance) over
+// 1,000 battles. Judging each battle alone by the whole budget instead
+// would refuse nearly every one of them.
+TEST(BattleOdds, HonestDiceAreRefusedNoMoreOftenThanTheBudgetAtAnyLength) {
+    constexpr double Budget = 0.1;
+    constexpr int Generals = 300;
+    std::mt19937_64 dice(7);
+    for (const bool stopsWhenAhead : {false, true}) {
+        int refused = 0;
+        for (int g = 0; g < Generals; ++g) refused += BattlesJudged(dice, 1.0, stopsWhenAhead, 1000, Budget) <= 1000;
+        // Binomial scatter: 30 expected at most, 45 is three standard
+        // deviations beyond.
+        EXPECT_LE(refused, 45) << stopsWhenAhead;
+        RecordProperty(stopsWhenAhead ? "refused_stopping_when_ahead" : "refused_fighting_out", refused);
+    }
+    int alone = 0;
+    for (int g = 0; g < 100; ++g) {
+        for (int n = 1; n <= 1000; ++n) {
+            const Fought f = FightOne(dice, 1.0, false);
+            if (BattleLuckLogChance(f.P, f.AttackerLosses, f.DefenderLosses, f.Conquest, f.Defenders) <
+                std::log(Budget)) {
+                ++alone;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(alone, 90);
+}
+
+// Dice loaded by a little every round are refused within a few hundred
+// battles at the game host's own budget (one in a billion games, shared by
+// sixteen records), honest ones not in thousands.
+TEST(BattleOdds, SteadilyLoadedDiceAreRefusedWithinAFewHundredBattles) {
+    constexpr double HostBudget = 1e-9 / 16;
+    std::mt19937_64 dice(11);
+    const struct {
+        double Factor;
+        int Within;
+    } loads[] = {{1.3, 1000}, {1.5, 450}, {2.0, 150}};
+    for (const auto& load : loads) {
+        for (int g = 0; g < 10; ++g)
+            EXPECT_LE(BattlesJudged(dice, load.Factor, false, 5000, HostBudget), load.Within) << load.Factor;
+    }
+    for (int g = 0; g < 10; ++g) EXPECT_GT(BattlesJudged(dice, 1.0, false, 3000, HostBudget), 3000);
 }
 
 }  // namespace

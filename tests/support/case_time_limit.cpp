@@ -56,8 +56,10 @@ private:
             } else if (Clock::now() < Deadline) {
                 Changed.wait_until(lock, Deadline);
             } else {
-                std::fprintf(stderr, "[ TIMEOUT  ] %s ran longer than its limit of %lld s\n", Running.c_str(),
-                             static_cast<long long>(Limit.count()));
+                std::fprintf(stderr,
+                             "[ TIMEOUT  ] %s ran longer than its limit of %lld s "
+                             "(ZARVANIA_TIME_LIMIT_SCALE multiplies the limits for a slow machine)\n",
+                             Running.c_str(), static_cast<long long>(Limit.count()));
                 std::fflush(stderr);
                 std::_Exit(EXIT_FAILURE);
             }

@@ -41,7 +41,7 @@ const Row Table[] = {
     {"ComNewLocalGame", false, "TTFTTTT"}, {"ComNewLocalGame", true, "TFTTFFF"},
     {"ComHelp", false, "TTFTTTT"},
     {"ComSurrender", false, "TTFTFTF"},
-    {"ComBlitz", false, "TTFTTTT"},        {"ComBlitz", true, "TFTTFFF"},
+    {"ComBlitz", false, "TTTTTTT"},        {"ComBlitz", true, "TFTTFFF"},
     {"ComWeb", false, "TTTTTTT"},          {"ComWeb", true, "FTFFTTT"},
     {"ComGameMode", false, "TTFTFTF"},
     {"ComHost", false, "FnFFFFF"},         {"ComHost", true, "FTFFnnn"},

@@ -318,8 +318,8 @@ TEST_F(LocalTurnLoopTest, BlitzSwitchedOnDuringAPassTakesEffectAtTheNextTurn) {
     std::set<int> panelsWaitedOn;
     Acting.OnSlice = [&] {
         if (Window->FrameLocalTurn->isVisibleTo(Window.get())) panelsWaitedOn.insert(CurrentPlayer);
-        // The bar's Blitz is off while the loop runs; the menus reach it.
-        if (BlitzOn == 0 && Acting.Clock >= 1.0) Loop->ComBlitzClick();
+        // The bar keeps Blitz pressable while the loop runs.
+        if (BlitzOn == 0 && Acting.Clock >= 1.0) QTest::mouseClick(Window->ComBlitz, Qt::LeftButton);
     };
     Deal({"c", "c", "h"});
     EXPECT_EQ(CurrentPlayer, 3);

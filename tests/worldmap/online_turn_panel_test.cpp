@@ -92,9 +92,11 @@ TEST_F(OnlineTurnPanelTest, AnotherGeneralsPanelClosesAfterFourSeconds) {
     ASSERT_TRUE(Panel->Timer1->isActive());
     EXPECT_EQ(Panel->Timer1->interval(), 4000);
 
-    // The tick itself, brought forward rather than waited for.
+    // The tick itself, brought forward rather than waited for; it comes
+    // however long a loaded machine takes (the case's time limit ends a
+    // wait for one that never does).
     Panel->Timer1->start(1);
-    QTRY_VERIFY_WITH_TIMEOUT(!Panel->FrameOrbalTurn->isVisible(), 2000);
+    while (Panel->FrameOrbalTurn->isVisible()) QTest::qWait(5);
     EXPECT_FALSE(Panel->Timer1->isActive());
     EXPECT_FALSE(Window->ComPass->isEnabled());
     EXPECT_EQ(Sound.Tunes.back(), 112);

@@ -162,9 +162,10 @@ TEST_F(ProgramScreen, ATypedCharacterOrEnterOnANeighbourRowPicksItAndAltAReaches
     Click(homeButton);
     ASSERT_TRUE(map->Box_Attackables(0)->hasFocus());
     QTest::keyClick(map->Box_Attackables(0), Qt::Key_A, Qt::AltModifier);
-    // The button answers its access key with its animated click.
-    for (int wait = 0; wait < 100 && MoveMode != 3; ++wait) QTest::qWait(10);
-    EXPECT_EQ(MoveMode, 3) << "Alt+A did not reach Assign";
+    // The button answers its access key with its animated click, however
+    // long a loaded machine takes for it; the case's time limit ends a wait
+    // for a key that never reached it.
+    while (MoveMode != 3) QTest::qWait(10);
     EXPECT_FALSE(map->CoM_Transfer_Done->isHidden());
     Click(map->CoM_Transfer_Done);
     Click(map->Com_To_World_Map);

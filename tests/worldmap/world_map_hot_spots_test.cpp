@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,16 +29,32 @@ class WorldMapHotSpots : public AssembledProgramTest {
 protected:
     WorldMapHotSpots() : AssembledProgramTest(true) {}
 
-    // Moves to every land pixel of the world mask and clicks it, one event
-    // after the other through the window system, where the map itself meets
-    // the mouse: the photo and its flag stand over part of Russia's far east,
-    // the hint line over a pixel of Greenland. `fault` gets the country,
-    // the hint after the move and the continent the click opened ("" none),
-    // and says what is wrong ("" nothing). Faults are reported a country at
-    // a time. Returns the number of pixels clicked.
-    int SweepLand(const std::function<std::string(int, const std::string&, const std::string&)>& fault) {
+    // A pixel of the map to sweep, and the country its faults are told under.
+    struct Target {
+        QPoint At;
+        int Country = 0;
+    };
+
+    // Every land pixel of the world mask, under its own country.
+    static std::vector<Target> LandPixels() {
         const std::vector<int> mask = WorldMask();
-        if (mask.size() != static_cast<std::size_t>(WorldMaskWidth) * WorldMaskHeight) {
+        std::vector<Target> land;
+        for (int y = 0; y < WorldMaskHeight && !mask.empty(); ++y)
+            for (int x = 0; x < WorldMaskWidth; ++x)
+                if (const int c = mask[static_cast<std::size_t>(y) * WorldMaskWidth + x]) land.push_back({{x, y}, c});
+        return land;
+    }
+
+    // Moves to every target pixel and clicks it, one event after the other
+    // through the window system, where the map itself meets the mouse: the
+    // photo and its flag stand over part of Russia's far east, the hint line
+    // over a pixel of Greenland. `fault` gets the target's index, the hint
+    // after the move and the continent the click opened ("" none), and says
+    // what is wrong ("" nothing). Faults are reported a country at a time.
+    // Returns the number of pixels clicked.
+    int Sweep(const std::vector<Target>& targets,
+              const std::function<std::string(std::size_t, const std::string&, const std::string&)>& fault) {
+        if (targets.empty()) {
             ADD_FAILURE() << "the world mask does not read";
             return 0;
         }
@@ -57,23 +74,20 @@ protected:
         // army pointer goes), which would take most of the time.
         Window->setUpdatesEnabled(false);
         int swept = 0;
-        for (int y = 0; y < WorldMaskHeight; ++y)
-            for (int x = 0; x < WorldMaskWidth; ++x) {
-                const int c = mask[static_cast<std::size_t>(y) * WorldMaskWidth + x];
-                if (c == 0) continue;
-                const QPoint at = Window->Picture1->mapTo(Window, QPoint(x, y));
-                if (!onMap(Window->childAt(at))) continue;
-                Swept = QPoint(x, y);
-                Opened.clear();
-                QTest::mouseMove(handle, at);
-                const std::string hint = Window->LabelStatusTop->text().toStdString();
-                QTest::mouseClick(handle, Qt::LeftButton, {}, at);
-                ++swept;
-                const std::string wrong = fault(c, hint, Opened);
-                if (wrong.empty()) continue;
-                Faults& seen = faults[{c, wrong}];
-                if (seen.Pixels++ == 0) seen.First = Swept;
-            }
+        for (std::size_t k = 0; k < targets.size(); ++k) {
+            const QPoint at = Window->Picture1->mapTo(Window, targets[k].At);
+            if (!onMap(Window->childAt(at))) continue;
+            Swept = targets[k].At;
+            Opened.clear();
+            QTest::mouseMove(handle, at);
+            const std::string hint = Window->LabelStatusTop->text().toStdString();
+            QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+            ++swept;
+            const std::string wrong = fault(k, hint, Opened);
+            if (wrong.empty()) continue;
+            Faults& seen = faults[{targets[k].Country, wrong}];
+            if (seen.Pixels++ == 0) seen.First = Swept;
+        }
         Window->setUpdatesEnabled(true);
         for (const auto& [what, seen] : faults)
             ADD_FAILURE() << CountryInfos[what.first].Name.Trimmed() << ": " << seen.Pixels << " pixels " << what.second
@@ -81,38 +95,75 @@ protected:
         return swept;
     }
 
+    // A local game in which general 1, the human, has begun his turn: the
+    // hot spots are on.
+    void BeginHisTurn() {
+        StartLocalGame();
+        ASSERT_EQ(CurrentPlayer, 1);
+        ClickThroughWindow(Window->ComLocalTurn);
+        ASSERT_TRUE(Window->ContinentImages[1]->isEnabled());
+    }
+
+    // Notes the continent a click opens instead of opening its window.
+    void NoteOpenings() {
+        Window->Pointing->ShowContinent = [this](const std::string& name, std::int32_t, std::int16_t) {
+            Opened = name;
+            SetScreenPointerNormal();  // as the window's activation does
+        };
+    }
+
     BoxAnswerer Answerer;
     std::string Opened;  // the continent the last click opened
     QPoint Swept;  // the pixel of the map swept last
 };
 
+// Every label point is clicked through the window. The first click that
+// reaches each continent opens the real continent window, which names the
+// continent and is closed again; the others only note the continent, as
+// the window shows a continent alike whichever of its countries opened it.
 TEST_F(WorldMapHotSpots, AClickAtEveryCountrysLabelPointOpensItsOwnContinent) {
-    StartLocalGame();
-    ASSERT_EQ(CurrentPlayer, 1);
-    ClickThroughWindow(Window->ComLocalTurn);
-    ASSERT_TRUE(Window->ContinentImages[1]->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(BeginHisTurn());
+    const auto showContinent = Window->Pointing->ShowContinent;
+    ASSERT_TRUE(showContinent);
+    std::set<std::string> shown;
+    Window->Pointing->ShowContinent = [&](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
+        Opened = name;
+        if (shown.insert(name).second) {
+            showContinent(name, bitmap, quiet);
+        } else {
+            SetScreenPointerNormal();  // as the window's activation does
+        }
+    };
     int checked = 0;
     for (int c = 1; c <= MaxCountries; ++c) {
         const std::string name = CountryInfos[c].Name.Trimmed();
         SCOPED_TRACE(name);
-        const int continent = CountryInfos[c].Continent;
+        const std::string own = Continents[CountryInfos[c].Continent].Name.Trimmed();
         const QPoint at = LabelPointOf(c);
+        const bool first = !shown.contains(own);
+        Opened.clear();
+        ShownContinentFirst = 0;
         QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, {}, at);
-        CountMap* map = LoadedCountMap();
-        if (!map || !map->isVisible()) {
+        if (Opened.empty()) {
             const QWidget* under = Window->childAt(at);
             ADD_FAILURE() << "opened nothing; under the point: "
                           << (under ? under->objectName().toStdString() : std::string("nothing"));
             continue;
         }
-        EXPECT_EQ(map->LabelContName->text().toStdString(), Continents[continent].Name.Trimmed());
-        EXPECT_EQ(ShownContinentFirst, Continents[continent].FirstCountry);
-        ClickThroughWindow(map->Com_To_World_Map);
-        ASSERT_FALSE(map->isVisible());
-        ASSERT_TRUE(Window->isEnabled());
+        EXPECT_EQ(Opened, own);
+        EXPECT_EQ(ShownContinentFirst, Continents[CountryInfos[c].Continent].FirstCountry);
+        if (first && Opened == own) {
+            CountMap* map = LoadedCountMap();
+            ASSERT_TRUE(map && map->isVisible());
+            EXPECT_EQ(map->LabelContName->text().toStdString(), own);
+            ClickThroughWindow(map->Com_To_World_Map);
+            ASSERT_FALSE(map->isVisible());
+            ASSERT_TRUE(Window->isEnabled());
+        }
         ++checked;
     }
     EXPECT_EQ(checked, MaxCountries);
+    EXPECT_EQ(shown.size(), 6u);
 }
 
 // A click anywhere on a country's land, not only near its label point,
@@ -121,21 +172,50 @@ TEST_F(WorldMapHotSpots, AClickAtEveryCountrysLabelPointOpensItsOwnContinent) {
 // label points above, here the click's continent is only noted, since
 // opening the window some 80,000 times would take most of an hour.
 TEST_F(WorldMapHotSpots, EveryLandPixelOpensItsCountrysOwnContinentAndTheHintNamesIt) {
-    StartLocalGame();
-    ClickThroughWindow(Window->ComLocalTurn);
-    ASSERT_TRUE(Window->ContinentImages[1]->isEnabled());
-    Window->Pointing->ShowContinent = [this](const std::string& name, std::int32_t, std::int16_t) {
-        Opened = name;
-        SetScreenPointerNormal();  // as the window's activation does
-    };
-    const int swept = SweepLand([](int c, const std::string& hint, const std::string& opened) {
-        const std::string own = Continents[CountryInfos[c].Continent].Name.Trimmed();
+    ASSERT_NO_FATAL_FAILURE(BeginHisTurn());
+    NoteOpenings();
+    const std::vector<Target> land = LandPixels();
+    const int swept = Sweep(land, [&land](std::size_t k, const std::string& hint, const std::string& opened) {
+        const std::string own = Continents[CountryInfos[land[k].Country].Continent].Name.Trimmed();
         std::string fault;
         if (opened != own) fault = "opens " + (opened.empty() ? "nothing" : opened);
         if (hint != "- " + own + " -") fault += (fault.empty() ? "" : ", ") + ("hint \"" + hint + "\"");
         return fault;
     });
     EXPECT_GT(swept, 75000);
+}
+
+// The black coast and border lines belong to the land they bound: a click
+// on any line pixel beside a country's land, all around the world, opens the
+// continent of the nearest land (where lands of two continents lie as near,
+// either) and the hint names the continent the click opens.
+TEST_F(WorldMapHotSpots, EveryPixelOfTheCoastAndBorderLinesOpensTheContinentOfTheLandItBounds) {
+    ASSERT_NO_FATAL_FAILURE(BeginHisTurn());
+    NoteOpenings();
+    const std::vector<WorldLinePixel> lines = WorldLinePixels();
+    std::vector<Target> targets;
+    for (const WorldLinePixel& line : lines) targets.push_back({line.At, line.Nearest.front()});
+    int wrong = 0;
+    int none = 0;
+    const int swept = Sweep(targets, [&](std::size_t k, const std::string& hint, const std::string& opened) {
+        std::string fault;
+        bool near = false;
+        for (const int c : lines[k].Nearest)
+            near = near || Continents[CountryInfos[c].Continent].Name.Trimmed() == opened;
+        if (opened.empty()) {
+            ++none;
+            fault = "open nothing";
+        } else if (!near) {
+            ++wrong;
+            fault = "open " + opened;
+        }
+        if (hint != "- " + opened + " -") fault += (fault.empty() ? "" : ", ") + ("hint \"" + hint + "\"");
+        return fault;
+    });
+    // Lines run all around the world's coasts and borders.
+    EXPECT_GT(swept, 11000);
+    EXPECT_EQ(wrong + none, 0) << "of " << swept << " line pixels " << wrong << " open the wrong continent, "
+                               << none << " none";
 }
 
 // Where the hot spots are off (here with no game), land is only the map:
@@ -145,7 +225,7 @@ TEST_F(WorldMapHotSpots, WithTheHotSpotsOffLandShowsTheCountryHintAndOpensNoCont
     ASSERT_FALSE(Window->ContinentImages[1]->isEnabled());
     Window->Pointing->ShowContinent = [this](const std::string& name, std::int32_t, std::int16_t) { Opened = name; };
     ClubDomain.clear();  // no country page either, the club being unknown
-    SweepLand([this](int, const std::string& hint, const std::string& opened) {
+    Sweep(LandPixels(), [this](std::size_t, const std::string& hint, const std::string& opened) {
         const QPoint twips(static_cast<int>(PixelsToTwips(Swept.x())), static_cast<int>(PixelsToTwips(Swept.y())));
         const std::string named = CountryHintText(CountryAtWorldPoint(twips.x(), twips.y()));
         std::string fault;
@@ -160,8 +240,7 @@ TEST_F(WorldMapHotSpots, WithTheHotSpotsOffLandShowsTheCountryHintAndOpensNoCont
 // clicks on its map, its hot spots and its buttons change nothing there and
 // open nothing. Once the continent window has closed they work again.
 TEST_F(WorldMapHotSpots, TheWorldMapTakesNoMouseWhileAContinentIsShown) {
-    StartLocalGame();
-    ClickThroughWindow(Window->ComLocalTurn);
+    ASSERT_NO_FATAL_FAILURE(BeginHisTurn());
     ClubDomain = "club.example";
     ClubPort = 77;
     QWindow* handle = Window->windowHandle();

@@ -207,18 +207,27 @@ TEST_F(WorldMapPointingTest, ContinentClickSetsTheShownContinentAndOpensItWithIt
     ASSERT_EQ(CountryAtWorldPixel(inMap.x(), inMap.y()), asian);
     ClickOnMap(5000, 4000);
     EXPECT_EQ(Opened.back(), (Opening{"Asia", 153, 0}));
-    // Off its land (its border, east of the point), in the box around its
-    // point too; beyond, the hot spot's own continent.
+    // Its coast or border line, east of the point, is its own too.
     QPoint border = inMap;
     while (border.x() < inMap.x() + 200 && CountryAtWorldPixel(border.x(), border.y()) == asian) border.rx() += 1;
     ASSERT_EQ(CountryAtWorldPixel(border.x(), border.y()), 0);
-    SetSpot(asian, (border.x() - 2) * 15, border.y() * 15);
-    ASSERT_EQ(CountryAtWorldPixel(border.x() - 2, border.y()), asian);
+    ASSERT_EQ(CountryBoundedAtWorldPixel(border.x(), border.y()), asian);
     ASSERT_EQ(Window->childAt(InWindow(Window->Picture1, border)), Window->ImageAfrica);
     ClickOnMap(border.x() * 15, border.y() * 15);
     EXPECT_EQ(Opened.back(), (Opening{"Asia", 153, 0}));
-    const QPoint away(border.x() + 1, border.y() + 30);
-    ASSERT_EQ(CountryAtWorldPixel(away.x(), away.y()), 0);
+    // Off its land and line, in the box around its point; beyond, the hot
+    // spot's own continent.
+    QPoint sea = border;
+    while (sea.x() < border.x() + 10 && CountryBoundedAtWorldPixel(sea.x(), sea.y()) == asian) sea.rx() += 1;
+    ASSERT_EQ(CountryBoundedAtWorldPixel(sea.x(), sea.y()), 0);
+    SetSpot(asian, (border.x() - 2) * 15, border.y() * 15);
+    ASSERT_EQ(CountryAtWorldPixel(border.x() - 2, border.y()), asian);
+    ASSERT_LT(sea.x() * 15, (border.x() - 2) * 15 + 60) << "the line is too thick for the box";
+    ASSERT_EQ(Window->childAt(InWindow(Window->Picture1, sea)), Window->ImageAfrica);
+    ClickOnMap(sea.x() * 15, sea.y() * 15);
+    EXPECT_EQ(Opened.back(), (Opening{"Asia", 153, 0}));
+    const QPoint away(sea.x() + 1, sea.y() + 30);
+    ASSERT_EQ(CountryBoundedAtWorldPixel(away.x(), away.y()), 0);
     ASSERT_EQ(Window->childAt(InWindow(Window->Picture1, away)), Window->ImageAfrica);
     ClickOnMap(away.x() * 15, away.y() * 15);
     EXPECT_EQ(Opened.back(), (Opening{"Africa", 151, 0}));
