@@ -98,7 +98,6 @@ TEST_F(GameHostReturns, ADroppedPlayersNameTakesHisGeneralOrNothing) {
     };
     for (const auto& [what, step] : strangers) {
         SCOPED_TRACE(what);
-        Pacer.Clock += 1.0;
         RawClient& stranger = Connect(3, "127.0.0.9");
         ASSERT_EQ(LogOnAnswer(stranger, "bob"), "XJ4_CNCT|Welcome, bob.");
         stranger.Send(step);
@@ -108,6 +107,8 @@ TEST_F(GameHostReturns, ADroppedPlayersNameTakesHisGeneralOrNothing) {
         EXPECT_EQ(Players[3].Kind.Trimmed(), "c");
         EXPECT_EQ(Eve->Count("XJ4_LOGW|bob Has Joined"), 0) << Eve->Received;
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(3); }, kWaitMs));
+        // One name logs on a few times in a row, then once in a while.
+        Pacer.Clock += NameLogonSeconds;
     }
     RawClient& bob = Connect(3, "127.0.0.3");
     ASSERT_TRUE(LogOnRaw(bob, "bob", 3)) << ::testing::PrintToString(Log.Lines);
