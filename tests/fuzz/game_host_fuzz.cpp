@@ -78,7 +78,9 @@ void CheckAt(bool holds, int line) {
 
 class QuietLog : public StatusLog {
 public:
-    void LogStatus(const std::string&, const std::string&) override {}
+    void LogStatus(const std::string& text, const std::string& prefix) override {
+        if (std::getenv("FUZZ_DIFF")) std::fprintf(stderr, "%s %s\n", prefix.c_str(), text.c_str());
+    }
 };
 
 // The host's clock, moved on by the input and by the waits of the computer
@@ -601,7 +603,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     leave(id, {});
                 }
             } else {
-                deliver(id, StepMessage(kind, in));
+                std::string message = StepMessage(kind, in);
+                // The host's own program sends whole messages only: none of
+                // its notices is read as the tail of a piece before it.
+                if (id == 1 && !message.ends_with(FrameEnd)) message += FrameEnd;
+                deliver(id, message);
             }
     };
 
