@@ -334,8 +334,10 @@ private:
     bool GeneralChoice(int id, std::string_view payload);
     bool MoveNoticeAllowed(int id, std::string_view tag, std::string_view payload);
     // A player's return (game_host_returns.cpp). The game a joiner is
-    // sent is saved from the host's own tables.
-    void SaveGameForJoiner();
+    // sent is saved from the host's own tables; before his choice, a
+    // joiner under the name of a general's player is shown that general as
+    // the only one free (`id`; 0: the game as it is).
+    void SaveGameForJoiner(int id = 0);
     // What a broadcast sends is kept for the logons that were sent the game.
     void KeepForLogons(const std::string& text);
     // The logon of `id` ends: what was kept for it goes to it first.

@@ -63,7 +63,8 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
         LogonStepMade(id, tag);
         // The game as it stands now; what is relayed after it is kept for
         // a joiner until his logon ends.
-        SaveGameForJoiner();
+        const bool choosing = state == SlotLoggingOn && SlotOf(id).PlayerSlot == 0;
+        SaveGameForJoiner(choosing ? id : 0);
         if (state == SlotLoggingOn) {
             ConnectionWatch& watch = Watch[static_cast<std::size_t>(id)];
             watch.GameSent = true;
@@ -71,6 +72,8 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
             watch.KeptCharacters = 0;
         }
         HostSendSavedGame(id);
+        // The host's own slot holds the game as it is again.
+        if (choosing && GeneralOfPlayerName(SlotName(id)) != 0) SaveGameForJoiner();
     } else if (tag == "XJ4_IDEA") {
         if (!joining || !GeneralChoice(id, payload)) return;
         LogonStepMade(id, tag);

@@ -4,6 +4,7 @@
 // longer keeps him out under his own name, and that name stays his
 // general's for the rest of the game.
 #include <algorithm>
+#include <vector>
 
 #include "netplay/game_host.h"
 #include "netplay/online_save.h"
@@ -32,16 +33,28 @@ bool IsTag(const std::string& message, std::string_view tag) {
 
 }  // namespace
 
-void GameHost::SaveGameForJoiner() {
+void GameHost::SaveGameForJoiner(int id) {
+    // His name takes his general or nothing: his program's chooser, which
+    // offers the computer's generals and picks the first by itself, offers
+    // him his own only. Nothing else of the game differs, and it is chosen
+    // by the game he is sent after his choice.
+    const int own = id != 0 && SlotOf(id).PlayerSlot == 0 ? GeneralOfPlayerName(SlotName(id)) : 0;
+    std::vector<int> shownTaken;
     // On the hosting machine the tables are its own client's, which may
     // hold a battle it has fought and not told yet, or lack a relay it has
     // not read yet: a joiner gets the game as the host relayed it.
     Tables.Run([&] {
+        for (int g = 1; own != 0 && g <= PlayerCount && g <= MaxGenerals; ++g) {
+            if (g == own || Players[g].Kind.Trimmed() != PlayerKindComputer) continue;
+            Players[g].Kind = PlayerKindHuman;
+            shownTaken.push_back(g);
+        }
         if (Hooks.SaveOnlineGame) {
             Hooks.SaveOnlineGame();
         } else {
             ::SaveOnlineGame();
         }
+        for (const int g : shownTaken) Players[g].Kind = PlayerKindComputer;
     });
 }
 

@@ -39,6 +39,36 @@ protected:
         const std::vector<std::string> messages = c.Messages();
         return messages.empty() ? std::string() : messages.front();
     }
+    // A small game, which the host saves for joiners as the program does.
+    void SmallGameSavedAsTheProgram() {
+        Host->Hooks.SaveOnlineGame = nullptr;
+        InternetMode = 1;
+        for (int g = 1; g <= MaxGenerals; ++g) Players[g].Photo = Players[g].Flag = static_cast<std::int16_t>(g);
+        Difficulty = 1;
+        SetUpSmallBoard();
+        for (int c = 1; c <= MaxCountries; ++c) Countries[c].Ideology = 1;
+        Host->Tables.TakeFromGame();
+    }
+    // The last game `c` was sent.
+    SavedGame LastGameSent(const RawClient& c) {
+        std::string bytes;
+        for (const std::string& m : c.Messages())
+            if (m.rfind("XJ4_REST|", 0) == 0) bytes = m.substr(9);
+        SavedGame game;
+        std::string fault;
+        EXPECT_TRUE(
+            UnpackSavedGame(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), game, fault))
+            << fault << " in " << bytes.size() << " bytes; " << ::testing::PrintToString(Log.Lines);
+        return game;
+    }
+    // The generals a program's chooser would offer in `game`.
+    static std::vector<int> Offered(const SavedGame& game) {
+        std::vector<int> offered;
+        for (int g = 2; g <= game.PlayerCount; ++g)
+            if (game.Players[g].Status == PlayerInPlay && game.Players[g].Kind.Trimmed() == PlayerKindComputer)
+                offered.push_back(g);
+        return offered;
+    }
 };
 
 // Bob's program hangs with its link open: nothing it is sent is answered.
@@ -88,8 +118,10 @@ TEST_F(GameHostReturns, AHungProgramsLinkIsLetGoAndHisNewLogonTakesHisGeneral) {
 // Bob's line goes. A stranger under his name may log on (nobody can tell
 // him from bob) but takes nothing else than bob's general: watching, another
 // general, or no choice at all, closes him, and bob's own program gets his
-// general back. Another name watches as ever.
+// general back: its chooser, which picks the first general it offers by
+// itself, is offered his alone. Another name watches as ever.
 TEST_F(GameHostReturns, ADroppedPlayersNameTakesHisGeneralOrNothing) {
+    SmallGameSavedAsTheProgram();
     BobLeaves();
     const std::vector<std::pair<std::string, std::string>> strangers = {
         {"watching", GeneralChoiceNotice(9, "bob", "XJV 5.00")},
@@ -111,10 +143,26 @@ TEST_F(GameHostReturns, ADroppedPlayersNameTakesHisGeneralOrNothing) {
         Pacer.Clock += NameLogonSeconds;
     }
     RawClient& bob = Connect(3, "127.0.0.3");
-    ASSERT_TRUE(LogOnRaw(bob, "bob", 3)) << ::testing::PrintToString(Log.Lines);
+    bob.Send(LogOnRequest("bob") + SaveForTransferRequest() + GameTransferRequest("bob"));
+    ASSERT_TRUE(bob.WaitConfirms(4)) << ::testing::PrintToString(Log.Lines);
+    const std::vector<int> others = Offered(LastGameSent(bob));
+    EXPECT_EQ(others, std::vector<int>{3});
+    bob.Send(GeneralChoiceNotice(3, "bob", "XJV 5.00") + SaveForTransferRequest() + GameTransferRequest("bob") +
+             PlayerStatusQuery("bob"));
+    ASSERT_TRUE(bob.WaitConfirms(8)) << ::testing::PrintToString(Log.Lines);
     EXPECT_EQ(ConnectionSlots[3].PlayerSlot, 3);
+    // The game as it is once he has chosen, on the host too: the computer's
+    // generals are the computer's.
+    std::vector<int> computers;
+    for (int g = 2; g <= 8; ++g)
+        if (Players[g].Kind.Trimmed() == PlayerKindComputer) computers.push_back(g);
+    EXPECT_GE(computers.size(), 5u);
+    EXPECT_EQ(Offered(LastGameSent(bob)), computers);
     RawClient& carl = Connect(5, "127.0.0.9");
-    EXPECT_TRUE(LogOnRaw(carl, "carl", 9));
+    ASSERT_TRUE(LogOnRaw(carl, "carl", 9));
+    carl.Send(SaveForTransferRequest() + GameTransferRequest("carl"));
+    ASSERT_TRUE(carl.WaitConfirms(6));
+    EXPECT_EQ(Offered(LastGameSent(carl)), computers);
 }
 
 // The game a joiner is sent is the one the host relayed, whatever the
@@ -122,13 +170,7 @@ TEST_F(GameHostReturns, ADroppedPlayersNameTakesHisGeneralOrNothing) {
 // once his logon ends, before his status.
 TEST_F(GameHostReturns, AJoinerGetsTheHostsGameAndWhatCameAfterIt) {
     // The program's own save, of a game the load would take.
-    Host->Hooks.SaveOnlineGame = nullptr;
-    InternetMode = 1;
-    for (int g = 1; g <= MaxGenerals; ++g) Players[g].Photo = Players[g].Flag = static_cast<std::int16_t>(g);
-    Difficulty = 1;
-    SetUpSmallBoard();
-    for (int c = 1; c <= MaxCountries; ++c) Countries[c].Ideology = 1;
-    Host->Tables.TakeFromGame();
+    SmallGameSavedAsTheProgram();
     // The own client fights a battle it has not told yet.
     Countries[12].Owner = 2;
     Countries[12].Armies = 0;
@@ -136,13 +178,8 @@ TEST_F(GameHostReturns, AJoinerGetsTheHostsGameAndWhatCameAfterIt) {
     RawClient& bob = Connect(3, "127.0.0.3");
     bob.Send(LogOnRequest("bob") + SaveForTransferRequest() + GameTransferRequest("bob"));
     ASSERT_TRUE(bob.WaitConfirms(4));
-    std::string bytes;
-    for (const std::string& m : bob.Messages())
-        if (m.rfind("XJ4_REST|", 0) == 0) bytes = m.substr(9);
-    SavedGame game;
-    std::string fault;
-    ASSERT_TRUE(UnpackSavedGame(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), game, fault))
-        << fault << " in " << bytes.size() << " bytes; " << ::testing::PrintToString(Log.Lines);
+    const SavedGame game = LastGameSent(bob);
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(game.Countries[12].Owner, 5);
     EXPECT_EQ(game.Countries[12].Armies, 3);
     EXPECT_EQ(game.NewArmies, 10);
