@@ -457,8 +457,11 @@ TEST_P(HostedRuleSets, ComputerGeneralsAndPlayersPlayToTheWinnerWithNoMoveRefuse
     AllConquered = rules.AllConqueredAtStart;
     RevolutionMode = rules.Revolutions;
     Difficulty = rules.Expert ? 2 : 1;
-    const std::uint64_t seed =
-        std::get<1>(GetParam()) + 1000u * static_cast<std::uint64_t>(::testing::UnitTest::GetInstance()->random_seed());
+    // Without --gtest_shuffle the seed is the test's own: a plain run plays
+    // the same games every time (gtest's seed then comes from the clock).
+    const std::uint64_t shuffle =
+        GTEST_FLAG_GET(shuffle) ? static_cast<std::uint64_t>(::testing::UnitTest::GetInstance()->random_seed()) : 0;
+    const std::uint64_t seed = std::get<1>(GetParam()) + 1000u * shuffle;
     SeedRandomForTest(seed);
     NewHostedGame("hostman");
     AllowLongTransfers = rules.LongTransfers;
