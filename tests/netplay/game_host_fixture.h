@@ -16,10 +16,13 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <random>
+#include <tuple>
 #include <vector>
 
 #include "netplay/game_host.h"
 #include "platform/qt_tcp.h"
+#include "rules/battle_round.h"
 #include "rules/app_state.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
@@ -118,6 +121,24 @@ private:
 
 // Logon, general choice and status query of a raw client, each waited for;
 // the client is then logged on.
+// One battle as a player's program fights it with honest dice of its own,
+// round after round while the attackers can go on: what the defenders and
+// the attackers hold at its end, and whether the country was taken.
+inline std::tuple<int, int, bool> HonestBattle(const RoundDice& dice, int defenders, int attackers,
+                                               std::mt19937_64& random) {
+    while (attackers >= 2) {
+        const auto a = std::uniform_int_distribution<std::int64_t>(0, dice.AttackerRange - 1)(random);
+        const auto d = std::uniform_int_distribution<std::int64_t>(0, dice.DefenderRange - 1)(random);
+        if (a > d || (a == d && dice.TieTakesDefender)) {
+            if (defenders > 0) --defenders;
+            if (defenders == 0) return {0, attackers, true};
+        } else {
+            --attackers;
+        }
+    }
+    return {defenders, attackers, false};
+}
+
 inline bool LogOnRaw(RawClient& c, const std::string& name, int general) {
     const int before = c.Count("XJ4_CONF");
     c.Send(LogOnRequest(name));

@@ -575,19 +575,7 @@ protected:
     // what the two countries hold at its end, and whether it was taken.
     std::tuple<int, int, bool> Fight(int target, int from) {
         const RoundDice dice = BattleRoundDice(static_cast<std::int16_t>(target), static_cast<std::int16_t>(from));
-        int defenders = Countries[target].Armies;
-        int attackers = Countries[from].Armies;
-        while (attackers >= 2) {
-            const auto a = std::uniform_int_distribution<std::int64_t>(0, dice.AttackerRange - 1)(Dice);
-            const auto d = std::uniform_int_distribution<std::int64_t>(0, dice.DefenderRange - 1)(Dice);
-            if (a > d || (a == d && dice.TieTakesDefender)) {
-                if (defenders > 0) --defenders;
-                if (defenders == 0) return {0, attackers, true};
-            } else {
-                --attackers;
-            }
-        }
-        return {defenders, attackers, false};
+        return host_test::HonestBattle(dice, Countries[target].Armies, Countries[from].Armies, Dice);
     }
 };
 

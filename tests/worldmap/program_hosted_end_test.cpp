@@ -180,21 +180,7 @@ protected:
             return BattleRoundDice(static_cast<std::int16_t>(target),
                                    static_cast<std::int16_t>(from));
         });
-        int defenders = Board().Countries[target].Armies;
-        int attackers = Board().Countries[from].Armies;
-        while (attackers >= 2) {
-            const auto a =
-                std::uniform_int_distribution<std::int64_t>(0, dice.AttackerRange - 1)(Dice);
-            const auto d =
-                std::uniform_int_distribution<std::int64_t>(0, dice.DefenderRange - 1)(Dice);
-            if (a > d || (a == d && dice.TieTakesDefender)) {
-                if (defenders > 0) --defenders;
-                if (defenders == 0) return {0, attackers, true};
-            } else {
-                --attackers;
-            }
-        }
-        return {defenders, attackers, false};
+        return host_test::HonestBattle(dice, Board().Countries[target].Armies, Board().Countries[from].Armies, Dice);
     }
 
     int HostCountries() const {
