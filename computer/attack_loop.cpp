@@ -8,6 +8,7 @@
 #include "computer/rebasing.h"
 #include "computer/targets_and_routes.h"
 #include "rules/app_state.h"
+#include "rules/internet_state.h"
 #include "rules/army_moves.h"
 #include "rules/battle_round.h"
 #include "rules/elimination.h"
@@ -190,8 +191,19 @@ Pass OnePass(ComputerTurn& turn) {
     }
     std::int16_t outcome = 0;
     if (InternetMode == 1) NetMoveAmount = Countries[stage].Armies;
+    const CountryState targetBefore = Countries[turn.TargetCountry];
+    const CountryState stageBefore = Countries[stage];
     if (!DoAttack(turn, outcome) || AppClosing) return Pass::End;
     if (InternetMode == 1 && !GameLinkConnected()) return Pass::End;
+    // Taken back and passed on while it was fought: it cannot be told, since
+    // every machine credits a notice to the general on turn. Untold, it was
+    // never fought, here as on every other machine.
+    if (InternetMode == 1 && ComputerTurnMovedOn()) {
+        Countries[turn.TargetCountry] = targetBefore;
+        Countries[stage] = stageBefore;
+        SurrenderPending = 0;
+        return Pass::End;
+    }
     RecordAttack(turn.TargetCountry, StageCountry());
     // A battle fought on this machine is told even when the general was
     // taken back during it: every other machine, the host's tables among

@@ -1,6 +1,7 @@
 #include "computer/computer_state.h"
 
 #include "rules/game_link.h"
+#include "rules/internet_state.h"
 #include "rules/pacer.h"
 #include "rules/waits.h"
 
@@ -18,13 +19,16 @@ std::int16_t Need(int country) {
 bool LinkCheckFails() {
     if (InternetMode != 1) return false;
     // A player who came back and took his general plays the rest of the turn.
-    const bool stillOurs = IsGeneralSlot(CurrentPlayer) && Players[CurrentPlayer].Kind.Text() == PlayerKindComputer;
+    const bool stillOurs = IsGeneralSlot(CurrentPlayer) && Players[CurrentPlayer].Kind.Text() == PlayerKindComputer &&
+                           !ComputerTurnMovedOn();
     return !GameLinkConnected() || !stillOurs;
 }
 
 bool HandedBack() {
+    // He came back, or came back and passed already: the turn went on.
     return InternetMode == 1 && GameLinkConnected() &&
-           !(IsGeneralSlot(CurrentPlayer) && Players[CurrentPlayer].Kind.Text() == PlayerKindComputer);
+           (!(IsGeneralSlot(CurrentPlayer) && Players[CurrentPlayer].Kind.Text() == PlayerKindComputer) ||
+            ComputerTurnMovedOn());
 }
 
 void PauseUnlessHandedBack(double seconds) { WaitUntil([] { return HandedBack(); }, seconds); }

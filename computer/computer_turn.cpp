@@ -9,6 +9,7 @@
 #include "computer/rebasing.h"
 #include "computer/targets_and_routes.h"
 #include "rules/app_state.h"
+#include "rules/internet_state.h"
 #include "rules/army_moves.h"
 #include "rules/game_state.h"
 #include "rules/window_state.h"
@@ -27,6 +28,14 @@ bool OwnsBase() {
 
 void PlayComputerTurn(std::int16_t skipA, std::int16_t skipB) {
     if (!IsGeneralSlot(CurrentPlayer)) return;
+    // Online, what this turn does is for this general and this turn only.
+    struct TurnOfThisGeneral {
+        TurnOfThisGeneral() {
+            ComputerTurnGeneral = InternetMode == 1 ? CurrentPlayer : std::int16_t{0};
+            ComputerTurnNumber = TurnNumber;
+        }
+        ~TurnOfThisGeneral() { ComputerTurnGeneral = 0; }
+    } thisTurn;
 
     // 1. The status lines.
     if (InternetMode == 0) {

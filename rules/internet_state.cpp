@@ -20,6 +20,12 @@ std::string LookedUpAddress;
 
 std::string VersionText = "XJV 5.00";
 std::int16_t MyPlayer = 0;
+std::int16_t ComputerTurnGeneral = 0;
+std::int16_t ComputerTurnNumber = 0;
+
+bool ComputerTurnMovedOn() {
+    return ComputerTurnGeneral != 0 && (CurrentPlayer != ComputerTurnGeneral || TurnNumber != ComputerTurnNumber);
+}
 std::string ChosenGeneral;
 std::int16_t JustLoaded = 0;
 

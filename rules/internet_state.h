@@ -39,6 +39,12 @@ extern std::string LookedUpAddress;  // the club server's answer to a look-up
 // Mode and role.
 extern std::string VersionText;  // "XJV 5.00", sent with the general choice
 extern std::int16_t MyPlayer;  // this machine's general 1..8, 9 an observer
+// Online, the general and the turn of the computer turn this machine plays
+// (0: none). A move it makes once the game has gone on to another turn
+// would be credited to the general on turn then: it is not made.
+extern std::int16_t ComputerTurnGeneral;
+extern std::int16_t ComputerTurnNumber;
+bool ComputerTurnMovedOn();
 extern std::string ChosenGeneral;  // "1".."9"
 extern std::int16_t JustLoaded;  // flag: the hosted game was just loaded
 
