@@ -9,9 +9,9 @@
 #include "computer/rebasing.h"
 #include "computer/targets_and_routes.h"
 #include "rules/app_state.h"
-#include "rules/internet_state.h"
 #include "rules/army_moves.h"
 #include "rules/game_state.h"
+#include "rules/internet_state.h"
 #include "rules/window_state.h"
 #include "rules/world_map_view.h"
 

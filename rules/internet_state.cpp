@@ -26,6 +26,7 @@ std::int16_t ComputerTurnNumber = 0;
 bool ComputerTurnMovedOn() {
     return ComputerTurnGeneral != 0 && (CurrentPlayer != ComputerTurnGeneral || TurnNumber != ComputerTurnNumber);
 }
+
 std::string ChosenGeneral;
 std::int16_t JustLoaded = 0;
 
