@@ -57,6 +57,9 @@ struct BattleLuck {
     double Luck = 0;
     double LastLogChance = 0;
     LuckRatios Ratios{};
+    // Where they stand against the line (JudgeLuck), worked out once a
+    // battle.
+    LuckMargins Margins{};
     // The nearest his battles ever came to the line the host refuses at
     // (LuckMargins::Least), as the logarithm of how far inside it they were.
     double LeastMargin = 1e300;
