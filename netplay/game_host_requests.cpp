@@ -196,6 +196,8 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
     if (n != 9) HostBroadcast(relay);
     SlotOf(id).PlayerSlot = static_cast<std::int16_t>(n);
     if (n != 9) RecordGeneralChoice(n, SlotOf(id).UserName.Text());
+    // His battles are judged on his own record.
+    if (n != 9 && !IsOwnClient(id)) Tables.SeatPlayer(n, SlotName(id));
     const std::string prefix = Peer(id);
     Note("User " + SlotName(id) + " Logged Onto System. ", prefix);
     Note(DescribeClientVersion(named), prefix);

@@ -493,6 +493,60 @@ TEST_F(HostMoveRules, ACheaterWhoWinsEveryBattleIsRefusedWithinHisFirstFewLuckyB
     }
 }
 
+// A player's battles are judged on his own record: one who takes a general
+// after a cheater answers for nothing the cheater claimed. Mallory plays
+// general 2 and takes three of general 5's garrisons of 10 in a row for no
+// loss (each once in 2,400 battles alone), as many as the host takes from
+// one player; his link goes, and ann takes general 2 and the fourth the
+// same way: her first such battle, taken. Mallory back under his own name
+// would have answered for all four.
+TEST_F(HostMoveRules, APlayerWhoTakesAGeneralAfterACheaterIsJudgedOnHisOwnRecord) {
+    for (int c = 40; c < 44; ++c) {
+        const int from = c == 40 ? 20 : c - 1;
+        for (auto* info : {&CountryInfos[from], &CountryInfos[c]}) {
+            int s = 1;
+            while (info->Neighbours[s] != 0) ++s;
+            info->Neighbours[s] = static_cast<std::int16_t>(info == &CountryInfos[from] ? c : from);
+        }
+        Countries[c].Owner = 5;
+        Countries[c].Armies = 10;
+        Countries[c].SupportedPlayer = 5;
+    }
+    Countries[20].Armies = 99;
+    Host->Tables.TakeFromGame();
+    // The player of general 2 goes, and another takes the general.
+    const auto takeGeneral2 = [&](RawClient*& leaving, const std::string& name, const std::string& from) {
+        leaving->Socket.abort();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ConnectionSlots[2].State == SlotFree; }, kWaitMs));
+        Players[2].Name = "Computer 2";
+        Players[2].Kind = "c";
+        RawClient& next = ConnectAny(from);
+        LogOn(next, name, 2);
+        Players[2].Name = name;
+        Players[2].Kind = "h";
+        leaving = &next;
+    };
+    RawClient* player = Ann;
+    takeGeneral2(player, "mallory", "127.0.0.6");
+    ClearAll();
+    int armies = 99;
+    int from = 20;
+    for (int c = 40; c <= 43; ++c) {
+        if (c == 43) {
+            takeGeneral2(player, "ann", "127.0.0.7");
+            ClearAll();
+        }
+        Confirmed(*player, MoveNotice("XJ4_SUCC", c, from, 0, armies, 0));
+        Confirmed(*player, MoveNotice("XJ4_OCCU", c, from, armies - 1, 1, armies - 1));
+        --armies;
+        from = c;
+    }
+    EXPECT_EQ(Board().Countries[43].Owner, 2);
+    EXPECT_EQ(player->Socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_TRUE(Log.Lines.empty()) << LogText();
+    EXPECT_EQ(Host->Tables.Luck(2, false).Claims, 1);
+}
+
 // A saved game keeps the bank but not what it held when the turn began: the
 // first turn after the load starts afresh with the loaded bank on every
 // machine, so the player on turn may open it with an invasion.
