@@ -65,8 +65,8 @@ double CombinedLogChance(int claims, double luck);
 // a general who never loses an army against garrisons of one or two; and
 // its small factors see dice loaded a little every round, which no single
 // battle shows (at the game host's line, dice loaded by 1.5 within about
-// 140 battles of a few rounds each, by 1.2 within about 600: the benchmark
-// LoadedDice).
+// 140 battles against garrisons of 1 to 10, 400 against garrisons of 1 to
+// 3; by 1.2 within about 630 and 1,850: the benchmark LoadedDice).
 inline constexpr std::array<double, 10> LuckFactors{1.1, 1.2, 1.3, 1.5, 2.0, 4.0, 8.0, 16.0, 64.0, 1024.0};
 using LuckRatios = std::array<double, LuckFactors.size()>;
 // Adds a battle's end, l attacker's and k defender's losses at the chance p
