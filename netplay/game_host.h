@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "netplay/game_links.h"
 #include "netplay/host_log_lines.h"
 #include "netplay/host_tables.h"
+#include "netplay/logon_rates.h"
 #include "platform/tcp_control.h"
 #include "rules/internet_state.h"
 
@@ -239,13 +239,6 @@ private:
         int HeldFor = 0;
         std::uint32_t HeldForGeneration = 0;
     };
-    // How many logons an address or a name may start now.
-    struct LogonRate {
-        double Logons = 0;
-        double CountedAt = 0;
-        double ToldToWaitAt = -1e18;
-        double SilentAt = -1e18;  // a connection of the address went without asking to log on
-    };
     // One told to wait for his turn to log on.
     struct LogonWaiter {
         int Id = 0;
@@ -254,9 +247,7 @@ private:
         std::string Name;
         double AskedAt = 0;  // his last ask
     };
-    LogonRate& RateOf(std::unordered_map<std::string, LogonRate>& rates, const std::string& key, double inARow,
-                      double seconds);
-    bool MayStart(const std::string& address, const std::string& name);
+    bool MayStart(const std::string& address, const std::string& name) const;
     // What is still to be done after a player left a seated general, or
     // after "Wait" when the prompt is due again.
     struct LeaveFollowUp {
@@ -382,8 +373,8 @@ private:
     std::vector<std::pair<int, std::uint32_t>> PendingDrops;  // id and its generation
     std::unique_ptr<QTimer> SweepTimer;
     std::unique_ptr<QTimer> DropTimer;
-    std::unordered_map<std::string, LogonRate> AddressLogons;
-    std::unordered_map<std::string, LogonRate> NameLogons;
+    LogonRates AddressLogons{AddressLogonsInARow, AddressLogonSeconds, ChurnSeconds};
+    LogonRates NameLogons{NameLogonsInARow, NameLogonSeconds, ChurnSeconds};
     std::vector<LogonWaiter> LogonQueue;  // in the order they first asked
     HostLogLines Notes;
     std::unique_ptr<QTimer> NotesTimer;

@@ -662,5 +662,47 @@ TEST_F(GameHostLogon, LogonsInARowFromOneAddressOrNameWaitTheirTurn) {
     }
 }
 
+// A flood of logons under fresh names from an address whose rate is spent
+// makes no entry for those names and crowds nobody's out of what the host
+// keeps: a name that has just logged on three times in a row still waits
+// its turn after it, from wherever it asks.
+TEST_F(GameHostLogon, AFreshNameFloodLeavesOtherNamesRatesAsTheyWere) {
+    // All in the same moment.
+    const auto connect = [&](const std::string& from) -> RawClient& {
+        RawClient& c = ConnectAny(from);
+        Pacer.Clock -= 1.0;
+        return c;
+    };
+    const auto logOnAndLeave = [&](const std::string& from, const std::string& name) {
+        RawClient& c = connect(from);
+        const int id = IdOf(c);
+        EXPECT_EQ(AskToLogOn(c, name), "XJ4_CNCT|Welcome, " + name + ".");
+        c.Socket.abort();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(id); }, kWaitMs));
+    };
+    for (int i = 1; i <= static_cast<int>(NameLogonsInARow); ++i) logOnAndLeave("127.0.2." + std::to_string(i), "victim");
+    // The flooder's address spends its own rate, then seven connections of
+    // it ask under 4,130 fresh names, within what each may send.
+    const std::string flooder = "127.0.3.1";
+    for (int i = 0; i < static_cast<int>(AddressLogonsInARow); ++i) logOnAndLeave(flooder, "spender" + std::to_string(i));
+    constexpr int Connections = 7;
+    constexpr int Logons = 590;
+    std::vector<RawClient*> flood;
+    for (int c = 0; c < Connections; ++c) {
+        flood.push_back(&connect(flooder));
+        std::string logons;
+        for (int k = 0; k < Logons; ++k) logons += LogOnRequest("f" + std::to_string(c) + "n" + std::to_string(k));
+        flood.back()->Send(logons);
+    }
+    for (RawClient* c : flood) {
+        ASSERT_TRUE(c->WaitConfirms(Logons));
+        EXPECT_EQ(c->Count("XJ4_CNCT|Sorry, Another Player Is Logging On."), Logons);
+    }
+    RawClient& victim = connect("127.0.2.10");
+    EXPECT_EQ(AskToLogOn(victim, "victim"), kBusy);
+    Pacer.Clock += NameLogonSeconds;
+    EXPECT_EQ(AskToLogOn(victim, "victim"), "XJ4_CNCT|Welcome, victim.");
+}
+
 }  // namespace
 }  // namespace host_test
