@@ -148,6 +148,7 @@ void GameHost::OnConnected(int id) {
     watch.ChatCountedAt = now;
     if (!SweepTimer->isActive()) SweepTimer->start();
     Note("Attempted Connection...", Peer(id));
+    // One beyond its address's cap makes no room for itself.
     if (AddressFull(id)) return;
     MakeRoomFor(id);
 }
@@ -246,6 +247,13 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
         watch.LogonRefused = true;
     };
     Note("User " + name + " Attempted Logon. Negotiating...", "Host: ");
+    // A general's player takes that general or nothing, and comes back past
+    // what his address's other connections spent.
+    const int seat = GeneralOfPlayerName(name);
+    if (watch.BeyondAddressCap && seat == 0 && !IsOwnClient(id)) {
+        DropLater(id, TooManyFromThisAddress);
+        return;
+    }
 
     // Names travel in fields and show in every list: only the player
     // dialog's characters are taken, in all of the name sent.
@@ -265,7 +273,7 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
         if (s != id && LogonStalled(s) && SlotName(s) == name)
             CloseNow(s, "Logon Made Way For Another. Connection Closed. ");
     if (NameTaken(id, name)) return refuse(kDuplicate, "Connection Refused. Duplicate User Name.");
-    if (!LogonTurnCome(id, name)) {
+    if (!LogonTurnCome(id, name, seat != 0)) {
         // He asks again in a while, and then has his turn.
         HostSendTo(ConnectReply(kBusy), id);
         Note("Logons In A Row: Told To Wait.", prefix);
@@ -276,6 +284,7 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
     record.PeerAddress = peer;
     record.State = SlotLoggingOn;
     SlotOf(id) = record;
+    watch.BeyondAddressCap = false;
     watch.LogonRefused = false;
     watch.LogonStep = 0;
     watch.LogonStepAt = CurrentPacer().Now();

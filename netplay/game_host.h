@@ -122,6 +122,7 @@ inline constexpr std::size_t KeptForLogonCharacters = 256 * 1024;
 // Connections from one address at most: players behind one home router
 // still fit a whole game of eight generals and a few observers.
 inline constexpr int MaxConnectionsPerAddress = 12;
+inline constexpr char TooManyFromThisAddress[] = "Too Many Connections From This Address. Connection Closed. ";
 // What one connection may send: a burst of this many characters, then
 // ChatCharactersPerSecond; every character counts, stray text too, and a
 // message at least ChatMessageCost. Honest play (typing, a whole turn's
@@ -224,6 +225,9 @@ private:
         std::string LogonName;  // as its last logon asked it
         bool LogonRefused = false;  // its last logon was refused (not told to wait)
         bool Leaving = false;  // to be dropped; not heard any more
+        // Came when its address held MaxConnectionsPerAddress others: it
+        // may only bring a general's player back.
+        bool BeyondAddressCap = false;
         // Its logon under way was sent the game: what is relayed from then
         // on is kept for it until the logon ends.
         bool GameSent = false;
@@ -276,8 +280,10 @@ private:
     // other (HostLogLines).
     void Note(const std::string& message, const std::string& prefix);
     void FlushNotes();
-    // Closes the new connection `id` when its address holds
-    // MaxConnectionsPerAddress others already; true when it did.
+    // Whether the new connection `id` comes when its address holds
+    // MaxConnectionsPerAddress others already. Such a one is let in only
+    // under the name of a general's player, who takes his general or
+    // nothing; any other logon, or none at once, closes it.
     bool AddressFull(int id);
     // Keeps a connection id free for a player: when none is left, one that
     // holds no general goes, ranked by how it behaves: the oldest that has
@@ -292,8 +298,10 @@ private:
     void MakeRoomFor(int id);
     // Whether connection `id` may start a logon with `name` now, by the rate
     // of its address and its name and who asked before it (the host's own
-    // client may); told to wait, it keeps its place.
-    bool LogonTurnCome(int id, const std::string& name);
+    // client may); told to wait, it keeps its place. A general's player
+    // (`generalsPlayer`) waits for his name's rate alone: his housemates'
+    // logons never hold him back.
+    bool LogonTurnCome(int id, const std::string& name, bool generalsPlayer);
     // Its address or the name it logs on with has been told to wait for its
     // rate lately.
     bool Churns(int id) const;

@@ -80,9 +80,8 @@ bool GameHost::AddressFull(int id) {
     for (int s = 1; s <= MaxConnections; ++s) {
         if (s != id && Server.Connected(s) && !Watch[At(s)].Leaving && Server.RemoteHost(s) == address) ++others;
     }
-    if (others < MaxConnectionsPerAddress) return false;
-    CloseNow(id, "Too Many Connections From This Address. Connection Closed. ");
-    return true;
+    Watch[At(id)].BeyondAddressCap = others >= MaxConnectionsPerAddress;
+    return Watch[At(id)].BeyondAddressCap;
 }
 
 void GameHost::MakeRoomFor(int id) {
@@ -148,7 +147,7 @@ bool GameHost::MayStart(const std::string& address, const std::string& name) con
     return AddressLogons.LogonsNow(address, now) >= 1 && NameLogons.LogonsNow(name, now) >= 1;
 }
 
-bool GameHost::LogonTurnCome(int id, const std::string& name) {
+bool GameHost::LogonTurnCome(int id, const std::string& name, bool generalsPlayer) {
     if (IsOwnClient(id)) return true;
     const double now = CurrentPacer().Now();
     const std::string address = Server.RemoteHost(id);
@@ -160,16 +159,16 @@ bool GameHost::LogonTurnCome(int id, const std::string& name) {
     const auto mine = std::find_if(LogonQueue.begin(), LogonQueue.end(), [&](const LogonWaiter& w) {
         return w.Id == id && w.Generation == Generation[At(id)];
     });
-    const bool addressFree = AddressLogons.LogonsNow(address, now) >= 1;
+    const bool addressFree = generalsPlayer || AddressLogons.LogonsNow(address, now) >= 1;
     const bool free = addressFree && NameLogons.LogonsNow(name, now) >= 1;
     // One who asked before, from this address or with this name, and may go
     // when he asks again, has his turn first.
     bool ahead = false;
     for (auto w = LogonQueue.begin(); w != mine && w != LogonQueue.end() && !ahead; ++w)
-        ahead = (w->Address == address || w->Name == name) && MayStart(w->Address, w->Name);
+        ahead = ((w->Address == address && !generalsPlayer) || w->Name == name) && MayStart(w->Address, w->Name);
     if (free && !ahead) {
         if (mine != LogonQueue.end()) LogonQueue.erase(mine);
-        AddressLogons.Of(address, now).Logons -= 1;
+        if (!generalsPlayer) AddressLogons.Of(address, now).Logons -= 1;
         NameLogons.Of(name, now).Logons -= 1;
         return true;
     }
@@ -181,7 +180,7 @@ bool GameHost::LogonTurnCome(int id, const std::string& name) {
     }
     // Told to wait for his rate: one his address holds back has his name
     // noted nowhere, so fresh names from one address crowd out nobody's.
-    if (!free) AddressLogons.Of(address, now).ToldToWaitAt = now;
+    if (!free && !generalsPlayer) AddressLogons.Of(address, now).ToldToWaitAt = now;
     if (!free && addressFree) NameLogons.Of(name, now).ToldToWaitAt = now;
     return false;
 }
@@ -264,6 +263,11 @@ void GameHost::SweepConnections() {
         const ConnectionWatch& watch = Watch[At(s)];
         if (watch.Leaving) continue;
         if (ConnectionSlots[At(s)].State == SlotFree) {
+            // A returning player's program asks at once.
+            if (watch.BeyondAddressCap && watch.LogonAskedAt < 0 && now - watch.ConnectedAt > LogonRoundTripSeconds) {
+                DropLater(s, TooManyFromThisAddress);
+                continue;
+            }
             const double deadline = watch.LogonAskedAt < 0
                                         ? watch.ConnectedAt + TimeOut()
                                         : watch.LogonAskedAt + std::max(TimeOut(), LogonRetrySeconds);

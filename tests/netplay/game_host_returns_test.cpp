@@ -165,6 +165,71 @@ TEST_F(GameHostReturns, ADroppedPlayersNameTakesHisGeneralOrNothing) {
     EXPECT_EQ(Offered(LastGameSent(carl)), computers);
 }
 
+// Bob's line goes, and he comes back from the players' home address, where
+// his housemates have spent its logons: by logging on and leaving again and
+// again, or by watching on every connection the address may hold. His
+// name is that of general 3's player, who takes that general or nothing:
+// he is let in past them and takes his general, while a newcomer from
+// there is held back as ever.
+TEST_F(GameHostReturns, AReturningPlayerIsLetInPastHisAddresssRateAndCap) {
+    for (const bool watching : {true, false}) {
+        SCOPED_TRACE(watching ? "housemates watching" : "housemates logging on and leaving");
+        BobLeaves();
+        // All in the same moment, from the address of the seated players.
+        const auto connect = [&]() -> RawClient& {
+            RawClient& c = ConnectAny("127.0.0.1");
+            Pacer.Clock -= 1.0;
+            return c;
+        };
+        const auto gone = [&](RawClient& c) {
+            const int id = IdOf(c);
+            c.Socket.abort();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(id); }, kWaitMs));
+        };
+        // The host's own client, ann and eve hold three of its connections;
+        // ann, bob and eve spent three of its logons at first.
+        std::vector<RawClient*> housemates;
+        const int logons = watching ? MaxConnectionsPerAddress - 3 : static_cast<int>(AddressLogonsInARow);
+        for (int i = 0; i < logons; ++i) {
+            RawClient& c = connect();
+            const std::string name = "house" + std::to_string(i);
+            ASSERT_EQ(LogOnAnswer(c, name), "XJ4_CNCT|Welcome, " + name + ".");
+            c.Send(GeneralChoiceNotice(9, name, "XJV 5.00") + PlayerStatusQuery(name));
+            ASSERT_TRUE(c.WaitConfirms(4));
+            if (watching) {
+                housemates.push_back(&c);
+            } else {
+                gone(c);
+            }
+        }
+        RawClient& newcomer = connect();
+        if (watching) {
+            newcomer.Send(LogOnRequest("nina"));
+            ASSERT_TRUE(WaitGone(newcomer));
+            EXPECT_EQ(newcomer.Count("XJ4_CNCT"), 0);
+        } else {
+            EXPECT_EQ(LogOnAnswer(newcomer, "nina"),
+                      "XJ4_CNCT|Sorry, Another Player Is Logging On. Try Again In A Few Minutes.");
+        }
+        RawClient& bob = connect();
+        bob.Send(LogOnRequest("bob"));
+        ASSERT_TRUE(bob.WaitConfirms(2)) << bob.Received << ::testing::PrintToString(Log.Lines);
+        EXPECT_EQ(bob.Messages().front(), "XJ4_CNCT|Welcome, bob.");
+        bob.Send(GeneralChoiceNotice(3, "bob", "XJV 5.00") + PlayerStatusQuery("bob"));
+        ASSERT_TRUE(bob.WaitConfirms(4)) << ::testing::PrintToString(Log.Lines);
+        EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(IdOf(bob))].PlayerSlot, 3);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_IDEA|3~!bob~!") == 1; }, kWaitMs));
+        // The next case on a fresh rate.
+        for (RawClient* c : housemates) gone(*c);
+        if (!watching) gone(newcomer);
+        Bob = &bob;
+        Players[3].Kind = "h";
+        Players[3].Name = "bob";
+        Pacer.Clock += 2 * ChurnSeconds;
+        Eve->Clear();
+    }
+}
+
 // The game a joiner is sent is the one the host relayed, whatever the
 // host's own client holds; what is relayed after it reaches him, in order,
 // once his logon ends, before his status.
