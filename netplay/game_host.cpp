@@ -26,6 +26,8 @@ constexpr char kBusy[] = "Sorry, Another Player Is Logging On. Try Again In A Fe
 constexpr char kRestricted[] = "Sorry, Connection Has Been Refused. Email This Game Host For More Information!";
 constexpr char kInProgress[] = "Sorry, The Game Is Already In Progress.";
 constexpr char kDuplicate[] = "Sorry, Your User Name Is Already Being Used In This Game.";
+constexpr char kSeatKey[] =
+    "Sorry, This Name Is A Player's Of This Game. Only The Program He Played From May Log On Under It.";
 constexpr char kBadName[] =
     "Sorry, Your User Name May Hold Only Letters, Digits, Blanks And The Characters _ - .";
 // The player dialog's words for a name it would not take.
@@ -248,9 +250,11 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
     };
     Note("User " + name + " Attempted Logon. Negotiating...", "Host: ");
     // A general's player takes that general or nothing, and comes back past
-    // what his address's other connections spent.
-    const int seat = GeneralOfPlayerName(name);
-    if (watch.BeyondAddressCap && seat == 0 && !IsOwnClient(id)) {
+    // what his address's other connections spent; under his name, one
+    // without the key his program kept is refused before anything of his
+    // is spent.
+    const SeatProof proof = ProveSeat(GeneralOfPlayerName(name), name, payload);
+    if (watch.BeyondAddressCap && (proof == SeatProof::NoSeat || proof == SeatProof::Refused) && !IsOwnClient(id)) {
         DropLater(id, TooManyFromThisAddress);
         return;
     }
@@ -268,12 +272,14 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
         if (matches) return refuse(kRestricted, "Connection Refused. Restricted User.");
     }
     if (DenyNewConnections != 0) return refuse(kInProgress, "Connection Refused. Game In Progress.");
+    if (proof == SeatProof::Refused) return refuse(kSeatKey, "Connection Refused. No Seat Key For That Name.");
     // Before the names are compared: a stalled logon holds none.
     for (int s = 1; s <= MaxConnections; ++s)
         if (s != id && LogonStalled(s) && SlotName(s) == name)
             CloseNow(s, "Logon Made Way For Another. Connection Closed. ");
     if (NameTaken(id, name)) return refuse(kDuplicate, "Connection Refused. Duplicate User Name.");
-    if (!LogonTurnCome(id, name, seat != 0)) {
+    // His key takes his general back at once.
+    if (proof != SeatProof::ByKey && !LogonTurnCome(id, name, proof == SeatProof::ByName)) {
         // He asks again in a while, and then has his turn.
         HostSendTo(ConnectReply(kBusy), id);
         Note("Logons In A Row: Told To Wait.", prefix);

@@ -352,6 +352,16 @@ private:
     // The general whose player took him under `name` and who is still in
     // play: that name is his player's for the rest of the game. 0: none.
     int GeneralOfPlayerName(const std::string& name) const;
+    // What proves a logon under `name`, the name of general `g`'s player (0:
+    // of none), his (game_host_seats.cpp): the seat key his program kept, or,
+    // for one whose program never kept one, the name alone.
+    enum class SeatProof { NoSeat, ByName, ByKey, Refused };
+    SeatProof ProveSeat(int g, const std::string& name, std::string_view logonPayload) const;
+    // After the choice of general `g` by connection `id`: his program is
+    // offered a key for the seat unless it keeps one already.
+    void OfferSeatKey(int id, int g);
+    // A ring from `id`: true when it says its program kept the key offered.
+    bool SeatKeyKeptBy(int id, std::string_view payload);
     // A connection under the name of general `g`'s player that does not take
     // `g` holds a name that is not its own: false, and it is let go.
     bool TakesOwnGeneral(int id, int g);
@@ -391,6 +401,20 @@ private:
     // moot once he has come back and left again.
     std::array<int, MaxGenerals + 1> Leaves{};
     std::uint32_t Questions = 0;  // the last token of a LinkQuestion
+    // The seat key of each general's player: only what it hashes to is
+    // kept, from his program's word that it keeps the key on.
+    struct SeatKey {
+        std::string Player;  // the name it is his for
+        bool Kept = false;
+        std::array<unsigned char, 32> Hash{};
+        // Offered and not yet answered: on which connection, with which token.
+        int OfferedTo = 0;
+        std::uint32_t OfferedGeneration = 0;
+        std::uint32_t Token = 0;
+        std::array<unsigned char, 32> OfferedHash{};
+    };
+    std::array<SeatKey, MaxGenerals + 1> SeatKeys{};
+    std::uint32_t SeatKeyTokens = 0;
     std::optional<ShownWindow> Shown;
     bool RunningFollowUps = false;
     std::unique_ptr<QTimer> FollowUpTimer;

@@ -380,7 +380,11 @@ TEST_F(GameHostLogon, TheFullJoinTransfersTheGameAndAnnouncesIt) {
     c.Clear();
     c.Send(GeneralChoiceNotice(3, "bob", "XJV 5.00"));
     ASSERT_TRUE(c.WaitConfirms(1));
-    EXPECT_EQ(c.Messages(), std::vector<std::string>{"XJ4_CONF|"});  // still joining: no relay to itself
+    // Still joining: no relay to itself; his program is offered a key of
+    // his seat before the confirmation.
+    ASSERT_EQ(c.Messages().size(), 2u);
+    EXPECT_TRUE(ReadSeatKeyOffer(c.Messages()[0].substr(9)).has_value()) << c.Messages()[0];
+    EXPECT_EQ(c.Messages()[1], "XJ4_CONF|");
     ASSERT_TRUE(QTest::qWaitFor([&] { return old.Count("XJ4_LOGW") == 1; }, kWaitMs));
     EXPECT_EQ(old.Messages(), (std::vector<std::string>{"XJ4_IDEA|3~!bob~!~!XJV 5.00~!~!",
                                                         "XJ4_LOGW|bob Has Joined The Game For The Ideology3s."}));
