@@ -695,7 +695,13 @@ TEST_F(GameHostLogon, AFreshNameFloodLeavesOtherNamesRatesAsTheyWere) {
     for (int c = 0; c < Connections; ++c) {
         flood.push_back(&connect(flooder));
         std::string logons;
-        for (int k = 0; k < Logons; ++k) logons += LogOnRequest("f" + std::to_string(c) + "n" + std::to_string(k));
+        for (int k = 0; k < Logons; ++k) {
+            std::string name = "f";
+            name += std::to_string(c);
+            name += "n";
+            name += std::to_string(k);
+            logons += LogOnRequest(name);
+        }
         flood.back()->Send(logons);
     }
     for (RawClient* c : flood) {

@@ -6,6 +6,12 @@
 
 namespace {
 
+std::string Key(const char* stem, int k) {
+    std::string key(stem);
+    key += std::to_string(k);
+    return key;
+}
+
 // However many keys come, what is kept stays bounded, and a full table lets
 // go of the entries used longest ago, never of all: a name spent just
 // before a flood of fresh names, and asked for during it, is still spent
@@ -14,18 +20,18 @@ TEST(LogonRates, AFullTableLetsGoOfItsOldestEntriesNeverOfAll) {
     LogonRates rates(3, 10, 120);
     rates.Of("victim", 0).Logons -= 3;
     for (int k = 0; k < 4000; ++k) {
-        rates.Of("early" + std::to_string(k), 1).Logons -= 1;
+        rates.Of(Key("early", k), 1).Logons -= 1;
         ASSERT_LE(rates.Size(), LogonRates::MostKept);
     }
     EXPECT_LT(rates.Of("victim", 2).Logons, 1);
     for (int k = 0; k < 2000; ++k) {
-        rates.Of("late" + std::to_string(k), 3).Logons -= 1;
+        rates.Of(Key("late", k), 3).Logons -= 1;
         ASSERT_LE(rates.Size(), LogonRates::MostKept);
     }
     EXPECT_LT(rates.LogonsNow("victim", 3), 1);
-    for (int k = 0; k < 2000; ++k) EXPECT_NE(rates.Find("late" + std::to_string(k)), nullptr) << k;
+    for (int k = 0; k < 2000; ++k) EXPECT_NE(rates.Find(Key("late", k)), nullptr) << k;
     int early = 0;
-    for (int k = 0; k < 4000; ++k) early += rates.Find("early" + std::to_string(k)) != nullptr ? 1 : 0;
+    for (int k = 0; k < 4000; ++k) early += rates.Find(Key("early", k)) != nullptr ? 1 : 0;
     EXPECT_GT(early, 0);
     EXPECT_LT(early, 4000);
 }
@@ -38,7 +44,7 @@ TEST(LogonRates, AskingKeepsNothingAndWholeRatesAreForgotten) {
     EXPECT_EQ(rates.Size(), 0u);
     rates.Of("10.0.0.1", 0).Logons -= 12;
     EXPECT_DOUBLE_EQ(rates.LogonsNow("10.0.0.1", 10), 2);
-    for (int k = 0; k < static_cast<int>(LogonRates::KeptLightly); ++k) rates.Of("a" + std::to_string(k), 0).Logons -= 1;
+    for (int k = 0; k < static_cast<int>(LogonRates::KeptLightly); ++k) rates.Of(Key("a", k), 0).Logons -= 1;
     rates.Of("told", 0).ToldToWaitAt = 0;
     EXPECT_EQ(rates.Size(), LogonRates::KeptLightly + 2);
     // All back to whole by then, and the one told to wait lately kept.

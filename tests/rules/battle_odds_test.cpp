@@ -221,7 +221,9 @@ TEST(BattleOdds, CombinedChanceBoundsTheChiSquareTailTightly) {
             const double exact = ExactCombinedLogChance(claims, luck);
             const double bound = CombinedLogChance(claims, luck);
             EXPECT_GE(bound, exact - 1e-9 * std::max(1.0, -exact)) << claims << " claims, luck " << luck;
-            if (exact < std::log(1e-6)) EXPECT_LT(bound - exact, 0.02) << claims << " claims, luck " << luck;
+            if (exact < std::log(1e-6)) {
+                EXPECT_LT(bound - exact, 0.02) << claims << " claims, luck " << luck;
+            }
         }
     }
     EXPECT_EQ(CombinedLogChance(3, std::numeric_limits<double>::infinity()), -std::numeric_limits<double>::infinity());
