@@ -452,15 +452,25 @@ TEST_F(GameHostConnections, APlayersStrayTextCostsHimNothing) {
 }
 
 // Players behind one home router fit a whole game, generals and observers;
-// past that, their address gets no more connections, and others are served.
+// past that, their address gets no more connections (one that logs on
+// under a name of no general's player, or not at once, is closed), and
+// others are served.
 TEST_F(GameHostConnections, OneAddressHoldsAWholeGameAndNoMore) {
     OwnId = 1;
     LogOn(Connect(1), "hostman", 1);
     for (int g = 2; g <= 8; ++g) LogOn(Connect(g, "127.0.0.2"), "player" + std::to_string(g), g);
     for (int id = 9; id <= 13; ++id) LogOn(Connect(id, "127.0.0.2"), "watcher" + std::to_string(id), 9);
     RawClient extra(Server->LocalPort(), "127.0.0.2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IdOf(extra) != 0; }, kWaitMs));
+    extra.Send(LogOnRequest("extra"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return extra.Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
-    EXPECT_TRUE(Logged("Host: 127.0.0.2 Too Many Connections From This Address. Connection Closed. "));
+    EXPECT_TRUE(WaitLogged("Host: 127.0.0.2 Too Many Connections From This Address. Connection Closed. "));
+    EXPECT_EQ(extra.Count("XJ4_CNCT"), 0);
+    RawClient silent(Server->LocalPort(), "127.0.0.2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IdOf(silent) != 0; }, kWaitMs));
+    Pacer.Clock += LogonRoundTripSeconds + 0.5;
+    Host->SweepConnections();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
     RawClient& other = Connect(14, "127.0.0.3");
     LogOn(other, "other", 9);
     Clients[1]->Clear();

@@ -100,20 +100,29 @@ public:
         Answered = 0;
     }
     // The host's question whether the program still runs, answered as an
-    // honest program answers it, unless the client plays one that hangs.
+    // honest program answers it, unless the client plays one that hangs;
+    // and the host's offer of a seat key, kept and said so when the client
+    // plays a program that keeps them.
     void AnswerLinkQuestions() {
         std::size_t at = Received.find("XJ4_RING~!", Answered);
         for (; at != std::string::npos; at = Received.find("XJ4_RING~!", at + 1)) {
             const std::size_t end = Received.find("~@~@", at);
             if (end == std::string::npos) return;
             Answered = end;
-            const auto answer = LinkAnswerTo(Received.substr(at + 10, end - at - 10));
+            const std::string payload = Received.substr(at + 10, end - at - 10);
+            const auto answer = LinkAnswerTo(payload);
             if (answer && AnswersQuestions) Send(*answer);
+            if (const auto offer = ReadSeatKeyOffer(payload); offer && KeepsSeatKeys) {
+                SeatKey = offer->Key;
+                Send(SeatKeyKept(offer->Token));
+            }
         }
     }
     QTcpSocket Socket;
     std::string Received;
     bool AnswersQuestions = true;
+    bool KeepsSeatKeys = false;
+    std::string SeatKey;  // the last one kept
 
 private:
     std::size_t Answered = 0;
