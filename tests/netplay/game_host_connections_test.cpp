@@ -512,11 +512,13 @@ TEST_F(GameHostConnections, AStrangerWhoKeepsCrowdingTheHostClosesOnlyHisOwnConn
     }
     // Each time his newest went: first the last of those he had, then each
     // new one when the next came.
-    QTest::qWait(50);
+    const auto closed = [&] {
+        return std::count_if(crowd.begin(), crowd.end(),
+                             [](RawClient* c) { return c->Socket.state() == QAbstractSocket::UnconnectedState; });
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed() >= 8; }, kWaitMs)) << closed();
     for (RawClient* c : honest) EXPECT_EQ(c->Socket.state(), QAbstractSocket::ConnectedState);
-    int closed = 0;
-    for (RawClient* c : crowd) closed += c->Socket.state() == QAbstractSocket::UnconnectedState ? 1 : 0;
-    EXPECT_EQ(closed, 8);
+    EXPECT_EQ(closed(), 8);
     EXPECT_TRUE(Logged("Host: 127.0.0.22 Every Connection Taken: Newest Connection Without A General Closed. "));
     EXPECT_TRUE(Logged("Host: 127.0.0.40 Every Connection Taken: Newest Connection Without A General Closed. "));
     EXPECT_EQ(crowd[24]->Socket.state(), QAbstractSocket::UnconnectedState);
@@ -654,11 +656,14 @@ TEST_F(GameHostConnections, ObserversBesideThePlayersStayWhileStrangersCome) {
         ASSERT_TRUE(LogOnRaw(c, "single" + std::to_string(k), 9)) << ::testing::PrintToString(Log.Lines);
         stranger.push_back(&c);
     }
-    QTest::qWait(50);
+    const auto closed = [&] {
+        return std::count_if(stranger.begin(), stranger.end(),
+                             [](RawClient* c) { return c->Socket.state() != QAbstractSocket::ConnectedState; });
+    };
+    const long gone = 56 - (MaxConnections - 1 - 6);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed() >= gone; }, kWaitMs)) << closed();
     for (RawClient* c : honest) EXPECT_EQ(c->Socket.state(), QAbstractSocket::ConnectedState);
-    int closed = 0;
-    for (RawClient* c : stranger) closed += c->Socket.state() == QAbstractSocket::ConnectedState ? 0 : 1;
-    EXPECT_EQ(closed, 56 - (MaxConnections - 1 - 6));
+    EXPECT_EQ(closed(), gone);
     EXPECT_EQ(stranger.back()->Socket.state(), QAbstractSocket::ConnectedState);
 }
 

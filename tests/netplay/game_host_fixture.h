@@ -38,6 +38,18 @@ namespace host_test {
 // on a loaded machine; a passing test never waits it out.
 constexpr int kWaitMs = 20000;
 
+// Waits for `done` as long as `progress` (a count of what has come so far)
+// keeps rising: only a stall, nothing more coming for `stallMs`, ends the
+// wait early, however long a loaded machine takes for the whole of a burst.
+template <class Done, class Progress>
+bool WaitWhileComing(Done done, Progress progress, int stallMs = kWaitMs) {
+    for (;;) {
+        const auto seen = progress();
+        if (!QTest::qWaitFor([&] { return done() || progress() != seen; }, stallMs)) return done();
+        if (done()) return true;
+    }
+}
+
 // Lets Qt events run in every slice but moves a clock of its own by the
 // slice asked for, so a 20-second wait takes no real time and a test can
 // move time on.
