@@ -97,22 +97,16 @@ std::string MovedArmiesBroken(const MoveNoticeFields& move) {
 }
 
 // What the attacker kept and lost in a battle.
+// A record for each player of a general and one for the host's own client's
+// battles for him.
+static_assert(FalseAlarmsPerRecord == FalseAlarmsPerGame / (2 * MaxGenerals));
+
 std::string AttackerArmiesBroken(const MoveNoticeFields& move) {
     const int held = ArmiesOf(move.CountryB);
     if (move.ArmiesB < 1 || move.ArmiesB > held) return Country(move.CountryB) + " Keeps More Than It Held";
     if (move.Count > held - move.ArmiesB) return "Counts More Losses Than " + Country(move.CountryB) + " Had";
     return {};
 }
-
-// Honest dice are refused by the judgement of the whole game less than once
-// in this many games, all the records of a game together: each general's
-// battles, and apart from them those the host's own client announced for
-// him.
-constexpr double FalseAlarmsPerGame = 1e-9;
-constexpr double FalseAlarmsPerRecord = FalseAlarmsPerGame / (2 * MaxGenerals);
-// And a single battle end honest dice give less often than this is refused
-// whatever came before it.
-constexpr double LeastBattleChance = 1e-9;
 
 ClaimedBattle BattleOf(const MoveNoticeFields& move, bool conquest) {
     const int a = move.CountryA;

@@ -3,7 +3,8 @@
 
 // How likely the dice make the end of a battle, for a judge who sees only
 // its start and its end: the game host, which gets each program's own
-// claim of what its dice did.
+// claim of what its dice did. The judge (JudgeLuck), its lines and why it
+// refuses honest dice no more often than they say are at the end.
 //
 // A battle is a run of rounds of one chance each: `defenderLoss`, that the
 // round takes an army from the defender (DefenderLossChance), else one
@@ -32,10 +33,7 @@ double BattleEndChance(double defenderLoss, int attackerLosses, int defenderLoss
 // every end he could have stopped at: the conquest of all `defenders` (at
 // least one, a defender that held none falls on the first round it loses)
 // weighs F twice, each of the defenders - 1 withdrawals 2 (defenders - 1)
-// times. Whatever an honest attacker's way of stopping, the value is then
-// at most x with a chance of at most x: it is a true tail chance, and the
-// tail chances of one general's battles may be combined (CombinedLogChance).
-// A withdrawal that took nothing is no luck at all: 0 (a chance of 1).
+// times. A withdrawal that took nothing is no luck at all: 0 (a chance of 1).
 double BattleLuckLogChance(double defenderLoss, int attackerLosses, int defenderLosses, bool conquest,
                            int defenders);
 
@@ -56,11 +54,7 @@ double CombinedLogChance(int claims, double luck);
 // times likelier a general's battle ends are if each of his rounds took the
 // defender's army at odds f times the dice's (a chance of
 // f p / (f p + 1 - p) instead of p), as the logarithm of that ratio, summed
-// over his battles. Each round's ratio averages 1 under honest dice, so the
-// product over his rounds, and the mean over the factors, is a fair bet
-// against him; honest dice make that mean reach x, ever, with a chance of at
-// most 1 / x (Ville's inequality), however he chooses his battles and when
-// he stops them. Where Fisher's combination of a few very lucky ends sees
+// over his battles. Where Fisher's combination of a few very lucky ends sees
 // most, this sees a run of ends each a little luckier than the dice give:
 // a general who never loses an army against garrisons of one or two; and
 // its small factors see dice loaded a little every round, which no single
@@ -76,28 +70,13 @@ void AddBattleToLuckRatios(LuckRatios& ratios, double defenderLoss, int attacker
 // `ratios` say, as its natural logarithm: minus that of their mean ratio.
 double LuckRunLogChance(const LuckRatios& ratios);
 
-// A judge of one general's battles over a whole game, however long, who
-// refuses, checked after every battle:
-//
-// - the battle alone, when its tail chance (BattleLuckLogChance) is below a
-//   fixed line, `leastBattleChance`, whatever battles came before it: honest
-//   dice risk that chance at most, battle by battle (no share of the whole
-//   game's, which would shrink with every battle and let ever larger lies
-//   through in a long game); an end the dice cannot give at all is refused
-//   always;
-// - Fisher's combination of all his battles so far (CombinedLogChance),
-//   honest for any given number of them, against half of `falseAlarm`, the
-//   n-th battle's share of it 1 / (n (n + 1)), shares that sum to 1 over all
-//   battles;
-// - the run of his luck ratios (LuckRunLogChance), whose chance ever to
-//   reach a line holds over every length at once, against the other half.
-//
-// So the two views of the whole game refuse honest dice at most with a
-// chance of falseAlarm, whatever battles the general chooses and however
-// long the game goes on, and the line of the single battle with at most
-// `leastBattleChance` a battle on top of it.
-// Each margin is how far inside its line the battles stand, as the natural
-// logarithm of the ratio of their chance to the line: below 0 is refused.
+// A judge of one record of battles over a whole game, however long, checked
+// after every battle: it refuses the battle alone when its tail chance is
+// below `leastBattleChance`, and all the record's battles so far, by
+// Fisher's combination and by the run of their luck ratios, against
+// `falseAlarm` (why that is sound: below the lines). Each margin is how far
+// inside its line the battles stand, as the natural logarithm of the ratio
+// of their chance to the line: below 0 is refused.
 struct LuckMargins {
     double Battle = 0;
     double Combined = 0;
@@ -108,3 +87,46 @@ struct LuckMargins {
 // `lastLogChance` the last one's, their ratios `ratios`.
 LuckMargins JudgeLuck(int claims, double luck, double lastLogChance, const LuckRatios& ratios, double falseAlarm,
                       double leastBattleChance);
+
+// The game host's lines. A battle end honest dice give less often than this
+// is refused whatever came before it.
+inline constexpr double LeastBattleChance = 1e-9;
+// All of a game's records together refuse honest dice less than once in this
+// many games. The host keeps a record for each player of a general and,
+// apart from it, one of the battles its own client announced for that
+// general: a game of eight generals, one player each, keeps 16, and each has
+// its share. A player is judged on his own record alone, so what others
+// claimed before him on his general never adds to his risk.
+inline constexpr double FalseAlarmsPerGame = 1e-9;
+inline constexpr double FalseAlarmsPerRecord = FalseAlarmsPerGame / 16;
+
+// Why honest dice pass, whatever battles a player chooses, however he stops
+// them and however long the game goes on:
+//
+// 1. BattleEndChance and BattleLuckLogChance are upper bounds of what they
+//    claim, with their floating-point reckoning rounded up. The tail chance
+//    of a battle counts every end the attacker could have stopped at, so
+//    whatever an honest attacker's way of stopping, it is at most x with a
+//    chance of at most x: a true tail chance, and the tail chances of one
+//    record's battles may be combined.
+// 2. The single battle: a tail chance below `leastBattleChance` is refused.
+//    By 1, honest dice risk that chance at most, battle by battle; no share
+//    of the whole game's, which would shrink with every battle and let ever
+//    larger lies through in a long game. An end the dice cannot give at all
+//    is refused always.
+// 3. Fisher's combination of all the record's battles so far
+//    (CombinedLogChance), honest for any given number n of them by 1, is
+//    judged against half of `falseAlarm` times the n-th battle's share
+//    1 / (n (n + 1)); the shares sum to 1 over all battles, so over the
+//    whole game this view refuses honest dice with a chance of at most half
+//    of `falseAlarm`.
+// 4. The run of luck ratios (LuckRunLogChance): each round's ratio averages
+//    1 under honest dice, so the product over a record's rounds, and the
+//    mean over the factors, is a fair bet against him; honest dice make that
+//    mean reach x, ever, with a chance of at most 1 / x (Ville's
+//    inequality), however he chooses his battles and when he stops them.
+//    Judged against the other half of `falseAlarm`.
+// 5. So the two views of the whole game refuse honest dice at most with a
+//    chance of `falseAlarm` a record, FalseAlarmsPerRecord at the host, and
+//    the line of the single battle with at most `leastBattleChance` a battle
+//    on top of it. A refused claim is taken for a lie.
