@@ -250,6 +250,43 @@ TEST_F(GameHostGuard, GameMessagesGoToASlowReaderBeforeTheChatQueuedForHim) {
     for (const std::string& l : Log.Lines) EXPECT_EQ(l.find("Connection Closed"), std::string::npos) << l;
 }
 
+// A reader who stops reading while chat is held for him is looked at less
+// and less often; once his line takes what is on its way again, all the
+// chat held for him reaches him, in order.
+TEST_F(GameHostGuard, ChatHeldForAReaderWhoStoppedReachesHimOnceHeReadsAgain) {
+    NetTimeout = 30;  // he is not let go for the pause
+    RawClient& ann = Observer(1, "ann");
+    PlainClient stalled(Server->LocalPort());
+    ASSERT_TRUE(stalled.Connected);
+    stalled.Send(LogOnRequest("stalled"));
+    ASSERT_TRUE(stalled.WaitConfirms(2));
+    stalled.Send(GeneralChoiceNotice(9, "stalled", "XJV 5.00") + PlayerStatusQuery("stalled"));
+    ASSERT_TRUE(stalled.WaitConfirms(4));
+    ASSERT_TRUE(stalled.Read());
+    const std::size_t mark = stalled.Received.size();
+    // From here on he reads nothing while ann says twenty long lines.
+    constexpr int Lines = 20;
+    std::string said;
+    for (int i = 0; i < Lines; ++i) said += ChatTextMessage(std::to_string(100 + i) + std::string(996, 'c'));
+    ann.Send(said);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Texts(ann).size() == Lines; }, kWaitMs)) << Texts(ann).size();
+    // Long enough for the looks at him to have backed off to the longest.
+    QTest::qWait(3 * HeldChatLongestMilliseconds);
+    const auto heard = [&] {
+        std::vector<std::string> numbers;
+        const std::string got = stalled.Received.substr(mark);
+        for (std::size_t at = got.find("ann: \r\n"); at != std::string::npos; at = got.find("ann: \r\n", at + 1))
+            numbers.push_back(got.substr(at + 7, 3));
+        return numbers;
+    };
+    EXPECT_LT(heard().size(), static_cast<std::size_t>(Lines)) << "his line took it all before he stopped";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stalled.Read() && heard().size() == Lines; }, kWaitMs))
+        << heard().size() << " lines " << ::testing::PrintToString(Log.Lines);
+    for (int i = 0; i < Lines; ++i) EXPECT_EQ(heard()[static_cast<std::size_t>(i)], std::to_string(100 + i));
+    EXPECT_FALSE(Logged("Host: 127.0.0.1 Reads Slowly: Chat Not Relayed To It."));
+    EXPECT_EQ(ConnectionSlots[2].State, SlotLoggedOn);
+}
+
 TEST_F(GameHostGuard, AConnectionThatNeverLogsOnIsClosedAfterTheTimeOut) {
     RawClient& ann = Observer(1, "ann");
     RawClient& idle = Connect(2);
