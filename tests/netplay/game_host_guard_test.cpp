@@ -287,6 +287,37 @@ TEST_F(GameHostGuard, ChatHeldForAReaderWhoStoppedReachesHimOnceHeReadsAgain) {
     EXPECT_EQ(ConnectionSlots[2].State, SlotLoggedOn);
 }
 
+// The host sleeps while nothing can fall due; a time-out that starts after
+// that still falls due: a player who asks for much and stops reading is let
+// go after the time-out.
+TEST_F(GameHostGuard, AReaderWhoStopsAfterTheHostWentQuietIsDroppedAfterTheTimeOut) {
+    // The game a joining player gets, made large so a few transfers fill a
+    // peer that reads nothing.
+    std::ofstream(Folder / "savedorbalgame.003", std::ios::binary) << std::string(15000, 'g');
+    NetTimeout = 3;
+    RawClient& ann = Observer(1, "ann");
+    PlainClient slow(Server->LocalPort());
+    ASSERT_TRUE(slow.Connected);
+    slow.Send(LogOnRequest("slow"));
+    ASSERT_TRUE(slow.WaitConfirms(2));
+    slow.Send(GeneralChoiceNotice(9, "slow", "XJV 5.00") + PlayerStatusQuery("slow"));
+    ASSERT_TRUE(slow.WaitConfirms(4));
+    ASSERT_TRUE(slow.Read());
+    // Everybody logged on, nothing on its way: nothing to time.
+    QTest::qWait(1500);
+    QElapsedTimer clock;
+    clock.start();
+    std::string transfers;
+    for (int i = 0; i < 16; ++i) transfers += GameTransferRequest("slow");
+    slow.Send(transfers);
+    // Not before the time-out, however late the host gets round to it.
+    ASSERT_TRUE(WaitLogged("Host: 127.0.0.1 Not Reading. Connection Closed. ")) << ::testing::PrintToString(Log.Lines);
+    EXPECT_GE(clock.elapsed(), 900 * NetTimeout);
+    EXPECT_TRUE(WaitLogged("Host: 127.0.0.1 User slow Disconnected. "));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !slow.Read(); }, kWaitMs));  // the host closed it
+    EXPECT_EQ(ann.Socket.state(), QAbstractSocket::ConnectedState);
+}
+
 TEST_F(GameHostGuard, AConnectionThatNeverLogsOnIsClosedAfterTheTimeOut) {
     RawClient& ann = Observer(1, "ann");
     RawClient& idle = Connect(2);
