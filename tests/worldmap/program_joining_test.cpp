@@ -18,6 +18,7 @@
 #include "club/status_form.h"
 #include "dialogs/dialog_chrome.h"
 #include "dialogs/modal_box_fixture.h"
+#include "dialogs/zarvan_query.h"
 #include "platform/push_button.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
@@ -163,6 +164,38 @@ TEST_F(ProgramJoining, TheLastAttackArrowsGoWhenTheHostDropsAndWhenTheGameIsWon)
     ASSERT_TRUE(QTest::qWaitFor([] { return Winner == 3; }, 5000));
     EXPECT_EQ(GameRunning, 0);
     EXPECT_EQ(ArrowsShown(), 0) << "after the game was won";
+}
+
+// "Exit the game?" answered Yes while joined: the program closes its own
+// link and ends; the link's going is no link lost, so none of a lost link's
+// ending runs first (its second's pause, the game closed, the idle screen):
+// only the close request's second of events and the unload's moment.
+TEST_F(ProgramJoining, ExitWhileJoinedClosesTheLinkWithoutALostLinksEnding) {
+    WriteProfile();
+    EnterInternetMode();
+    Join(9);
+    ASSERT_EQ(GameRunning, -1);
+    ASSERT_TRUE(Program->Links.GameClient.Connected());
+    int ended = 0;
+    double endedAt = -1;
+    Window->EndProgram = [&](int) {
+        ++ended;
+        endedAt = Pacer.Clock;
+    };
+    const double askedAt = Pacer.Clock;
+    {
+        const WhileModal question(
+            "Zarvan_Query", [](QWidget& box) { ClickThroughWindow(static_cast<Zarvan_Query&>(box).Com_True); },
+            CloseWindow);
+        ClickThroughWindow(Window->ComControlExit);
+    }
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(Program->Links.GameClient.Connected());
+    EXPECT_NEAR(endedAt - askedAt, 1.0 + 0.2, 1e-6);
+    const std::string log = Window->TextWindow->toPlainText().toStdString();
+    EXPECT_NE(log.find("Revu: Shutting Down..."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Revu: Disconnected"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Revu: Ready."), std::string::npos) << log;
 }
 
 }  // namespace
