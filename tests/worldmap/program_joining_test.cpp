@@ -18,7 +18,6 @@
 #include "club/status_form.h"
 #include "dialogs/dialog_chrome.h"
 #include "dialogs/modal_box_fixture.h"
-#include "dialogs/zarvan_query.h"
 #include "platform/push_button.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
@@ -183,12 +182,11 @@ TEST_F(ProgramJoining, ExitWhileJoinedClosesTheLinkWithoutALostLinksEnding) {
         endedAt = Pacer.Clock;
     };
     const double askedAt = Pacer.Clock;
-    {
-        const WhileModal question(
-            "Zarvan_Query", [](QWidget& box) { ClickThroughWindow(static_cast<Zarvan_Query&>(box).Com_True); },
-            CloseWindow);
-        ClickThroughWindow(Window->ComControlExit);
-    }
+    // The question is answered Yes as every box here: its first button.
+    ClickThroughWindow(Window->ComControlExit);
+    ASSERT_EQ(Answerer.Seen.size(), 1u);
+    EXPECT_TRUE(Answerer.Seen[0].Text.ends_with("Exit the game?")) << Answerer.Seen[0].Text;
+    EXPECT_TRUE(Answerer.Seen[0].TookInput);
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(Program->Links.GameClient.Connected());
     EXPECT_NEAR(endedAt - askedAt, 1.0 + 0.2, 1e-6);
