@@ -279,7 +279,10 @@ TEST_F(GameHostGuard, ChatHeldForAReaderWhoStoppedReachesHimOnceHeReadsAgain) {
             numbers.push_back(got.substr(at + 7, 3));
         return numbers;
     };
-    EXPECT_LT(heard().size(), static_cast<std::size_t>(Lines)) << "his line took it all before he stopped";
+    // What his line holds, taken without the host running: not all of it,
+    // the rest waits in the host.
+    ASSERT_TRUE(stalled.Read());
+    EXPECT_LT(heard().size(), static_cast<std::size_t>(Lines)) << "none was held back for him";
     ASSERT_TRUE(QTest::qWaitFor([&] { return stalled.Read() && heard().size() == Lines; }, kWaitMs))
         << heard().size() << " lines " << ::testing::PrintToString(Log.Lines);
     for (int i = 0; i < Lines; ++i) EXPECT_EQ(heard()[static_cast<std::size_t>(i)], std::to_string(100 + i));
