@@ -79,6 +79,7 @@ void GameHostLink::HostSendTo(const std::string& text, int id) {
     if (Server.Unsent(id) == 0) LastOutput[static_cast<std::size_t>(id)] = CurrentPacer().Now();
     std::size_t taken = 0;
     const HostSendOutcome outcome = ::HostSendTo(Server, text, id, &taken);
+    waiting.SentSinceLook += taken;
     if (OutputWaiting && !Own(id) && Server.Unsent(id) > 0) OutputWaiting(id);
     if (outcome != HostSendOutcome::Full) return;
     if (Own(id)) {
@@ -106,6 +107,7 @@ void GameHostLink::SendChat(const std::string& text, int id) {
         // keeps his pace.
         if (first) {
             waiting.LookedUndelivered = Server.Undelivered(id);
+            waiting.SentSinceLook = 0;
             LookSoon(id);
         }
     } else if (ChatDropped) {
@@ -124,11 +126,13 @@ void GameHostLink::HandOverHeldChat() {
         }
         if (waiting.NextLook > now + 1) continue;  // not due yet
         const std::size_t lines = waiting.Chat.size();
-        // Taken by his line since the last look: less on its way now.
-        const bool moved = Server.Undelivered(id) < waiting.LookedUndelivered;
+        // Taken by his line since the last look: less on its way now than
+        // was then, with what was handed over since.
+        const bool moved = Server.Undelivered(id) < waiting.LookedUndelivered + waiting.SentSinceLook;
         HandOver(id);
         if (waiting.Chat.empty()) continue;
         waiting.LookedUndelivered = Server.Undelivered(id);
+        waiting.SentSinceLook = 0;
         waiting.LookMilliseconds = moved || waiting.Chat.size() < lines
                                        ? HeldChatMilliseconds
                                        : std::min(2 * waiting.LookMilliseconds, HeldChatLongestMilliseconds);
@@ -174,7 +178,9 @@ void GameHostLink::HandOver(int id) {
         std::string backlog;
         backlog.swap(waiting.Backlog);
         std::size_t taken = 0;
-        if (::HostSendTo(Server, backlog, id, &taken) == HostSendOutcome::Full) waiting.Backlog = backlog.substr(taken);
+        const HostSendOutcome outcome = ::HostSendTo(Server, backlog, id, &taken);
+        waiting.SentSinceLook += taken;
+        if (outcome == HostSendOutcome::Full) waiting.Backlog = backlog.substr(taken);
     }
     while (!waiting.Chat.empty() && ChatMayGo(id, waiting)) {
         const std::string line = std::move(waiting.Chat.front());

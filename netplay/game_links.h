@@ -110,8 +110,10 @@ private:
         std::size_t ChatCharacters = 0;
         bool Handing = false;  // HandOver runs for it
         // While chat is held: what was on its way to him at the last look,
-        // how long until the next and when it is due (steady clock).
+        // what was handed to his connection since, how long until the next
+        // look and when it is due (steady clock).
         std::size_t LookedUndelivered = 0;
+        std::size_t SentSinceLook = 0;
         int LookMilliseconds = HeldChatMilliseconds;
         std::int64_t NextLook = 0;
     };
