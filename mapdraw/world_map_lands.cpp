@@ -233,14 +233,21 @@ struct Lands {
     }
 };
 
-Lands& CurrentLands() {
+Lands& KeptLands() {
     static Lands lands;
+    return lands;
+}
+
+Lands& CurrentLands() {
+    Lands& lands = KeptLands();
     if (!lands.Current()) lands.WorkOut();
     return lands;
 }
 }  // namespace
 
 void WorkOutWorldLands() { CurrentLands(); }
+
+bool WorldLandsWorkedOut() { return KeptLands().Current(); }
 
 int CountryAtWorldPixel(int x, int y) { return CurrentLands().Land(x, y); }
 

@@ -9,6 +9,9 @@
 // yet: the program does it while it loads, before the world map's tune
 // plays and anyone points at the map.
 void WorkOutWorldLands();
+// Whether the loaded countries' lands are worked out already; asking works
+// nothing out.
+bool WorldLandsWorkedOut();
 
 // The country whose land holds pixel (x, y) of the world map picture; 0 for
 // the sea, the borders and coasts, and land no country's fill reaches.

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPointer>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -84,10 +83,10 @@ WorldDataResult RunStartUp(ContMap& window, ContMapShadow& shadow, const StartUp
     CountMapOpen = 0;
     window.repaint();
 
-    // The land under each pixel of the map is worked out during the pause,
-    // before the world map's tune plays: the program's busiest moment for
+    // The land under each pixel of the map is worked out now, before the
+    // world map's tune plays: that is the program's busiest moment for
     // memory, and the pointer may be on the map at once.
-    QTimer::singleShot(0, &window, [] { WorkOutWorldLands(); });
+    WorkOutWorldLands();
     WaitSeconds(2);
     delete splash;
     CurrentPacer().Slice(0.0, true);
