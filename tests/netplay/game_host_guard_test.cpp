@@ -83,6 +83,29 @@ public:
     std::string Received;
 };
 
+// Counts the timer events this thread takes while it lives: each is a
+// wake-up of the host for nothing but time.
+class TimerWakeUps : public QObject {
+public:
+    TimerWakeUps() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TimerWakeUps() override { QCoreApplication::instance()->removeEventFilter(this); }
+    // Over `ms` of waiting: how many, and how many seconds it really took.
+    static std::pair<int, double> Over(int ms) {
+        QElapsedTimer span;
+        span.start();
+        TimerWakeUps counted;
+        QTest::qWait(ms);
+        return {counted.Count, static_cast<double>(span.elapsed()) / 1000.0};
+    }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Timer && qobject_cast<QTimer*>(watched) != nullptr) ++Count;
+        return false;
+    }
+};
+
 class GameHostGuard : public HostFixture {
 protected:
     void SetUp() override {
@@ -280,6 +303,10 @@ TEST_F(GameHostGuard, ChatHeldForAReaderWhoStoppedReachesHimOnceHeReadsAgain) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Texts(ann).size() == Lines; }, kWaitMs)) << Texts(ann).size();
     // Long enough for the looks at him to have backed off to the longest.
     QTest::qWait(3 * HeldChatLongestMilliseconds);
+    // Now he costs the host no more than its sweep for his time-out (four
+    // times a second) and a look a second: not one every few milliseconds.
+    const auto [wakeUps, seconds] = TimerWakeUps::Over(3 * HeldChatLongestMilliseconds);
+    EXPECT_LE(wakeUps, 10 + 8 * seconds) << "in " << seconds << " s";
     const auto heard = [&] {
         std::vector<std::string> numbers;
         const std::string got = stalled.Received.substr(mark);
@@ -314,8 +341,12 @@ TEST_F(GameHostGuard, AReaderWhoStopsAfterTheHostWentQuietIsDroppedAfterTheTimeO
     slow.Send(GeneralChoiceNotice(9, "slow", "XJV 5.00") + PlayerStatusQuery("slow"));
     ASSERT_TRUE(slow.WaitConfirms(4));
     ASSERT_TRUE(slow.Read());
-    // Everybody logged on, nothing on its way: nothing to time.
+    // Everybody logged on, nothing on its way: nothing to time. The host
+    // wakes for the logons' own ends at most (its last sweep, the observers
+    // announced, the log lines written), never four times a second.
     QTest::qWait(1500);
+    const auto [wakeUps, seconds] = TimerWakeUps::Over(3000);
+    EXPECT_LE(wakeUps, 4) << "in " << seconds << " s";
     QElapsedTimer clock;
     clock.start();
     std::string transfers;
