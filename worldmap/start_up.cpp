@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPointer>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -83,10 +84,11 @@ WorldDataResult RunStartUp(ContMap& window, ContMapShadow& shadow, const StartUp
     CountMapOpen = 0;
     window.repaint();
 
-    // The land under each pixel of the map is worked out now, before the
-    // world map's tune plays: that is the program's busiest moment for
-    // memory, and the pointer may be on the map at once.
-    WorkOutWorldLands();
+    // The land under each pixel of the map is worked out during the pause,
+    // which it does not lengthen, and before the world map's tune plays:
+    // that is the program's busiest moment for memory, and the pointer may
+    // be on the map at once.
+    QTimer::singleShot(0, &window, [] { WorkOutWorldLands(); });
     WaitSeconds(2);
     delete splash;
     CurrentPacer().Slice(0.0, true);
