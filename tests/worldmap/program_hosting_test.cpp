@@ -424,6 +424,48 @@ INSTANTIATE_TEST_SUITE_P(Answers, ProgramHostDrops, ::testing::Bool(),
 // In a game of two, ann takes the host's last country and drops before she
 // has moved armies in: the host's own client sends its own general's
 // surrender, and the game has its winner at once, on every machine.
+// "Exit the game?" answered Yes while hosting, with the program's real box:
+// the host closes its players' connections and its own link and ends; its
+// own link's going is no link lost, so none of a lost link's ending runs
+// first (its second's pause, the game closed, the idle screen): only the
+// close request's second of events and the unload's moment.
+class ProgramHostExit : public ProgramHosting {
+protected:
+    ProgramHostExit() : ProgramHosting(true) {}
+    BoxAnswerer Answerer;
+};
+
+TEST_F(ProgramHostExit, ExitWhileHostingClosesTheLinksWithoutALostLinksEnding) {
+    EnterInternetModeAsHost();
+    HostANewGame(2);
+    ASSERT_NE(IsHosting, 0);
+    host_test::RawClient ann(GamePort);
+    ASSERT_TRUE(ann.Socket.waitForConnected(host_test::kWaitMs));
+    ASSERT_TRUE(host_test::LogOnRaw(ann, "ann", 2));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Text() == "h"; }, host_test::kWaitMs));
+    int ended = 0;
+    double endedAt = -1;
+    Window->EndProgram = [&](int) {
+        ++ended;
+        endedAt = Pacer.Clock;
+    };
+    const double askedAt = Pacer.Clock;
+    // The question is answered Yes: its first button.
+    ClickThroughWindow(Window->ComControlExit);
+    ASSERT_EQ(Answerer.Seen.size(), 1u);
+    EXPECT_TRUE(Answerer.Seen[0].Text.ends_with("Exit the game?")) << Answerer.Seen[0].Text;
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(Program->Links.GameClient.Connected());
+    EXPECT_FALSE(Program->Links.HostServer.Listening());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ann.Socket.state() == QAbstractSocket::UnconnectedState; },
+                                host_test::kWaitMs));
+    EXPECT_NEAR(endedAt - askedAt, 1.0 + 0.2, 1e-6);
+    const std::string log = Window->TextWindow->toPlainText().toStdString();
+    EXPECT_NE(log.find("Revu: Shutting Down..."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Revu: Disconnected"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Revu: Ready."), std::string::npos) << log;
+}
+
 TEST_F(ProgramHosting, TheLastOpponentsLastCountryTakenJustBeforeADropEndsTheGame) {
     EnterInternetModeAsHost();
     HostANewGame(2);
