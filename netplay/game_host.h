@@ -357,6 +357,14 @@ private:
     // `g` holds a name that is not its own: false, and it is let go.
     bool TakesOwnGeneral(int id, int g);
     void Refused(int id, std::string_view tag, const std::string& why);
+    // General `g` changes hands (a player takes him, or leaves him): the
+    // computer turn on him, if one runs, is over, and this program's own
+    // client holds the game the host relayed.
+    void HandOver(int g);
+    // A move, surrender or pass of the host's own client for the general on
+    // turn while the player who took him from the computer's turn on him
+    // holds him: confirmed and dropped; true then.
+    bool SetsAsideOwnNotice(int id, std::string_view tag);
     // The player of general `g` has gone (logged on or still logging on):
     // the general is the computer's at once, everybody is told, and the
     // rest waits its turn in the follow-ups.
@@ -392,6 +400,10 @@ private:
     // moot once he has come back and left again.
     std::array<int, MaxGenerals + 1> Leaves{};
     std::uint32_t Questions = 0;  // the last token of a LinkQuestion
+    // The general last taken from the computer in the middle of its turn on
+    // him, and that turn.
+    int CutGeneral = 0;
+    std::int16_t CutTurn = -1;
     std::optional<ShownWindow> Shown;
     bool RunningFollowUps = false;
     std::unique_ptr<QTimer> FollowUpTimer;

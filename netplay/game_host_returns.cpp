@@ -165,3 +165,37 @@ bool GameHost::TakesOwnGeneral(int id, int g) {
                       "'s Player's. Connection Closed. ");
     return false;
 }
+
+void GameHost::HandOver(int g) {
+    if (!IsGeneralSlot(g)) return;
+    // Taken from the computer in the middle of its turn on him: his player
+    // plays on from the game the host relayed, and so does this program's
+    // own client, whatever the computer had fought or sent and the host
+    // had not relayed yet.
+    if (ComputerTurnGeneral == g && !ComputerTurnMovedOn()) {
+        Tables.GiveOwnTablesTheBoard();
+        CutGeneral = g;
+        CutTurn = Tables.Taken() ? Tables.Board().TurnNumber : TurnNumber;
+    }
+    GeneralChangesHands(g);
+}
+
+bool GameHost::SetsAsideOwnNotice(int id, std::string_view tag) {
+    const bool move = tag == "XJ4_ATAC" || tag == "XJ4_SUCC" || tag == "XJ4_WITH" || tag == "XJ4_TRAN" ||
+                      tag == "XJ4_OCCU" || tag == "XJ4_ASSI" || tag == "XJ4_SURR" || tag == "XJ4_PASI" ||
+                      tag == "XJ4_PASS";
+    if (!IsOwnClient(id) || !move || CutGeneral == 0) return false;
+    const int g = Tables.Taken() ? Tables.Board().CurrentPlayer : CurrentPlayer;
+    const std::int16_t turn = Tables.Taken() ? Tables.Board().TurnNumber : TurnNumber;
+    if (g != CutGeneral || turn != CutTurn) return false;
+    bool held = false;
+    for (int s = 1; s <= MaxConnections && !held; ++s)
+        held = !IsOwnClient(s) && SlotOf(s).State != SlotFree && SlotOf(s).PlayerSlot == g;
+    if (!held) return false;
+    // Sent for the computer before his player took him back in this turn,
+    // it arrives after: once a player has his general back, the computer
+    // makes no move on it. Confirmed, so the link stands; relayed to
+    // nobody, carried out on no table.
+    Confirm(id);
+    return true;
+}

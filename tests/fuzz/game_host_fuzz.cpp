@@ -379,7 +379,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ClientDispatch own;
     own.Hooks.BeginOnlineTurn = [](std::string_view payload) { ApplyTurnStart(payload); };
     CurrentOnlineTurnHooks() = {};
-    CurrentOnlineTurnHooks().Defer = [&](std::function<void()>) { computerDue = true; };
+    CurrentOnlineTurnHooks().Defer = [&](int, std::function<void()>) { computerDue = true; };
     CurrentOnlineTurnHooks().ApplySurrender = [](std::string_view payload) {
         if (const auto pair = ReadSurrenderNotice(payload)) SetSurrenderTables(pair->first, pair->second);
     };

@@ -46,7 +46,7 @@ protected:
         };
         OwnClient.Hooks.BeginOnlineTurn = [](std::string_view payload) { ApplyTurnStart(payload); };
         CurrentOnlineTurnHooks() = {};
-        CurrentOnlineTurnHooks().Defer = [](std::function<void()>) {};
+        CurrentOnlineTurnHooks().Defer = [](int, std::function<void()>) {};
         SetUpBoard();
         ClearAll();
     }

@@ -30,7 +30,7 @@ protected:
         InstallGameLink(&Link);
         CurrentOnlineTurnHooks() = {};
         CurrentOnlineTurnHooks().ApplySurrender = [this](std::string_view p) { Surrenders.emplace_back(p); };
-        CurrentOnlineTurnHooks().Defer = [this](std::function<void()> step) { Deferred.push_back(step); };
+        CurrentOnlineTurnHooks().Defer = [this](int, std::function<void()> step) { Deferred.push_back(step); };
         InternetMode = 1;
         IsHosting = 0;
         MusicScoreOff = 0;

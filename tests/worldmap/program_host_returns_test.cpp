@@ -164,6 +164,17 @@ Seen GameOf(const host_test::RawClient& c, const std::vector<std::string>& sent)
                 CurrentPlayer = static_cast<std::int16_t>(start->General);
                 TurnNumber = static_cast<std::int16_t>(start->Turn);
                 NewArmies = static_cast<std::int16_t>(start->Earned + start->BonusTotal);
+                // Its revolts, and the surrender the host forced with it.
+                for (const int c : start->Revolted) {
+                    CountryState& country = Countries[c];
+                    const int home = country.SupportedPlayer;
+                    if (!IsGeneralSlot(home)) continue;
+                    country.Owner = static_cast<std::int16_t>(home);
+                    country.Ideology = Players[home].Ideology;
+                    country.Colour = Players[home].Colour;
+                    country.Armies = 5;
+                }
+                if (start->SurrenderFrom > 0) SetSurrenderTables(start->SurrenderFrom, start->SurrenderTo);
             }
         }
     }

@@ -248,11 +248,12 @@ TEST_P(ProgramHostDrops, ASecondDropWaitsForThePromptWhoseAnswerCountsAtOnce) {
     EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
 }
 
-// Ann takes a country and drops while she is asked how many armies to move
-// in: before the host is asked about her turn, its own client occupies the
-// country with one army from the country she attacked from, relayed to
-// every machine like any occupation, whether the host then waits for her or
-// lets the computer play on.
+// Ann takes a country whose people resist her and drops while she is asked
+// how many armies to move in: before the host is asked about her turn, its
+// own client occupies the country with the armies its people need not to
+// revolt, from the country she attacked from, relayed to every machine
+// like any occupation, whether the host then waits for her or lets the
+// computer play on.
 TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
     const bool wait = WaitChosen();
     // Her strongest country that borders another's, with her whole bank
@@ -272,6 +273,12 @@ TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
     }
     ASSERT_NE(target, 0);
     ASSERT_LE(Countries[target].Armies, 10) << "a battle likely enough for the host";
+    // Its people back bob's general and ask for three armies.
+    constexpr int Needed = 3;
+    RevolutionMode = 0;
+    Countries[target].SupportedPlayer = 3;
+    Countries[target].OccupationArmies = Needed;
+    Program->Links.Host.Tables.TakeFromGame();
     const int bank = NewArmies;
     const int armies = Countries[source].Armies + bank;
     ASSERT_GE(armies, 2);
@@ -299,8 +306,8 @@ TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
     Ann->Socket.abort();
     ASSERT_TRUE(WaitPassingTime(answer, 20000)) << LogText();
     Pacer.OnSlice = nullptr;
-    EXPECT_EQ(armiesAtPrompt, 1);
-    const std::string occupation = MoveNotice("XJ4_OCCU", target, source, 1, armies - 1, 1);
+    EXPECT_EQ(armiesAtPrompt, Needed);
+    const std::string occupation = MoveNotice("XJ4_OCCU", target, source, Needed, armies - Needed, Needed);
     const std::string relayed = occupation.substr(12, 8) + "|" + occupation.substr(22, occupation.size() - 26);
     // The first occupation is that one; the computer playing her turn on
     // may make more of its own.
@@ -313,9 +320,9 @@ TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
     }
     if (wait) {
         EXPECT_EQ(Eve->Count("XJ4_OCCU"), 1);
-        EXPECT_EQ(Program->Links.Host.Tables.Board().Countries[target].Armies, 1);
-        EXPECT_EQ(Countries[target].Armies, 1);
-        EXPECT_EQ(Countries[source].Armies, armies - 1);
+        EXPECT_EQ(Program->Links.Host.Tables.Board().Countries[target].Armies, Needed);
+        EXPECT_EQ(Countries[target].Armies, Needed);
+        EXPECT_EQ(Countries[source].Armies, armies - Needed);
     } else {
         EXPECT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 3; }, 20000)) << LogText();
     }
