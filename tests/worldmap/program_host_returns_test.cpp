@@ -24,6 +24,7 @@
 #include "rules/saved_game_records.h"
 
 #include "program_hosting.h"
+#include "program_host_views.h"
 
 namespace {
 using namespace hosting_test;
@@ -60,46 +61,6 @@ struct ReturnCase {
     Moment When;
     Steps Return;
 };
-
-// The game as a program holds it, as far as the host's tables hold it too.
-struct Seen {
-    std::vector<std::pair<int, int>> Countries;  // owner and armies
-    std::vector<int> Status;
-    int Current = 0;
-    int Turn = 0;
-    int Bank = 0;
-    bool operator==(const Seen&) const = default;
-};
-
-Seen SeenIn(const HostBoard& board) {
-    Seen seen;
-    for (int c = 1; c <= LoadedCountries(); ++c) seen.Countries.emplace_back(board.Countries[c].Owner, board.Countries[c].Armies);
-    for (int g = 1; g <= MaxGenerals; ++g) seen.Status.push_back(board.Status[g]);
-    seen.Current = board.CurrentPlayer;
-    seen.Turn = board.TurnNumber;
-    seen.Bank = board.NewArmies;
-    return seen;
-}
-
-std::string Differences(const Seen& a, const Seen& b) {
-    std::string out;
-    for (std::size_t i = 0; i < a.Countries.size() && i < b.Countries.size(); ++i)
-        if (a.Countries[i] != b.Countries[i])
-            out += " country " + std::to_string(i + 1) + ": " + std::to_string(a.Countries[i].first) + "/" +
-                   std::to_string(a.Countries[i].second) + " vs " + std::to_string(b.Countries[i].first) + "/" +
-                   std::to_string(b.Countries[i].second);
-    if (a.Status != b.Status) out += " status";
-    if (a.Current != b.Current) out += " current " + std::to_string(a.Current) + " vs " + std::to_string(b.Current);
-    if (a.Turn != b.Turn) out += " turn " + std::to_string(a.Turn) + " vs " + std::to_string(b.Turn);
-    if (a.Bank != b.Bank) out += " bank " + std::to_string(a.Bank) + " vs " + std::to_string(b.Bank);
-    return out;
-}
-
-// The tag and payload of a message as the raw client keeps it.
-std::pair<std::string, std::string> TagAndPayload(const std::string& message) {
-    const std::size_t bar = message.find('|');
-    return {message.substr(0, bar), bar == std::string::npos ? std::string() : message.substr(bar + 1)};
-}
 
 // What a returning player's program holds: the game of his last transfer,
 // then what came after it, carried out as his program carries it out (on
@@ -218,32 +179,8 @@ protected:
     // S lie ann's last country, with one army, and the host's with two; the
     // host holds the rest with three. Everybody's people stay calm.
     void ArrangeTheBoard() {
-        for (int c = 1; c <= LoadedCountries(); ++c) GiveCountry(c, 1, 3);
-        Stage = 0;
-        for (int c = 1; c <= LoadedCountries() && Stage == 0; ++c) {
-            int near = 0;
-            for (int n = 1; n <= MaxNeighbours; ++n) {
-                const int m = CountryInfos[c].Neighbours[n];
-                near += IsLoadedCountry(m) && CountryInfos[m].Continent == CountryInfos[c].Continent ? 1 : 0;
-            }
-            if (near >= 3) Stage = c;
-        }
+        Stage = ArrangeAStageBesideALastCountry(Bob, 2);
         ASSERT_NE(Stage, 0);
-        GiveCountry(Stage, Bob, 60);
-        bool annsLast = false;
-        for (int n = 1; n <= MaxNeighbours; ++n) {
-            const int m = CountryInfos[Stage].Neighbours[n];
-            if (!IsLoadedCountry(m) || CountryInfos[m].Continent != CountryInfos[Stage].Continent) continue;
-            GiveCountry(m, annsLast ? 1 : 2, annsLast ? 2 : 1);
-            annsLast = true;
-        }
-        int far = 0;
-        for (int c = LoadedCountries(); c >= 1 && far < 10; --c)
-            if (CountryInfos[c].Continent != CountryInfos[Stage].Continent) {
-                GiveCountry(c, Bob, 3);
-                ++far;
-            }
-        for (int c = 1; c <= LoadedCountries(); ++c) Countries[c].OccupationArmies = 1;
         Program->Links.Host.Tables.TakeFromGame();
     }
 

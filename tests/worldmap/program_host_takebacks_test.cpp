@@ -1,0 +1,272 @@
+// A player's program takes his general back from the computer and leaves
+// again at once, at one moment of the computer's turn on him, turn after
+// turn: during its placement, while a battle is fought and not told yet,
+// after a battle was told, after a conquest before its occupation, twice in
+// one turn, and after the computer's pass. The host says "Use Computer"
+// each time, and the computer plays his turn on. At every quiet point the
+// host's own program holds the host's game, its own link stands, nothing it
+// sent was refused and the game goes on. The host is the assembled program
+// with its real windows; the players are scripted wire clients.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rules/internet_state.h"
+
+#include "program_host_views.h"
+#include "program_hosting.h"
+
+namespace {
+using namespace hosting_test;
+
+constexpr int Bob = 3;
+// Bob's turns the computer plays, with a take-back in each.
+constexpr int Rounds = 3;
+
+enum class Moment {
+    DuringPlacement,
+    WhileABattleIsNotYetTold,
+    AfterABattleWasTold,
+    AfterAConquestBeforeItsOccupation,
+    TwiceInOneTurn,
+    AfterThePass,
+};
+
+struct TakeBackCase {
+    const char* Name;
+    Moment When;
+};
+
+class ProgramHostTakeBacks : public ProgramHosting, public ::testing::WithParamInterface<TakeBackCase> {
+protected:
+    ProgramHostTakeBacks() : ProgramHosting(true) {}
+
+    void SetUp() override {
+        ProgramHosting::SetUp();
+        EnterInternetModeAsHost();
+        HostANewGame(3);
+        ASSERT_NE(IsHosting, 0);
+        Ann = std::make_unique<host_test::RawClient>(GamePort, "127.0.0.2");
+        auto bob = std::make_unique<host_test::RawClient>(GamePort, "127.0.0.3");
+        Eve = std::make_unique<host_test::RawClient>(GamePort, "127.0.0.4");
+        for (host_test::RawClient* c : {Ann.get(), bob.get(), Eve.get()})
+            ASSERT_TRUE(c->Socket.waitForConnected(host_test::kWaitMs));
+        ASSERT_TRUE(host_test::LogOnRaw(*Ann, "ann", 2));
+        ASSERT_TRUE(host_test::LogOnRaw(*bob, "bob", Bob));
+        ASSERT_TRUE(host_test::LogOnRaw(*Eve, "eve", 9));
+        ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Text() == "h" && Players[Bob].Kind.Text() == "h"; },
+                                    host_test::kWaitMs));
+        ASSERT_NE(ArrangeAStageBesideALastCountry(Bob, 2), 0);
+        Program->Links.Host.Tables.TakeFromGame();
+        StartAndPassToGeneralTwo();
+        ASSERT_FALSE(HasFatalFailure());
+        // Bob's link goes while ann is on turn: the computer has his general.
+        bob->Socket.abort();
+        Bobs.push_back(std::move(bob));
+        ASSERT_TRUE(WaitPassingTime(
+            [&] {
+                AnswerHostWindows();
+                return Players[Bob].Kind.Text() == "c" && !Program->Links.Host.LeaveFollowUpsPending();
+            },
+            host_test::kWaitMs))
+            << LogText();
+        Eve->Clear();
+    }
+    void TearDown() override {
+        Pacer.OnSlice = nullptr;
+        for (auto& c : Bobs) c->Socket.abort();
+        for (auto* c : {&Ann, &Eve})
+            if (*c) (*c)->Socket.abort();
+        ProgramHosting::TearDown();
+    }
+
+    // "Use Computer" for the prompt about a player who left on his turn,
+    // "Okay" for the notice about one who left on another's.
+    static void AnswerHostWindows() {
+        if (StatusForm* prompt = ShownStatusForm(DisconnectPromptFace); prompt && prompt->ComPost->isVisible())
+            ClickThroughWindow(prompt->ComPost);
+        if (StatusForm* notice = ShownStatusForm(DisconnectNoticeFace); notice && notice->ComPost->isVisible())
+            ClickThroughWindow(notice->ComPost);
+    }
+
+    // The game notices eve has heard since `from`.
+    std::vector<std::string> NoticesSince(std::size_t from) const {
+        std::vector<std::string> notices;
+        const std::vector<std::string> messages = Eve->Messages();
+        for (std::size_t i = from; i < messages.size(); ++i) {
+            const std::string tag = TagAndPayload(messages[i]).first;
+            if (tag == "XJ4_ASSI" || tag == "XJ4_ATAC" || tag == "XJ4_SUCC" || tag == "XJ4_WITH" ||
+                tag == "XJ4_TRAN" || tag == "XJ4_OCCU" || tag == "XJ4_SURR" || tag == "XJ4_PASS")
+                notices.push_back(tag);
+        }
+        return notices;
+    }
+
+    // The moment has come in the computer's turn on bob that began when eve
+    // had heard `since` messages, as the host's own program and eve see it.
+    bool MomentCame(Moment when, std::size_t since) const {
+        const std::vector<std::string> notices = NoticesSince(since);
+        const std::string last = notices.empty() ? std::string() : notices.back();
+        if (when == Moment::AfterThePass) return CurrentPlayer == 1 && last == "XJ4_PASS";
+        if (ComputerTurnGeneral != Bob || CurrentPlayer != Bob || Players[Bob].Kind.Text() != "c") return false;
+        const HostBoard& host = Program->Links.Host.Tables.Board();
+        const HostBoard own = HostBoard::OfGame();
+        bool untold = false;
+        for (int c = 1; c <= LoadedCountries(); ++c) {
+            const CountryState& mine = own.Countries[c];
+            const CountryState& its = host.Countries[c];
+            untold = untold || (mine.Owner == Bob && its.Owner != Bob) ||
+                     (mine.Owner != Bob && mine.Owner == its.Owner && mine.Armies < its.Armies);
+        }
+        switch (when) {
+            case Moment::DuringPlacement: return last == "XJ4_ASSI";
+            case Moment::WhileABattleIsNotYetTold: return untold;
+            case Moment::AfterABattleWasTold: return last == "XJ4_WITH" || last == "XJ4_SUCC";
+            case Moment::AfterAConquestBeforeItsOccupation: return last == "XJ4_SUCC";
+            case Moment::TwiceInOneTurn: return !last.empty() && last != "XJ4_PASS";
+            case Moment::AfterThePass: return false;
+        }
+        return false;
+    }
+
+    // One take-back: bob's program logs on, takes his general and leaves
+    // again, either once its choice is confirmed or once its logon is over.
+    // Its steps are taken in whatever wait of the host's program runs.
+    struct TakeBack {
+        host_test::RawClient* Link = nullptr;
+        int ConfirmsToLeave = 0;
+        bool Left = false;
+    };
+    void StartTakeBack(bool wholeLogon) {
+        // One name may log on three times in a row, and then once every
+        // ten seconds.
+        Pacer.Clock += NameLogonSeconds;
+        Bobs.push_back(std::make_unique<host_test::RawClient>(GamePort, "127.0.0.5"));
+        Current.Link = Bobs.back().get();
+        Current.ConfirmsToLeave = wholeLogon ? 8 : 5;
+        Current.Left = false;
+        Current.Link->Socket.waitForConnected(host_test::kWaitMs);
+        Current.Link->Send(LogOnRequest("bob") + SaveForTransferRequest() + GameTransferRequest("bob") +
+                           GeneralChoiceNotice(Bob, "bob", "XJV 5.00") + SaveForTransferRequest() +
+                           GameTransferRequest("bob") + PlayerStatusQuery("bob"));
+    }
+    // True once the take-back under way has left.
+    bool TakeBackLeft() {
+        if (!Current.Link || Current.Left) return true;
+        if (Current.Link->Count("XJ4_CONF") < Current.ConfirmsToLeave) return false;
+        Current.Link->Socket.abort();
+        Current.Left = true;
+        LeftAt = Eve->Messages().size();
+        return true;
+    }
+
+    // The game stands still on the host's own turn: no computer turn under
+    // way, nothing left to do about a player who left, and eve hears
+    // nothing more.
+    bool QuietOnTheHostsTurn() {
+        for (int quiet = 0; quiet < 3;) {
+            const std::size_t heard = Eve->Received.size();
+            const bool still = WaitPassingTime(
+                [&] {
+                    AnswerHostWindows();
+                    TakeBackLeft();
+                    return !Answerer.Seen.empty() ||
+                           (CurrentPlayer == 1 && ComputerTurnGeneral == 0 && Current.Left &&
+                            Players[Bob].Kind.Text() == "c" &&
+                            !Program->Links.Host.LeaveFollowUpsPending());
+                },
+                host_test::kWaitMs);
+            if (!still) return false;
+            QTest::qWait(100);
+            quiet = Eve->Received.size() == heard ? quiet + 1 : 0;
+        }
+        return true;
+    }
+
+    // The host's turn begins on his screen: he closes its panel and passes.
+    void HostPasses() {
+        OnlineTurnPanel& panel = Program->TurnPanel;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.ComOrbalTurn->isVisible(); }, host_test::kWaitMs));
+        Click(panel.ComOrbalTurn);
+        ASSERT_TRUE(Window->ComPass->isEnabled());
+        Click(Window->ComPass);
+    }
+
+    BoxAnswerer Answerer;
+    std::unique_ptr<host_test::RawClient> Ann, Eve;
+    std::vector<std::unique_ptr<host_test::RawClient>> Bobs;
+    TakeBack Current;
+    std::size_t LeftAt = 0;  // what eve had heard when the last take-back left
+};
+
+TEST_P(ProgramHostTakeBacks, TheHostsOwnProgramHoldsTheHostsGameWheneverHeTakesHisGeneralAndLeaves) {
+    const Moment when = GetParam().When;
+    const int perTurn = when == Moment::TwiceInOneTurn ? 2 : 1;
+    Current.Left = true;
+    int takeBacks = 0;
+    for (int round = 1; round <= Rounds; ++round) {
+        SCOPED_TRACE("bob's turn " + std::to_string(round));
+        // Ann passes, if she is still in play; the computer plays bob's turn,
+        // and he takes his general back and leaves at the moment.
+        LeftAt = Eve->Messages().size();
+        int taken = 0;
+        const auto look = [&] {
+            AnswerHostWindows();
+            if (!TakeBackLeft()) return;
+            // After a take-back, the moment is one of the computer's next
+            // turn on him.
+            if (taken < perTurn && MomentCame(when, LeftAt)) {
+                ++taken;
+                StartTakeBack(round % 2 == 0);
+            }
+        };
+        Pacer.OnSlice = look;
+        if (CurrentPlayer == 2) Ann->Send(PassRequest());
+        ASSERT_TRUE(WaitPassingTime(
+            [&] {
+                look();
+                return taken == perTurn && Current.Left;
+            },
+            30000))
+            << "the moment never came, " << taken << " take-backs\n"
+            << LogText();
+        ASSERT_TRUE(QuietOnTheHostsTurn()) << Differences(SeenIn(HostBoard::OfGame()), SeenIn(Program->Links.Host.Tables.Board()))
+                                           << "\n" << LogText();
+        Pacer.OnSlice = nullptr;
+        takeBacks += taken;
+
+        // The quiet point: the host's own program holds the host's game.
+        ASSERT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text << "\n" << LogText();
+        ASSERT_TRUE(GameLinkConnected()) << LogText();
+        EXPECT_EQ(Differences(SeenIn(HostBoard::OfGame()), SeenIn(Program->Links.Host.Tables.Board())), "");
+        EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
+        EXPECT_EQ(LogText().find("Did Not Transfer"), std::string::npos) << LogText();
+        // The computer played his turn on to its pass, once.
+        EXPECT_EQ(Eve->Count("XJ4_PASS|1~!"), round) << Eve->Received;
+        if (HasFailure()) return;
+        HostPasses();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(QTest::qWaitFor([] { return CurrentPlayer != 1; }, host_test::kWaitMs));
+    }
+    EXPECT_EQ(takeBacks, Rounds * perTurn);
+}
+
+const TakeBackCase TakeBackCases[] = {
+    {"DuringPlacement", Moment::DuringPlacement},
+    {"WhileABattleIsNotYetTold", Moment::WhileABattleIsNotYetTold},
+    {"AfterABattleWasTold", Moment::AfterABattleWasTold},
+    {"AfterAConquestBeforeItsOccupation", Moment::AfterAConquestBeforeItsOccupation},
+    {"TwiceInOneTurn", Moment::TwiceInOneTurn},
+    {"AfterThePass", Moment::AfterThePass},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, ProgramHostTakeBacks, ::testing::ValuesIn(TakeBackCases),
+                         [](const ::testing::TestParamInfo<TakeBackCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+}  // namespace
