@@ -41,9 +41,12 @@ struct TakeBackCase {
     Moment When;
 };
 
-class ProgramHostTakeBacks : public ProgramHosting, public ::testing::WithParamInterface<TakeBackCase> {
+// Ann (general 2) and bob (general 3) play against the host's general 1,
+// eve watches; bob's general stands beside ann's last country with 60
+// armies. Bob's link has gone: the computer has his general, ann is on turn.
+class TakeBackFixture : public ProgramHosting {
 protected:
-    ProgramHostTakeBacks() : ProgramHosting(true) {}
+    TakeBackFixture() : ProgramHosting(true) {}
 
     void SetUp() override {
         ProgramHosting::SetUp();
@@ -203,6 +206,8 @@ protected:
     std::size_t LeftAt = 0;  // what eve had heard when the last take-back left
 };
 
+class ProgramHostTakeBacks : public TakeBackFixture, public ::testing::WithParamInterface<TakeBackCase> {};
+
 TEST_P(ProgramHostTakeBacks, TheHostsOwnProgramHoldsTheHostsGameWheneverHeTakesHisGeneralAndLeaves) {
     const Moment when = GetParam().When;
     const int perTurn = when == Moment::TwiceInOneTurn ? 2 : 1;
@@ -269,4 +274,53 @@ INSTANTIATE_TEST_SUITE_P(Moments, ProgramHostTakeBacks, ::testing::ValuesIn(Take
                              return std::string(info.param.Name);
                          });
 
+// Bob comes back while the computer fights a battle of his turn, and stays:
+// he passes his turn, and drops again on the host's. The computer's next turn
+// on him places that turn's new armies before anything else, whatever the
+// turn it was cut short in left.
+TEST_F(TakeBackFixture, AfterATurnCutShortTheComputersNextTurnOnHimPlacesItsNewArmies) {
+    Current.Left = true;
+    bool back = false;
+    Pacer.OnSlice = [&] {
+        AnswerHostWindows();
+        if (back || !MomentCame(Moment::WhileABattleIsNotYetTold, 0)) return;
+        back = true;
+        StartTakeBack(true);
+    };
+    Ann->Send(PassRequest());
+    ASSERT_TRUE(WaitPassingTime([&] { return back; }, 30000)) << "no battle came\n" << LogText();
+    host_test::RawClient& bob = *Current.Link;
+    ASSERT_TRUE(bob.WaitConfirms(8)) << LogText();
+    // His turn: he passes it, once the computer has stopped.
+    ASSERT_TRUE(WaitPassingTime([] { return ComputerTurnGeneral == 0 && Players[Bob].Kind.Text() == "h"; },
+                                host_test::kWaitMs));
+    bob.Send(PassRequest());
+    ASSERT_TRUE(bob.WaitConfirms(9)) << LogText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 1; }, host_test::kWaitMs));
+    // On the host's turn he drops; the host passes, then ann.
+    bob.Socket.abort();
+    ASSERT_TRUE(WaitPassingTime(
+        [&] {
+            AnswerHostWindows();
+            return Players[Bob].Kind.Text() == "c" && !Program->Links.Host.LeaveFollowUpsPending();
+        },
+        host_test::kWaitMs))
+        << LogText();
+    HostPasses();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 2; }, host_test::kWaitMs));
+    const std::size_t before = Eve->Messages().size();
+    Ann->Send(PassRequest());
+    // The computer's turn on him: his new armies first.
+    ASSERT_TRUE(WaitPassingTime([&] { return NoticesSince(before).size() >= 2 || !Answerer.Seen.empty(); },
+                                host_test::kWaitMs))
+        << LogText();
+    Pacer.OnSlice = nullptr;
+    const std::vector<std::string> notices = NoticesSince(before);
+    ASSERT_EQ(notices.front(), "XJ4_PASS");  // bob's turn begins
+    EXPECT_EQ(notices[1], "XJ4_ASSI") << Eve->Received;
+    EXPECT_TRUE(Answerer.Seen.empty());
+}
+
 }  // namespace
+

@@ -56,6 +56,7 @@
 #include "support/board_arrangement.h"
 #include "support/free_port.h"
 
+#include "program_host_views.h"
 #include "program_hosting.h"
 
 namespace {
@@ -253,11 +254,13 @@ TEST_P(ProgramHostDrops, ASecondDropWaitsForThePromptWhoseAnswerCountsAtOnce) {
 // own client occupies the country with the armies its people need not to
 // revolt, from the country she attacked from, relayed to every machine
 // like any occupation, whether the host then waits for her or lets the
-// computer play on.
+// computer play on. The computer plays her turn on from where she left it:
+// what she left of her bank is placed before it passes.
 TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
     const bool wait = WaitChosen();
-    // Her strongest country that borders another's, with her whole bank
-    // placed there, takes that neighbour's fewest armies without a loss.
+    // Her strongest country that borders another's, with all but two of her
+    // bank placed there, takes that neighbour's fewest armies without a
+    // loss.
     int source = 0;
     int target = 0;
     for (int c = 1; c <= LoadedCountries(); ++c) {
@@ -278,8 +281,14 @@ TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
     RevolutionMode = 0;
     Countries[target].SupportedPlayer = 3;
     Countries[target].OccupationArmies = Needed;
+    // She has eight new armies and keeps two. The computer played her
+    // general before she took him, and left its stage where she attacks
+    // from.
+    constexpr int Kept = 2;
+    NewArmies = TurnStartArmies = 8;
+    ComputerStage[2] = static_cast<std::int16_t>(source);
     Program->Links.Host.Tables.TakeFromGame();
-    const int bank = NewArmies;
+    const int bank = NewArmies - Kept;
     const int armies = Countries[source].Armies + bank;
     ASSERT_GE(armies, 2);
     Ann->Send(MoveNotice("XJ4_ASSI", source, 0, armies, 0, bank));
@@ -323,8 +332,20 @@ TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
         EXPECT_EQ(Program->Links.Host.Tables.Board().Countries[target].Armies, Needed);
         EXPECT_EQ(Countries[target].Armies, Needed);
         EXPECT_EQ(Countries[source].Armies, armies - Needed);
+        EXPECT_EQ(Eve->Count("XJ4_ASSI"), 1);
     } else {
         EXPECT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 3; }, 20000)) << LogText();
+        // Her two armies placed after the occupation, before the pass.
+        int placed = 0;
+        bool occupied = false;
+        for (const std::string& m : Eve->Messages()) {
+            occupied = occupied || m.rfind("XJ4_OCCU|", 0) == 0;
+            if (m.rfind("XJ4_PASS|", 0) == 0) break;
+            if (const auto move = ReadMoveNotice("XJ4_ASSI", TagAndPayload(m).second);
+                occupied && move && m.rfind("XJ4_ASSI|", 0) == 0)
+                placed += move->Count;
+        }
+        EXPECT_EQ(placed, Kept) << Eve->Received;
     }
     EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
     EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
