@@ -94,17 +94,21 @@ bool GameHost::HoldLogonForOldLink(int id, std::string_view payload) {
         // Only a general's player is asked; any other holder of the name
         // keeps it, as the logon check says.
         if (slot.PlayerSlot < 1 || slot.PlayerSlot > MaxGenerals) return false;
+        // Both programs are told what the host does, in its own words.
+        const std::string asking = "User " + name + " Attempted Logon. Asking The Old Link Whether It Still Runs...";
         ConnectionWatch& old = Watch[At(s)];
         if (old.AskedAt < 0) {
             old.AskedAt = CurrentPacer().Now();
             old.Question = ++Questions;
             HostSendTo(LinkQuestion(old.Question), s);
+            HostSendTo(JoinLeaveNotice(asking), s);
         }
         ConnectionWatch& watch = Watch[At(id)];
         watch.HeldLogon = std::string(payload);
         watch.HeldFor = s;
         watch.HeldForGeneration = Generation[At(s)];
-        Note("User " + name + " Attempted Logon. Asking The Old Link Whether It Still Runs...", Peer(id));
+        Note(asking, Peer(id));
+        HostSendTo(JoinLeaveNotice(asking), id);
         return true;
     }
     return false;
@@ -130,8 +134,15 @@ void GameHost::AnswerHeldLogons() {
         if (!gone && old.AskedAt >= 0) {
             if (now - old.AskedAt <= patience) continue;
             // Hung, or gone without a word: let go like any leave, so the
-            // name and the general are free for the logon that waited.
-            CloseNow(s, "Did Not Answer. Connection Closed. ");
+            // name and the general are free for the logon that waited. Its
+            // program reads why once it runs again.
+            const std::string why = "Did Not Answer. Connection Closed.";
+            HostSendTo(JoinLeaveNotice(why), s);
+            Note(why + " ", Peer(s));
+            old.Leaving = true;
+            Server.Disconnect(s);
+            OnDisconnected(s);
+            HostSendTo(JoinLeaveNotice("The Old Link " + why), id);
         }
         const std::string payload = *watch.HeldLogon;
         watch.HeldLogon.reset();
