@@ -361,9 +361,12 @@ private:
     // computer turn on him, if one runs, is over, and this program's own
     // client holds the game the host relayed.
     void HandOver(int g);
+    // A connection other than this program's own client holds general `g`.
+    bool HeldByAPlayer(int g) const;
     // A move, surrender or pass of the host's own client for the general on
-    // turn while the player who took him from the computer's turn on him
-    // holds him: confirmed and dropped; true then.
+    // turn taken from the computer in this turn, made for the computer's
+    // hold before that (or while a player holds him): confirmed and
+    // dropped; true then.
     bool SetsAsideOwnNotice(int id, std::string_view tag);
     // The player of general `g` has gone (logged on or still logging on):
     // the general is the computer's at once, everybody is told, and the
@@ -401,9 +404,12 @@ private:
     std::array<int, MaxGenerals + 1> Leaves{};
     std::uint32_t Questions = 0;  // the last token of a LinkQuestion
     // The general last taken from the computer in the middle of its turn on
-    // him, and that turn.
+    // him, or of the occupations the host's own client makes for him after
+    // a drop, and that turn.
     int CutGeneral = 0;
     std::int16_t CutTurn = -1;
+    int OccupyingFor = 0;  // the general those occupations are for, meanwhile
+    std::uint32_t OccupyingHolder = 0;  // and his hand-overs when they began
     std::optional<ShownWindow> Shown;
     bool RunningFollowUps = false;
     std::unique_ptr<QTimer> FollowUpTimer;

@@ -219,7 +219,7 @@ void GameHost::EndFollowUp(const ShownWindow& shown) {
 // host's own client first sends his surrender, as the player's continent
 // window would have: he is out at once, and a game so won is won.
 void GameHost::OccupyLeftConquests(int g) {
-    if (!Hooks.SendFromOwnClient) return;
+    if (!Hooks.SendFromOwnClient || HeldByAPlayer(g)) return;
     std::vector<std::string> notices;
     Tables.Run([&] {
         if (CurrentPlayer != g) return;
@@ -261,6 +261,12 @@ void GameHost::OccupyLeftConquests(int g) {
             notices.push_back(MoveNotice("XJ4_OCCU", c, from, armies, giver, armies));
         }
     });
+    // Back and holding his general again meanwhile, he occupies what is
+    // left himself: the host sets aside what comes after.
+    const std::uint32_t holder = GeneralHandOvers[static_cast<std::size_t>(g)];
+    OccupyingFor = g;
+    OccupyingHolder = holder;
     for (const std::string& notice : notices)
-        if (!Hooks.SendFromOwnClient(notice)) return;
+        if (GeneralHandOvers[static_cast<std::size_t>(g)] != holder || !Hooks.SendFromOwnClient(notice)) break;
+    OccupyingFor = 0;
 }

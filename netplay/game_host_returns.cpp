@@ -183,12 +183,19 @@ void GameHost::HandOver(int g) {
     // plays on from the game the host relayed, and so does this program's
     // own client, whatever the computer had fought or sent and the host
     // had not relayed yet.
-    if (ComputerTurnGeneral == g && !ComputerTurnMovedOn()) {
+    if ((ComputerTurnGeneral == g && !ComputerTurnMovedOn()) || OccupyingFor == g) {
         Tables.GiveOwnTablesTheBoard();
         CutGeneral = g;
         CutTurn = Tables.Taken() ? Tables.Board().TurnNumber : TurnNumber;
     }
     GeneralChangesHands(g);
+}
+
+bool GameHost::HeldByAPlayer(int g) const {
+    for (int s = 1; s <= MaxConnections; ++s)
+        if (!IsOwnClient(s) && SlotOf(s).State != SlotFree && SlotOf(s).PlayerSlot == g && IsGeneralSlot(g))
+            return true;
+    return false;
 }
 
 bool GameHost::SetsAsideOwnNotice(int id, std::string_view tag) {
@@ -199,10 +206,12 @@ bool GameHost::SetsAsideOwnNotice(int id, std::string_view tag) {
     const int g = Tables.Taken() ? Tables.Board().CurrentPlayer : CurrentPlayer;
     const std::int16_t turn = Tables.Taken() ? Tables.Board().TurnNumber : TurnNumber;
     if (g != CutGeneral || turn != CutTurn) return false;
-    bool held = false;
-    for (int s = 1; s <= MaxConnections && !held; ++s)
-        held = !IsOwnClient(s) && SlotOf(s).State != SlotFree && SlotOf(s).PlayerSlot == g;
-    if (!held) return false;
+    // Left to the computer again, he is played by a computer turn begun
+    // since, or the occupations after his drop: what they send counts.
+    const std::uint32_t holder = GeneralHandOvers[static_cast<std::size_t>(g)];
+    const bool playedAgain = (ComputerTurnGeneral == g && ComputerTurnHandOver == holder) ||
+                             (OccupyingFor == g && OccupyingHolder == holder);
+    if (playedAgain && !HeldByAPlayer(g)) return false;
     // Sent for the computer before his player took him back in this turn,
     // it arrives after: once a player has his general back, the computer
     // makes no move on it. Confirmed, so the link stands; relayed to
