@@ -202,12 +202,12 @@ void ProgramAssembly::WireAfterStartUp() {
     hooks.ForwardRanking = [this](std::string_view payload) { Club.ForwardRanking(payload); };
     // The turn start's panel arms its own 4 s close.
     hooks.BeginOnlineTurn = [](std::string_view payload) { ApplyTurnStart(payload); };
-    // A surrender the host forced is carried out like a surrender notice.
     // A computer general's turn starts from the window's own events, and
     // goes with the window.
     CurrentOnlineTurnHooks().Defer = [this](int milliseconds, std::function<void()> step) {
         QTimer::singleShot(milliseconds, &Window, std::move(step));
     };
+    // A surrender the host forced is carried out like a surrender notice.
     CurrentOnlineTurnHooks().ApplySurrender = [this](std::string_view payload) {
         Dispatch.Receive("XJ4_SURR", payload);
     };

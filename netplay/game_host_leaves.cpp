@@ -255,7 +255,8 @@ void GameHost::OccupyLeftConquests(int g) {
             std::int16_t& giver = held[static_cast<std::size_t>(from)];
             if (Countries[from].Owner != g || giver < 2) continue;
             const int home = Countries[c].SupportedPlayer;
-            const int needed = IsGeneralSlot(home) && beaten[static_cast<std::size_t>(home)] ? 1 : ArmiesAgainstRevolt(c, g);
+            const bool beatenPeople = IsGeneralSlot(home) && beaten[static_cast<std::size_t>(home)];
+            const int needed = beatenPeople ? 1 : ArmiesAgainstRevolt(c, g);
             const int armies = std::min<int>(needed, giver - 1);
             giver = static_cast<std::int16_t>(giver - armies);
             notices.push_back(MoveNotice("XJ4_OCCU", c, from, armies, giver, armies));

@@ -468,7 +468,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Once a player holds the general on turn, the computer makes no
         // move on him: nothing of its own reaches anybody else.
         if (held && (IsMove(tag) || tag == "XJ4_SURR" || tag == "XJ4_PASI" || tag == "XJ4_PASS"))
-            for (int c = 2; c <= Connections; ++c) Check(server.Received[c].size() == heard[static_cast<std::size_t>(c)]);
+            for (int c = 2; c <= Connections; ++c)
+                Check(server.Received[c].size() == heard[static_cast<std::size_t>(c)]);
         ownCatchesUp();
         ownLinked = ownLinked && !ownLinkAt->Down && server.Connected(1) && ConnectionSlots[1].State == SlotLoggedOn;
         won = won || host.Tables.Board().Winner != 0;

@@ -657,7 +657,8 @@ TEST_F(HostMoveRules, AConquestLeftByADropGetsWhatItsPeopleNeedAsFarAsTheAttacke
         ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_LOGW|ann Has Left The Game.") == 1; }, kWaitMs));
         PassTime(LeavePauseSeconds + 0.2);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_OCCU") == 1; }, kWaitMs)) << LogText();
-        const std::string occupation = MoveNotice("XJ4_OCCU", 21, 20, k.Occupation, k.Left - k.Occupation, k.Occupation);
+        const std::string occupation =
+            MoveNotice("XJ4_OCCU", 21, 20, k.Occupation, k.Left - k.Occupation, k.Occupation);
         EXPECT_EQ(Eve->Count("XJ4_OCCU|" + occupation.substr(22, occupation.size() - 26)), 1) << Eve->Received;
         EXPECT_EQ(Board().Countries[21].Armies, k.Occupation);
         // The host lets the computer play her turn on.

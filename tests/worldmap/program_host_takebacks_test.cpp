@@ -239,8 +239,9 @@ TEST_P(ProgramHostTakeBacks, TheHostsOwnProgramHoldsTheHostsGameWheneverHeTakesH
             30000))
             << "the moment never came, " << taken << " take-backs\n"
             << LogText();
-        ASSERT_TRUE(QuietOnTheHostsTurn()) << Differences(SeenIn(HostBoard::OfGame()), SeenIn(Program->Links.Host.Tables.Board()))
-                                           << "\n" << LogText();
+        ASSERT_TRUE(QuietOnTheHostsTurn())
+            << Differences(SeenIn(HostBoard::OfGame()), SeenIn(Program->Links.Host.Tables.Board())) << "\n"
+            << LogText();
         Pacer.OnSlice = nullptr;
         takeBacks += taken;
 
