@@ -7,6 +7,7 @@
 #include "club/orbal_game_form.h"
 #include "club/restrict_form.h"
 #include "club/room_form.h"
+#include "club/seat_keys.h"
 #include "club/setup_form.h"
 #include "club/status_form.h"
 #include "continentmap/count_map.h"
@@ -23,6 +24,8 @@
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/online_turn_view.h"
+#include "rules/fixed_text.h"
+#include "rules/status_log.h"
 #include "rules/shell_open.h"
 #include "rules/sound.h"
 #include "rules/status_top_line.h"
@@ -200,6 +203,14 @@ void ProgramAssembly::WireAfterStartUp() {
     hooks.AddRoomUser = [](const std::string& name) { AddRoomUser(name); };
     hooks.RemoveRoomUser = [](const std::string& name) { RemoveRoomUser(name); };
     hooks.ForwardRanking = [this](std::string_view payload) { Club.ForwardRanking(payload); };
+    // Kept for the host this program joined and the name it logged on with.
+    hooks.KeepSeatKey = [](const std::string& key) {
+        if (IsHosting != 0) return false;
+        std::string fault;
+        if (KeepSeatKey(TrimBlanks(HostAddress), GamePort, TrimBlanks(UserName), key, fault)) return true;
+        LogStatus("Your Seat Key Could Not Be Kept In " + SeatKeysPath() + ": " + fault + ".", "Revu:");
+        return false;
+    };
     // The turn start's panel arms its own 4 s close.
     hooks.BeginOnlineTurn = [](std::string_view payload) { ApplyTurnStart(payload); };
     // A computer general's turn starts from the window's own events, and

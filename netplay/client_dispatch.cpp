@@ -183,6 +183,10 @@ void ClientDispatch::Receive(std::string_view tagView, std::string_view payloadV
     } else if (tag == "XJ4_RING") {
         // The host asks whether this program still runs: it does.
         if (const auto answer = LinkAnswerTo(payload)) ClientSend(*answer);
+        // The key of the seat just taken: the host hears it is kept once it
+        // is.
+        if (const auto offer = ReadSeatKeyOffer(payload); offer && Hooks.KeepSeatKey && Hooks.KeepSeatKey(offer->Key))
+            ClientSend(SeatKeyKept(offer->Token));
     } else if (tag == "XJ4_SOKY") {
         if (AllowSurrenders == 0) {
             AllowSurrenders = True;

@@ -28,6 +28,10 @@ struct ClientDispatchHooks {
     std::function<void(std::string_view payload)> BeginOnlineTurn;
     // "XJ4_RANK": the report forwarded to the club server, as received.
     std::function<void(std::string_view payload)> ForwardRanking;
+    // The seat key the game host gave for the general just taken, kept with
+    // the player's settings for that host and his name; false when it could
+    // not be kept.
+    std::function<bool(const std::string& key)> KeepSeatKey;
     // The notice window, the winner screen and the continent map.
     ClientNoticeWindows Windows;
 };

@@ -26,6 +26,8 @@ constexpr char kBusy[] = "Sorry, Another Player Is Logging On. Try Again In A Fe
 constexpr char kRestricted[] = "Sorry, Connection Has Been Refused. Email This Game Host For More Information!";
 constexpr char kInProgress[] = "Sorry, The Game Is Already In Progress.";
 constexpr char kDuplicate[] = "Sorry, Your User Name Is Already Being Used In This Game.";
+constexpr char kSeatKey[] =
+    "Sorry, This Name Is A Player's Of This Game. Only The Program He Played From May Log On Under It.";
 constexpr char kBadName[] =
     "Sorry, Your User Name May Hold Only Letters, Digits, Blanks And The Characters _ - .";
 // The player dialog's words for a name it would not take.
@@ -148,6 +150,7 @@ void GameHost::OnConnected(int id) {
     watch.ChatCountedAt = now;
     if (!SweepTimer->isActive()) SweepTimer->start();
     Note("Attempted Connection...", Peer(id));
+    // One beyond its address's cap makes no room for itself.
     if (AddressFull(id)) return;
     MakeRoomFor(id);
 }
@@ -246,6 +249,15 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
         watch.LogonRefused = true;
     };
     Note("User " + name + " Attempted Logon. Negotiating...", "Host: ");
+    // A general's player takes that general or nothing, and comes back past
+    // what his address's other connections spent; under his name, one
+    // without the key his program kept is refused before anything of his
+    // is spent.
+    const SeatProof proof = ProveSeat(GeneralOfPlayerName(name), name, payload);
+    if (watch.BeyondAddressCap && (proof == SeatProof::NoSeat || proof == SeatProof::Refused) && !IsOwnClient(id)) {
+        DropLater(id, TooManyFromThisAddress);
+        return;
+    }
 
     // Names travel in fields and show in every list: only the player
     // dialog's characters are taken, in all of the name sent.
@@ -260,12 +272,14 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
         if (matches) return refuse(kRestricted, "Connection Refused. Restricted User.");
     }
     if (DenyNewConnections != 0) return refuse(kInProgress, "Connection Refused. Game In Progress.");
+    if (proof == SeatProof::Refused) return refuse(kSeatKey, "Connection Refused. No Seat Key For That Name.");
     // Before the names are compared: a stalled logon holds none.
     for (int s = 1; s <= MaxConnections; ++s)
         if (s != id && LogonStalled(s) && SlotName(s) == name)
             CloseNow(s, "Logon Made Way For Another. Connection Closed. ");
     if (NameTaken(id, name)) return refuse(kDuplicate, "Connection Refused. Duplicate User Name.");
-    if (!LogonTurnCome(id, name)) {
+    // His key takes his general back at once.
+    if (proof != SeatProof::ByKey && !LogonTurnCome(id, name, proof == SeatProof::ByName)) {
         // He asks again in a while, and then has his turn.
         HostSendTo(ConnectReply(kBusy), id);
         Note("Logons In A Row: Told To Wait.", prefix);
@@ -276,6 +290,7 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
     record.PeerAddress = peer;
     record.State = SlotLoggingOn;
     SlotOf(id) = record;
+    watch.BeyondAddressCap = false;
     watch.LogonRefused = false;
     watch.LogonStep = 0;
     watch.LogonStepAt = CurrentPacer().Now();

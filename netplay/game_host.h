@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "netplay/game_links.h"
 #include "netplay/host_log_lines.h"
 #include "netplay/host_tables.h"
+#include "netplay/logon_rates.h"
 #include "platform/tcp_control.h"
 #include "rules/internet_state.h"
 
@@ -122,6 +122,7 @@ inline constexpr std::size_t KeptForLogonCharacters = 256 * 1024;
 // Connections from one address at most: players behind one home router
 // still fit a whole game of eight generals and a few observers.
 inline constexpr int MaxConnectionsPerAddress = 12;
+inline constexpr char TooManyFromThisAddress[] = "Too Many Connections From This Address. Connection Closed. ";
 // What one connection may send: a burst of this many characters, then
 // ChatCharactersPerSecond; every character counts, stray text too, and a
 // message at least ChatMessageCost. Honest play (typing, a whole turn's
@@ -224,6 +225,9 @@ private:
         std::string LogonName;  // as its last logon asked it
         bool LogonRefused = false;  // its last logon was refused (not told to wait)
         bool Leaving = false;  // to be dropped; not heard any more
+        // Came when its address held MaxConnectionsPerAddress others: it
+        // may only bring a general's player back.
+        bool BeyondAddressCap = false;
         // Its logon under way was sent the game: what is relayed from then
         // on is kept for it until the logon ends.
         bool GameSent = false;
@@ -239,13 +243,6 @@ private:
         int HeldFor = 0;
         std::uint32_t HeldForGeneration = 0;
     };
-    // How many logons an address or a name may start now.
-    struct LogonRate {
-        double Logons = 0;
-        double CountedAt = 0;
-        double ToldToWaitAt = -1e18;
-        double SilentAt = -1e18;  // a connection of the address went without asking to log on
-    };
     // One told to wait for his turn to log on.
     struct LogonWaiter {
         int Id = 0;
@@ -254,9 +251,7 @@ private:
         std::string Name;
         double AskedAt = 0;  // his last ask
     };
-    LogonRate& RateOf(std::unordered_map<std::string, LogonRate>& rates, const std::string& key, double inARow,
-                      double seconds);
-    bool MayStart(const std::string& address, const std::string& name);
+    bool MayStart(const std::string& address, const std::string& name) const;
     // What is still to be done after a player left a seated general, or
     // after "Wait" when the prompt is due again.
     struct LeaveFollowUp {
@@ -285,8 +280,10 @@ private:
     // other (HostLogLines).
     void Note(const std::string& message, const std::string& prefix);
     void FlushNotes();
-    // Closes the new connection `id` when its address holds
-    // MaxConnectionsPerAddress others already; true when it did.
+    // Whether the new connection `id` comes when its address holds
+    // MaxConnectionsPerAddress others already. Such a one is let in only
+    // under the name of a general's player, who takes his general or
+    // nothing; any other logon, or none at once, closes it.
     bool AddressFull(int id);
     // Keeps a connection id free for a player: when none is left, one that
     // holds no general goes, ranked by how it behaves: the oldest that has
@@ -301,8 +298,10 @@ private:
     void MakeRoomFor(int id);
     // Whether connection `id` may start a logon with `name` now, by the rate
     // of its address and its name and who asked before it (the host's own
-    // client may); told to wait, it keeps its place.
-    bool LogonTurnCome(int id, const std::string& name);
+    // client may); told to wait, it keeps its place. A general's player
+    // (`generalsPlayer`) waits for his name's rate alone: his housemates'
+    // logons never hold him back.
+    bool LogonTurnCome(int id, const std::string& name, bool generalsPlayer);
     // Its address or the name it logs on with has been told to wait for its
     // rate lately.
     bool Churns(int id) const;
@@ -353,6 +352,16 @@ private:
     // The general whose player took him under `name` and who is still in
     // play: that name is his player's for the rest of the game. 0: none.
     int GeneralOfPlayerName(const std::string& name) const;
+    // What proves a logon under `name`, the name of general `g`'s player (0:
+    // of none), his (game_host_seats.cpp): the seat key his program kept, or,
+    // for one whose program never kept one, the name alone.
+    enum class SeatProof { NoSeat, ByName, ByKey, Refused };
+    SeatProof ProveSeat(int g, const std::string& name, std::string_view logonPayload) const;
+    // After the choice of general `g` by connection `id`: his program is
+    // offered a key for the seat unless it keeps one already.
+    void OfferSeatKey(int id, int g);
+    // A ring from `id`: true when it says its program kept the key offered.
+    bool SeatKeyKeptBy(int id, std::string_view payload);
     // A connection under the name of general `g`'s player that does not take
     // `g` holds a name that is not its own: false, and it is let go.
     bool TakesOwnGeneral(int id, int g);
@@ -393,8 +402,8 @@ private:
     std::vector<std::pair<int, std::uint32_t>> PendingDrops;  // id and its generation
     std::unique_ptr<QTimer> SweepTimer;
     std::unique_ptr<QTimer> DropTimer;
-    std::unordered_map<std::string, LogonRate> AddressLogons;
-    std::unordered_map<std::string, LogonRate> NameLogons;
+    LogonRates AddressLogons{AddressLogonsInARow, AddressLogonSeconds, ChurnSeconds};
+    LogonRates NameLogons{NameLogonsInARow, NameLogonSeconds, ChurnSeconds};
     std::vector<LogonWaiter> LogonQueue;  // in the order they first asked
     HostLogLines Notes;
     std::unique_ptr<QTimer> NotesTimer;
@@ -410,6 +419,20 @@ private:
     std::int16_t CutTurn = -1;
     int OccupyingFor = 0;  // the general those occupations are for, meanwhile
     std::uint32_t OccupyingHolder = 0;  // and his hand-overs when they began
+    // The seat key of each general's player: only what it hashes to is
+    // kept, from his program's word that it keeps the key on.
+    struct SeatKey {
+        std::string Player;  // the name it is his for
+        bool Kept = false;
+        std::array<unsigned char, 32> Hash{};
+        // Offered and not yet answered: on which connection, with which token.
+        int OfferedTo = 0;
+        std::uint32_t OfferedGeneration = 0;
+        std::uint32_t Token = 0;
+        std::array<unsigned char, 32> OfferedHash{};
+    };
+    std::array<SeatKey, MaxGenerals + 1> SeatKeys{};
+    std::uint32_t SeatKeyTokens = 0;
     std::optional<ShownWindow> Shown;
     bool RunningFollowUps = false;
     std::unique_ptr<QTimer> FollowUpTimer;

@@ -80,9 +80,8 @@ bool GameHost::AddressFull(int id) {
     for (int s = 1; s <= MaxConnections; ++s) {
         if (s != id && Server.Connected(s) && !Watch[At(s)].Leaving && Server.RemoteHost(s) == address) ++others;
     }
-    if (others < MaxConnectionsPerAddress) return false;
-    CloseNow(id, "Too Many Connections From This Address. Connection Closed. ");
-    return true;
+    Watch[At(id)].BeyondAddressCap = others >= MaxConnectionsPerAddress;
+    return Watch[At(id)].BeyondAddressCap;
 }
 
 void GameHost::MakeRoomFor(int id) {
@@ -143,34 +142,12 @@ void GameHost::MakeRoomFor(int id) {
     CloseNow(first.Id, Why[first.Ranked]);
 }
 
-GameHost::LogonRate& GameHost::RateOf(std::unordered_map<std::string, LogonRate>& rates, const std::string& key,
-                                      double inARow, double seconds) {
+bool GameHost::MayStart(const std::string& address, const std::string& name) const {
     const double now = CurrentPacer().Now();
-    const auto whole = [&](const LogonRate& rate) {
-        return rate.Logons + (now - rate.CountedAt) / seconds >= inARow && now - rate.ToldToWaitAt > ChurnSeconds &&
-               now - rate.SilentAt > ChurnSeconds;
-    };
-    // What it keeps of addresses and names stays small: those back to their
-    // whole rate and not churning are as if never seen.
-    if (rates.size() > 1024) std::erase_if(rates, [&](const auto& entry) { return whole(entry.second); });
-    if (rates.size() > 4096) rates.clear();
-    const auto [at, fresh] = rates.try_emplace(key);
-    LogonRate& rate = at->second;
-    if (fresh) {
-        rate.Logons = inARow;
-        rate.CountedAt = now;
-    }
-    rate.Logons = std::min(inARow, rate.Logons + (now - rate.CountedAt) / seconds);
-    rate.CountedAt = now;
-    return rate;
+    return AddressLogons.LogonsNow(address, now) >= 1 && NameLogons.LogonsNow(name, now) >= 1;
 }
 
-bool GameHost::MayStart(const std::string& address, const std::string& name) {
-    return RateOf(AddressLogons, address, AddressLogonsInARow, AddressLogonSeconds).Logons >= 1 &&
-           RateOf(NameLogons, name, NameLogonsInARow, NameLogonSeconds).Logons >= 1;
-}
-
-bool GameHost::LogonTurnCome(int id, const std::string& name) {
+bool GameHost::LogonTurnCome(int id, const std::string& name, bool generalsPlayer) {
     if (IsOwnClient(id)) return true;
     const double now = CurrentPacer().Now();
     const std::string address = Server.RemoteHost(id);
@@ -182,16 +159,17 @@ bool GameHost::LogonTurnCome(int id, const std::string& name) {
     const auto mine = std::find_if(LogonQueue.begin(), LogonQueue.end(), [&](const LogonWaiter& w) {
         return w.Id == id && w.Generation == Generation[At(id)];
     });
-    const bool free = MayStart(address, name);
+    const bool addressFree = generalsPlayer || AddressLogons.LogonsNow(address, now) >= 1;
+    const bool free = addressFree && NameLogons.LogonsNow(name, now) >= 1;
     // One who asked before, from this address or with this name, and may go
     // when he asks again, has his turn first.
     bool ahead = false;
     for (auto w = LogonQueue.begin(); w != mine && w != LogonQueue.end() && !ahead; ++w)
-        ahead = (w->Address == address || w->Name == name) && MayStart(w->Address, w->Name);
+        ahead = ((w->Address == address && !generalsPlayer) || w->Name == name) && MayStart(w->Address, w->Name);
     if (free && !ahead) {
         if (mine != LogonQueue.end()) LogonQueue.erase(mine);
-        RateOf(AddressLogons, address, AddressLogonsInARow, AddressLogonSeconds).Logons -= 1;
-        RateOf(NameLogons, name, NameLogonsInARow, NameLogonSeconds).Logons -= 1;
+        if (!generalsPlayer) AddressLogons.Of(address, now).Logons -= 1;
+        NameLogons.Of(name, now).Logons -= 1;
         return true;
     }
     if (mine != LogonQueue.end()) {
@@ -200,10 +178,10 @@ bool GameHost::LogonTurnCome(int id, const std::string& name) {
     } else {
         LogonQueue.push_back({id, Generation[At(id)], address, name, now});
     }
-    if (!free) {
-        RateOf(AddressLogons, address, AddressLogonsInARow, AddressLogonSeconds).ToldToWaitAt = now;
-        RateOf(NameLogons, name, NameLogonsInARow, NameLogonSeconds).ToldToWaitAt = now;
-    }
+    // Told to wait for his rate: one his address holds back has his name
+    // noted nowhere, so fresh names from one address crowd out nobody's.
+    if (!free && !generalsPlayer) AddressLogons.Of(address, now).ToldToWaitAt = now;
+    if (!free && addressFree) NameLogons.Of(name, now).ToldToWaitAt = now;
     return false;
 }
 
@@ -215,21 +193,21 @@ bool GameHost::AddressSilent(int id) const {
             Server.RemoteHost(s) == address)
             return true;
     }
-    const auto at = AddressLogons.find(address);
-    return at != AddressLogons.end() && CurrentPacer().Now() - at->second.SilentAt <= ChurnSeconds;
+    const LogonRates::Rate* rate = AddressLogons.Find(address);
+    return rate != nullptr && CurrentPacer().Now() - rate->SilentAt <= ChurnSeconds;
 }
 
 void GameHost::NoteSilentLeave(int id) {
     if (!ValidId(id) || IsOwnClient(id) || Watch[At(id)].LogonAskedAt >= 0) return;
-    RateOf(AddressLogons, Watch[At(id)].Address, AddressLogonsInARow, AddressLogonSeconds).SilentAt =
-        CurrentPacer().Now();
+    const double now = CurrentPacer().Now();
+    AddressLogons.Of(Watch[At(id)].Address, now).SilentAt = now;
 }
 
 bool GameHost::Churns(int id) const {
     const double now = CurrentPacer().Now();
-    const auto churned = [&](const std::unordered_map<std::string, LogonRate>& rates, const std::string& key) {
-        const auto at = rates.find(key);
-        return at != rates.end() && now - at->second.ToldToWaitAt <= ChurnSeconds;
+    const auto churned = [&](const LogonRates& rates, const std::string& key) {
+        const LogonRates::Rate* rate = rates.Find(key);
+        return rate != nullptr && now - rate->ToldToWaitAt <= ChurnSeconds;
     };
     const ConnectionSlot& slot = ConnectionSlots[At(id)];
     const std::string name =
@@ -285,6 +263,11 @@ void GameHost::SweepConnections() {
         const ConnectionWatch& watch = Watch[At(s)];
         if (watch.Leaving) continue;
         if (ConnectionSlots[At(s)].State == SlotFree) {
+            // A returning player's program asks at once.
+            if (watch.BeyondAddressCap && watch.LogonAskedAt < 0 && now - watch.ConnectedAt > LogonRoundTripSeconds) {
+                DropLater(s, TooManyFromThisAddress);
+                continue;
+            }
             const double deadline = watch.LogonAskedAt < 0
                                         ? watch.ConnectedAt + TimeOut()
                                         : watch.LogonAskedAt + std::max(TimeOut(), LogonRetrySeconds);

@@ -119,7 +119,7 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
     } else if (tag == "XJ4_RING") {
         // The answer to the host's question goes no further; any other is
         // an echo for players only: before logon it would answer anyone.
-        if (LinkAnswered(id, payload)) return;
+        if (LinkAnswered(id, payload) || SeatKeyKeptBy(id, payload)) return;
         if (loggedOn) HostSendTo(FrameMessage("XJ4_RING", payload), id);
     }
 }
@@ -198,6 +198,9 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
     SlotOf(id).PlayerSlot = static_cast<std::int16_t>(n);
     if (n != 9) RecordGeneralChoice(n, SlotOf(id).UserName.Text());
     if (!IsOwnClient(id)) HandOver(n);
+    // His battles are judged on his own record.
+    if (n != 9 && !IsOwnClient(id)) Tables.SeatPlayer(n, SlotName(id));
+    if (n != 9) OfferSeatKey(id, n);
     const std::string prefix = Peer(id);
     Note("User " + SlotName(id) + " Logged Onto System. ", prefix);
     Note(DescribeClientVersion(named), prefix);

@@ -92,8 +92,10 @@ bool GameHost::HoldLogonForOldLink(int id, std::string_view payload) {
         const ConnectionSlot& slot = SlotOf(s);
         if (slot.State == SlotFree || SlotName(s) != name) continue;
         // Only a general's player is asked; any other holder of the name
-        // keeps it, as the logon check says.
+        // keeps it, as the logon check says, and so does he against a logon
+        // without his seat key.
         if (slot.PlayerSlot < 1 || slot.PlayerSlot > MaxGenerals) return false;
+        if (ProveSeat(slot.PlayerSlot, name, payload) == SeatProof::Refused) return false;
         // Both programs are told what the host does, in its own words.
         const std::string asking = "User " + name + " Attempted Logon. Asking The Old Link Whether It Still Runs...";
         ConnectionWatch& old = Watch[At(s)];

@@ -104,11 +104,15 @@ std::string AttackerArmiesBroken(const MoveNoticeFields& move) {
     return {};
 }
 
-// Honest dice are refused less than once in this many games, all the
-// records of a game together: each general's battles, and apart from them
-// those the host's own client announced for him.
+// Honest dice are refused by the judgement of the whole game less than once
+// in this many games, all the records of a game together: each general's
+// battles, and apart from them those the host's own client announced for
+// him.
 constexpr double FalseAlarmsPerGame = 1e-9;
 constexpr double FalseAlarmsPerRecord = FalseAlarmsPerGame / (2 * MaxGenerals);
+// And a single battle end honest dice give less often than this is refused
+// whatever came before it.
+constexpr double LeastBattleChance = 1e-9;
 
 ClaimedBattle BattleOf(const MoveNoticeFields& move, bool conquest) {
     const int a = move.CountryA;
@@ -259,17 +263,19 @@ BattleLuck WithBattle(BattleLuck luck, const ClaimedBattle& battle) {
                                   : -std::numeric_limits<double>::infinity();
     luck.Luck -= luck.LastLogChance;
     AddBattleToLuckRatios(luck.Ratios, battle.DefenderLoss, battle.AttackerLosses, battle.DefenderLosses);
-    luck.LeastMargin = std::min(luck.LeastMargin, LuckMarginsOf(luck).Least());
+    luck.Margins = LuckMarginsOf(luck);
+    luck.LeastMargin = std::min(luck.LeastMargin, luck.Margins.Least());
     return luck;
 }
 
 LuckMargins LuckMarginsOf(const BattleLuck& luck) {
-    return JudgeLuck(luck.Claims, luck.Luck, luck.LastLogChance, luck.Ratios, FalseAlarmsPerRecord);
+    return JudgeLuck(luck.Claims, luck.Luck, luck.LastLogChance, luck.Ratios, FalseAlarmsPerRecord,
+                     LeastBattleChance);
 }
 
 std::string LuckOverTheGameBroken(const BattleLuck& luck) {
-    const LuckMargins margins = LuckMarginsOf(luck);
-    if (margins.Battle < 0) return "Claims A Battle Its Dice Allow Less Than Once In A Billion Games";
+    const LuckMargins& margins = luck.Margins;
+    if (margins.Battle < 0) return "Claims A Battle Its Dice Allow Less Than Once In A Billion";
     if (margins.Least() < 0) return "Claims More Luck This Game Than Honest Dice Give Once In A Billion Games";
     return {};
 }

@@ -21,9 +21,11 @@
 // LuckOverTheGameBroken): each
 // program throws its own dice, which the host cannot see, so it judges how
 // likely its battle rules make the ends a general claims, on the armies of
-// its tables, the battle alone and all his battles of the game together
-// (JudgeLuck). Honest dice are refused less than once in a billion games,
-// however long, so a refused end is taken for a lie.
+// its tables, the battle alone and all his player's battles of the game
+// together (JudgeLuck). A battle end honest dice give less than once in a
+// billion is refused at any battle, whatever came before it, and all his
+// battles together are refused less than once in a billion games, however
+// long, so a refused end is taken for a lie.
 
 // Empty when the notice keeps the rules; else what it breaks, for the log.
 // `payload` has been read with the catalogue's strict readers already.
@@ -51,13 +53,13 @@ struct ClaimedBattle {
 // fights none). Inside HostTables::Run.
 std::optional<ClaimedBattle> ClaimedBattleOf(std::string_view tag, std::string_view payload);
 
-// A general's luck with one more battle.
+// A general's luck with one more battle, judged (BattleLuck::Margins).
 BattleLuck WithBattle(BattleLuck luck, const ClaimedBattle& battle);
 // Where a general's battles so far stand against the line (JudgeLuck), the
 // false-alarm chance of a whole game shared out over the records it keeps:
 // each general's battles, and apart from them those the host's own client
 // announced for him.
 LuckMargins LuckMarginsOf(const BattleLuck& luck);
-// Empty when the general's battles so far stand inside the line; else why
-// not, for the log.
+// Empty when the general's battles so far stand inside the line, as
+// WithBattle judged them; else why not, for the log.
 std::string LuckOverTheGameBroken(const BattleLuck& luck);

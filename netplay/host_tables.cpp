@@ -40,6 +40,7 @@ void HostTables::TakeFromGame() {
     Board_ = HostBoard::OfGame();
     Moves_ = TurnMoves{};
     PlayersLuck_ = {};
+    LuckPlayers_ = {};
     OwnClientLuck_ = {};
     Taken_ = true;
 }
@@ -61,6 +62,15 @@ void HostTables::GiveOwnTablesTheBoard() {
 BattleLuck& HostTables::Luck(int general, bool ownClient) {
     auto& luck = ownClient ? OwnClientLuck_ : PlayersLuck_;
     return luck[general >= 1 && general <= MaxGenerals ? static_cast<std::size_t>(general) : 0];
+}
+
+void HostTables::SeatPlayer(int general, const std::string& name) {
+    if (general < 1 || general > MaxGenerals) return;
+    const auto g = static_cast<std::size_t>(general);
+    // A record of nobody's yet (the host has just taken the game) is his.
+    const bool another = !LuckPlayers_[g].empty() && LuckPlayers_[g] != name;
+    LuckPlayers_[g] = name;
+    if (another) PlayersLuck_[g] = BattleLuck{};
 }
 
 TurnMoves& HostTables::Moves() {

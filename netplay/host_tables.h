@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "rules/battle_odds.h"
@@ -57,6 +58,9 @@ struct BattleLuck {
     double Luck = 0;
     double LastLogChance = 0;
     LuckRatios Ratios{};
+    // Where they stand against the line (JudgeLuck), worked out once a
+    // battle.
+    LuckMargins Margins{};
     // The nearest his battles ever came to the line the host refuses at
     // (LuckMargins::Least), as the logarithm of how far inside it they were.
     double LeastMargin = 1e300;
@@ -90,11 +94,16 @@ public:
     // inside Run.
     TurnMoves& Moves();
 
-    // The battles of `general` this game, those the host's own client
-    // announced kept apart from everybody else's: its own dice are honest,
-    // and a player who lied must not leave the computer that takes his
-    // general over to answer for his luck.
+    // The battles of `general`'s player this game, those the host's own
+    // client announced kept apart from everybody else's: its own dice are
+    // honest, and a player who lied must not leave the computer that takes
+    // his general over to answer for his luck.
     BattleLuck& Luck(int general, bool ownClient);
+    // `general` is taken by the player `name`: one who is not the player
+    // his record belongs to starts a record of his own, so nobody answers
+    // for what another claimed before him; his player back under his name
+    // goes on with his.
+    void SeatPlayer(int general, const std::string& name);
 
 private:
     class SwappingPacer : public Pacer {
@@ -133,6 +142,7 @@ private:
     HostBoard Board_;
     TurnMoves Moves_;
     std::array<BattleLuck, MaxGenerals + 1> PlayersLuck_{};
+    std::array<std::string, MaxGenerals + 1> LuckPlayers_{};  // whose each is
     std::array<BattleLuck, MaxGenerals + 1> OwnClientLuck_{};
     bool Taken_ = false;
     bool In_ = false;

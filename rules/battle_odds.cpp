@@ -67,27 +67,55 @@ double BattleLuckLogChance(double defenderLoss, int attackerLosses, int defender
     return std::min(0.0, std::log(weight * RoundedUp) + chance);
 }
 
+namespace {
+
+// How many of the sum's terms are summed one by one at most: all of them
+// for a few claims, the largest of them for more.
+constexpr int TermsSummed = 64;
+
+}  // namespace
+
 double CombinedLogChance(int claims, double luck) {
     if (claims <= 0 || !(luck > 0.0)) return 0.0;
     if (std::isinf(luck)) return -std::numeric_limits<double>::infinity();
-    // The terms luck^i / i! for i < claims rise up to i = floor(luck) and
-    // fall after it: from the largest one down and up until they no longer
-    // count.
     const double logLuck = std::log(luck);
-    const int top = static_cast<int>(std::min<double>(claims - 1, std::floor(luck)));
+    // The terms luck^i / i! for i < claims rise up to i = floor(luck) and
+    // fall after it.
+    if (claims <= TermsSummed) {
+        // Few: all of them, from the largest down and up.
+        const int top = static_cast<int>(std::min<double>(claims - 1, std::floor(luck)));
+        const double logTop = top * logLuck - std::lgamma(top + 1.0);
+        double sum = 1.0;
+        double term = 1.0;
+        for (int i = top; i > 0; --i) {
+            term *= i / luck;
+            sum += term;
+        }
+        term = 1.0;
+        for (int i = top + 1; i < claims; ++i) {
+            term *= luck / i;
+            sum += term;
+        }
+        return std::min(0.0, -luck + logTop + std::log(sum) + std::log(RoundedUp));
+    }
+    // Luck no more than the claims less one: a Poisson count of mean luck
+    // stays at most claims - 1 with a chance above 1 / e, too likely for any
+    // line to matter.
+    if (luck <= claims - 1.0) return 0.0;
+    // Else the last term is the largest, and each below it is the one above
+    // times i / luck: the first TermsSummed one by one, the rest below the
+    // geometric series of the last ratio, which the later ones stay under.
+    const int top = claims - 1;
     const double logTop = top * logLuck - std::lgamma(top + 1.0);
-    constexpr double Negligible = 1e-18;
     double sum = 1.0;
     double term = 1.0;
-    for (int i = top; i > 0 && term > Negligible; --i) {
+    int i = top;
+    for (; i > top - TermsSummed + 1; --i) {
         term *= i / luck;
         sum += term;
     }
-    term = 1.0;
-    for (int i = top + 1; i < claims && term > Negligible; ++i) {
-        term *= luck / i;
-        sum += term;
-    }
+    const double ratio = i / luck;
+    sum += term * ratio / (1.0 - ratio);
     return std::min(0.0, -luck + logTop + std::log(sum) + std::log(RoundedUp));
 }
 
@@ -113,14 +141,15 @@ double LuckRunLogChance(const LuckRatios& ratios) {
 
 double LuckMargins::Least() const { return std::min({Battle, Combined, Run}); }
 
-LuckMargins JudgeLuck(int claims, double luck, double lastLogChance, const LuckRatios& ratios, double falseAlarm) {
+LuckMargins JudgeLuck(int claims, double luck, double lastLogChance, const LuckRatios& ratios, double falseAlarm,
+                      double leastBattleChance) {
     LuckMargins margins;
     if (claims <= 0) return margins;
-    const double quarter = std::log(falseAlarm / 4);
+    margins.Battle = lastLogChance - std::log(leastBattleChance);
+    const double half = std::log(falseAlarm / 2);
     // ln(1 / (n (n + 1))), the n-th battle's share.
     const double share = -std::log(static_cast<double>(claims)) - std::log(claims + 1.0);
-    margins.Battle = lastLogChance - (quarter + share);
-    margins.Combined = CombinedLogChance(claims, luck) - (quarter + share);
-    margins.Run = LuckRunLogChance(ratios) - std::log(falseAlarm / 2);
+    margins.Combined = CombinedLogChance(claims, luck) - (half + share);
+    margins.Run = LuckRunLogChance(ratios) - half;
     return margins;
 }

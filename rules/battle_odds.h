@@ -43,9 +43,13 @@ double BattleLuckLogChance(double defenderLoss, int attackerLosses, int defender
 // -luck (luck >= 0): the chance, as its natural logarithm, that n honest
 // tail chances multiply to as little or less, which is the chance that a
 // chi-square variable of 2n degrees of freedom reaches 2 luck:
-// e^-luck (1 + luck + luck^2 / 2! + ... + luck^(n-1) / (n-1)!). Reckoned in
-// logarithms from the sum's largest terms, so thousands of claims and luck
-// far past what a double's exponent holds stay exact and cheap.
+// e^-luck (1 + luck + luck^2 / 2! + ... + luck^(n-1) / (n-1)!).
+// Returned is an upper bound at a cost that stays the same however many
+// claims: the sum's largest terms summed one by one, from the last down, the
+// rest bounded by the geometric series their falling ratios stay below; for
+// luck below n - 1 (the chance is then above 1 / e) simply 1. Where the
+// chance is small enough to matter the bound is within a few hundredths of
+// it, and luck far past what a double's exponent holds stays exact.
 double CombinedLogChance(int claims, double luck);
 
 // The same judge's sequential view: for each luck factor f below, how many
@@ -61,8 +65,8 @@ double CombinedLogChance(int claims, double luck);
 // a general who never loses an army against garrisons of one or two; and
 // its small factors see dice loaded a little every round, which no single
 // battle shows (at the game host's line, dice loaded by 1.5 within about
-// 140 battles of a few rounds each, by 1.2 within about 600: the benchmark
-// LoadedDice).
+// 140 battles against garrisons of 1 to 10, 400 against garrisons of 1 to
+// 3; by 1.2 within about 630 and 1,850: the benchmark LoadedDice).
 inline constexpr std::array<double, 10> LuckFactors{1.1, 1.2, 1.3, 1.5, 2.0, 4.0, 8.0, 16.0, 64.0, 1024.0};
 using LuckRatios = std::array<double, LuckFactors.size()>;
 // Adds a battle's end, l attacker's and k defender's losses at the chance p
@@ -72,24 +76,26 @@ void AddBattleToLuckRatios(LuckRatios& ratios, double defenderLoss, int attacker
 // `ratios` say, as its natural logarithm: minus that of their mean ratio.
 double LuckRunLogChance(const LuckRatios& ratios);
 
-// A judge of one general's battles over a whole game, however long, who may
-// refuse honest dice with a chance of at most `falseAlarm` in all. Checked
-// after every battle, each of its three views has its share of that chance:
+// A judge of one general's battles over a whole game, however long, who
+// refuses, checked after every battle:
 //
-// - the battle alone: its tail chance (BattleLuckLogChance) against a
-//   quarter of it, of which the n-th battle has 1 / (n (n + 1)), shares that
-//   sum to 1 over all battles; an end the dice cannot give at all is
-//   refused whatever the count;
+// - the battle alone, when its tail chance (BattleLuckLogChance) is below a
+//   fixed line, `leastBattleChance`, whatever battles came before it: honest
+//   dice risk that chance at most, battle by battle (no share of the whole
+//   game's, which would shrink with every battle and let ever larger lies
+//   through in a long game); an end the dice cannot give at all is refused
+//   always;
 // - Fisher's combination of all his battles so far (CombinedLogChance),
-//   honest for any given number of them, against another quarter shared
-//   over the battles the same way;
+//   honest for any given number of them, against half of `falseAlarm`, the
+//   n-th battle's share of it 1 / (n (n + 1)), shares that sum to 1 over all
+//   battles;
 // - the run of his luck ratios (LuckRunLogChance), whose chance ever to
 //   reach a line holds over every length at once, against the other half.
 //
-// So honest dice are refused at most with a chance of falseAlarm / 4 +
-// falseAlarm / 4 + falseAlarm / 2 = falseAlarm (the battles' shares summing
-// to 1), whatever battles the general chooses and however long the game
-// goes on.
+// So the two views of the whole game refuse honest dice at most with a
+// chance of falseAlarm, whatever battles the general chooses and however
+// long the game goes on, and the line of the single battle with at most
+// `leastBattleChance` a battle on top of it.
 // Each margin is how far inside its line the battles stand, as the natural
 // logarithm of the ratio of their chance to the line: below 0 is refused.
 struct LuckMargins {
@@ -100,4 +106,5 @@ struct LuckMargins {
 };
 // `claims` battles with `luck` their summed minus log tail chances and
 // `lastLogChance` the last one's, their ratios `ratios`.
-LuckMargins JudgeLuck(int claims, double luck, double lastLogChance, const LuckRatios& ratios, double falseAlarm);
+LuckMargins JudgeLuck(int claims, double luck, double lastLogChance, const LuckRatios& ratios, double falseAlarm,
+                      double leastBattleChance);

@@ -88,7 +88,9 @@ std::size_t ChatTextLength(const std::string& typed) { return TypedText(typed).s
 
 // ---- game link, player to host ----
 
-std::string LogOnRequest(const std::string& userName) { return Message("XJ4LOGON", {TrimBlanks(userName), ""}); }
+std::string LogOnRequest(const std::string& userName, const std::string& seatKey) {
+    return Message("XJ4LOGON", {TrimBlanks(userName), IsSeatKey(seatKey) ? seatKey : std::string()});
+}
 
 std::string SaveForTransferRequest() { return FrameMessage("XJ4_RES2", ""); }
 
@@ -191,6 +193,43 @@ std::optional<std::string> LinkAnswerTo(std::string_view ringPayload) {
 bool AnswersLinkQuestion(std::string_view ringPayload, std::uint32_t token) {
     return ringPayload == std::string(LinkAnswerWords) + std::string(FieldEnd) + std::to_string(token) +
                               std::string(FieldEnd);
+}
+
+namespace {
+constexpr std::string_view SeatKeyOfferWords = "Your Seat Key";
+constexpr std::string_view SeatKeyKeptWords = "Seat Key Kept";
+
+bool IsToken(std::string_view token) {
+    return !token.empty() && token.size() <= 9 && token.find_first_not_of("0123456789") == std::string_view::npos;
+}
+}  // namespace
+
+bool IsSeatKey(std::string_view text) {
+    return text.size() == SeatKeyDigits && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+std::string SeatKeyOffer(std::uint32_t token, std::string_view key) {
+    return Message("XJ4_RING", {std::string(SeatKeyOfferWords), std::to_string(token), std::string(key)});
+}
+
+std::optional<SeatKeyOfferFields> ReadSeatKeyOffer(std::string_view ringPayload) {
+    const auto f = ExactFields(ringPayload, 3);
+    if (!f || (*f)[0] != SeatKeyOfferWords || !IsToken((*f)[1]) || !IsSeatKey((*f)[2])) return std::nullopt;
+    return SeatKeyOfferFields{static_cast<std::uint32_t>(std::stoul((*f)[1])), (*f)[2]};
+}
+
+std::string SeatKeyKept(std::uint32_t token) {
+    return Message("XJ4_RING", {std::string(SeatKeyKeptWords), std::to_string(token)});
+}
+
+bool SaysSeatKeyKept(std::string_view ringPayload, std::uint32_t token) {
+    return ringPayload == std::string(SeatKeyKeptWords) + std::string(FieldEnd) + std::to_string(token) +
+                              std::string(FieldEnd);
+}
+
+std::string SeatKeyOfLogon(std::string_view payload) {
+    const std::vector<std::string> fields = SplitFields(payload);
+    return fields.size() >= 2 && IsSeatKey(fields[1]) ? fields[1] : std::string();
 }
 
 std::string VersionRefusal(std::string_view peerHeader) {

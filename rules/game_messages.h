@@ -53,7 +53,9 @@ bool FieldTextAllowed(std::string_view text);
 std::size_t ChatTextLength(const std::string& typed);
 
 // ---- game link, player to host ----
-std::string LogOnRequest(const std::string& userName);
+// `seatKey`, when the program holds one for that host and name (SeatKeyOffer),
+// travels in the logon's reserved field.
+std::string LogOnRequest(const std::string& userName, const std::string& seatKey = {});
 std::string SaveForTransferRequest();
 std::string GameTransferRequest(const std::string& userName);
 std::string GeneralChoiceNotice(int general, const std::string& userName, const std::string& versionText);
@@ -94,6 +96,31 @@ std::string LinkQuestion(std::uint32_t token);
 std::optional<std::string> LinkAnswerTo(std::string_view ringPayload);
 // Whether a ring's payload answers the question of `token`.
 bool AnswersLinkQuestion(std::string_view ringPayload, std::uint32_t token);
+
+// When a player takes a general, the game host offers his program a seat
+// key on "XJ4_RING", with a token of the host's; a program that keeps it
+// with its settings answers at once with SeatKeyKept, also a ring, and from
+// then on sends it in the logon's reserved field whenever it logs on to that
+// host under that name: the key, not the name every observer sees, proves
+// him that general's player. A program that does not know the offer ignores
+// it, as every ring that asks it nothing, and goes on proving itself by its
+// name alone.
+// A key as it travels: SeatKeyDigits lowercase hexadecimal digits.
+inline constexpr std::size_t SeatKeyDigits = 64;
+bool IsSeatKey(std::string_view text);
+std::string SeatKeyOffer(std::uint32_t token, std::string_view key);
+struct SeatKeyOfferFields {
+    std::uint32_t Token = 0;
+    std::string Key;
+};
+// The offer a ring's payload makes; nothing for any other ring.
+std::optional<SeatKeyOfferFields> ReadSeatKeyOffer(std::string_view ringPayload);
+std::string SeatKeyKept(std::uint32_t token);
+// Whether a ring's payload says the key of the offer `token` is kept.
+bool SaysSeatKeyKept(std::string_view ringPayload, std::uint32_t token);
+// The seat key a logon's payload carries; empty when its reserved field
+// holds none.
+std::string SeatKeyOfLogon(std::string_view payload);
 
 // The version refusal, framed with an older peer's own header.
 std::string VersionRefusal(std::string_view peerHeader);

@@ -2,6 +2,7 @@
 
 #include "club/orbal_game_form.h"
 #include "club/player_profile.h"
+#include "club/seat_keys.h"
 #include "club/status_form.h"
 #include "dialogs/dialog_chrome.h"
 #include "netplay/club_requests.h"
@@ -352,7 +353,11 @@ bool ClientConnection::LogOnWithRetries() {
         // request is what stands here once the confirmation is in.
         LogonReply = 0;
         Log("Logging Onto Host...");
-        if (!SendAndConfirm(LogOnRequest(UserName))) return Fail(HostDidNotRespond, HostDidNotRespond);
+        // The key of a seat taken at this host under this name proves him
+        // its player; the host's own client needs none.
+        const std::string seatKey =
+            IsHosting != 0 ? std::string() : SeatKeyFor(TrimBlanks(HostAddress), GamePort, TrimBlanks(UserName));
+        if (!SendAndConfirm(LogOnRequest(UserName, seatKey))) return Fail(HostDidNotRespond, HostDidNotRespond);
         WaitUntil([this] { return LogonReply > 0 || !Window.IPPort1->Connected(); }, NetTimeout);
         if (LinkLost()) return false;
         if (LogonReply == 1) {

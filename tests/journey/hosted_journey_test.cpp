@@ -2,13 +2,15 @@
 // TCP: the game host and a player who joins it, each the assembled program
 // offscreen, driven through its real windows by the journey driver
 // (support/journey_driver.cpp). A first joiner goes while his welcome is
-// up; the player drops twice during his own turn and comes back each time.
+// up; the player drops twice during his own turn and comes back each time,
+// his program started again, while a stranger under his name is refused.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include <string>
 
 #include "rules/fixture_world.h"
+#include "rules/game_messages.h"
 #include "support/free_port.h"
 
 namespace {
@@ -95,6 +98,26 @@ public:
     QProcess Process;
     std::string Out;
 };
+
+// A logon under `name` from a wire client of the test's own: the host's
+// reply.
+std::string StrangerLogsOn(int port, const std::string& name) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    if (!socket.waitForConnected(10000)) return "no connection";
+    const std::string logon = LogOnRequest(name);
+    socket.write(logon.data(), static_cast<qint64>(logon.size()));
+    std::string received;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60000 && socket.state() == QAbstractSocket::ConnectedState) {
+        if (socket.waitForReadyRead(1000)) received += socket.readAll().toStdString();
+        const std::size_t at = received.find("XJ4_CNCT~!");
+        const std::size_t end = at == std::string::npos ? at : received.find("~@~@", at);
+        if (end != std::string::npos) return received.substr(at + 10, end - at - 10);
+    }
+    return "no reply: " + received;
+}
 
 class HostedJourney : public ::testing::Test {
 protected:
@@ -240,7 +263,16 @@ TEST_F(HostedJourney, AGameOfThreeIsJoinedPlayedDroppedRejoinedAndWonOnBothProgr
     // The computer plays general 2's next turn too.
     ASSERT_TRUE(Ok(host, turn(1, 7)));
 
-    // He comes back and takes his general again.
+    // A stranger who logs on under his name while he is away, again and
+    // again, is refused at once, saying why: only the program the player
+    // played from holds the key of his seat.
+    for (int i = 0; i < 4; ++i) {
+        const std::string reply = StrangerLogsOn(port, "Joiner");
+        EXPECT_NE(reply.find("Sorry, This Name Is A Player's Of This Game."), std::string::npos) << reply;
+    }
+
+    // He comes back, his program started again, and takes his general
+    // again at once: the key his program kept proves him.
     joiner = &Join("joiner back", port, offered);
     ASSERT_FALSE(HasFailure());
     EXPECT_EQ(offered, "2");

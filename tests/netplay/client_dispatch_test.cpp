@@ -266,6 +266,35 @@ TEST_F(ClientDispatchTest, EveryTagOfOneBatchReachesItsHandlerInOrder) {
     for (const std::string& line : Log.Lines) EXPECT_EQ(line.find("Error"), std::string::npos) << line;
 }
 
+// The host's offer of a seat key: kept with the player's settings, and then
+// said so to the host, once it is kept; a key that could not be kept, a
+// program that keeps none or a ring that offers nothing well-formed gets no
+// answer. The key shows nowhere.
+TEST_F(ClientDispatchTest, ASeatKeyIsKeptAndSaidSoAndShownNowhere) {
+    const std::string key(64, 'c');
+    FakeGameLink link;
+    InstallGameLink(&link);
+    std::vector<std::string> kept;
+    bool keeps = true;
+    Dispatch.Hooks.KeepSeatKey = [&](const std::string& k) {
+        kept.push_back(k);
+        return keeps;
+    };
+    HostSends(SeatKeyOffer(7, key));
+    EXPECT_EQ(kept, std::vector<std::string>{key});
+    EXPECT_EQ(link.Sent, std::vector<std::string>{SeatKeyKept(7)});
+    keeps = false;
+    HostSends(SeatKeyOffer(8, key) + Frame("XJ4_RING", "Your Seat Key~!9~!" + key.substr(1) + "~!") +
+              Frame("XJ4_RING", "Your Seat Key~!9~!" + std::string(64, 'G') + "~!"));
+    EXPECT_EQ(kept.size(), 2u);
+    Dispatch.Hooks.KeepSeatKey = nullptr;
+    HostSends(SeatKeyOffer(10, key));
+    EXPECT_EQ(link.Sent, std::vector<std::string>{SeatKeyKept(7)});
+    InstallGameLink(nullptr);
+    EXPECT_TRUE(RoomText.empty());
+    for (const std::string& line : Log.Lines) EXPECT_EQ(line.find(key.substr(0, 16)), std::string::npos) << line;
+}
+
 TEST_F(ClientDispatchTest, ABadOrFailingMessageCostsOnlyItself) {
     HostSends(Frame("XJ4_TEXT", "one") + MoveNotice("XJ4_SUCC", 206, 14, 3, 5, 2) + Frame("XJ4_TEXT", "boom") +
               Frame("XJ4_TEXT", "two"));

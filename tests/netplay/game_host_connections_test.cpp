@@ -452,15 +452,25 @@ TEST_F(GameHostConnections, APlayersStrayTextCostsHimNothing) {
 }
 
 // Players behind one home router fit a whole game, generals and observers;
-// past that, their address gets no more connections, and others are served.
+// past that, their address gets no more connections (one that logs on
+// under a name of no general's player, or not at once, is closed), and
+// others are served.
 TEST_F(GameHostConnections, OneAddressHoldsAWholeGameAndNoMore) {
     OwnId = 1;
     LogOn(Connect(1), "hostman", 1);
     for (int g = 2; g <= 8; ++g) LogOn(Connect(g, "127.0.0.2"), "player" + std::to_string(g), g);
     for (int id = 9; id <= 13; ++id) LogOn(Connect(id, "127.0.0.2"), "watcher" + std::to_string(id), 9);
     RawClient extra(Server->LocalPort(), "127.0.0.2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IdOf(extra) != 0; }, kWaitMs));
+    extra.Send(LogOnRequest("extra"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return extra.Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
-    EXPECT_TRUE(Logged("Host: 127.0.0.2 Too Many Connections From This Address. Connection Closed. "));
+    EXPECT_TRUE(WaitLogged("Host: 127.0.0.2 Too Many Connections From This Address. Connection Closed. "));
+    EXPECT_EQ(extra.Count("XJ4_CNCT"), 0);
+    RawClient silent(Server->LocalPort(), "127.0.0.2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IdOf(silent) != 0; }, kWaitMs));
+    Pacer.Clock += LogonRoundTripSeconds + 0.5;
+    Host->SweepConnections();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
     RawClient& other = Connect(14, "127.0.0.3");
     LogOn(other, "other", 9);
     Clients[1]->Clear();
@@ -502,11 +512,13 @@ TEST_F(GameHostConnections, AStrangerWhoKeepsCrowdingTheHostClosesOnlyHisOwnConn
     }
     // Each time his newest went: first the last of those he had, then each
     // new one when the next came.
-    QTest::qWait(50);
+    const auto closed = [&] {
+        return std::count_if(crowd.begin(), crowd.end(),
+                             [](RawClient* c) { return c->Socket.state() == QAbstractSocket::UnconnectedState; });
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed() >= 8; }, kWaitMs)) << closed();
     for (RawClient* c : honest) EXPECT_EQ(c->Socket.state(), QAbstractSocket::ConnectedState);
-    int closed = 0;
-    for (RawClient* c : crowd) closed += c->Socket.state() == QAbstractSocket::UnconnectedState ? 1 : 0;
-    EXPECT_EQ(closed, 8);
+    EXPECT_EQ(closed(), 8);
     EXPECT_TRUE(Logged("Host: 127.0.0.22 Every Connection Taken: Newest Connection Without A General Closed. "));
     EXPECT_TRUE(Logged("Host: 127.0.0.40 Every Connection Taken: Newest Connection Without A General Closed. "));
     EXPECT_EQ(crowd[24]->Socket.state(), QAbstractSocket::UnconnectedState);
@@ -644,11 +656,14 @@ TEST_F(GameHostConnections, ObserversBesideThePlayersStayWhileStrangersCome) {
         ASSERT_TRUE(LogOnRaw(c, "single" + std::to_string(k), 9)) << ::testing::PrintToString(Log.Lines);
         stranger.push_back(&c);
     }
-    QTest::qWait(50);
+    const auto closed = [&] {
+        return std::count_if(stranger.begin(), stranger.end(),
+                             [](RawClient* c) { return c->Socket.state() != QAbstractSocket::ConnectedState; });
+    };
+    const long gone = 56 - (MaxConnections - 1 - 6);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed() >= gone; }, kWaitMs)) << closed();
     for (RawClient* c : honest) EXPECT_EQ(c->Socket.state(), QAbstractSocket::ConnectedState);
-    int closed = 0;
-    for (RawClient* c : stranger) closed += c->Socket.state() == QAbstractSocket::ConnectedState ? 0 : 1;
-    EXPECT_EQ(closed, 56 - (MaxConnections - 1 - 6));
+    EXPECT_EQ(closed(), gone);
     EXPECT_EQ(stranger.back()->Socket.state(), QAbstractSocket::ConnectedState);
 }
 

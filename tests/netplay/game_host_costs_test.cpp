@@ -109,18 +109,17 @@ TEST_F(GameHostCosts, LogLinesFromManyAddressesAreCountedAndWrittenInBatches) {
         strangers[static_cast<std::size_t>(i)]->Send(logons);
     }
     for (RawClient* c : strangers) ASSERT_TRUE(c->WaitConfirms(Logons)) << c->Count("XJ4_CONF");
-    // Once nothing more is written for a while, every count is in.
-    std::size_t written = 0;
-    while (written != Log.Lines.size()) {
-        written = Log.Lines.size();
-        QTest::qWait(1500);
-    }
-    const double seconds = clock.elapsed() / 1000.0;
-    int stoodFor = 0;
-    for (const std::string& line : Log.Lines) stoodFor += LinesStoodFor(line);
     // A line for each connection, then two for each logon: its attempt and
-    // its refusal.
-    EXPECT_EQ(stoodFor, Addresses + 2 * Addresses * Logons);
+    // its refusal; the counts come once their second is over.
+    const auto stoodFor = [&] {
+        int lines = 0;
+        for (const std::string& line : Log.Lines) lines += LinesStoodFor(line);
+        return lines;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stoodFor() >= Addresses + 2 * Addresses * Logons; }, kWaitMs))
+        << stoodFor();
+    const double seconds = clock.elapsed() / 1000.0;
+    EXPECT_EQ(stoodFor(), Addresses + 2 * Addresses * Logons);
     const double most = HostLogLines::LinesPerSecond + 2 * HostLogLines::CountedApart + 1;
     EXPECT_LE(static_cast<double>(Log.Lines.size()), most * (seconds + 1))
         << Log.Lines.size() << " lines in " << seconds << " s";
@@ -142,21 +141,21 @@ TEST_F(GameHostCosts, ObserverChurnIsAnnouncedInBatches) {
         if (i >= Churns - 2) Clients.push_back(std::move(passer));
     }
     const auto announced = [&] { return watcher.Count("XJ4_LOGW") + watcher.Count("XJ4_LIST"); };
-    // Once nothing more comes for a while, every batch is out.
-    int seen = -1;
-    while (seen != announced()) {
-        seen = announced();
-        QTest::qWait(1500);
-    }
+    const auto lastList = [&] {
+        std::string last;
+        for (const std::string& m : watcher.Messages())
+            if (m.starts_with("XJ4_LIST|")) last = m;
+        return last;
+    };
+    // The last batch names who is there: the last two passers, who came
+    // after every other had gone.
+    const std::string there = "XJ4_LIST|watcher~!~!passer58~!~!passer59~!~!";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastList() == there; }, kWaitMs)) << lastList();
     const double seconds = clock.elapsed() / 1000.0;
     // At once a few a second, each with its list; then a batch a second:
     // as many joins and leaves one by one, or one line each, and a list.
     const double most = 2 * ObserverNoticesPerSecond + 2 * ObserversNamedApart + 1;
     EXPECT_LE(announced(), most * (seconds + 1)) << announced() << " in " << seconds << " s";
-    std::string last;
-    for (const std::string& m : watcher.Messages())
-        if (m.starts_with("XJ4_LIST|")) last = m;
-    EXPECT_EQ(last, "XJ4_LIST|watcher~!~!passer58~!~!passer59~!~!");
     EXPECT_EQ(watcher.Socket.state(), QAbstractSocket::ConnectedState);
 }
 

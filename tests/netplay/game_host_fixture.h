@@ -38,6 +38,18 @@ namespace host_test {
 // on a loaded machine; a passing test never waits it out.
 constexpr int kWaitMs = 20000;
 
+// Waits for `done` as long as `progress` (a count of what has come so far)
+// keeps rising: only a stall, nothing more coming for `stallMs`, ends the
+// wait early, however long a loaded machine takes for the whole of a burst.
+template <class Done, class Progress>
+bool WaitWhileComing(Done done, Progress progress, int stallMs = kWaitMs) {
+    for (;;) {
+        const auto seen = progress();
+        if (!QTest::qWaitFor([&] { return done() || progress() != seen; }, stallMs)) return done();
+        if (done()) return true;
+    }
+}
+
 // Lets Qt events run in every slice but moves a clock of its own by the
 // slice asked for, so a 20-second wait takes no real time and a test can
 // move time on.
@@ -100,20 +112,29 @@ public:
         Answered = 0;
     }
     // The host's question whether the program still runs, answered as an
-    // honest program answers it, unless the client plays one that hangs.
+    // honest program answers it, unless the client plays one that hangs;
+    // and the host's offer of a seat key, kept and said so when the client
+    // plays a program that keeps them.
     void AnswerLinkQuestions() {
         std::size_t at = Received.find("XJ4_RING~!", Answered);
         for (; at != std::string::npos; at = Received.find("XJ4_RING~!", at + 1)) {
             const std::size_t end = Received.find("~@~@", at);
             if (end == std::string::npos) return;
             Answered = end;
-            const auto answer = LinkAnswerTo(Received.substr(at + 10, end - at - 10));
+            const std::string payload = Received.substr(at + 10, end - at - 10);
+            const auto answer = LinkAnswerTo(payload);
             if (answer && AnswersQuestions) Send(*answer);
+            if (const auto offer = ReadSeatKeyOffer(payload); offer && KeepsSeatKeys) {
+                SeatKey = offer->Key;
+                Send(SeatKeyKept(offer->Token));
+            }
         }
     }
     QTcpSocket Socket;
     std::string Received;
     bool AnswersQuestions = true;
+    bool KeepsSeatKeys = false;
+    std::string SeatKey;  // the last one kept
 
 private:
     std::size_t Answered = 0;

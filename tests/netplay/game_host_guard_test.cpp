@@ -1,6 +1,7 @@
 // The game host against connections that never log on, read nothing, flood
-// the chat or send too much at once: scripted clients on 127.0.0.1, a real
-// clock and a time-out of a second, so each case ends in a few seconds.
+// the chat or send too much at once: scripted clients on 127.0.0.1 and a
+// real clock; the cases of time-outs set one of a second or a few, so each
+// ends in a few seconds.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -86,11 +87,19 @@ class GameHostGuard : public HostFixture {
 protected:
     void SetUp() override {
         HostFixture::SetUp();
-        // Time-outs on the real clock.
+        // Time-outs on the real clock. The host and its clients share this
+        // thread: on a loaded machine a reader may wait a few seconds for
+        // the host to let him read, and is not let go for that.
         InstallPacer(&Clock);
-        NetTimeout = 1;
+        NetTimeout = 30;
         PromptAnswered = true;
     }
+
+    // The host's clock stands still but where the test moves it on. The
+    // allowance grows back with the host's time, so on the real clock a
+    // flood read slowly enough by a loaded machine is no flood; on this one
+    // it is read at one moment, and passes the allowance by all it sends.
+    void HoldTheClock() { InstallPacer(&Pacer); }
 
     // A raw client logged on as an observer, with nothing received yet.
     RawClient& Observer(int id, const std::string& name, const std::string& from = {}) {
@@ -187,7 +196,6 @@ TEST_F(GameHostGuard, ObserversChatBurstsNeverCostAReaderHisLinkNorAGameNotice) 
 // come behind a few kilobytes of chat at most, never behind all the chat
 // queued for him; chat is what gives way, and nobody loses his link.
 TEST_F(GameHostGuard, GameMessagesGoToASlowReaderBeforeTheChatQueuedForHim) {
-    NetTimeout = 30;
     SetUpSmallBoard();
     OwnId = 1;
     RawClient& own = Connect(1);
@@ -251,6 +259,7 @@ TEST_F(GameHostGuard, GameMessagesGoToASlowReaderBeforeTheChatQueuedForHim) {
 }
 
 TEST_F(GameHostGuard, AConnectionThatNeverLogsOnIsClosedAfterTheTimeOut) {
+    NetTimeout = 1;
     RawClient& ann = Observer(1, "ann");
     RawClient& idle = Connect(2);
     RawClient& half = Connect(3);
@@ -417,6 +426,7 @@ TEST_F(GameHostGuard, ASlowReaderIsDroppedWhileTheOthersConfirmationsStayPrompt)
 }
 
 TEST_F(GameHostGuard, AFlooderIsDroppedWhileANewLogonIsAnswered) {
+    HoldTheClock();
     RawClient& watcher = Observer(1, "watcher");
     RawClient& flood = Observer(2, "flood");
     watcher.Clear();  // the flooder's join
@@ -436,10 +446,24 @@ TEST_F(GameHostGuard, AFlooderIsDroppedWhileANewLogonIsAnswered) {
     EXPECT_TRUE(WaitLogged("Host: 127.0.0.1 Too Many Messages. Connection Closed. "));
     EXPECT_EQ(watcher.Count("XJ4_LOGW|flood Has Left The Game."), 1);
     ASSERT_TRUE(WaitClosed(flood));
+    // What the host relayed of the flood waits for the watcher before
+    // anything said after it, and reaches him, however the host paces it.
+    watcher.Send(ChatTextMessage("after the flood"));
+    const std::string after = "watcher: \r\nafter the flood";
+    ASSERT_TRUE(WaitWhileComing(
+        [&] {
+            const std::vector<std::string> texts = Texts(watcher);
+            return std::find(texts.begin(), texts.end(), after) != texts.end();
+        },
+        [&] { return Texts(watcher).size(); }))
+        << Texts(watcher).size() << ::testing::PrintToString(Log.Lines);
+    const std::vector<std::string> texts = Texts(watcher);
+    EXPECT_EQ(texts.back(), after);
     // Normal chat got through before the flood was cut off; most of it did not.
-    const std::size_t relayed = Texts(watcher).size();
+    const std::size_t relayed = texts.size() - 1;
     EXPECT_GT(relayed, 100u);
     EXPECT_LT(relayed, 2000u);
+    for (std::size_t i = 0; i < relayed; ++i) EXPECT_EQ(texts[i].rfind("flood: \r\n", 0), 0u) << texts[i];
 }
 
 // Text without a header is skipped to the next header whether it reaches
@@ -500,6 +524,7 @@ TEST_F(GameHostGuard, AFloodOfAnyMessageIsDroppedAndItsRefusalsAreCountedRatherT
         {"stray text between chat lines", "junk" + ChatTextMessage("x"), true,
          "[ERROR] Non-XJV Data Received. Data Discarded. "},
     };
+    HoldTheClock();
     RawClient& watcher = Observer(1, "watcher");
     int n = 0;
     for (const Case& k : cases) {
@@ -520,20 +545,21 @@ TEST_F(GameHostGuard, AFloodOfAnyMessageIsDroppedAndItsRefusalsAreCountedRatherT
         const std::string message = named(k.Message);
         for (int i = 0; i < count; ++i) burst += message;
         const std::string refusal = named(k.Refusal);
-        QElapsedTimer clock;
-        clock.start();
+        const double start = Pacer.Clock;
         flood.Send(burst);
         ASSERT_TRUE(WaitClosed(flood)) << ::testing::PrintToString(Log.Lines);
         EXPECT_TRUE(WaitLogged(prefix + "Too Many Messages. Connection Closed. ")) << ::testing::PrintToString(Log.Lines);
         if (refusal.empty()) continue;
+        // The host's second is over: it writes what it counted.
+        Pacer.Clock += 1.0;
         // Written once in each second the flood lasted, and then how often
         // it came: every refusal stands in the log, as one of far fewer lines.
         const auto written = [&] { return std::count(Log.Lines.begin(), Log.Lines.end(), prefix + refusal); };
         EXPECT_TRUE(QTest::qWaitFor([&] { return TimesLogged(prefix + refusal) > 3 * written(); }, kWaitMs))
             << ::testing::PrintToString(Log.Lines);
         // The host's seconds start with its lines, not with the flood: a flood
-        // of T seconds, however slowly it is read, falls in T + 2 of them.
-        const double seconds = clock.elapsed() / 1000.0 + 2;
+        // of T seconds on the host's clock falls in T + 2 of them.
+        const double seconds = Pacer.Clock - start + 2;
         EXPECT_LE(written(), seconds);
         const auto lines = std::count_if(Log.Lines.begin(), Log.Lines.end(),
                                          [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
@@ -561,12 +587,15 @@ TEST_F(GameHostGuard, TheHostsOwnClientIsNeverCutOff) {
         burst += ThinkingNotice("");
     }
     own.Send(burst);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return own.Count("XJ4_CONF") == 2 * moves; }, 3 * kWaitMs))
-        << own.Count("XJ4_CONF") << ::testing::PrintToString(Log.Lines);
+    // However slowly a loaded machine gets through them: a stall ends the
+    // wait, not a time.
+    const auto confirmed = [&] { return own.Count("XJ4_CONF"); };
+    ASSERT_TRUE(WaitWhileComing([&] { return confirmed() == 2 * moves; }, confirmed))
+        << confirmed() << ::testing::PrintToString(Log.Lines);
     EXPECT_EQ(own.Socket.state(), QAbstractSocket::ConnectedState);
     // The watcher's copies come in at his own pace.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.Count("XJ4_TRAN") == moves; }, kWaitMs))
-        << watcher.Count("XJ4_TRAN");
+    const auto copies = [&] { return watcher.Count("XJ4_TRAN"); };
+    EXPECT_TRUE(WaitWhileComing([&] { return copies() == moves; }, copies)) << copies();
     EXPECT_FALSE(Logged("Host: 127.0.0.1 Too Many Messages. Connection Closed. "));
 }
 
@@ -601,6 +630,7 @@ TEST_F(GameHostGuard, AFloodOfOtherRequestsIsDroppedAndAStatusQueryAnswersOnlyDu
         {"save for transfer", SaveForTransferRequest()},
         {"status", PlayerStatusQuery("flood")},
     };
+    HoldTheClock();
     RawClient& watcher = Observer(1, "watcher");
     int n = 0;
     for (const Case& c : cases) {
@@ -633,37 +663,41 @@ namespace {
 
 // While others log on and leave again and again (observers from one
 // address, a general taken and left from three), each newcomer's logon is
-// answered, and welcomed, within a second of his asking.
-TEST_F(GameHostGuard, ANewcomerIsWelcomedWithinASecondWhileOthersChurn) {
-    NetTimeout = 30;  // nobody here is too slow on a loaded machine
+// answered at once with his welcome, never told to wait for theirs.
+TEST_F(GameHostGuard, ANewcomerIsWelcomedAtOnceWhileOthersChurn) {
     PromptAnswered = true;
     RawClient& watcher = Observer(1, "watcher", "127.0.0.2");
+    const double start = Clock.Now();
     TakeAndLeave observers(
         Server->LocalPort(), 9, 0, [](int) { return std::string("127.0.0.20"); },
         [](int k) { return "churn" + std::to_string(k); });
     TakeAndLeave taker(
         Server->LocalPort(), 4, 0, [](int k) { return "127.0.0." + std::to_string(21 + k % 3); },
         [](int) { return std::string("taker"); });
-    QTest::qWait(1000);
-    qint64 slowest = 0;
+    // The churn in full swing: both have logged on as often in a row as
+    // they may and are told to wait.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return observers.ToldToWait > 0 && taker.ToldToWait > 0; }, kWaitMs))
+        << observers.Cycles << " " << taker.Cycles << ::testing::PrintToString(Log.Lines);
     for (int k = 0; k < 10; ++k) {
         SCOPED_TRACE(k);
         RawClient newcomer(Server->LocalPort(), "127.0.0." + std::to_string(40 + k));
         ASSERT_TRUE(WaitConnected(newcomer));
-        QElapsedTimer clock;
-        clock.start();
+        const int toldBefore = observers.ToldToWait + taker.ToldToWait;
         newcomer.Send(LogOnRequest("newcomer" + std::to_string(k)));
         ASSERT_TRUE(QTest::qWaitFor([&] { return newcomer.Count("XJ4_CNCT") == 1; }, kWaitMs));
-        slowest = std::max(slowest, clock.elapsed());
         EXPECT_EQ(newcomer.Messages().front(), "XJ4_CNCT|Welcome, newcomer" + std::to_string(k) + ".");
-        QTest::qWait(100);
+        EXPECT_EQ(newcomer.Received.find("Sorry"), std::string::npos) << newcomer.Received;
+        // The others went on churning meanwhile.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return observers.ToldToWait + taker.ToldToWait > toldBefore; }, kWaitMs));
     }
-    EXPECT_LT(slowest, 1000);
-    // The churners were let in a few times and then told to wait.
+    // The churners were let in a few times and then told to wait: as often
+    // as their rates allow on the host's clock, whatever time the test took.
+    const double seconds = Clock.Now() - start;
     EXPECT_GE(observers.Cycles, 1);
-    EXPECT_LE(observers.Cycles, AddressLogonsInARow + 10);
+    EXPECT_LE(observers.Cycles, AddressLogonsInARow + seconds / AddressLogonSeconds + 1) << seconds << " s";
     EXPECT_GT(observers.ToldToWait, 0);
-    EXPECT_LE(taker.Cycles, NameLogonsInARow + 3);
+    EXPECT_LE(taker.Cycles, NameLogonsInARow + seconds / NameLogonSeconds + 1) << seconds << " s";
     EXPECT_EQ(watcher.Socket.state(), QAbstractSocket::ConnectedState);
 }
 

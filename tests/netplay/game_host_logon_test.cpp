@@ -382,7 +382,11 @@ TEST_F(GameHostLogon, TheFullJoinTransfersTheGameAndAnnouncesIt) {
     c.Clear();
     c.Send(GeneralChoiceNotice(3, "bob", "XJV 5.00"));
     ASSERT_TRUE(c.WaitConfirms(1));
-    EXPECT_EQ(c.Messages(), std::vector<std::string>{"XJ4_CONF|"});  // still joining: no relay to itself
+    // Still joining: no relay to itself; his program is offered a key of
+    // his seat before the confirmation.
+    ASSERT_EQ(c.Messages().size(), 2u);
+    EXPECT_TRUE(ReadSeatKeyOffer(c.Messages()[0].substr(9)).has_value()) << c.Messages()[0];
+    EXPECT_EQ(c.Messages()[1], "XJ4_CONF|");
     ASSERT_TRUE(QTest::qWaitFor([&] { return old.Count("XJ4_LOGW") == 1; }, kWaitMs));
     EXPECT_EQ(old.Messages(), (std::vector<std::string>{"XJ4_IDEA|3~!bob~!~!XJV 5.00~!~!",
                                                         "XJ4_LOGW|bob Has Joined The Game For The Ideology3s."}));
@@ -662,6 +666,54 @@ TEST_F(GameHostLogon, LogonsInARowFromOneAddressOrNameWaitTheirTurn) {
         EXPECT_EQ(AskToLogOn(newcomer, "newcomer" + std::to_string(n)), "XJ4_CNCT|Welcome, newcomer" + std::to_string(n) + ".");
         Clients.clear();
     }
+}
+
+// A flood of logons under fresh names from an address whose rate is spent
+// makes no entry for those names and crowds nobody's out of what the host
+// keeps: a name that has just logged on three times in a row still waits
+// its turn after it, from wherever it asks.
+TEST_F(GameHostLogon, AFreshNameFloodLeavesOtherNamesRatesAsTheyWere) {
+    // All in the same moment.
+    const auto connect = [&](const std::string& from) -> RawClient& {
+        RawClient& c = ConnectAny(from);
+        Pacer.Clock -= 1.0;
+        return c;
+    };
+    const auto logOnAndLeave = [&](const std::string& from, const std::string& name) {
+        RawClient& c = connect(from);
+        const int id = IdOf(c);
+        EXPECT_EQ(AskToLogOn(c, name), "XJ4_CNCT|Welcome, " + name + ".");
+        c.Socket.abort();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(id); }, kWaitMs));
+    };
+    for (int i = 1; i <= static_cast<int>(NameLogonsInARow); ++i) logOnAndLeave("127.0.2." + std::to_string(i), "victim");
+    // The flooder's address spends its own rate, then seven connections of
+    // it ask under 4,130 fresh names, within what each may send.
+    const std::string flooder = "127.0.3.1";
+    for (int i = 0; i < static_cast<int>(AddressLogonsInARow); ++i) logOnAndLeave(flooder, "spender" + std::to_string(i));
+    constexpr int Connections = 7;
+    constexpr int Logons = 590;
+    std::vector<RawClient*> flood;
+    for (int c = 0; c < Connections; ++c) {
+        flood.push_back(&connect(flooder));
+        std::string logons;
+        for (int k = 0; k < Logons; ++k) {
+            std::string name = "f";
+            name += std::to_string(c);
+            name += "n";
+            name += std::to_string(k);
+            logons += LogOnRequest(name);
+        }
+        flood.back()->Send(logons);
+    }
+    for (RawClient* c : flood) {
+        ASSERT_TRUE(c->WaitConfirms(Logons));
+        EXPECT_EQ(c->Count("XJ4_CNCT|Sorry, Another Player Is Logging On."), Logons);
+    }
+    RawClient& victim = connect("127.0.2.10");
+    EXPECT_EQ(AskToLogOn(victim, "victim"), kBusy);
+    Pacer.Clock += NameLogonSeconds;
+    EXPECT_EQ(AskToLogOn(victim, "victim"), "XJ4_CNCT|Welcome, victim.");
 }
 
 }  // namespace

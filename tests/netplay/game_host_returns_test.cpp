@@ -33,8 +33,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_LOGW|bob Has Left The Game.") == 1; }, kWaitMs));
     }
     // A logon, answered: the reply, after which its confirmations came.
-    static std::string LogOnAnswer(RawClient& c, const std::string& name) {
-        c.Send(LogOnRequest(name));
+    static std::string LogOnAnswer(RawClient& c, const std::string& name, const std::string& seatKey = {}) {
+        c.Send(LogOnRequest(name, seatKey));
         if (!c.WaitConfirms(1)) return "no confirmation";
         const std::vector<std::string> messages = c.Messages();
         return messages.empty() ? std::string() : messages.front();
@@ -176,6 +176,144 @@ TEST_F(GameHostReturns, ADroppedPlayersNameTakesHisGeneralOrNothing) {
     EXPECT_EQ(Offered(LastGameSent(carl)), computers);
 }
 
+// Bob's line goes, and he comes back from the players' home address, where
+// his housemates have spent its logons: by logging on and leaving again and
+// again, or by watching on every connection the address may hold. His
+// name is that of general 3's player, who takes that general or nothing:
+// he is let in past them and takes his general, while a newcomer from
+// there is held back as ever.
+TEST_F(GameHostReturns, AReturningPlayerIsLetInPastHisAddresssRateAndCap) {
+    for (const bool watching : {true, false}) {
+        SCOPED_TRACE(watching ? "housemates watching" : "housemates logging on and leaving");
+        BobLeaves();
+        // All in the same moment, from the address of the seated players.
+        const auto connect = [&]() -> RawClient& {
+            RawClient& c = ConnectAny("127.0.0.1");
+            Pacer.Clock -= 1.0;
+            return c;
+        };
+        const auto gone = [&](RawClient& c) {
+            const int id = IdOf(c);
+            c.Socket.abort();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !Server->Connected(id); }, kWaitMs));
+        };
+        // The host's own client, ann and eve hold three of its connections;
+        // ann, bob and eve spent three of its logons at first.
+        std::vector<RawClient*> housemates;
+        const int logons = watching ? MaxConnectionsPerAddress - 3 : static_cast<int>(AddressLogonsInARow);
+        for (int i = 0; i < logons; ++i) {
+            RawClient& c = connect();
+            const std::string name = "house" + std::to_string(i);
+            ASSERT_EQ(LogOnAnswer(c, name), "XJ4_CNCT|Welcome, " + name + ".");
+            c.Send(GeneralChoiceNotice(9, name, "XJV 5.00") + PlayerStatusQuery(name));
+            ASSERT_TRUE(c.WaitConfirms(4));
+            if (watching) {
+                housemates.push_back(&c);
+            } else {
+                gone(c);
+            }
+        }
+        RawClient& newcomer = connect();
+        if (watching) {
+            newcomer.Send(LogOnRequest("nina"));
+            ASSERT_TRUE(WaitGone(newcomer));
+            EXPECT_EQ(newcomer.Count("XJ4_CNCT"), 0);
+        } else {
+            EXPECT_EQ(LogOnAnswer(newcomer, "nina"),
+                      "XJ4_CNCT|Sorry, Another Player Is Logging On. Try Again In A Few Minutes.");
+        }
+        RawClient& bob = connect();
+        bob.Send(LogOnRequest("bob"));
+        ASSERT_TRUE(bob.WaitConfirms(2)) << bob.Received << ::testing::PrintToString(Log.Lines);
+        EXPECT_EQ(bob.Messages().front(), "XJ4_CNCT|Welcome, bob.");
+        bob.Send(GeneralChoiceNotice(3, "bob", "XJV 5.00") + PlayerStatusQuery("bob"));
+        ASSERT_TRUE(bob.WaitConfirms(4)) << ::testing::PrintToString(Log.Lines);
+        EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(IdOf(bob))].PlayerSlot, 3);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_IDEA|3~!bob~!") == 1; }, kWaitMs));
+        // The next case on a fresh rate.
+        for (RawClient* c : housemates) gone(*c);
+        if (!watching) gone(newcomer);
+        Bob = &bob;
+        Players[3].Kind = "h";
+        Players[3].Name = "bob";
+        Pacer.Clock += 2 * ChurnSeconds;
+        Eve->Clear();
+    }
+}
+
+// Bob's program keeps the key of his seat that the host gave it when he
+// took general 3. A stranger who logs on under his name without it (or
+// with another) is refused at once, saying why, whether bob is seated or
+// gone: his old link is not asked, and nothing of bob's rate is spent, so
+// bob, back with his key, is let in at once and takes his general, as
+// often as he comes back. Nothing of the key shows in the host's log.
+TEST_F(GameHostReturns, AStrangerWithoutHisSeatKeyNeitherTakesHisGeneralNorDelaysHisReturn) {
+    const std::string refusal =
+        "XJ4_CNCT|Sorry, This Name Is A Player's Of This Game. Only The Program He Played From May Log On Under It.";
+    // Bob takes his general with a program that keeps seat keys.
+    BobLeaves();
+    const auto bobsProgram = [&](const std::string& key) -> RawClient& {
+        RawClient& c = ConnectAny("127.0.0.3");
+        c.KeepsSeatKeys = true;
+        c.SeatKey = key;
+        c.Send(LogOnRequest("bob", key));
+        return c;
+    };
+    RawClient* bob = &bobsProgram("");
+    ASSERT_TRUE(bob->WaitConfirms(2));
+    ASSERT_EQ(bob->Messages().front(), "XJ4_CNCT|Welcome, bob.");
+    bob->Send(GeneralChoiceNotice(3, "bob", "XJV 5.00") + PlayerStatusQuery("bob"));
+    ASSERT_TRUE(bob->WaitConfirms(4));
+    ASSERT_TRUE(IsSeatKey(bob->SeatKey));
+    const std::string key = bob->SeatKey;
+    Players[3].Kind = "h";
+    Players[3].Name = "bob";
+    std::string wrong = key;
+    wrong[0] = wrong[0] == '0' ? '1' : '0';
+
+    for (const bool seated : {true, false}) {
+        SCOPED_TRACE(seated ? "bob seated" : "bob gone");
+        if (!seated) {
+            bob->Socket.abort();
+            ASSERT_TRUE(QTest::qWaitFor([] { return Players[3].Kind.Trimmed() == "c"; }, kWaitMs));
+        }
+        for (int i = 0; i < 5; ++i) {
+            RawClient& stranger = ConnectAny("127.0.0.9");
+            Pacer.Clock -= 1.0;  // all in the same moment
+            EXPECT_EQ(LogOnAnswer(stranger, "bob", i % 2 == 0 ? std::string() : wrong), refusal);
+            stranger.Send(GeneralChoiceNotice(3, "bob", "XJV 5.00"));
+            stranger.Socket.abort();
+        }
+        EXPECT_EQ(Players[3].Kind.Trimmed(), seated ? "h" : "c");
+        EXPECT_EQ(bob->Count("XJ4_RING|Are You There?"), 0);
+    }
+    // Back with his key, again and again in the same moment: his general at
+    // once each time.
+    for (int i = 0; i < 4; ++i) {
+        RawClient& back = bobsProgram(key);
+        Pacer.Clock -= 1.0;
+        ASSERT_TRUE(back.WaitConfirms(2)) << back.Received << ::testing::PrintToString(Log.Lines);
+        EXPECT_EQ(back.Messages().front(), "XJ4_CNCT|Welcome, bob.");
+        back.Send(GeneralChoiceNotice(3, "bob", "XJV 5.00") + PlayerStatusQuery("bob"));
+        ASSERT_TRUE(back.WaitConfirms(4)) << ::testing::PrintToString(Log.Lines);
+        EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(IdOf(back))].PlayerSlot, 3);
+        // His program keeps the key it has: none is offered again.
+        EXPECT_EQ(back.Count("XJ4_RING|Your Seat Key"), 0);
+        EXPECT_EQ(back.SeatKey, key);
+        back.Socket.abort();
+        ASSERT_TRUE(QTest::qWaitFor([] { return Players[3].Kind.Trimmed() == "c"; }, kWaitMs));
+        Players[3].Kind = "c";
+    }
+    Pacer.Clock += 2.0;
+    Host->SweepConnections();
+    for (const std::string& line : Log.Lines) {
+        EXPECT_EQ(line.find(key), std::string::npos) << line;
+        EXPECT_EQ(line.find(key.substr(0, 16)), std::string::npos) << line;
+    }
+    EXPECT_TRUE(Logged("Host: 127.0.0.9 Connection Refused. No Seat Key For That Name."))
+        << ::testing::PrintToString(Log.Lines);
+}
+
 // The game a joiner is sent is the one the host relayed, whatever the
 // host's own client holds; what is relayed after it reaches him, in order,
 // once his logon ends, before his status.
@@ -203,11 +341,13 @@ TEST_F(GameHostReturns, AJoinerGetsTheHostsGameAndWhatCameAfterIt) {
     ASSERT_TRUE(Ann->WaitConfirms(1)) << ::testing::PrintToString(Log.Lines);
     bob.Send(PlayerStatusQuery("bob"));
     ASSERT_TRUE(bob.WaitConfirms(2));
+    // The offer of his seat's key, and the confirmation of his choice.
     const std::vector<std::string> messages = bob.Messages();
-    ASSERT_GE(messages.size(), 3u);
-    EXPECT_EQ(messages[0], "XJ4_CONF|");
-    EXPECT_EQ(messages[1], "XJ4_ASSI| 14~! 0~! 24~! 0~! 4~!");
-    EXPECT_EQ(messages[2].rfind("XJ4_PSTA|", 0), 0u) << messages[2];
+    ASSERT_GE(messages.size(), 4u);
+    EXPECT_EQ(messages[0].rfind("XJ4_RING|Your Seat Key~!", 0), 0u) << messages[0];
+    EXPECT_EQ(messages[1], "XJ4_CONF|");
+    EXPECT_EQ(messages[2], "XJ4_ASSI| 14~! 0~! 24~! 0~! 4~!");
+    EXPECT_EQ(messages[3].rfind("XJ4_PSTA|", 0), 0u) << messages[3];
     // Once in, what is relayed reaches him at once, as everybody.
     bob.Clear();
     Ann->Send(MoveNotice("XJ4_ASSI", 13, 0, 6, 0, 1));

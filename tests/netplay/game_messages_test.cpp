@@ -31,6 +31,12 @@ INSTANTIATE_TEST_SUITE_P(
         Golden{"relayedChoice", RelayedGeneralChoice("4~!Ann~!~!XJV 5.00~!"), H + "XJ4_IDEA~!4~!Ann~!~!XJV 5.00~!~!~@~@"},
         Golden{"choice", GeneralChoiceNotice(4, " Ann ", "XJV 5.00"), H + "XJ4_IDEA~!4~!Ann~!~!XJV 5.00~!~@~@"},
         Golden{"logon", LogOnRequest(" Ann "), H + "XJ4LOGON~!Ann~!~!~@~@"},
+        Golden{"logonWithSeatKey", LogOnRequest("Ann", std::string(64, 'a')),
+               H + "XJ4LOGON~!Ann~!" + std::string(64, 'a') + "~!~@~@"},
+        Golden{"logonWithNoKey", LogOnRequest("Ann", "a~!b"), H + "XJ4LOGON~!Ann~!~!~@~@"},
+        Golden{"seatKeyOffer", SeatKeyOffer(12, std::string(64, 'f')),
+               H + "XJ4_RING~!Your Seat Key~!12~!" + std::string(64, 'f') + "~!~@~@"},
+        Golden{"seatKeyKept", SeatKeyKept(12), H + "XJ4_RING~!Seat Key Kept~!12~!~@~@"},
         Golden{"attack", AttackNotice(7, 7), H + "XJ4_ATAC~! 7~! 7~!~@~@"},
         Golden{"thinking", ThinkingNotice("In Europe"), H + "XJ4_THIN~!In Europe~@~@"},
         Golden{"notThinking", ThinkingNotice(""), H + "XJ4_THIN~!~@~@"},
@@ -195,6 +201,26 @@ TEST(Catalogue, NoticeReadersRefuseWhatNoBuilderWrites) {
         {"relayed choice: its last field filled", relayed, "4~!Ann~!~!XJV 5.00~!x~!"},
     };
     for (const Case& c : cases) EXPECT_FALSE(c.Reads(c.Payload)) << c.What;
+}
+
+// A seat key is read only as the host writes it: 64 lowercase hexadecimal
+// digits, in an offer of exactly its three fields or a logon's reserved
+// field.
+TEST(Catalogue, SeatKeysAreReadOnlyAsTheyAreWritten) {
+    const std::string key(64, '7');
+    const auto offer = ReadSeatKeyOffer("Your Seat Key~!3~!" + key + "~!");
+    ASSERT_TRUE(offer.has_value());
+    EXPECT_EQ(offer->Token, 3u);
+    EXPECT_EQ(offer->Key, key);
+    for (const std::string& payload : std::vector<std::string>{"Your Seat Key~!3~!" + key, "Your Seat Key~!3~!" + key + "~!x~!", "Your Seat Key~!~!" + key + "~!",
+          "Your Seat Key~!3~!" + key.substr(1) + "A~!", "Are You There?~!3~!", "Seat Key Kept~!3~!"})
+        EXPECT_FALSE(ReadSeatKeyOffer(payload).has_value()) << payload;
+    EXPECT_TRUE(SaysSeatKeyKept("Seat Key Kept~!3~!", 3));
+    EXPECT_FALSE(SaysSeatKeyKept("Seat Key Kept~!3~!", 4));
+    EXPECT_EQ(SeatKeyOfLogon("Ann~!" + key + "~!"), key);
+    EXPECT_EQ(SeatKeyOfLogon("Ann~!~!"), "");
+    EXPECT_EQ(SeatKeyOfLogon("Ann~!" + key.substr(2) + "~!"), "");
+    EXPECT_EQ(SeatKeyOfLogon("Ann"), "");
 }
 
 TEST(Catalogue, FieldsOtherThanTypedTextMayNotHoldATilde) {

@@ -314,22 +314,21 @@ struct BattleClaim {
 
 // Each program throws its own dice; the host refuses the end of a battle
 // its rules make too lucky on its own tables to come even once in a billion
-// games, alone or with the general's other battles (here his first). In
-// Normal Mode here a round costs the defender an army 3 times in 7; in Real
-// World ann's strength 6 against 2 makes it 5 times in 8. A refused end is a
-// lie: the liar's link is closed. Bad luck is no lie.
+// battles (here the general's first). In Normal Mode here a round costs the
+// defender an army 3 times in 7; in Real World ann's strength 6 against 2
+// makes it 5 times in 8. A refused end is a lie: the liar's link is closed.
+// Bad luck is no lie.
 TEST_F(HostMoveRules, ABattleEndTooLuckyForHonestDiceIsRefusedAndClosesTheLink) {
-    const char* alone = "Claims A Battle Its Dice Allow Less Than Once In A Billion Games.";
-    const char* together = "Claims More Luck This Game Than Honest Dice Give Once In A Billion Games.";
+    const char* alone = "Claims A Battle Its Dice Allow Less Than Once In A Billion.";
     const std::vector<BattleClaim> claims = {
         {"2 armies take 56 defenders without a loss", false, 2, 56, MoveNotice("XJ4_SUCC", 21, 20, 0, 2, 0), alone},
-        {"99 take 99 losing 39, once in 80 billion", false, 99, 99, MoveNotice("XJ4_SUCC", 21, 20, 0, 60, 39),
+        {"99 take 99 losing 46, once in 850 million", false, 99, 99, MoveNotice("XJ4_SUCC", 21, 20, 0, 53, 46),
          nullptr},
-        {"99 take 99 losing 38, once in 160 billion", false, 99, 99, MoveNotice("XJ4_SUCC", 21, 20, 0, 61, 38), alone},
+        {"99 take 99 losing 45, once in 1.6 billion", false, 99, 99, MoveNotice("XJ4_SUCC", 21, 20, 0, 54, 45), alone},
+        {"the defender loses 29 rounds running, then the attacker withdraws", false, 40, 35,
+         MoveNotice("XJ4_WITH", 21, 20, 6, 40, 0), nullptr},
         {"the defender loses 30 rounds running, then the attacker withdraws", false, 40, 35,
-         MoveNotice("XJ4_WITH", 21, 20, 5, 40, 0), nullptr},
-        {"the defender loses 31 rounds running, then the attacker withdraws", false, 40, 35,
-         MoveNotice("XJ4_WITH", 21, 20, 4, 40, 0), together},
+         MoveNotice("XJ4_WITH", 21, 20, 5, 40, 0), alone},
         {"the attacker loses 60 rounds running", false, 70, 40, MoveNotice("XJ4_WITH", 21, 20, 40, 10, 60), nullptr},
         {"a Real World general of strength 6 takes 40 from strength 2 without a loss", true, 50, 40,
          MoveNotice("XJ4_SUCC", 21, 20, 0, 50, 0), nullptr},
@@ -374,6 +373,51 @@ TEST_F(HostMoveRules, ABattleEndTooLuckyForHonestDiceIsRefusedAndClosesTheLink) 
         }
     }
     RealWorldMode = 0;
+}
+
+// However many honest battles a general has fought, one end his dice give
+// less than once in a billion is refused and closes his link: the line of
+// a single battle does not give way as the game goes on. Ann's 20 (99
+// armies) fights general 5's 21 (99) again and again, each battle a round
+// lost on either side and a withdrawal, then claims general 4's 22 for no
+// loss at all: 33 defenders after 30 battles (once in 700 billion), 36
+// after 60 (once in 9 trillion), 40 after 80 (once in 260 trillion).
+TEST_F(HostMoveRules, ABigLieAfterManyHonestBattlesIsRefusedAndClosesTheLink) {
+    const struct {
+        int Honest;
+        int Defenders;
+    } lies[] = {{30, 33}, {60, 36}, {80, 40}};
+    const std::string refusal =
+        "Host: 127.0.0.1 Notice Refused: XJ4_SUCC From ann Claims A Battle Its Dice Allow Less Than Once In A Billion.";
+    for (const auto& lie : lies) {
+        SCOPED_TRACE(lie.Honest);
+        SetUpBoard();
+        Countries[20].Armies = 99;
+        Countries[21].Armies = 99;
+        Countries[22].Armies = static_cast<std::int16_t>(lie.Defenders);
+        Host->Tables.TakeFromGame();
+        ReseatAnn();
+        // Judged from his first battle.
+        ASSERT_EQ(Host->Tables.Luck(2, false).Claims, 0);
+        ClearAll();
+        int attackers = 99;
+        int defenders = 99;
+        for (int n = 1; n <= lie.Honest; ++n) {
+            --attackers;
+            --defenders;
+            Confirmed(*Ann, MoveNotice("XJ4_WITH", 21, 20, defenders, attackers, 1));
+            ASSERT_EQ(Ann->Socket.state(), QAbstractSocket::ConnectedState) << n;
+        }
+        ASSERT_EQ(Host->Tables.Luck(2, false).Claims, lie.Honest);
+        const HostBoard before = Board();
+        SendAndSettle(*Ann, MoveNotice("XJ4_SUCC", 22, 20, 0, attackers, 0));
+        EXPECT_EQ(Board(), before);
+        EXPECT_EQ(Eve->Count("XJ4_SUCC"), 0) << "no relay";
+        EXPECT_EQ(TimesLogged(refusal), 1) << LogText();
+        EXPECT_TRUE(Logged("Host: 127.0.0.1 Battle Claim Refused. Connection Closed. ")) << LogText();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return Ann->Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
+    }
 }
 
 // The host judges a general's luck over the whole game as well as battle by
@@ -447,6 +491,60 @@ TEST_F(HostMoveRules, ACheaterWhoWinsEveryBattleIsRefusedWithinHisFirstFewLuckyB
         Confirmed(*Own, MoveNotice("XJ4_SUCC", next, from, 0, armies, 0));
         EXPECT_EQ(Board().Countries[next].Owner, 2);
     }
+}
+
+// A player's battles are judged on his own record: one who takes a general
+// after a cheater answers for nothing the cheater claimed. Mallory plays
+// general 2 and takes three of general 5's garrisons of 10 in a row for no
+// loss (each once in 2,400 battles alone), as many as the host takes from
+// one player; his link goes, and ann takes general 2 and the fourth the
+// same way: her first such battle, taken. Mallory back under his own name
+// would have answered for all four.
+TEST_F(HostMoveRules, APlayerWhoTakesAGeneralAfterACheaterIsJudgedOnHisOwnRecord) {
+    for (int c = 40; c < 44; ++c) {
+        const int from = c == 40 ? 20 : c - 1;
+        for (auto* info : {&CountryInfos[from], &CountryInfos[c]}) {
+            int s = 1;
+            while (info->Neighbours[s] != 0) ++s;
+            info->Neighbours[s] = static_cast<std::int16_t>(info == &CountryInfos[from] ? c : from);
+        }
+        Countries[c].Owner = 5;
+        Countries[c].Armies = 10;
+        Countries[c].SupportedPlayer = 5;
+    }
+    Countries[20].Armies = 99;
+    Host->Tables.TakeFromGame();
+    // The player of general 2 goes, and another takes the general.
+    const auto takeGeneral2 = [&](RawClient*& leaving, const std::string& name, const std::string& from) {
+        leaving->Socket.abort();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ConnectionSlots[2].State == SlotFree; }, kWaitMs));
+        Players[2].Name = "Computer 2";
+        Players[2].Kind = "c";
+        RawClient& next = ConnectAny(from);
+        LogOn(next, name, 2);
+        Players[2].Name = name;
+        Players[2].Kind = "h";
+        leaving = &next;
+    };
+    RawClient* player = Ann;
+    takeGeneral2(player, "mallory", "127.0.0.6");
+    ClearAll();
+    int armies = 99;
+    int from = 20;
+    for (int c = 40; c <= 43; ++c) {
+        if (c == 43) {
+            takeGeneral2(player, "ann", "127.0.0.7");
+            ClearAll();
+        }
+        Confirmed(*player, MoveNotice("XJ4_SUCC", c, from, 0, armies, 0));
+        Confirmed(*player, MoveNotice("XJ4_OCCU", c, from, armies - 1, 1, armies - 1));
+        --armies;
+        from = c;
+    }
+    EXPECT_EQ(Board().Countries[43].Owner, 2);
+    EXPECT_EQ(player->Socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_TRUE(Log.Lines.empty()) << LogText();
+    EXPECT_EQ(Host->Tables.Luck(2, false).Claims, 1);
 }
 
 // A saved game keeps the bank but not what it held when the turn began: the

@@ -174,9 +174,26 @@ TEST(BattleOdds, TheLuckOfABattlesEnd) {
     EXPECT_EQ(BattleLuckLogChance(0.0, 0, 1, true, 1), -std::numeric_limits<double>::infinity());
 }
 
-// Fisher's combination against the chi-square tail, from one claim to
-// thousands, and luck far past what the plain product would hold.
-TEST(BattleOdds, CombinedChanceIsTheChiSquareTail) {
+// The chi-square tail exactly, summed term by term in long double: what
+// CombinedLogChance bounds.
+double ExactCombinedLogChance(int claims, double luck) {
+    long double largest = -std::numeric_limits<long double>::infinity();
+    std::vector<long double> logs;
+    for (int i = 0; i < claims; ++i) {
+        logs.push_back(i * std::log(static_cast<long double>(luck)) - std::lgamma(i + 1.0L));
+        largest = std::max(largest, logs.back());
+    }
+    long double sum = 0;
+    for (const long double l : logs) sum += std::exp(l - largest);
+    return static_cast<double>(std::min(0.0L, -luck + largest + std::log(sum)));
+}
+
+// Fisher's combination against the chi-square tail, from one claim to a
+// hundred thousand, and luck far past what the plain product would hold:
+// never below it, and where the chance is below one in a million (any line
+// of the host's lies far below that), within two hundredths of it (as
+// logarithms).
+TEST(BattleOdds, CombinedChanceBoundsTheChiSquareTailTightly) {
     const struct {
         int Claims;
         double Luck;
@@ -193,10 +210,56 @@ TEST(BattleOdds, CombinedChanceIsTheChiSquareTail) {
         {0, 12, 0.0},
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(CombinedLogChance(c.Claims, c.Luck), c.LogChance, 1e-7 * std::max(1.0, -c.LogChance))
-            << c.Claims << " claims, luck " << c.Luck;
+        const double bound = CombinedLogChance(c.Claims, c.Luck);
+        EXPECT_GE(bound, c.LogChance - 1e-9 * std::max(1.0, -c.LogChance)) << c.Claims << " claims, luck " << c.Luck;
+        EXPECT_NEAR(bound, c.LogChance, c.LogChance < std::log(1e-6) ? 0.02 : 0.7) << c.Claims << " claims, luck " << c.Luck;
+    }
+    for (const int claims : {64, 65, 100, 1000, 10000, 100000}) {
+        const double spread = std::sqrt(static_cast<double>(claims));
+        for (const double sigmas : {-3.0, 0.0, 0.5, 2.0, 5.0, 8.0, 12.0, 40.0}) {
+            const double luck = claims + sigmas * spread;
+            const double exact = ExactCombinedLogChance(claims, luck);
+            const double bound = CombinedLogChance(claims, luck);
+            EXPECT_GE(bound, exact - 1e-9 * std::max(1.0, -exact)) << claims << " claims, luck " << luck;
+            if (exact < std::log(1e-6)) {
+                EXPECT_LT(bound - exact, 0.02) << claims << " claims, luck " << luck;
+            }
+        }
     }
     EXPECT_EQ(CombinedLogChance(3, std::numeric_limits<double>::infinity()), -std::numeric_limits<double>::infinity());
+}
+
+// However many honest battles came before it, a battle end the dice give
+// less than once in a billion is refused: a judge that shares out a game's
+// budget over its battles would take ever larger lies as the game goes on
+// (here each lie is taken by a share of a billionth of a game after that
+// many battles of one attacker's and one defender's loss).
+TEST(BattleOdds, ABattleBelowTheLineIsRefusedWhateverCameBefore) {
+    const double p = 3.0 / 7;
+    const struct {
+        int Before;
+        int Taken;  // defenders taken for no loss
+    } lies[] = {{0, 33}, {30, 33}, {60, 36}, {80, 40}, {1000, 33}, {100000, 33}};
+    for (const auto& lie : lies) {
+        LuckRatios ratios{};
+        double luck = 0;
+        for (int n = 0; n < lie.Before; ++n) {
+            luck -= BattleLuckLogChance(p, 1, 1, false, 99);
+            AddBattleToLuckRatios(ratios, p, 1, 1);
+        }
+        const double last = BattleLuckLogChance(p, 0, lie.Taken, true, lie.Taken);
+        ASSERT_LT(last, std::log(1e-9));
+        luck -= last;
+        AddBattleToLuckRatios(ratios, p, 0, lie.Taken);
+        const LuckMargins margins = JudgeLuck(lie.Before + 1, luck, last, ratios, 1e-9 / 16, 1e-9);
+        EXPECT_LT(margins.Battle, 0) << lie.Before;
+        // The same end an honest die gives once in a few hundred million is
+        // taken.
+        const double likely = BattleLuckLogChance(p, 0, 24, true, 24);
+        ASSERT_GT(likely, std::log(1e-9));
+        EXPECT_GT(JudgeLuck(lie.Before + 1, luck + last - likely, likely, ratios, 1e-9 / 16, 1e-9).Battle, 0)
+            << lie.Before;
+    }
 }
 
 }  // namespace
@@ -297,7 +360,7 @@ int BattlesJudged(std::mt19937_64& dice, double factor, bool stopsWhenAhead, int
         const double last = BattleLuckLogChance(f.P, f.AttackerLosses, f.DefenderLosses, f.Conquest, f.Defenders);
         luck -= last;
         AddBattleToLuckRatios(ratios, f.P, f.AttackerLosses, f.DefenderLosses);
-        if (JudgeLuck(n, luck, last, ratios, falseAlarm).Least() < 0) return n;
+        if (JudgeLuck(n, luck, last, ratios, falseAlarm, 1e-9).Least() < 0) return n;
     }
     return battles + 1;
 }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -180,7 +181,9 @@ private:
     }
 
     QTimer Poll;
-    QWidget* Current = nullptr;
+    // The box answered last. A box deleted before the timer saw it go is
+    // forgotten with it: the next one, built at once, may take its address.
+    QPointer<QWidget> Current;
     QElapsedTimer Since;
 };
 

@@ -106,6 +106,7 @@ TEST_F(ProgramHooks, EveryHookOfEveryWindowIsFilled) {
         {"ClientDispatchHooks.RemoveRoomUser", static_cast<bool>(dispatch.RemoveRoomUser)},
         {"ClientDispatchHooks.BeginOnlineTurn", static_cast<bool>(dispatch.BeginOnlineTurn)},
         {"ClientDispatchHooks.ForwardRanking", static_cast<bool>(dispatch.ForwardRanking)},
+        {"ClientDispatchHooks.KeepSeatKey", static_cast<bool>(dispatch.KeepSeatKey)},
         {"ClientNoticeWindows.ShowNotice", static_cast<bool>(dispatch.Windows.ShowNotice)},
         {"ClientNoticeWindows.ShowWinnerScreen", static_cast<bool>(dispatch.Windows.ShowWinnerScreen)},
         {"ClientNoticeWindows.ContinentMapSurrendered", static_cast<bool>(dispatch.Windows.ContinentMapSurrendered)},

@@ -392,15 +392,18 @@ TEST_P(ProgramHostedGameEnd, EveryTurnIsGivenUntilTheGameHasItsWinnerOnEveryMach
         CloseWindow);
     WatchForStalls();
     // "Start": the host's own general has the first turn, the computer's.
+    In->Read();
+    const int givenBefore = In->HisTurns;
     Click(Window->ComPass);
     int turns = 0;
     for (; turns < 60 && Stop.empty(); ++turns) {
-        const int his = In->HisTurns;
+        // His next turn, counted from the start: the waits of his last turn
+        // may have heard the computer's whole turn and his next one begin.
         if (!WaitPassingTime(
                 [&] {
                     In->Read();
                     return !In->Winners.empty() || !Stalled.empty() ||
-                           (In->HisTurns > his && Board().CurrentPlayer == Joiner);
+                           (In->HisTurns > givenBefore + turns && Board().CurrentPlayer == Joiner);
                 },
                 600000)) {
             Stop = "no turn given in 10 minutes";

@@ -9,16 +9,22 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "assembled_program.h"
 #include "club/orbal_game_form.h"
 #include "club/player_profile.h"
+#include "club/room_form.h"
+#include "club/seat_keys.h"
 #include "club/status_form.h"
 #include "dialogs/dialog_chrome.h"
 #include "dialogs/modal_box_fixture.h"
 #include "platform/push_button.h"
+#include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/saved_game_records.h"
@@ -163,6 +169,76 @@ TEST_F(ProgramJoining, TheLastAttackArrowsGoWhenTheHostDropsAndWhenTheGameIsWon)
     ASSERT_TRUE(QTest::qWaitFor([] { return Winner == 3; }, 5000));
     EXPECT_EQ(GameRunning, 0);
     EXPECT_EQ(ArrowsShown(), 0) << "after the game was won";
+}
+
+// The host gives the player's program a key when he takes his general; the
+// program keeps it with his settings, sealed, says so, shows it nowhere, and
+// sends it with every logon to that host under his name: after the link
+// went, and after the program was closed and started again.
+TEST_F(ProgramJoining, TheSeatKeyIsKeptWithTheSettingsAndSentOnEveryLogonToItsHost) {
+    const std::string key = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+    Host.Script = [&key](const ScriptedGameHost::ReceivedFrame& frame, QTcpSocket& socket) {
+        if (frame.Tag == "XJ4_IDEA") ScriptedGameHost::Send(socket, SeatKeyOffer(5, key));
+        return false;
+    };
+    WriteProfile();
+    EnterInternetMode();
+    Join(2);
+    ASSERT_EQ(GameRunning, -1);
+    const auto rings = [this] {
+        std::vector<std::string> payloads;
+        for (const auto& frame : Host.FramesTagged("XJ4_RING")) payloads.push_back(frame.Payload);
+        return payloads;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rings().empty(); }, 5000));
+    EXPECT_EQ(rings(), std::vector<std::string>{"Seat Key Kept~!5~!"});
+    EXPECT_EQ(SeatKeyFor("127.0.0.1", GamePort, "Ann"), key);
+    const std::filesystem::path file = SeatKeysPath();
+    EXPECT_EQ(std::filesystem::status(file).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text.find(key.substr(0, 16)), std::string::npos) << "sealed";
+    const auto shown = [&] {
+        std::string all = Window->TextWindow->toPlainText().toStdString();
+        if (RoomForm* room = LoadedRoomForm()) all += room->TextReceive->toPlainText().toStdString();
+        return all;
+    };
+    EXPECT_EQ(shown().find(key.substr(0, 16)), std::string::npos) << shown();
+
+    const auto lastLogonKey = [this] {
+        const auto logons = Host.FramesTagged("XJ4LOGON");
+        const std::vector<std::string> fields = logons.back().Fields();
+        return fields.size() > 1 ? fields[1] : std::string("(none)");
+    };
+    EXPECT_EQ(lastLogonKey(), "") << "none before he took a general";
+    // The link goes; he connects again.
+    Host.DropAll();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Program->Links.GameClient.Connected() && GameRunning == 0; }, 5000));
+    Join(2);
+    EXPECT_EQ(lastLogonKey(), key);
+    // The program closes and starts again on its folder.
+    Host.DropAll();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Program->Links.GameClient.Connected() && GameRunning == 0; }, 5000));
+    Window = nullptr;
+    Program.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ResetSharedProgramState();
+    Pacer.StartedUp = false;
+    Program = std::make_unique<ProgramAssembly>(Folder.Path().string() + "/");
+    ASSERT_TRUE(Program->World.Ok) << Program->World.Message;
+    Window = &Program->Window;
+    Pacer.StartedUp = true;
+    Program->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    SoundOff = MusicEffectsOff = MusicScoreOff = 1;
+    EnterInternetMode();
+    Join(2);
+    EXPECT_EQ(lastLogonKey(), key);
+    EXPECT_EQ(shown().find(key.substr(0, 16)), std::string::npos) << shown();
+    // Another host, or another name, is sent none.
+    EXPECT_EQ(SeatKeyFor("127.0.0.2", GamePort, "Ann"), "");
+    EXPECT_EQ(SeatKeyFor("127.0.0.1", GamePort, "Bob"), "");
 }
 
 }  // namespace
