@@ -258,20 +258,24 @@ TEST_P(ProgramHostDrops, ASecondDropWaitsForThePromptWhoseAnswerCountsAtOnce) {
 // what she left of her bank is placed before it passes.
 TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
     const bool wait = WaitChosen();
-    // Her strongest country that borders another's, with all but two of her
-    // bank placed there, takes that neighbour's fewest armies without a
-    // loss.
+    // A country of hers that borders two of others', with all but two of her
+    // bank placed there, takes the weaker one's armies without a loss, and
+    // still borders a foe with most of its armies after the occupation.
     int source = 0;
     int target = 0;
     for (int c = 1; c <= LoadedCountries(); ++c) {
         if (Countries[c].Owner != 2) continue;
+        int foes = 0;
+        int weakest = 0;
         for (int i = 1; i <= MaxNeighbours; ++i) {
             const int n = CountryInfos[c].Neighbours[i];
             if (!IsLoadedCountry(n) || Countries[n].Owner == 2) continue;
-            if (target == 0 || Countries[n].Armies < Countries[target].Armies) {
-                source = c;
-                target = n;
-            }
+            ++foes;
+            if (weakest == 0 || Countries[n].Armies < Countries[weakest].Armies) weakest = n;
+        }
+        if (foes >= 2 && (target == 0 || Countries[weakest].Armies < Countries[target].Armies)) {
+            source = c;
+            target = weakest;
         }
     }
     ASSERT_NE(target, 0);
@@ -335,17 +339,27 @@ TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
         EXPECT_EQ(Eve->Count("XJ4_ASSI"), 1);
     } else {
         EXPECT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 3; }, 20000)) << LogText();
-        // Her two armies placed after the occupation, before the pass.
+        // After the occupation the computer plays the rest of her turn as
+        // its own: her two armies placed first, then its attacks, then the
+        // pass.
         int placed = 0;
+        int attacks = 0;
         bool occupied = false;
+        bool placedAfterAnAttack = false;
         for (const std::string& m : Eve->Messages()) {
             occupied = occupied || m.rfind("XJ4_OCCU|", 0) == 0;
             if (m.rfind("XJ4_PASS|", 0) == 0) break;
+            if (!occupied) continue;
+            if (m.rfind("XJ4_ATAC|", 0) == 0) ++attacks;
             if (const auto move = ReadMoveNotice("XJ4_ASSI", TagAndPayload(m).second);
-                occupied && move && m.rfind("XJ4_ASSI|", 0) == 0)
+                move && m.rfind("XJ4_ASSI|", 0) == 0) {
                 placed += move->Count;
+                placedAfterAnAttack = placedAfterAnAttack || attacks > 0;
+            }
         }
         EXPECT_EQ(placed, Kept) << Eve->Received;
+        EXPECT_FALSE(placedAfterAnAttack) << Eve->Received;
+        EXPECT_GE(attacks, 1) << Eve->Received;
     }
     EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
     EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
