@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "netplay/client_notices.h"
+#include "rules/game_link.h"
 #include "rules/invasion.h"
 #include "rules/saved_game_records.h"
 
@@ -321,23 +322,33 @@ TEST_P(ProgramHostReturns, HisReturnLeavesEveryGameEqualAndHisMovesHonoured) {
     // Two confirmations of the logon, one of each step after it.
     const int confirms = k.Return == Steps::AllAtOnce ? 8 : 7;
     ASSERT_TRUE(Bob2->WaitConfirms(confirms)) << Bob2->Count("XJ4_CONF") << "\n" << Bob2->Received << "\n" << LogText();
-    // The computer's turn is over once the host's own program holds what
-    // the host holds and eve hears nothing more.
+    // The computer's turn is over once bob holds his general, no computer
+    // turn of the host's own program runs, none of its notices waits for a
+    // confirmation, nothing is left to do about a player who left, and the
+    // host's own program holds what the host holds.
     const auto settled = [&] {
         // A box (the host's own link lost) ends it too; the test fails below.
         if (!Answerer.Seen.empty()) return true;
-        if (Players[Bob].Kind.Text() != "h") return false;
         AnswerHostWindows();
-        return SeenIn(HostBoard::OfGame()) == SeenIn(Program->Links.Host.Tables.Board());
+        return Players[Bob].Kind.Text() == "h" && ComputerTurnGeneral == 0 && !ConfirmedSendUnderWay() &&
+               !Program->Links.Host.LeaveFollowUpsPending() &&
+               SeenIn(HostBoard::OfGame()) == SeenIn(Program->Links.Host.Tables.Board());
     };
-    for (int quiet = 0; quiet < 3;) {
-        const std::size_t heard = Eve->Received.size();
-        ASSERT_TRUE(WaitPassingTime(settled, 20000))
-            << Differences(SeenIn(HostBoard::OfGame()), SeenIn(Program->Links.Host.Tables.Board())) << "\n"
-            << LogText();
-        QTest::qWait(100);
-        quiet = Eve->Received.size() == heard ? quiet + 1 : 0;
-    }
+    ASSERT_TRUE(WaitPassingTime(settled, 20000))
+        << Differences(SeenIn(HostBoard::OfGame()), SeenIn(Program->Links.Host.Tables.Board())) << "\n"
+        << LogText();
+    // Eve, and bob once his logon is over, have heard all the host sent.
+    std::vector<std::pair<host_test::RawClient*, std::string>> echoes{{Eve.get(), Eve->SendEcho()}};
+    if (k.Return == Steps::AllAtOnce) echoes.emplace_back(Bob2.get(), Bob2->SendEcho());
+    ASSERT_TRUE(WaitPassingTime(
+        [&] {
+            for (const auto& [client, echo] : echoes)
+                if (client->Count(echo) != 1) return false;
+            return true;
+        },
+        host_test::kWaitMs))
+        << LogText();
+    EXPECT_TRUE(settled());
     Pacer.OnSlice = nullptr;
     ASSERT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text << "\n" << LogText();
     if (k.Return == Steps::StatusAfterTheTurn) {
@@ -383,8 +394,13 @@ TEST_P(ProgramHostReturns, HisReturnLeavesEveryGameEqualAndHisMovesHonoured) {
         break;
     }
     const int starts = Eve->Count("XJ4_PASS");
+    const int hisStarts = Bob2->Count("XJ4_PASS");
     Bob2->Send(PassRequest());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_PASS") == starts + 1; }, host_test::kWaitMs)) << LogText();
+    // His pass starts the host's turn on every machine.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Eve->Count("XJ4_PASS") >= starts + 1 && Bob2->Count("XJ4_PASS") >= hisStarts + 1; },
+        host_test::kWaitMs))
+        << LogText();
     EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
     EXPECT_EQ(Differences(GameOf(*Bob2, Sent), SeenIn(Program->Links.Host.Tables.Board())), "");
     EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;

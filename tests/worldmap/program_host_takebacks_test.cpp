@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/game_link.h"
 #include "rules/internet_state.h"
 
 #include "program_host_views.h"
@@ -168,26 +169,20 @@ protected:
     }
 
     // The game stands still on the host's own turn: no computer turn under
-    // way, nothing left to do about a player who left, and eve hears
-    // nothing more.
+    // way, no notice of the host's own program waiting for its
+    // confirmation, the last take-back gone, nothing left to do about a
+    // player who left; and eve has heard all the host sent.
     bool QuietOnTheHostsTurn() {
-        for (int quiet = 0; quiet < 3;) {
-            const std::size_t heard = Eve->Received.size();
-            const bool still = WaitPassingTime(
-                [&] {
-                    AnswerHostWindows();
-                    TakeBackLeft();
-                    return !Answerer.Seen.empty() ||
-                           (CurrentPlayer == 1 && ComputerTurnGeneral == 0 && Current.Left &&
-                            Players[Bob].Kind.Text() == "c" &&
-                            !Program->Links.Host.LeaveFollowUpsPending());
-                },
-                host_test::kWaitMs);
-            if (!still) return false;
-            QTest::qWait(100);
-            quiet = Eve->Received.size() == heard ? quiet + 1 : 0;
-        }
-        return true;
+        const auto still = [&] {
+            AnswerHostWindows();
+            TakeBackLeft();
+            return !Answerer.Seen.empty() ||
+                   (CurrentPlayer == 1 && ComputerTurnGeneral == 0 && !ConfirmedSendUnderWay() && Current.Left &&
+                    Players[Bob].Kind.Text() == "c" && !Program->Links.Host.LeaveFollowUpsPending());
+        };
+        if (!WaitPassingTime(still, host_test::kWaitMs)) return false;
+        const std::string echo = Eve->SendEcho();
+        return WaitPassingTime([&] { return Eve->Count(echo) == 1; }, host_test::kWaitMs) && still();
     }
 
     // The host's turn begins on his screen: he closes its panel and passes.
