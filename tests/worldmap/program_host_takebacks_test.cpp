@@ -139,13 +139,14 @@ protected:
 
     // One take-back: bob's program logs on, takes his general and leaves
     // again, either once its choice is confirmed or once its logon is over.
-    // Its steps are taken in whatever wait of the host's program runs.
+    // Its steps, and `then` after them, are taken in whatever wait of the
+    // host's program runs.
     struct TakeBack {
         host_test::RawClient* Link = nullptr;
         int ConfirmsToLeave = 0;
         bool Left = false;
     };
-    void StartTakeBack(bool wholeLogon) {
+    void StartTakeBack(bool wholeLogon, const std::string& then = {}) {
         // One name may log on three times in a row, and then once every
         // ten seconds.
         Pacer.Clock += NameLogonSeconds;
@@ -156,7 +157,7 @@ protected:
         Current.Link->Socket.waitForConnected(host_test::kWaitMs);
         Current.Link->Send(LogOnRequest("bob") + SaveForTransferRequest() + GameTransferRequest("bob") +
                            GeneralChoiceNotice(Bob, "bob", "XJV 5.00") + SaveForTransferRequest() +
-                           GameTransferRequest("bob") + PlayerStatusQuery("bob"));
+                           GameTransferRequest("bob") + PlayerStatusQuery("bob") + then);
     }
     // True once the take-back under way has left.
     bool TakeBackLeft() {
@@ -316,6 +317,47 @@ TEST_F(TakeBackFixture, AfterATurnCutShortTheComputersNextTurnOnHimPlacesItsNewA
     ASSERT_EQ(notices.front(), "XJ4_PASS");  // bob's turn begins
     EXPECT_EQ(notices[1], "XJ4_ASSI") << Eve->Received;
     EXPECT_TRUE(Answerer.Seen.empty());
+}
+
+// Bob comes back while the computer fights a battle of his turn, and passes
+// at once, before the computer's turn on him looks again: that battle, which
+// no other machine heard of, is forgotten on the host's own program too, and
+// nothing of that computer turn reaches the host after his pass.
+TEST_F(TakeBackFixture, ABattleHisReturningPassOvertookIsForgotten) {
+    Current.Left = true;
+    bool back = false;
+    std::size_t heardAtReturn = 0;
+    Pacer.OnSlice = [&] {
+        AnswerHostWindows();
+        if (back || !MomentCame(Moment::WhileABattleIsNotYetTold, 0)) return;
+        back = true;
+        heardAtReturn = Eve->Messages().size();
+        StartTakeBack(true, PassRequest());
+    };
+    Ann->Send(PassRequest());
+    ASSERT_TRUE(WaitPassingTime([&] { return back; }, 30000)) << "no battle came\n" << LogText();
+    host_test::RawClient& bob = *Current.Link;
+    // His logon and his pass confirmed; the host's turn, and the host's own
+    // program has nothing of bob's turn left under way.
+    const auto still = [&] {
+        AnswerHostWindows();
+        return !Answerer.Seen.empty() ||
+               (bob.Count("XJ4_CONF") >= 9 && CurrentPlayer == 1 && ComputerTurnGeneral == 0 &&
+                !ConfirmedSendUnderWay() && !Program->Links.Host.LeaveFollowUpsPending());
+    };
+    ASSERT_TRUE(WaitPassingTime(still, host_test::kWaitMs)) << bob.Received << "\n" << LogText();
+    ASSERT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text << "\n" << LogText();
+    const std::string echo = Eve->SendEcho();
+    ASSERT_TRUE(WaitPassingTime([&] { return Eve->Count(echo) == 1; }, host_test::kWaitMs)) << LogText();
+    Pacer.OnSlice = nullptr;
+    ASSERT_TRUE(still());
+    ASSERT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text << "\n" << LogText();
+    ASSERT_TRUE(GameLinkConnected()) << LogText();
+    EXPECT_EQ(Players[Bob].Kind.Text(), "h");
+    // Since he came back: his pass, and no move of the computer's.
+    EXPECT_EQ(NoticesSince(heardAtReturn), std::vector<std::string>{"XJ4_PASS"}) << Eve->Received;
+    EXPECT_EQ(Differences(SeenIn(HostBoard::OfGame()), SeenIn(Program->Links.Host.Tables.Board())), "");
+    EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
 }
 
 }  // namespace
