@@ -372,9 +372,11 @@ private:
     void HandOver(int g);
     // A connection other than this program's own client holds general `g`.
     bool HeldByAPlayer(int g) const;
-    // A move, surrender or pass of the host's own client for the general on
-    // turn taken from the computer in this turn, made for the computer's
-    // hold before that (or while a player holds him): confirmed and
+    // A move, surrender or pass of the host's own client made for the
+    // computer's hold of a general that has changed hands since (it was on
+    // its way when his player took him, and may come after that player has
+    // passed the turn on), or for the general on turn taken from the
+    // computer in this turn while a player holds him: confirmed and
     // dropped; true then.
     bool SetsAsideOwnNotice(int id, std::string_view tag);
     // The player of general `g` has gone (logged on or still logging on):

@@ -204,7 +204,21 @@ bool GameHost::SetsAsideOwnNotice(int id, std::string_view tag) {
     const bool move = tag == "XJ4_ATAC" || tag == "XJ4_SUCC" || tag == "XJ4_WITH" || tag == "XJ4_TRAN" ||
                       tag == "XJ4_OCCU" || tag == "XJ4_ASSI" || tag == "XJ4_SURR" || tag == "XJ4_PASI" ||
                       tag == "XJ4_PASS";
-    if (!IsOwnClient(id) || !move || CutGeneral == 0) return false;
+    if (!IsOwnClient(id) || !move) return false;
+    // A computer turn, or the occupations after a drop, waits for the
+    // confirmation of each notice it sends before it goes on: what this
+    // program's own client sends while one runs is that one's, and once its
+    // general has changed hands it is no longer the computer's to make,
+    // whatever turn the game has gone on to meanwhile.
+    const auto changedHands = [](int general, std::uint32_t holder) {
+        return IsGeneralSlot(general) && GeneralHandOvers[static_cast<std::size_t>(general)] != holder;
+    };
+    if ((ComputerTurnGeneral != 0 && changedHands(ComputerTurnGeneral, ComputerTurnHandOver)) ||
+        (OccupyingFor != 0 && changedHands(OccupyingFor, OccupyingHolder))) {
+        Confirm(id);
+        return true;
+    }
+    if (CutGeneral == 0) return false;
     const int g = Tables.Taken() ? Tables.Board().CurrentPlayer : CurrentPlayer;
     const std::int16_t turn = Tables.Taken() ? Tables.Board().TurnNumber : TurnNumber;
     if (g != CutGeneral || turn != CutTurn) return false;

@@ -2,10 +2,12 @@
 // on loopback TCP, the host's own client applying what it receives.
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game_host_fixture.h"
+#include "computer/computer_turn.h"
 #include "netplay/client_dispatch.h"
 #include "netplay/client_notices.h"
 #include "netplay/host_turn_requests.h"
@@ -764,6 +766,34 @@ TEST_F(HostMoveRules, AConquestLeftByADropGetsWhatItsPeopleNeedAsFarAsTheAttacke
         PassTime(0.2);
         Prompts.clear();
     }
+}
+
+// Ann drops on her turn and the computer plays it; its pass is on its way
+// to the host when she comes back, takes her general and passes at once, and
+// the host reads her pass first. The computer's pass, made for a hold of
+// hers that has ended, passes nobody's turn: bob's stands.
+TEST_F(HostMoveRules, AComputerPassThatHerReturnAndPassOvertookPassesNobodysTurn) {
+    IsHosting = -1;
+    Ann->Socket.abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_LOGW|ann Has Left The Game.") == 1; }, kWaitMs));
+    ASSERT_EQ(Players[2].Kind.Text(), "c");
+    // The host's own program plays her turn as the computer.
+    InternetMode = 1;
+    std::optional<ComputerTurnOfCurrentGeneral> computerTurn;
+    computerTurn.emplace();
+    ASSERT_EQ(ComputerTurnGeneral, 2);
+    ReseatAnn();
+    ASSERT_FALSE(HasFatalFailure());
+    Confirmed(*Ann, PassRequest());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_PASS|3~!") == 1; }, kWaitMs)) << Eve->Received;
+    // The computer's pass arrives.
+    Confirmed(*Own, PassRequest());
+    const std::string echo = Eve->SendEcho();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count(echo) == 1; }, kWaitMs));
+    computerTurn.reset();
+    EXPECT_EQ(Eve->Count("XJ4_PASS"), 1) << Eve->Received;
+    EXPECT_EQ(Board().CurrentPlayer, 3);
+    EXPECT_EQ(Bob->Count("XJ4_PASS"), 1) << Bob->Received;
 }
 
 }  // namespace
