@@ -2,10 +2,12 @@
 // on loopback TCP, the host's own client applying what it receives.
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game_host_fixture.h"
+#include "computer/computer_turn.h"
 #include "netplay/client_dispatch.h"
 #include "netplay/client_notices.h"
 #include "netplay/host_turn_requests.h"
@@ -46,7 +48,7 @@ protected:
         };
         OwnClient.Hooks.BeginOnlineTurn = [](std::string_view payload) { ApplyTurnStart(payload); };
         CurrentOnlineTurnHooks() = {};
-        CurrentOnlineTurnHooks().Defer = [](std::function<void()>) {};
+        CurrentOnlineTurnHooks().Defer = [](int, std::function<void()>) {};
         SetUpBoard();
         ClearAll();
     }
@@ -716,6 +718,82 @@ TEST_F(HostMoveRules, ARefusedBattleEndHandsTheLiarsGeneralToTheComputer) {
     LogOn(back, "ann", 2);
     EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(IdOf(back))].PlayerSlot, 2);
     EXPECT_EQ(Host->Tables.Luck(2, false).Claims, 1);
+}
+
+// Ann takes 21 and drops before she has moved in: the host's own client
+// occupies it with what its people need not to revolt, as far as 20 can
+// give while keeping one.
+TEST_F(HostMoveRules, AConquestLeftByADropGetsWhatItsPeopleNeedAsFarAsTheAttackerCanGive) {
+    IsHosting = -1;
+    Host->Hooks.SendFromOwnClient = [this](const std::string& notice) {
+        const int before = Own->Count("XJ4_CONF");
+        Own->Send(notice);
+        return Own->WaitConfirms(before + 1);
+    };
+    struct Case {
+        const char* What;
+        std::int16_t Revolutions;
+        std::int16_t People;  // the general 21's people back
+        int Left;  // what 20 keeps after the battle
+        int Occupation;
+    };
+    const Case cases[] = {
+        {"resisting people", 0, 5, 10, 4},
+        {"resisting people, an attacker left weak", 0, 5, 3, 2},
+        {"her own people", 0, 2, 10, 1},
+        {"revolutions off", 2, 5, 10, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.What);
+        ReseatAnn();
+        SetUpBoard();
+        RevolutionMode = k.Revolutions;
+        Countries[21].SupportedPlayer = k.People;
+        Countries[21].OccupationArmies = 4;
+        Host->Tables.TakeFromGame();
+        ClearAll();
+        Confirmed(*Ann, MoveNotice("XJ4_SUCC", 21, 20, 0, k.Left, 12 - k.Left));
+        Ann->Socket.abort();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_LOGW|ann Has Left The Game.") == 1; }, kWaitMs));
+        PassTime(LeavePauseSeconds + 0.2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_OCCU") == 1; }, kWaitMs)) << LogText();
+        const std::string occupation =
+            MoveNotice("XJ4_OCCU", 21, 20, k.Occupation, k.Left - k.Occupation, k.Occupation);
+        EXPECT_EQ(Eve->Count("XJ4_OCCU|" + occupation.substr(22, occupation.size() - 26)), 1) << Eve->Received;
+        EXPECT_EQ(Board().Countries[21].Armies, k.Occupation);
+        // The host lets the computer play her turn on.
+        Pacer.Clock += DisconnectPromptSeconds;
+        PassTime(0.2);
+        Prompts.clear();
+    }
+}
+
+// Ann drops on her turn and the computer plays it; its pass is on its way
+// to the host when she comes back, takes her general and passes at once, and
+// the host reads her pass first. The computer's pass, made for a hold of
+// hers that has ended, passes nobody's turn: bob's stands.
+TEST_F(HostMoveRules, AComputerPassThatHerReturnAndPassOvertookPassesNobodysTurn) {
+    IsHosting = -1;
+    Ann->Socket.abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_LOGW|ann Has Left The Game.") == 1; }, kWaitMs));
+    ASSERT_EQ(Players[2].Kind.Text(), "c");
+    // The host's own program plays her turn as the computer.
+    InternetMode = 1;
+    std::optional<ComputerTurnOfCurrentGeneral> computerTurn;
+    computerTurn.emplace();
+    ASSERT_EQ(ComputerTurnGeneral, 2);
+    ReseatAnn();
+    ASSERT_FALSE(HasFatalFailure());
+    Confirmed(*Ann, PassRequest());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_PASS|3~!") == 1; }, kWaitMs)) << Eve->Received;
+    // The computer's pass arrives.
+    Confirmed(*Own, PassRequest());
+    const std::string echo = Eve->SendEcho();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count(echo) == 1; }, kWaitMs));
+    computerTurn.reset();
+    EXPECT_EQ(Eve->Count("XJ4_PASS"), 1) << Eve->Received;
+    EXPECT_EQ(Board().CurrentPlayer, 3);
+    EXPECT_EQ(Bob->Count("XJ4_PASS"), 1) << Bob->Received;
 }
 
 }  // namespace
