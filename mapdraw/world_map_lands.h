@@ -5,6 +5,14 @@
 // the painters fill them. Worked out from the loaded countries when first
 // asked, and again whenever their seeds have changed.
 
+// Works the lands out now, if the loaded countries' are not worked out
+// yet: the program does it while it loads, before the world map's tune
+// plays and anyone points at the map.
+void WorkOutWorldLands();
+// Whether the loaded countries' lands are worked out already; asking works
+// nothing out.
+bool WorldLandsWorkedOut();
+
 // The country whose land holds pixel (x, y) of the world map picture; 0 for
 // the sea, the borders and coasts, and land no country's fill reaches.
 int CountryAtWorldPixel(int x, int y);

@@ -74,6 +74,8 @@ GameHost::GameHost(TcpServerControl& server)
     Link.Discarded = [this](int id, std::size_t characters) { ChargeDiscarded(id, characters); };
     Link.Dispatch = [this](int id, std::string_view tag, std::string_view payload) {
         if (AdmitMessage(id, tag, payload)) HandleRequest(id, tag, payload);
+        // A request may start a time-out of its own or of another connection.
+        WakeSweep();
     };
     Link.Note = [this](int id, const std::string& message) { Note(message, Peer(id)); };
     NotesTimer->setInterval(1000);
@@ -81,6 +83,7 @@ GameHost::GameHost(TcpServerControl& server)
     Link.OnOutputFull = [this](int id) { DropLater(id, "Too Much Unread Data. Connection Closed. "); };
     Link.IsOwnClient = [this](int id) { return IsOwnClient(id); };
     Link.ChatDropped = [this](int id) { Note("Reads Slowly: Chat Not Relayed To It.", Peer(id)); };
+    Link.OutputWaiting = [this](int) { WakeSweep(); };
     ObserversTimer->setSingleShot(true);
     ObserversTimer->setInterval(1000);
     QObject::connect(ObserversTimer.get(), &QTimer::timeout, [this] { AnnounceObservers(); });
@@ -148,7 +151,7 @@ void GameHost::OnConnected(int id) {
     watch.Address = Server.RemoteHost(id);
     watch.ChatAllowance = ChatBurstCharacters;
     watch.ChatCountedAt = now;
-    if (!SweepTimer->isActive()) SweepTimer->start();
+    WakeSweep();
     Note("Attempted Connection...", Peer(id));
     // One beyond its address's cap makes no room for itself.
     if (AddressFull(id)) return;

@@ -209,7 +209,8 @@ public:
     // Closes, like any other leave, the connections that spoil the game
     // for the others: one that has not asked to log on within NetTimeout of
     // connecting, and one whose peer has read nothing for NetTimeout while
-    // output waits for it. Runs on a timer while connections are open.
+    // output waits for it. Runs on a timer while some connection has a
+    // time-out that may fall due (Timed); an idle host does not wake for it.
     void SweepConnections();
 
 private:
@@ -308,6 +309,12 @@ private:
     // Its address holds another connection that has not asked to log on, or
     // had one leave without asking lately.
     bool AddressSilent(int id) const;
+    // Connection `id` has a time-out that may fall due: it is not logged
+    // on yet (or holds a logon), or output waits for its peer.
+    bool Timed(int id) const;
+    // The sweep runs again, after a request, a new connection or output
+    // that began to wait.
+    void WakeSweep();
     // Connection `id` goes; when it never asked to log on, its address is
     // remembered for it.
     void NoteSilentLeave(int id);

@@ -251,15 +251,26 @@ void GameHost::Abort(int id) {
     Server.SetLinger(true);
 }
 
+bool GameHost::Timed(int id) const {
+    const ConnectionWatch& watch = Watch[At(id)];
+    if (!Server.Connected(id) || watch.Leaving) return false;
+    if (ConnectionSlots[At(id)].State != SlotLoggedOn || watch.HeldLogon) return true;
+    return !IsOwnClient(id) && Server.Unsent(id) > 0;
+}
+
+void GameHost::WakeSweep() {
+    if (!SweepTimer->isActive()) SweepTimer->start();
+}
+
 void GameHost::SweepConnections() {
     AnswerHeldLogons();
     DropStalledLogons();
     FlushNotes();
     const double now = CurrentPacer().Now();
-    bool open = false;
+    bool timed = false;
     for (int s = 1; s <= MaxConnections; ++s) {
         if (!Server.Connected(s)) continue;
-        open = true;
+        timed = timed || Timed(s);
         const ConnectionWatch& watch = Watch[At(s)];
         if (watch.Leaving) continue;
         if (ConnectionSlots[At(s)].State == SlotFree) {
@@ -280,5 +291,7 @@ void GameHost::SweepConnections() {
         // never let go for what it has not read yet.
         if (!IsOwnClient(s) && Link.OutputStalled(s, TimeOut())) DropLater(s, "Not Reading. Connection Closed. ");
     }
-    if (!open) SweepTimer->stop();
+    // Nothing left that could fall due: the host sleeps until a connection
+    // comes, a request arrives or output begins to wait (WakeSweep).
+    if (!timed) SweepTimer->stop();
 }

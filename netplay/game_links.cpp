@@ -1,6 +1,8 @@
 #include "netplay/game_links.h"
 
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 
 #include "netplay/link_sends.h"
 #include "rules/game_state.h"
@@ -32,8 +34,19 @@ void ClientGameLink::DisconnectSession(const std::string& prompt) {
     ResetClientLink(Client);
 }
 
+namespace {
+// Milliseconds on a steady clock, whatever pacer the program runs on: the
+// looks at held chat are real timer events.
+std::int64_t SteadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
 GameHostLink::GameHostLink(TcpServerControl& server) : Server(server), HeldChatTimer(std::make_unique<QTimer>()) {
-    HeldChatTimer->setInterval(HeldChatMilliseconds);
+    HeldChatTimer->setSingleShot(true);
+    // Never early: a look that came before its time would only be put off.
+    HeldChatTimer->setTimerType(Qt::PreciseTimer);
     QObject::connect(HeldChatTimer.get(), &QTimer::timeout, [this] { HandOverHeldChat(); });
     Server.OnDataIn = [this](int id, const std::string& text) {
         if (AdmitPiece && !AdmitPiece(id, text.size())) return;
@@ -43,6 +56,8 @@ GameHostLink::GameHostLink(TcpServerControl& server) : Server(server), HeldChatT
         if (id < 1 || id > MaxConnections) return;
         LastOutput[static_cast<std::size_t>(id)] = CurrentPacer().Now();
         HandOver(id);
+        // His line takes what waits: the chat still held may go soon.
+        if (!Queued[static_cast<std::size_t>(id)].Chat.empty()) LookSoon(id);
     };
 }
 
@@ -63,7 +78,10 @@ void GameHostLink::HostSendTo(const std::string& text, int id) {
     // something went out.
     if (Server.Unsent(id) == 0) LastOutput[static_cast<std::size_t>(id)] = CurrentPacer().Now();
     std::size_t taken = 0;
-    if (::HostSendTo(Server, text, id, &taken) != HostSendOutcome::Full) return;
+    const HostSendOutcome outcome = ::HostSendTo(Server, text, id, &taken);
+    waiting.SentSinceLook += taken;
+    if (OutputWaiting && !Own(id) && Server.Unsent(id) > 0) OutputWaiting(id);
+    if (outcome != HostSendOutcome::Full) return;
     if (Own(id)) {
         waiting.Backlog = text.substr(taken);
     } else if (OnOutputFull) {
@@ -82,16 +100,23 @@ void GameHostLink::SendChat(const std::string& text, int id) {
     if (waiting.Chat.empty() && ChatMayGo(id, waiting)) {
         HostSendTo(text, id);
     } else if (waiting.ChatCharacters + text.size() <= HeldChatCharacters) {
+        const bool first = waiting.Chat.empty();
         waiting.Chat.push_back(text);
         waiting.ChatCharacters += text.size();
-        if (!HeldChatTimer->isActive()) HeldChatTimer->start();
+        // A reader held back anew is looked at soon; one held back already
+        // keeps his pace.
+        if (first) {
+            waiting.LookedUndelivered = Server.Undelivered(id);
+            waiting.SentSinceLook = 0;
+            LookSoon(id);
+        }
     } else if (ChatDropped) {
         ChatDropped(id);
     }
 }
 
 void GameHostLink::HandOverHeldChat() {
-    bool held = false;
+    const std::int64_t now = SteadyMilliseconds();
     for (int id = 1; id <= MaxConnections; ++id) {
         Waiting& waiting = Queued[static_cast<std::size_t>(id)];
         if (waiting.Chat.empty()) continue;
@@ -99,10 +124,49 @@ void GameHostLink::HandOverHeldChat() {
             waiting = Waiting{};
             continue;
         }
+        if (waiting.NextLook > now + 1) continue;  // not due yet
+        const std::size_t lines = waiting.Chat.size();
+        // Taken by his line since the last look: less on its way now than
+        // was then, with what was handed over since.
+        const bool moved = Server.Undelivered(id) < waiting.LookedUndelivered + waiting.SentSinceLook;
         HandOver(id);
-        held = held || !waiting.Chat.empty();
+        if (waiting.Chat.empty()) continue;
+        waiting.LookedUndelivered = Server.Undelivered(id);
+        waiting.SentSinceLook = 0;
+        waiting.LookMilliseconds = moved || waiting.Chat.size() < lines
+                                       ? HeldChatMilliseconds
+                                       : std::min(2 * waiting.LookMilliseconds, HeldChatLongestMilliseconds);
+        waiting.NextLook = now + waiting.LookMilliseconds;
     }
-    if (!held) HeldChatTimer->stop();
+    ArmHeldChatTimer();
+}
+
+void GameHostLink::LookSoon(int id) {
+    Waiting& waiting = Queued[static_cast<std::size_t>(id)];
+    waiting.LookMilliseconds = HeldChatMilliseconds;
+    const std::int64_t now = SteadyMilliseconds();
+    // Sooner, never later than a look already due.
+    if (waiting.NextLook <= now || waiting.NextLook > now + HeldChatMilliseconds)
+        waiting.NextLook = now + HeldChatMilliseconds;
+    ArmHeldChatTimer();
+}
+
+void GameHostLink::ArmHeldChatTimer() {
+    bool held = false;
+    std::int64_t first = 0;
+    for (const Waiting& waiting : Queued) {
+        if (waiting.Chat.empty()) continue;
+        first = held ? std::min(first, waiting.NextLook) : waiting.NextLook;
+        held = true;
+    }
+    if (!held) {
+        HeldChatTimer->stop();
+        return;
+    }
+    const auto wait = static_cast<int>(std::max<std::int64_t>(0, first - SteadyMilliseconds()));
+    // Only ever sooner than it is due already, so looks never slide.
+    if (HeldChatTimer->isActive() && HeldChatTimer->remainingTime() <= wait) return;
+    HeldChatTimer->start(wait);
 }
 
 void GameHostLink::HandOver(int id) {
@@ -114,7 +178,9 @@ void GameHostLink::HandOver(int id) {
         std::string backlog;
         backlog.swap(waiting.Backlog);
         std::size_t taken = 0;
-        if (::HostSendTo(Server, backlog, id, &taken) == HostSendOutcome::Full) waiting.Backlog = backlog.substr(taken);
+        const HostSendOutcome outcome = ::HostSendTo(Server, backlog, id, &taken);
+        waiting.SentSinceLook += taken;
+        if (outcome == HostSendOutcome::Full) waiting.Backlog = backlog.substr(taken);
     }
     while (!waiting.Chat.empty() && ChatMayGo(id, waiting)) {
         const std::string line = std::move(waiting.Chat.front());

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -44,9 +45,15 @@ private:
 // for it.
 inline constexpr std::size_t ChatOnTheWayCharacters = 4 * 1024;
 inline constexpr std::size_t HeldChatCharacters = 128 * 1024;
-// How often chat held back is looked at again while the reader's line
-// takes what is on its way.
+// How soon chat held back for a reader is looked at again while his line
+// takes what is on its way. A look that finds his line has taken nothing
+// since the last one waits twice as long for the next, up to
+// HeldChatLongestMilliseconds; one that finds it moving, or his connection
+// handing more to the network, looks soon again. So a reader on a slow line
+// gets his chat as fast as it takes it, and one who has stopped reading
+// costs the host a wake-up a second at most.
 inline constexpr int HeldChatMilliseconds = 20;
+inline constexpr int HeldChatLongestMilliseconds = 1000;
 
 // The game host's side: one receiver per connection of the server, and the
 // send to one connection, which never waits: each connection queues what
@@ -89,6 +96,9 @@ public:
     std::function<bool(int id)> IsOwnClient;
     // A chat line was not relayed to `id`: too much waited for him already.
     std::function<void(int id)> ChatDropped;
+    // Output for `id` has begun to wait in its queue: its peer reads more
+    // slowly than the host writes, or not at all.
+    std::function<void(int id)> OutputWaiting;
 
 private:
     // What waits in the program for a connection before the control takes
@@ -99,12 +109,22 @@ private:
         std::deque<std::string> Chat;
         std::size_t ChatCharacters = 0;
         bool Handing = false;  // HandOver runs for it
+        // While chat is held: what was on its way to him at the last look,
+        // what was handed to his connection since, how long until the next
+        // look and when it is due (steady clock).
+        std::size_t LookedUndelivered = 0;
+        std::size_t SentSinceLook = 0;
+        int LookMilliseconds = HeldChatMilliseconds;
+        std::int64_t NextLook = 0;
     };
     // Hands what waits for `id` to the control as far as it goes.
     void HandOver(int id);
     // Held chat is handed over as the readers' lines take what is on its
-    // way; the timer runs while some is held.
+    // way; the timer runs while some is held, due at the earliest look.
     void HandOverHeldChat();
+    // The next look at `id`'s held chat is soon.
+    void LookSoon(int id);
+    void ArmHeldChatTimer();
     bool ChatMayGo(int id, const Waiting& waiting) const;
     bool Own(int id) const { return IsOwnClient && IsOwnClient(id); }
     void ClearSlot(int id);

@@ -147,6 +147,9 @@ public:
     void Unload() { close(); }
     // Ends the program once the running handlers have returned; tests watch it.
     std::function<void(int)> EndProgram;
+    // True once "Exit the game?" was answered Yes: the links the close
+    // request closes go by the program's own doing, not as links lost.
+    bool ClosingLinks() const { return LinksClosing; }
     // "Host A War": the internet player dialog's hosting face, then hosting.
     // Installed by the program; until then the button does nothing.
     std::function<void()> HostAWar;
@@ -167,5 +170,6 @@ private:
     // Help button and the no-game command bar.
     void Greet();
     bool Closing = false;
+    bool LinksClosing = false;
     bool Greeted = false;  // the first state was set by a showing before the first activation
 };

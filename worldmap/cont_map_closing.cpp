@@ -56,6 +56,7 @@ bool ContMap::CloseRequest() {
         Closing = false;
         return false;
     }
+    LinksClosing = true;
     if (IPPort1 && IPPort1->Connected()) {
         ComConnect->setEnabled(false);
         ComHQ->hide();

@@ -220,8 +220,10 @@ void InternetModeSwitch::DisconnectSession(const std::string& prompt) {
 }
 
 void InternetModeSwitch::GameLinkDisconnected(int /*status*/, const std::string& description) {
-    // The shutdown closes the link itself while the windows go away.
-    if (AppClosing) return;
+    // The shutdown closes the link itself, and the program ends: nothing of
+    // a lost link's ending (its pause, the game closed, the idle screen)
+    // is due.
+    if (AppClosing || Window.ClosingLinks()) return;
     if (SessionEnding) {
         // DisconnectSession finishes the job; only a host that went away
         // first is worth a line.

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "dialogs/initial_form.h"
+#include "mapdraw/world_map_lands.h"
 #include "netplay/host_setup.h"
 #include "platform/program_folder.h"
 #include "rules/app_state.h"
@@ -82,6 +83,10 @@ WorldDataResult RunStartUp(ContMap& window, ContMapShadow& shadow, const StartUp
     CountMapOpen = 0;
     window.repaint();
 
+    // The land under each pixel of the map is worked out now, before the
+    // world map's tune plays: that is the program's busiest moment for
+    // memory, and the pointer may be on the map at once.
+    WorkOutWorldLands();
     WaitSeconds(2);
     delete splash;
     CurrentPacer().Slice(0.0, true);

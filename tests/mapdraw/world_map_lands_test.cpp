@@ -6,12 +6,17 @@
 #include <QPoint>
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <queue>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "mapdraw/flood_fill.h"
 #include "mapdraw/world_map_lands.h"
+#include "platform/colour_value.h"
 #include "platform/program_folder.h"
+#include "platform/resource_store.h"
 #include "platform/twips.h"
 #include "rules/app_state.h"
 #include "rules/world_data.h"
@@ -177,6 +182,156 @@ TEST_F(WorldMapLands, ALinePixelBelongsToTheLandBesideItAndLoneIsletsToNone) {
         EXPECT_EQ(faults.Pixels, 0) << what << ", the first at (" << faults.First.x() << ", " << faults.First.y()
                                     << ")";
     EXPECT_GT(islets, 0);
+}
+
+// The lands as they were first worked out, plainly and at full size: the
+// picture filled from every country's seeds in turn, then the lines given
+// to their land by a shortest-path search over every pixel with a priority
+// queue, the nearest first and, as near, the lowest pixel; a line pixel
+// keeps the land of the first that reached it nearest.
+struct PlainLands {
+    int Width = 0;
+    std::vector<int> Land;
+    std::vector<int> Bounded;
+    std::vector<bool> Lines;
+};
+
+PlainLands WorkOutPlainly() {
+    QImage map = ResourcePicture(148).convertToFormat(QImage::Format_RGB32);
+    const int width = map.width();
+    const int height = map.height();
+    PlainLands lands;
+    lands.Width = width;
+    lands.Land.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    const QRgb border = ColourToQt(BorderColour).rgb();
+    std::vector<FillSpan> spans;
+    for (int c = 1; c <= LoadedCountries(); ++c) {
+        const SeedPoints& seeds = CountryInfos[c].WorldSeeds;
+        for (std::size_t k = 1; k <= MaxSeedPoints && seeds.X[k] != 0; ++k) {
+            spans.clear();
+            FloodFill(map, QPoint(TwipsToPixelsRounded(seeds.X[k]), TwipsToPixelsRounded(seeds.Y[k])),
+                      border ^ 0xFFFFFFu, border, &spans);
+            for (const FillSpan& span : spans)
+                for (int x = span.Left; x <= span.Right; ++x)
+                    lands.Land[static_cast<std::size_t>(span.Y) * static_cast<std::size_t>(width) + x] = c;
+        }
+    }
+    lands.Bounded = lands.Land;
+    const QImage bare = ResourcePicture(148).convertToFormat(QImage::Format_RGB32);
+    std::vector<bool>& lines = lands.Lines;
+    lines.assign(lands.Land.size(), false);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(bare.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            lines[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x] = ((row[x] ^ border) & 0xFFFFFFu) == 0;
+    }
+    const auto line = [&](int x, int y) { return lines[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x]; };
+    using Reach = std::pair<int, std::size_t>;
+    std::priority_queue<Reach, std::vector<Reach>, std::greater<>> front;
+    std::vector<int> distance(lands.Land.size(), -1);
+    const auto spread = [&](int x, int y, int from, int country) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx;
+                const int ny = y + dy;
+                if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= width || ny >= height || !line(nx, ny)) continue;
+                const std::size_t at = static_cast<std::size_t>(ny) * static_cast<std::size_t>(width) + nx;
+                const int reach = from + (dx != 0 && dy != 0 ? 7 : 5);
+                if (distance[at] >= 0 && distance[at] <= reach) continue;
+                distance[at] = reach;
+                lands.Bounded[at] = country;
+                front.push({reach, at});
+            }
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (const int c = lands.Land[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x])
+                spread(x, y, 0, c);
+    while (!front.empty()) {
+        const auto [reach, at] = front.top();
+        front.pop();
+        if (reach != distance[at]) continue;
+        spread(static_cast<int>(at % static_cast<std::size_t>(width)),
+               static_cast<int>(at / static_cast<std::size_t>(width)), reach, lands.Bounded[at]);
+    }
+    return lands;
+}
+
+// The lands kept small answer as the plain ones: of the
+// world as loaded, and of seeds that make a country fill over another's
+// land (a later one's, which takes it back, and an earlier one's), sit on a
+// line or lie off the picture.
+TEST_F(WorldMapLands, EveryPixelAnswersAsThePlainWorkingOut) {
+    const int france = Named("France");
+    const int japan = Named("Japan");
+    ASSERT_GT(france, 0);
+    ASSERT_GT(japan, 0);
+    const auto addSeed = [](int c, QPoint twips) {
+        SeedPoints& seeds = CountryInfos[c].WorldSeeds;
+        std::size_t k = 1;
+        while (k < MaxSeedPoints && seeds.X[k] != 0) ++k;
+        seeds.X[k] = static_cast<std::int16_t>(twips.x());
+        seeds.Y[k] = static_cast<std::int16_t>(twips.y());
+    };
+    const auto seedOf = [](int c) { return QPoint(CountryInfos[c].WorldSeeds.X[1], CountryInfos[c].WorldSeeds.Y[1]); };
+    const std::vector<WorldLinePixel> lines = WorldLinePixels();
+    ASSERT_FALSE(lines.empty());
+    const QPoint onLine(lines.front().At.x() * 15, lines.front().At.y() * 15);
+    struct Case {
+        const char* What;
+        std::function<void()> Change;
+    };
+    const std::vector<Case> cases = {
+        {"the world as loaded", [] {}},
+        {"countries seeded in each other's land, on a line and off the picture",
+         [&] {
+             addSeed(france, seedOf(japan));
+             addSeed(france, onLine);
+             addSeed(japan, seedOf(france));
+             addSeed(japan, QPoint(30000, 3000));
+         }},
+    };
+    const SeedPoints franceSeeds = CountryInfos[france].WorldSeeds;
+    const SeedPoints japanSeeds = CountryInfos[japan].WorldSeeds;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.What);
+        CountryInfos[france].WorldSeeds = franceSeeds;
+        CountryInfos[japan].WorldSeeds = japanSeeds;
+        k.Change();
+        const PlainLands plain = WorkOutPlainly();
+        const int height = static_cast<int>(plain.Land.size()) / plain.Width;
+        // Each lookup compares the loaded seeds, so not every pixel is
+        // asked: the lines and the pixels beside them, where the lands
+        // meet, and every fifth pixel of every fifth row elsewhere, as a
+        // fill takes a whole region.
+        const auto index = [&](int x, int y) {
+            return static_cast<std::size_t>(y) * static_cast<std::size_t>(plain.Width) + static_cast<std::size_t>(x);
+        };
+        const auto nearLine = [&](int x, int y) {
+            for (int ny = std::max(0, y - 1); ny <= std::min(height - 1, y + 1); ++ny)
+                for (int nx = std::max(0, x - 1); nx <= std::min(plain.Width - 1, x + 1); ++nx)
+                    if (plain.Lines[index(nx, ny)]) return true;
+            return false;
+        };
+        int wrongLand = 0;
+        int wrongBounded = 0;
+        int asked = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < plain.Width; ++x) {
+                if ((x % 5 != 0 || y % 5 != 0) && !nearLine(x, y)) continue;
+                ++asked;
+                const std::size_t at = index(x, y);
+                const bool land = CountryAtWorldPixel(x, y) != plain.Land[at];
+                const bool bounded = CountryBoundedAtWorldPixel(x, y) != plain.Bounded[at];
+                wrongLand += land ? 1 : 0;
+                wrongBounded += bounded ? 1 : 0;
+                if ((land || bounded) && first.x() < 0) first = {x, y};
+            }
+        EXPECT_GT(asked, 50000);
+        EXPECT_EQ(wrongLand, 0) << "the first at (" << first.x() << ", " << first.y() << ")";
+        EXPECT_EQ(wrongBounded, 0) << "the first at (" << first.x() << ", " << first.y() << ")";
+    }
 }
 
 }  // namespace

@@ -83,6 +83,29 @@ public:
     std::string Received;
 };
 
+// Counts the timer events this thread takes while it lives: each is a
+// wake-up of the host for nothing but time.
+class TimerWakeUps : public QObject {
+public:
+    TimerWakeUps() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TimerWakeUps() override { QCoreApplication::instance()->removeEventFilter(this); }
+    // Over `ms` of waiting: how many, and how many seconds it really took.
+    static std::pair<int, double> Over(int ms) {
+        QElapsedTimer span;
+        span.start();
+        TimerWakeUps counted;
+        QTest::qWait(ms);
+        return {counted.Count, static_cast<double>(span.elapsed()) / 1000.0};
+    }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Timer && qobject_cast<QTimer*>(watched) != nullptr) ++Count;
+        return false;
+    }
+};
+
 class GameHostGuard : public HostFixture {
 protected:
     void SetUp() override {
@@ -256,6 +279,85 @@ TEST_F(GameHostGuard, GameMessagesGoToASlowReaderBeforeTheChatQueuedForHim) {
     EXPECT_EQ(ConnectionSlots[2].State, SlotLoggedOn);
     for (RawClient* o : observers) EXPECT_EQ(o->Socket.state(), QAbstractSocket::ConnectedState);
     for (const std::string& l : Log.Lines) EXPECT_EQ(l.find("Connection Closed"), std::string::npos) << l;
+}
+
+// A reader who stops reading while chat is held for him is looked at less
+// and less often; once his line takes what is on its way again, all the
+// chat held for him reaches him, in order.
+TEST_F(GameHostGuard, ChatHeldForAReaderWhoStoppedReachesHimOnceHeReadsAgain) {
+    NetTimeout = 30;  // he is not let go for the pause
+    RawClient& ann = Observer(1, "ann");
+    PlainClient stalled(Server->LocalPort());
+    ASSERT_TRUE(stalled.Connected);
+    stalled.Send(LogOnRequest("stalled"));
+    ASSERT_TRUE(stalled.WaitConfirms(2));
+    stalled.Send(GeneralChoiceNotice(9, "stalled", "XJV 5.00") + PlayerStatusQuery("stalled"));
+    ASSERT_TRUE(stalled.WaitConfirms(4));
+    ASSERT_TRUE(stalled.Read());
+    const std::size_t mark = stalled.Received.size();
+    // From here on he reads nothing while ann says twenty long lines.
+    constexpr int Lines = 20;
+    std::string said;
+    for (int i = 0; i < Lines; ++i) said += ChatTextMessage(std::to_string(100 + i) + std::string(996, 'c'));
+    ann.Send(said);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Texts(ann).size() == Lines; }, kWaitMs)) << Texts(ann).size();
+    // Long enough for the looks at him to have backed off to the longest.
+    QTest::qWait(3 * HeldChatLongestMilliseconds);
+    // Now he costs the host no more than its sweep for his time-out (four
+    // times a second) and a look a second: not one every few milliseconds.
+    const auto [wakeUps, seconds] = TimerWakeUps::Over(3 * HeldChatLongestMilliseconds);
+    EXPECT_LE(wakeUps, 10 + 8 * seconds) << "in " << seconds << " s";
+    const auto heard = [&] {
+        std::vector<std::string> numbers;
+        const std::string got = stalled.Received.substr(mark);
+        for (std::size_t at = got.find("ann: \r\n"); at != std::string::npos; at = got.find("ann: \r\n", at + 1))
+            numbers.push_back(got.substr(at + 7, 3));
+        return numbers;
+    };
+    // What his line holds, taken without the host running: not all of it,
+    // the rest waits in the host.
+    ASSERT_TRUE(stalled.Read());
+    EXPECT_LT(heard().size(), static_cast<std::size_t>(Lines)) << "none was held back for him";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stalled.Read() && heard().size() == Lines; }, kWaitMs))
+        << heard().size() << " lines " << ::testing::PrintToString(Log.Lines);
+    for (int i = 0; i < Lines; ++i) EXPECT_EQ(heard()[static_cast<std::size_t>(i)], std::to_string(100 + i));
+    EXPECT_FALSE(Logged("Host: 127.0.0.1 Reads Slowly: Chat Not Relayed To It."));
+    EXPECT_EQ(ConnectionSlots[2].State, SlotLoggedOn);
+}
+
+// The host sleeps while nothing can fall due; a time-out that starts after
+// that still falls due: a player who asks for much and stops reading is let
+// go after the time-out.
+TEST_F(GameHostGuard, AReaderWhoStopsAfterTheHostWentQuietIsDroppedAfterTheTimeOut) {
+    // The game a joining player gets, made large so a few transfers fill a
+    // peer that reads nothing.
+    std::ofstream(Folder / "savedorbalgame.003", std::ios::binary) << std::string(15000, 'g');
+    NetTimeout = 3;
+    RawClient& ann = Observer(1, "ann");
+    PlainClient slow(Server->LocalPort());
+    ASSERT_TRUE(slow.Connected);
+    slow.Send(LogOnRequest("slow"));
+    ASSERT_TRUE(slow.WaitConfirms(2));
+    slow.Send(GeneralChoiceNotice(9, "slow", "XJV 5.00") + PlayerStatusQuery("slow"));
+    ASSERT_TRUE(slow.WaitConfirms(4));
+    ASSERT_TRUE(slow.Read());
+    // Everybody logged on, nothing on its way: nothing to time. The host
+    // wakes for the logons' own ends at most (its last sweep, the observers
+    // announced, the log lines written), never four times a second.
+    QTest::qWait(1500);
+    const auto [wakeUps, seconds] = TimerWakeUps::Over(3000);
+    EXPECT_LE(wakeUps, 4) << "in " << seconds << " s";
+    QElapsedTimer clock;
+    clock.start();
+    std::string transfers;
+    for (int i = 0; i < 16; ++i) transfers += GameTransferRequest("slow");
+    slow.Send(transfers);
+    // Not before the time-out, however late the host gets round to it.
+    ASSERT_TRUE(WaitLogged("Host: 127.0.0.1 Not Reading. Connection Closed. ")) << ::testing::PrintToString(Log.Lines);
+    EXPECT_GE(clock.elapsed(), 900 * NetTimeout);
+    EXPECT_TRUE(WaitLogged("Host: 127.0.0.1 User slow Disconnected. "));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !slow.Read(); }, kWaitMs));  // the host closed it
+    EXPECT_EQ(ann.Socket.state(), QAbstractSocket::ConnectedState);
 }
 
 TEST_F(GameHostGuard, AConnectionThatNeverLogsOnIsClosedAfterTheTimeOut) {

@@ -34,6 +34,9 @@
 //                           winner=G (the winner screen is up)
 //   country C               owner and armies of country C
 //   state, log              what the program shows, for a failing test
+//   exit                    the world map's close button, "Exit the game?"
+//                           answered Yes: answered as Yes is clicked; the
+//                           program then ends as a player's does
 //   quit
 #include <QApplication>
 #include <QComboBox>
@@ -71,6 +74,7 @@
 #include "dialogs/qt_modal_driver.h"
 #include "dialogs/save_form.h"
 #include "dialogs/turn_form.h"
+#include "dialogs/zarvan_query.h"
 #include "platform/push_button.h"
 #include "platform/qt_pacer.h"
 #include "rules/game_state.h"
@@ -230,11 +234,21 @@ private:
         if (command == "country") return Country(words);
         if (command == "state") return Reply("ok " + State());
         if (command == "log") return Reply("ok " + Log());
+        if (command == "exit") return Exit();
         if (command == "quit") {
             Reply("ok");
             std::_Exit(0);
         }
         Reply("fail unknown command " + command);
+    }
+
+    void Exit() {
+        Expect([] { return Shown<Zarvan_Query>(); },
+               [this](QWidget& w) {
+                   Reply("ok");
+                   Click(static_cast<Zarvan_Query&>(w).Com_True);
+               });
+        Click(Window->ComControlExit);
     }
 
     void Profile(std::istringstream& words) {

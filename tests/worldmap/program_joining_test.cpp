@@ -171,6 +171,37 @@ TEST_F(ProgramJoining, TheLastAttackArrowsGoWhenTheHostDropsAndWhenTheGameIsWon)
     EXPECT_EQ(ArrowsShown(), 0) << "after the game was won";
 }
 
+// "Exit the game?" answered Yes while joined: the program closes its own
+// link and ends; the link's going is no link lost, so none of a lost link's
+// ending runs first (its second's pause, the game closed, the idle screen):
+// only the close request's second of events and the unload's moment.
+TEST_F(ProgramJoining, ExitWhileJoinedClosesTheLinkWithoutALostLinksEnding) {
+    WriteProfile();
+    EnterInternetMode();
+    Join(9);
+    ASSERT_EQ(GameRunning, -1);
+    ASSERT_TRUE(Program->Links.GameClient.Connected());
+    int ended = 0;
+    double endedAt = -1;
+    Window->EndProgram = [&](int) {
+        ++ended;
+        endedAt = Pacer.Clock;
+    };
+    const double askedAt = Pacer.Clock;
+    // The question is answered Yes as every box here: its first button.
+    ClickThroughWindow(Window->ComControlExit);
+    ASSERT_EQ(Answerer.Seen.size(), 1u);
+    EXPECT_TRUE(Answerer.Seen[0].Text.ends_with("Exit the game?")) << Answerer.Seen[0].Text;
+    EXPECT_TRUE(Answerer.Seen[0].TookInput);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(Program->Links.GameClient.Connected());
+    EXPECT_NEAR(endedAt - askedAt, 1.0 + 0.2, 1e-6);
+    const std::string log = Window->TextWindow->toPlainText().toStdString();
+    EXPECT_NE(log.find("Revu: Shutting Down..."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Revu: Disconnected"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Revu: Ready."), std::string::npos) << log;
+}
+
 // The host gives the player's program a key when he takes his general; the
 // program keeps it with his settings, sealed, says so, shows it nowhere, and
 // sends it with every logon to that host under his name: after the link

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "dialogs/initial_form.h"
+#include "mapdraw/world_map_lands.h"
 #include "platform/form_dressing.h"
 #include "platform/program_folder.h"
 #include "rules/app_state.h"
@@ -20,6 +21,7 @@
 #include "rules/sound.h"
 #include "rules/sound_options.h"
 #include "rules/window_state.h"
+#include "rules/world_tables.h"
 #include "rules/world_map_view.h"
 #include "worldmap/command_bar.h"
 #include "worldmap/cont_map.h"
@@ -131,8 +133,14 @@ TEST_F(StartUp, WaitsForTheSplashThenLaysTheProgramOut) {
             loadingSeen = splash->Label2->isVisibleTo(splash) && splash->Picture1->isHidden();
         }
     };
+    // The lands known so far are another world's: none.
+    CountryCount = 0;
+    WorkOutWorldLands();
     const WorldDataResult world = RunStartUp(Window, Shadow, Hooks);
     ASSERT_TRUE(world.Ok) << world.Message;
+    // The world map's lands are worked out while the program loads, before
+    // the map shows and plays its jingle, and before anyone points at it.
+    EXPECT_TRUE(WorldLandsWorkedOut());
     EXPECT_TRUE(earlyClick);
     EXPECT_GT(keyAt, 4);
     EXPECT_TRUE(loadingSeen);
