@@ -160,7 +160,7 @@ void ProgramAssembly::WireAfterStartUp() {
     };
     // The computer plays the dropped player's turn through the host's own
     // client, as it plays every computer general's turn.
-    Links.Host.Hooks.PlayDroppedTurn = [this] { QTimer::singleShot(0, &Window, [] { PlayComputerGeneralOnline(); }); };
+    Links.Host.Hooks.PlayDroppedTurn = [] { PlayComputerGeneralLater(); };
     Links.Host.Hooks.RunLater = [this](double seconds, std::function<void()> step) {
         QTimer::singleShot(static_cast<int>(seconds * 1000.0), &Window, std::move(step));
     };
@@ -213,6 +213,11 @@ void ProgramAssembly::WireAfterStartUp() {
     };
     // The turn start's panel arms its own 4 s close.
     hooks.BeginOnlineTurn = [](std::string_view payload) { ApplyTurnStart(payload); };
+    // A computer general's turn starts from the window's own events, and
+    // goes with the window.
+    CurrentOnlineTurnHooks().Defer = [this](int milliseconds, std::function<void()> step) {
+        QTimer::singleShot(milliseconds, &Window, std::move(step));
+    };
     // A surrender the host forced is carried out like a surrender notice.
     CurrentOnlineTurnHooks().ApplySurrender = [this](std::string_view payload) {
         Dispatch.Receive("XJ4_SURR", payload);
@@ -254,4 +259,5 @@ void ProgramAssembly::Teardown() {
     StatusForm::SetDescriptionPoster({});
     OrbalGameForm::SetHeadquartersOpener({});
     CurrentOnlineTurnHooks().ApplySurrender = nullptr;
+    CurrentOnlineTurnHooks().Defer = nullptr;
 }

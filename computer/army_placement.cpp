@@ -361,7 +361,8 @@ private:
             Place(c, amount);
             if (NewArmies <= 0 || LinkCheckFails()) break;
         }
-        NewArmies = 0;
+        // Taken from the computer meanwhile, the bank is his next holder's.
+        if (!LinkCheckFails()) NewArmies = 0;
     }
 
     ComputerTurn& Turn_;

@@ -82,8 +82,17 @@ bool HandleDeposition() {
     return Winner == 0;
 }
 
-// TargetCountry has just fallen to the stage. False when the loop must end.
-bool HandleConquest(ComputerTurn& turn) {
+// The armies the stage lost in the battle it began with `before`: counted
+// from the battle's own start, whatever the notices sent meanwhile left in
+// NetMoveAmount.
+std::int16_t StageLosses(std::int16_t before) {
+    NetMoveAmount = static_cast<std::int16_t>(before - Countries[StageCountry()].Armies);
+    return NetMoveAmount;
+}
+
+// TargetCountry has just fallen to the stage, which began the battle with
+// `stageBefore` armies. False when the loop must end.
+bool HandleConquest(ComputerTurn& turn, std::int16_t stageBefore) {
     AttackRepeatCount = 0;
     const std::int16_t target = turn.TargetCountry;
     CountConquest(target);
@@ -94,18 +103,13 @@ bool HandleConquest(ComputerTurn& turn) {
         view.RefreshMap();
     } else {
         const std::int16_t stage = StageCountry();
-        NetMoveAmount = static_cast<std::int16_t>(NetMoveAmount - Countries[stage].Armies);
-        const std::string notice =
-            MoveNotice("XJ4_SUCC", target, stage, Countries[target].Armies, Countries[stage].Armies, NetMoveAmount);
+        const std::string notice = MoveNotice("XJ4_SUCC", target, stage, Countries[target].Armies,
+                                              Countries[stage].Armies, StageLosses(stageBefore));
         if (!SendConfirmed(notice, "Sending Notice Of Success...", true, [] { NetMoveAmount = 0; })) return false;
         PauseUnlessHandedBack(NetBlitzOn != 0 ? 0.4 : 1.5);
-        // Taken back by his player meanwhile: no machine keeps the country
-        // held by no army, and the rest of the turn is his player's.
-        if (HandedBack()) {
-            if (Countries[stage].Armies >= 2 && Countries[target].Armies == 0)
-                ComputerMoveArmies(stage, target, MoveKindOccupy, 1);
-            return false;
-        }
+        // Taken back by his player meanwhile: the occupation and the rest of
+        // the turn are his player's.
+        if (HandedBack()) return false;
     }
     const std::int16_t next = DecideOccupation(turn);
     if (AppClosing) return false;
@@ -123,13 +127,12 @@ bool HandleConquest(ComputerTurn& turn) {
 // A battle that took nothing is told like the continent map tells one, so
 // every machine, the game host's tables included, holds what it cost. False
 // when the loop must end.
-bool AnnounceWithdrawal(const ComputerTurn& turn) {
+bool AnnounceWithdrawal(const ComputerTurn& turn, std::int16_t stageBefore) {
     if (InternetMode == 0) return true;
     const std::int16_t target = turn.TargetCountry;
     const std::int16_t stage = StageCountry();
-    NetMoveAmount = static_cast<std::int16_t>(NetMoveAmount - Countries[stage].Armies);
-    const std::string notice =
-        MoveNotice("XJ4_WITH", target, stage, Countries[target].Armies, Countries[stage].Armies, NetMoveAmount);
+    const std::string notice = MoveNotice("XJ4_WITH", target, stage, Countries[target].Armies,
+                                          Countries[stage].Armies, StageLosses(stageBefore));
     return SendConfirmed(notice, "Sending Notice Of Withdrawel...", true, [] { NetMoveAmount = 0; });
 }
 
@@ -190,27 +193,22 @@ Pass OnePass(ComputerTurn& turn) {
         return Pass::Next;
     }
     std::int16_t outcome = 0;
-    if (InternetMode == 1) NetMoveAmount = Countries[stage].Armies;
-    const CountryState targetBefore = Countries[turn.TargetCountry];
-    const CountryState stageBefore = Countries[stage];
+    const std::int16_t stageBefore = Countries[stage].Armies;
+    if (InternetMode == 1) NetMoveAmount = stageBefore;
     if (!DoAttack(turn, outcome) || AppClosing) return Pass::End;
     if (InternetMode == 1 && !GameLinkConnected()) return Pass::End;
-    // Taken back and passed on while it was fought: it cannot be told, since
-    // every machine credits a notice to the general on turn. Untold, it was
-    // never fought, here as on every other machine.
-    if (InternetMode == 1 && ComputerTurnMovedOn()) {
-        Countries[turn.TargetCountry] = targetBefore;
-        Countries[stage] = stageBefore;
+    // Taken back while it was fought: it is his player's turn from the game
+    // the host sent him, which never heard of this battle, and the game
+    // host gave this machine that game back the moment he took it. Untold,
+    // the battle was never fought.
+    if (HandedBack()) {
         SurrenderPending = 0;
         return Pass::End;
     }
     RecordAttack(turn.TargetCountry, StageCountry());
-    // A battle fought on this machine is told even when the general was
-    // taken back during it: every other machine, the host's tables among
-    // them, must hold what it cost.
     if (SurrenderPending != 0 && !HandleDeposition()) return Pass::End;
-    if (outcome == 1) return HandleConquest(turn) ? Pass::Next : Pass::End;
-    if (!AnnounceWithdrawal(turn) || HandedBack()) return Pass::End;
+    if (outcome == 1) return HandleConquest(turn, stageBefore) ? Pass::Next : Pass::End;
+    if (!AnnounceWithdrawal(turn, stageBefore) || HandedBack()) return Pass::End;
     GiveUpStage();
     return Pass::Next;
 }
@@ -289,18 +287,21 @@ bool DoAttack(ComputerTurn& turn, std::int16_t& outcome) {
     if (LinkCheckFails()) return false;
     if (InternetMode == 0) view.ShowAttackArrows(stage, target);
     bool goOn = true;
+    // Online, no round is fought once the general has been taken back: the
+    // game on this machine is the host's again from then on.
     do {
         FightRound(target, stage, outcome, SurrenderPending);
         RunPendingEvents();
+        if (HandedBack()) break;
         if (BlitzOn == 0 && InternetMode == 0) {
             SetStatusLabels("XX", "XX", "XX", NumberText(Countries[target].Armies), NumberText(Countries[stage].Armies));
         }
         RunPendingEvents();
-        if (AppClosing) break;
+        if (AppClosing || HandedBack()) break;
         view.Refresh();
         goOn = ShouldAttack(turn);
         RunPendingEvents();
-    } while (goOn && outcome == 0);
+    } while (goOn && outcome == 0 && !HandedBack());
     if (AppClosing) return true;
     if (InternetMode == 1) {
         PauseUnlessHandedBack(NetBlitzOn != 0 ? 0.5 : 1.5);

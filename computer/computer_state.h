@@ -55,8 +55,10 @@ std::int16_t Need(int country);
 bool LinkCheckFails();
 
 // Internet play, the link up, and the general on turn taken back by a
-// player meanwhile: what the computer has begun of his turn is finished
-// and told, and nothing more is done for him.
+// player meanwhile (he may have left him to the computer again since):
+// nothing more is done or told for him in this turn. The game host gave
+// this machine back the game it relayed the moment he was taken: what the
+// computer had not told by then is gone.
 bool HandedBack();
 
 // The online pause after a battle or a conquest: it lets the others see

@@ -373,6 +373,17 @@ private:
     // `g` holds a name that is not its own: false, and it is let go.
     bool TakesOwnGeneral(int id, int g);
     void Refused(int id, std::string_view tag, const std::string& why);
+    // General `g` changes hands (a player takes him, or leaves him): the
+    // computer turn on him, if one runs, is over, and this program's own
+    // client holds the game the host relayed.
+    void HandOver(int g);
+    // A connection other than this program's own client holds general `g`.
+    bool HeldByAPlayer(int g) const;
+    // A move, surrender or pass of the host's own client for the general on
+    // turn taken from the computer in this turn, made for the computer's
+    // hold before that (or while a player holds him): confirmed and
+    // dropped; true then.
+    bool SetsAsideOwnNotice(int id, std::string_view tag);
     // The player of general `g` has gone (logged on or still logging on):
     // the general is the computer's at once, everybody is told, and the
     // rest waits its turn in the follow-ups.
@@ -408,6 +419,13 @@ private:
     // moot once he has come back and left again.
     std::array<int, MaxGenerals + 1> Leaves{};
     std::uint32_t Questions = 0;  // the last token of a LinkQuestion
+    // The general last taken from the computer in the middle of its turn on
+    // him, or of the occupations the host's own client makes for him after
+    // a drop, and that turn.
+    int CutGeneral = 0;
+    std::int16_t CutTurn = -1;
+    int OccupyingFor = 0;  // the general those occupations are for, meanwhile
+    std::uint32_t OccupyingHolder = 0;  // and his hand-overs when they began
     // The seat key of each general's player: only what it hashes to is
     // kept, from his program's word that it keeps the key on.
     struct SeatKey {

@@ -11,10 +11,12 @@
 #include "netplay/game_host.h"
 #include "netplay/online_save.h"
 #include "rules/fixed_text.h"
+#include "rules/game_link.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/pacer.h"
+#include "rules/turn_cycle.h"
 #include "rules/window_state.h"
 #include "rules/world_tables.h"
 
@@ -41,6 +43,7 @@ void GameHost::SeatedPlayerLeft(int id, int g) {
         General(g).Kind = PlayerKindComputer;
         General(g).Name = GeneralNames[static_cast<std::size_t>(g)].Trimmed();
     }
+    HandOver(g);
     HostBroadcast(JoinLeaveNotice(name + " Has Left The Game. [Now " +
                                   GeneralNames[static_cast<std::size_t>(g)].Trimmed() + "]"));
     BroadcastUserList();
@@ -103,6 +106,12 @@ void GameHost::NextLeaveFollowUpStep() {
         return;
     }
     if (now < FollowUps.front().Due) return;
+    // An occupation for a dropped player is a notice of this program's own
+    // client: it waits while another of its notices waits for its
+    // confirmation, or a computer turn of its own is under way.
+    const LeaveFollowUp& front = FollowUps.front();
+    const bool occupies = !front.OfferAgain && front.TakenOver && front.General == CurrentPlayer;
+    if (occupies && (ConfirmedSendUnderWay() || ComputerTurnGeneral != 0)) return;
     const LeaveFollowUp followUp = FollowUps.front();
     FollowUps.pop_front();
     StartFollowUp(followUp);
@@ -202,22 +211,28 @@ void GameHost::EndFollowUp(const ShownWindow& shown) {
 
 // The player of the general on turn dropped while a country he took this turn
 // still held no army (he was asked how many to move in): the host's own
-// client occupies it with the one army the rules ask for at least, from the
-// country the attack came from, as any occupation, so no machine keeps a
-// country held by nobody's armies, whoever plays the turn on. When that
-// country was its former owner's last, the host's own client first sends his
-// surrender, as the player's continent window would have: he is out at once,
-// and a game so won is won.
+// client occupies it from the country the attack came from, as any
+// occupation, so no machine keeps a country held by nobody's armies,
+// whoever plays the turn on. It puts in what the country's people need not
+// to revolt, as far as that country can give while keeping one: his
+// conquest stays his. When that country was its former owner's last, the
+// host's own client first sends his surrender, as the player's continent
+// window would have: he is out at once, and a game so won is won.
 void GameHost::OccupyLeftConquests(int g) {
-    if (!Hooks.SendFromOwnClient) return;
+    if (!Hooks.SendFromOwnClient || HeldByAPlayer(g)) return;
     std::vector<std::string> notices;
     Tables.Run([&] {
         if (CurrentPlayer != g) return;
         const TurnMoves& moves = Tables.Moves();
+        const auto left = [&](int c) {
+            return moves.ConqueredFrom[static_cast<std::size_t>(c)] != 0 && Countries[c].Owner == g &&
+                   Countries[c].Armies == 0;
+        };
+        // The surrenders first: the people of a beaten general support
+        // his conqueror from then on, and ask nothing of him.
         std::array<bool, MaxGenerals + 1> beaten{};
         for (int c = 1; c <= LoadedCountries(); ++c) {
-            const int from = moves.ConqueredFrom[static_cast<std::size_t>(c)];
-            if (from == 0 || Countries[c].Owner != g || Countries[c].Armies != 0) continue;
+            if (!left(c)) continue;
             const int former = moves.TakenFrom[static_cast<std::size_t>(c)];
             const auto holdsNone = [former] {
                 for (int k = 1; k <= LoadedCountries(); ++k)
@@ -229,10 +244,30 @@ void GameHost::OccupyLeftConquests(int g) {
                 beaten[static_cast<std::size_t>(former)] = true;
                 notices.push_back(SurrenderNotice(former, g));
             }
-            if (Countries[from].Owner != g || Countries[from].Armies < 2) continue;
-            notices.push_back(MoveNotice("XJ4_OCCU", c, from, 1, Countries[from].Armies - 1, 1));
+        }
+        // What each attacking country holds once the occupations before
+        // this one have left it.
+        std::array<std::int16_t, MaxCountries + 1> held{};
+        for (int c = 1; c <= LoadedCountries(); ++c) held[static_cast<std::size_t>(c)] = Countries[c].Armies;
+        for (int c = 1; c <= LoadedCountries(); ++c) {
+            if (!left(c)) continue;
+            const int from = moves.ConqueredFrom[static_cast<std::size_t>(c)];
+            std::int16_t& giver = held[static_cast<std::size_t>(from)];
+            if (Countries[from].Owner != g || giver < 2) continue;
+            const int home = Countries[c].SupportedPlayer;
+            const bool beatenPeople = IsGeneralSlot(home) && beaten[static_cast<std::size_t>(home)];
+            const int needed = beatenPeople ? 1 : ArmiesAgainstRevolt(c, g);
+            const int armies = std::min<int>(needed, giver - 1);
+            giver = static_cast<std::int16_t>(giver - armies);
+            notices.push_back(MoveNotice("XJ4_OCCU", c, from, armies, giver, armies));
         }
     });
+    // Back and holding his general again meanwhile, he occupies what is
+    // left himself: the host sets aside what comes after.
+    const std::uint32_t holder = GeneralHandOvers[static_cast<std::size_t>(g)];
+    OccupyingFor = g;
+    OccupyingHolder = holder;
     for (const std::string& notice : notices)
-        if (!Hooks.SendFromOwnClient(notice)) return;
+        if (GeneralHandOvers[static_cast<std::size_t>(g)] != holder || !Hooks.SendFromOwnClient(notice)) break;
+    OccupyingFor = 0;
 }

@@ -33,6 +33,7 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
     const std::int16_t state = SlotOf(id).State;
     const bool loggedOn = state == SlotLoggedOn;
     const bool joining = loggedOn || state == SlotLoggingOn;
+    if (loggedOn && SetsAsideOwnNotice(id, tag)) return;
 
     if (tag == "XJ4LOGON") {
         // A second logon on a connection would throw away its seat and
@@ -196,6 +197,7 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
     if (n != 9) HostBroadcast(relay);
     SlotOf(id).PlayerSlot = static_cast<std::int16_t>(n);
     if (n != 9) RecordGeneralChoice(n, SlotOf(id).UserName.Text());
+    if (!IsOwnClient(id)) HandOver(n);
     // His battles are judged on his own record.
     if (n != 9 && !IsOwnClient(id)) Tables.SeatPlayer(n, SlotName(id));
     if (n != 9) OfferSeatKey(id, n);

@@ -96,17 +96,21 @@ bool GameHost::HoldLogonForOldLink(int id, std::string_view payload) {
         // without his seat key.
         if (slot.PlayerSlot < 1 || slot.PlayerSlot > MaxGenerals) return false;
         if (ProveSeat(slot.PlayerSlot, name, payload) == SeatProof::Refused) return false;
+        // Both programs are told what the host does, in its own words.
+        const std::string asking = "User " + name + " Attempted Logon. Asking The Old Link Whether It Still Runs...";
         ConnectionWatch& old = Watch[At(s)];
         if (old.AskedAt < 0) {
             old.AskedAt = CurrentPacer().Now();
             old.Question = ++Questions;
             HostSendTo(LinkQuestion(old.Question), s);
+            HostSendTo(JoinLeaveNotice(asking), s);
         }
         ConnectionWatch& watch = Watch[At(id)];
         watch.HeldLogon = std::string(payload);
         watch.HeldFor = s;
         watch.HeldForGeneration = Generation[At(s)];
-        Note("User " + name + " Attempted Logon. Asking The Old Link Whether It Still Runs...", Peer(id));
+        Note(asking, Peer(id));
+        HostSendTo(JoinLeaveNotice(asking), id);
         return true;
     }
     return false;
@@ -132,8 +136,15 @@ void GameHost::AnswerHeldLogons() {
         if (!gone && old.AskedAt >= 0) {
             if (now - old.AskedAt <= patience) continue;
             // Hung, or gone without a word: let go like any leave, so the
-            // name and the general are free for the logon that waited.
-            CloseNow(s, "Did Not Answer. Connection Closed. ");
+            // name and the general are free for the logon that waited. Its
+            // program reads why once it runs again.
+            const std::string why = "Did Not Answer. Connection Closed.";
+            HostSendTo(JoinLeaveNotice(why), s);
+            Note(why + " ", Peer(s));
+            old.Leaving = true;
+            Server.Disconnect(s);
+            OnDisconnected(s);
+            HostSendTo(JoinLeaveNotice("The Old Link " + why), id);
         }
         const std::string payload = *watch.HeldLogon;
         watch.HeldLogon.reset();
@@ -166,4 +177,47 @@ bool GameHost::TakesOwnGeneral(int id, int g) {
     DropLater(id, "The Name " + SlotName(id) + " Is General " + std::to_string(own) +
                       "'s Player's. Connection Closed. ");
     return false;
+}
+
+void GameHost::HandOver(int g) {
+    if (!IsGeneralSlot(g)) return;
+    // Taken from the computer in the middle of its turn on him: his player
+    // plays on from the game the host relayed, and so does this program's
+    // own client, whatever the computer had fought or sent and the host
+    // had not relayed yet.
+    if ((ComputerTurnGeneral == g && !ComputerTurnMovedOn()) || OccupyingFor == g) {
+        Tables.GiveOwnTablesTheBoard();
+        CutGeneral = g;
+        CutTurn = Tables.Taken() ? Tables.Board().TurnNumber : TurnNumber;
+    }
+    GeneralChangesHands(g);
+}
+
+bool GameHost::HeldByAPlayer(int g) const {
+    for (int s = 1; s <= MaxConnections; ++s)
+        if (!IsOwnClient(s) && SlotOf(s).State != SlotFree && SlotOf(s).PlayerSlot == g && IsGeneralSlot(g))
+            return true;
+    return false;
+}
+
+bool GameHost::SetsAsideOwnNotice(int id, std::string_view tag) {
+    const bool move = tag == "XJ4_ATAC" || tag == "XJ4_SUCC" || tag == "XJ4_WITH" || tag == "XJ4_TRAN" ||
+                      tag == "XJ4_OCCU" || tag == "XJ4_ASSI" || tag == "XJ4_SURR" || tag == "XJ4_PASI" ||
+                      tag == "XJ4_PASS";
+    if (!IsOwnClient(id) || !move || CutGeneral == 0) return false;
+    const int g = Tables.Taken() ? Tables.Board().CurrentPlayer : CurrentPlayer;
+    const std::int16_t turn = Tables.Taken() ? Tables.Board().TurnNumber : TurnNumber;
+    if (g != CutGeneral || turn != CutTurn) return false;
+    // Left to the computer again, he is played by a computer turn begun
+    // since, or the occupations after his drop: what they send counts.
+    const std::uint32_t holder = GeneralHandOvers[static_cast<std::size_t>(g)];
+    const bool playedAgain = (ComputerTurnGeneral == g && ComputerTurnHandOver == holder) ||
+                             (OccupyingFor == g && OccupyingHolder == holder);
+    if (playedAgain && !HeldByAPlayer(g)) return false;
+    // Sent for the computer before his player took him back in this turn,
+    // it arrives after: once a player has his general back, the computer
+    // makes no move on it. Confirmed, so the link stands; relayed to
+    // nobody, carried out on no table.
+    Confirm(id);
+    return true;
 }

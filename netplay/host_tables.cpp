@@ -45,6 +45,20 @@ void HostTables::TakeFromGame() {
     Taken_ = true;
 }
 
+void HostTables::GiveOwnTablesTheBoard() {
+    if (!Taken_) return;
+    const bool sameTurn = ::CurrentPlayer == Board_.CurrentPlayer && ::TurnNumber == Board_.TurnNumber;
+    if (In_) {
+        // Inside Run the board is in the shared tables and the program's
+        // own wait here.
+        Board_.Countries = ::Countries;
+        if (sameTurn) Board_.NewArmies = ::NewArmies;
+        return;
+    }
+    ::Countries = Board_.Countries;
+    if (sameTurn) ::NewArmies = Board_.NewArmies;
+}
+
 BattleLuck& HostTables::Luck(int general, bool ownClient) {
     auto& luck = ownClient ? OwnClientLuck_ : PlayersLuck_;
     return luck[general >= 1 && general <= MaxGenerals ? static_cast<std::size_t>(general) : 0];

@@ -84,6 +84,12 @@ public:
         return std::forward<Step>(step)();
     }
 
+    // The program's own tables take the board's countries, and its bank
+    // when they are at the board's turn: what the host's own client did and
+    // the host never relayed (a battle fought and not told, a move the host
+    // has not heard yet) is gone.
+    void GiveOwnTablesTheBoard();
+
     // The moves of the board's turn so far; a new turn starts empty. Only
     // inside Run.
     TurnMoves& Moves();

@@ -257,13 +257,8 @@ bool ApplyTurnStart(std::string_view payload) {
     // The host's panel closes too: he may bump a stalled player or leave.
     if (CurrentPlayer != MyPlayer) panel.StartCloseTimer(OtherTurnPanelMilliseconds);
     if (IsHosting != 0 && Winner == 0 && IsGeneralSlot(CurrentPlayer) &&
-        Players[CurrentPlayer].Kind.Text() == PlayerKindComputer) {
-        const auto& defer = CurrentOnlineTurnHooks().Defer;
-        if (defer)
-            defer(PlayComputerGeneralOnline);
-        else
-            QTimer::singleShot(0, [] { PlayComputerGeneralOnline(); });
-    }
+        Players[CurrentPlayer].Kind.Text() == PlayerKindComputer)
+        PlayComputerGeneralLater();
     return true;
 }
 
@@ -271,10 +266,48 @@ void PlayComputerGeneralOnline() {
     if (InternetMode != 1 || IsHosting == 0 || AppClosing || !GameLinkConnected()) return;
     const int g = CurrentPlayer;
     if (!IsGeneralSlot(g) || Players[g].Kind.Text() != PlayerKindComputer || Winner > 0) return;
+    // The pass is the turn's too: a player who takes the general back
+    // before it reaches the host keeps his turn.
+    const ComputerTurnOfCurrentGeneral thisTurn;
     if (Players[g].Status == PlayerInPlay) PlayComputerTurn(0, 0);
     // The turn may have ended the game, or the link, meanwhile; or the
-    // general's player came back and plays on himself.
-    if (AppClosing || !GameLinkConnected() || CurrentPlayer != g || Winner > 0) return;
+    // general's player came back and plays on himself, or left him to the
+    // computer again, whose next turn on him plays the rest and passes.
+    if (AppClosing || !GameLinkConnected() || Winner > 0 || ComputerTurnMovedOn()) return;
     if (Players[g].Kind.Text() != PlayerKindComputer) return;
     SendConfirmed(PassRequest(), "Passing Turn...");
+}
+
+namespace {
+
+// How soon a computer general's turn looks again whether this machine's
+// own client is free.
+constexpr int BusyRetryMilliseconds = 20;
+
+void Later(int milliseconds, std::function<void()> step) {
+    const auto& defer = CurrentOnlineTurnHooks().Defer;
+    if (defer) {
+        defer(milliseconds, std::move(step));
+    } else {
+        QTimer::singleShot(milliseconds, std::move(step));
+    }
+}
+
+void PlayWhenFree(std::int16_t g, std::int16_t turn, std::uint32_t holder) {
+    if (CurrentPlayer != g || TurnNumber != turn || GeneralHandOvers[static_cast<std::size_t>(g)] != holder) return;
+    if (ComputerTurnGeneral != 0 || ConfirmedSendUnderWay()) {
+        Later(BusyRetryMilliseconds, [=] { PlayWhenFree(g, turn, holder); });
+        return;
+    }
+    PlayComputerGeneralOnline();
+}
+
+}  // namespace
+
+void PlayComputerGeneralLater() {
+    const std::int16_t g = CurrentPlayer;
+    if (!IsGeneralSlot(g)) return;
+    const std::int16_t turn = TurnNumber;
+    const std::uint32_t holder = GeneralHandOvers[static_cast<std::size_t>(g)];
+    Later(0, [=] { PlayWhenFree(g, turn, holder); });
 }

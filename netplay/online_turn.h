@@ -16,10 +16,11 @@ struct OnlineTurnHooks {
     // The client's handling of a surrender notice ("from~!to~!"), used for
     // the surrender the host forced at a turn start.
     std::function<void(std::string_view payload)> ApplySurrender;
-    // Runs `step` once the current event has returned (the computer
-    // general's turn waits for confirmations, which must not happen inside
-    // the link's own data handler). Without it, a zero timer.
-    std::function<void(std::function<void()> step)> Defer;
+    // Runs `step` once the current event has returned and `milliseconds`
+    // have passed (the computer general's turn waits for confirmations,
+    // which must not happen inside the link's own data handler). Without
+    // it, a timer.
+    std::function<void(int milliseconds, std::function<void()> step)> Defer;
 };
 OnlineTurnHooks& CurrentOnlineTurnHooks();
 
@@ -47,5 +48,13 @@ void OnlineTurnTimerTick();
 // On the hosting machine, a computer general's online turn: his whole turn
 // with its notices sent to the host, then the pass request. Nothing when this
 // machine is no host, the current general is no computer general, or the
-// link is down; a general already out only passes.
+// link is down; a general already out only passes. No pass when his player
+// took him meanwhile: the turn is his player's, or his next holder's.
 void PlayComputerGeneralOnline();
+// The same for the general on turn now, once the current event has
+// returned and this machine's own client is free: no computer turn under
+// way and no notice waiting for its confirmation (a turn started in their
+// waits would play on the game as they left it, and take their
+// confirmations for its own). Nothing once the game has gone past this
+// turn or the general has changed hands by then.
+void PlayComputerGeneralLater();

@@ -49,11 +49,23 @@ constexpr char kNotTransferred[] = "Message Did Not Transfer Properly.  Disconne
 bool WaitForConfirmation() {
     return WaitUntil([] { return AckReceived != 0 || !GameLinkConnected(); }, NetTimeout) && AckReceived != 0;
 }
+
+int SendsWaiting = 0;
+
+struct SendWaiting {
+    SendWaiting() { ++SendsWaiting; }
+    ~SendWaiting() { --SendsWaiting; }
+    SendWaiting(const SendWaiting&) = delete;
+    SendWaiting& operator=(const SendWaiting&) = delete;
+};
 }  // namespace
+
+bool ConfirmedSendUnderWay() { return SendsWaiting > 0; }
 
 bool SendConfirmed(const std::string& notice, const std::string& announcement, bool logFailure,
                    void (*afterSend)()) {
     LogStatus(announcement, "Revu:");
+    const SendWaiting waiting;
     AckReceived = 0;
     ClientSend(notice);
     if (afterSend) afterSend();
@@ -72,6 +84,7 @@ bool SendConfirmed(const std::string& notice, const std::string& announcement, b
 }
 
 void SendAndWaitConfirm(const std::string& text) {
+    const SendWaiting waiting;
     ClientSend(text);
     WaitForConfirmation();
 }

@@ -59,6 +59,10 @@ void DisconnectSession(const std::string& prompt);
 // meanwhile (the session has ended already), ends nothing.
 bool SendConfirmed(const std::string& notice, const std::string& announcement, bool logFailure = true,
                    void (*afterSend)() = nullptr);
+// A confirmed send is waiting for its confirmation. One confirmation flag
+// serves every send: another send started meanwhile, from an event that
+// runs in the wait, would take the first one's confirmation for its own.
+bool ConfirmedSendUnderWay();
 
 // Sends and waits for the confirmation as above, without logging or ending
 // anything: the caller clears AckReceived before and reads it after.

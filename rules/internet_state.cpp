@@ -22,9 +22,22 @@ std::string VersionText = "XJV 5.00";
 std::int16_t MyPlayer = 0;
 std::int16_t ComputerTurnGeneral = 0;
 std::int16_t ComputerTurnNumber = 0;
+std::uint32_t ComputerTurnHandOver = 0;
+std::array<std::uint32_t, MaxGenerals + 1> GeneralHandOvers{};
 
 bool ComputerTurnMovedOn() {
-    return ComputerTurnGeneral != 0 && (CurrentPlayer != ComputerTurnGeneral || TurnNumber != ComputerTurnNumber);
+    if (ComputerTurnGeneral == 0) return false;
+    const bool handedOver = IsGeneralSlot(ComputerTurnGeneral) &&
+                            GeneralHandOvers[static_cast<std::size_t>(ComputerTurnGeneral)] != ComputerTurnHandOver;
+    return handedOver || CurrentPlayer != ComputerTurnGeneral || TurnNumber != ComputerTurnNumber;
+}
+
+void GeneralChangesHands(int g) {
+    if (!IsGeneralSlot(g)) return;
+    const auto at = static_cast<std::size_t>(g);
+    ++GeneralHandOvers[at];
+    ComputerStage[at] = 0;
+    ComputerBase[at] = 0;
 }
 
 std::string ChosenGeneral;
@@ -85,6 +98,7 @@ void ResetInternetState() {
     ObserverMode = 0;
     OnlineSaveSlot = 0;
     JustLoaded = 0;
+    GeneralHandOvers.fill(0);
 
     ClientConnected = 0;
     ClientConnectFailed = 0;

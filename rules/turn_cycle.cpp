@@ -212,6 +212,14 @@ void NextPlayer() {
     BeginTurn(0);
 }
 
+std::int16_t ArmiesAgainstRevolt(int country, int g) {
+    if (country < 1 || country > MaxCountries) return 1;
+    const CountryState& state = Countries[static_cast<std::size_t>(country)];
+    const int home = state.SupportedPlayer;
+    if (RevolutionMode == 2 || home < 1 || home > MaxGenerals || home == g) return 1;
+    return std::max<std::int16_t>(state.OccupationArmies, 1);
+}
+
 void BeginTurn(std::int16_t keepBank) {
     const int cur = CurrentPlayer;
     if (cur < 1 || cur > MaxGenerals) return;

@@ -15,3 +15,8 @@ void NextPlayer();
 // check, his photo and flag, his new armies and the news of his turn.
 // `keepBank` non-zero keeps NewArmies as loaded from a saved game.
 void BeginTurn(std::int16_t keepBank);
+
+// The armies general `g` must keep in `country` so that its people never
+// revolt against him: its occupation armies where they support another
+// general and revolutions are on, else one.
+std::int16_t ArmiesAgainstRevolt(int country, int g);

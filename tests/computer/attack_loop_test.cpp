@@ -446,6 +446,32 @@ TEST_F(AttackLoopTest, OnlineAnAttackIsAnnouncedAndTheArmiesLostAreReported) {
     EXPECT_EQ(Countries[46].Owner, 1);
 }
 
+// What the battle cost the stage is counted from its own start, whatever
+// another notice sent in the waits of its attack notice left in
+// NetMoveAmount.
+TEST_F(AttackLoopTest, OnlineTheArmiesLostAreCountedFromTheBattlesStart) {
+    class AnotherNoticeInTheWait : public FakeGameLink {
+    public:
+        void ClientSend(const std::string& text) override {
+            FakeGameLink::ClientSend(text);
+            NetMoveAmount = 3;
+        }
+    } link;
+    InstallGameLink(&link);
+    InternetMode = 1;
+    BlitzOn = 0;
+    Set(45, 1, 20, 0, 1);
+    Set(46, 2, 2, 0, 1);
+    Set(150, 2, 5);
+    Stage({45});
+    Turn.ListRebuilt = 1;
+    QueueRandomFractionsForTest({0.0, 0.9, 0.9, 0.0, 0.9, 0.0});
+    AttackLoop(Turn);
+    ASSERT_GE(link.Sent.size(), 2u);
+    EXPECT_EQ(link.Sent[1], "XZARVAN50.0:XJ4_SUCC~! 46~! 45~! 0~! 19~! 1~!~@~@");
+    InstallGameLink(&Link);
+}
+
 // Every machine, the game host's tables included, learns what a battle that
 // took nothing cost both sides; a withdrawal the host does not confirm ends
 // the turn.

@@ -3,7 +3,8 @@
 // and 3, an observer) and a fifth that never logged on, a small world, the
 // host's own client applying everything the host sends it.
 //
-// Input: byte 0 picks the game's options; then steps, each a connection
+// Input: byte 0 picks the game's options, byte 1 whether the host's own
+// client's notices reach the host at once; then steps, each a connection
 // byte and a kind byte followed by what the kind reads: a move notice built
 // from the next bytes, a pass, a surrender, a general choice, a logon, a
 // chat line, a winner, a raw piece of bytes, a general choice or chat line
@@ -12,11 +13,17 @@
 // whole join as a player's program makes it with the line dropped after any
 // of its steps (a returning player's among them), a few cycles of taking a
 // general and leaving, or time going by (the host's sweep, its follow-ups of
-// leaves and its timers run). Whenever a computer general's turn comes, the
-// host's own client plays it as the program does, its notices going to the
-// host and back at once; steps of the input come in the middle of its waits,
-// so a player comes back and takes his general while the computer plays it,
-// at any moment of that turn.
+// leaves and its timers run). Whenever a computer general's turn falls due
+// (a turn start, or the host's answer about a player who dropped on his
+// turn), the host's own client plays it as the program does once the step
+// that made it due is over, its notices going to the host and back at once
+// or, as byte 1 chooses, each in the next slice of a wait. In the middle of
+// its waits come steps of the input, a player of the general on turn (or a
+// stranger) taking him, perhaps ending his logon, passing and leaving again
+// at once, or another computer turn that fell due meanwhile, as the
+// program's timer would fire there: at any moment of the turn a player
+// comes back, takes his general and leaves him again, or passes, and the
+// next computer general's turn would start inside this one's waits.
 //
 // Beyond crashes it checks after every step: a message the host did not
 // confirm or relay changed no table; no move was relayed from a connection
@@ -29,7 +36,9 @@
 // connection's is empty, and a new one starts from an empty one); nothing
 // the host sent is refused by a client's receive steps (too long, foreign,
 // too short); every count on the host's tables stays 0..99 and the bank
-// never goes below 0; and the host's own client, having applied all it
+// never goes below 0; nothing the host's own client sends while a player
+// holds the general on turn reaches anybody else; and the host's own
+// client, having applied all it
 // received, holds the host's board (but for the bank of the general on
 // turn, which only the sender keeps) until the game is won: after every
 // step, after every move of its own computer turn relayed back to it, and
@@ -42,6 +51,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -95,28 +105,46 @@ public:
 };
 
 // The host's own client as the program holds it: what it sends reaches the
-// host at once, and what the host sends back is applied at once.
+// host at once, or, Delayed, in the next slice of a wait (before that
+// slice's step of the input, a player's return, say, only when the input
+// puts none there); what the host sends back is applied at once.
 class OwnLink : public GameLink {
 public:
-    OwnLink(FakeTcpServer& server, ClientDispatch& dispatch, std::function<void()> catchUp)
-        : Server(server), Dispatch(dispatch), CatchUp(std::move(catchUp)) {}
+    OwnLink(FakeTcpServer& server, ClientDispatch& dispatch, std::function<void(const std::string&)> toHost)
+        : Server(server), Dispatch(dispatch), ToHost(std::move(toHost)) {}
     bool Connected() override { return !Down && Server.Connected(1); }
     void ClientSend(const std::string& text) override {
         if (!Connected()) return;
         Dispatch.NoteSent(text);
-        Last = text;
-        if (std::getenv("FUZZ_DIFF")) std::fprintf(stderr, "own sends %s\n", text.c_str() + 12);
-        if (Server.OnDataIn) Server.OnDataIn(1, text);
-        CatchUp();
+        if (Delayed) {
+            InFlight.push_back(text);
+            return;
+        }
+        Deliver(text);
+    }
+    // What is on its way reaches the host.
+    void DeliverInFlight() {
+        while (!InFlight.empty()) {
+            const std::string text = InFlight.front();
+            InFlight.pop_front();
+            if (Connected()) Deliver(text);
+        }
     }
     void DisconnectSession(const std::string&) override { Down = true; }
     bool Down = false;
-    std::string Last;  // what it sent last
+    bool Delayed = false;
+    std::string Last;  // what reached the host last
 
 private:
+    void Deliver(const std::string& text) {
+        Last = text;
+        if (std::getenv("FUZZ_DIFF")) std::fprintf(stderr, "own sends %s\n", text.c_str() + 12);
+        ToHost(text);
+    }
     FakeTcpServer& Server;
     ClientDispatch& Dispatch;
-    std::function<void()> CatchUp;
+    std::function<void(const std::string&)> ToHost;
+    std::deque<std::string> InFlight;
 };
 
 constexpr int Connections = 5;  // 1 own, 2 and 3 players, 4 observer, 5 never logged on
@@ -373,13 +401,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int g = 1; g <= 3; ++g) RecordGeneralChoice(g, Players[g].Name.Trimmed());
 
     // The host's own client: applies what connection 1 receives, and plays
-    // a computer general's turn once the step that gave it is over.
-    bool computerDue = false;
-    host.Hooks.PlayDroppedTurn = [&] { computerDue = true; };
+    // a computer general's turn once it is due: as the program's timer
+    // would, after the step that made it due, or in a slice of a wait of
+    // another computer turn or notice.
+    std::deque<std::function<void()>> due;
+    host.Hooks.PlayDroppedTurn = [] { PlayComputerGeneralLater(); };
+    host.Hooks.SendFromOwnClient = [](const std::string& notice) {
+        return SendConfirmed(notice, "Sending Notice Of Transfer...");
+    };
     ClientDispatch own;
     own.Hooks.BeginOnlineTurn = [](std::string_view payload) { ApplyTurnStart(payload); };
     CurrentOnlineTurnHooks() = {};
-    CurrentOnlineTurnHooks().Defer = [&](std::function<void()>) { computerDue = true; };
+    CurrentOnlineTurnHooks().Defer = [&](int, std::function<void()> step) { due.push_back(std::move(step)); };
     CurrentOnlineTurnHooks().ApplySurrender = [](std::string_view payload) {
         if (const auto pair = ReadSurrenderNotice(payload)) SetSurrenderTables(pair->first, pair->second);
     };
@@ -416,19 +449,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         Check(SameBoard(mine, board));
     };
-    // Its own notices reach the host at once, and come back at once.
+    // A connection other than the host's own holds general `g`.
+    const auto heldByAPlayer = [&](int g) {
+        for (int s = 2; s <= Connections; ++s)
+            if (server.Connected(s) && ConnectionSlots[s].State != SlotFree && ConnectionSlots[s].PlayerSlot == g)
+                return true;
+        return false;
+    };
+    // Its own notices reach the host, and what comes back is applied at once.
     bool inComputerTurn = false;
-    OwnLink ownLink(server, own, [&] {
+    OwnLink* ownLinkAt = nullptr;
+    OwnLink ownLink(server, own, [&](const std::string& text) {
+        const std::string tag = text.size() >= 20 ? text.substr(12, 8) : std::string();
+        const bool held = heldByAPlayer(host.Tables.Board().CurrentPlayer);
+        std::array<std::size_t, Connections + 1> heard{};
+        for (int c = 2; c <= Connections; ++c) heard[static_cast<std::size_t>(c)] = server.Received[c].size();
+        if (server.OnDataIn) server.OnDataIn(1, text);
+        // Once a player holds the general on turn, the computer makes no
+        // move on him: nothing of its own reaches anybody else.
+        if (held && (IsMove(tag) || tag == "XJ4_SURR" || tag == "XJ4_PASI" || tag == "XJ4_PASS"))
+            for (int c = 2; c <= Connections; ++c)
+                Check(server.Received[c].size() == heard[static_cast<std::size_t>(c)]);
         ownCatchesUp();
-        ownLinked = ownLinked && !ownLink.Down && server.Connected(1) && ConnectionSlots[1].State == SlotLoggedOn;
+        ownLinked = ownLinked && !ownLinkAt->Down && server.Connected(1) && ConnectionSlots[1].State == SlotLoggedOn;
         won = won || host.Tables.Board().Winner != 0;
         // Each move of its own, relayed back, leaves it holding the host's
         // board: a move the host refused would part them. (A beaten
         // general's surrender goes before the conquest that beat him.)
-        const std::string tag = ownLink.Last.size() >= 20 ? ownLink.Last.substr(12, 8) : std::string();
-        if ((IsMove(tag) && tag != "XJ4_ATAC") || tag == "XJ4_PASI") ownHoldsTheHostsBoard(ownLink.Last.c_str());
+        if ((IsMove(tag) && tag != "XJ4_ATAC") || tag == "XJ4_PASI") ownHoldsTheHostsBoard(text.c_str());
     });
+    ownLinkAt = &ownLink;
+    ownLink.Delayed = (in.Next() & 1) != 0;
     InstallGameLink(&ownLink);
+    // Every slice of a wait lets what the own client sent on its way reach
+    // the host; inside a computer turn the input may put a step there
+    // first.
+    std::function<void()> sliceStep;
+    clock.OnSlice = [&] {
+        if (sliceStep) sliceStep();
+        ownLink.DeliverInFlight();
+    };
 
     std::array<ClientView, Connections + 1> views;
     // Every client reads what it has been sent, as its receive steps would.
@@ -611,33 +671,67 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
     };
 
+    // The player of the general on turn, or a stranger for a computer
+    // general, logs on on connection `id` and takes him: what the computer
+    // plays of his turn is his from then on. He may end his logon, pass,
+    // and leave again at once.
+    const auto takeBack = [&](int id) {
+        const int g = host.Tables.Board().CurrentPlayer;
+        if (g < 2 || g > MaxGenerals) return;
+        const RankInfo& record = RankRecords[static_cast<std::size_t>(g)];
+        const std::string name = record.Kind.Trimmed() == PlayerKindHuman ? record.UserName.Trimmed() : "zed";
+        const std::uint8_t how = in.Next();
+        if (server.Connected(id)) leave(id, {});
+        arrive(id, (how & 8) ? "10.0.0.9" : "10.0.0." + std::to_string(id + 1));
+        afterStep();
+        deliver(id, LogOnRequest(name));
+        deliver(id, GeneralChoiceNotice(g, name, "XJV 5.00"));
+        if (how & 1) deliver(id, PlayerStatusQuery(name));
+        if (how & 2) deliver(id, PassRequest());
+        if (!(how & 4)) leave(id, {});
+    };
+
     int computerTurns = 0;
     while (in.Left() && steps++ < 64) {
-        if (computerDue && computerTurns < 6) {
-            // The computer general's turn, as the program plays it once the
-            // step that gave it is over. In the slices of its waits named by
-            // the input, steps of the input come: a player comes back, or
-            // leaves, or time goes by, at any moment of it.
-            computerDue = false;
+        ownLink.DeliverInFlight();
+        if (!due.empty() && computerTurns < 8) {
+            // A computer general's turn, as the program starts it once the
+            // step that made it due is over. In the slices of its waits named
+            // by the input come steps of the input (a player comes back, or
+            // leaves, or time goes by), a player taking the general on turn
+            // and perhaps leaving him again at once, or another computer
+            // turn that fell due meanwhile, as its timer would fire there.
+            const std::function<void()> start = due.front();
+            due.pop_front();
             ++computerTurns;
             std::vector<int> at;
             for (int k = in.Next() % 4; k > 0; --k) at.push_back(in.Next() * 3);
             int slices = 0;
             bool nested = false;
-            clock.OnSlice = [&] {
+            sliceStep = [&] {
                 if (nested || at.empty() || ++slices < at.front()) return;
                 at.erase(at.begin());
                 nested = true;
                 // Any connection but the host's own, whose program is busy
                 // with this very turn.
                 const int id = 2 + in.Next() % (Connections - 1);
-                oneStep(id, in.Next() % StepKinds);
+                const std::uint8_t kind = in.Next();
+                if (kind % 8 == 0 && !due.empty()) {
+                    const std::function<void()> next = due.front();
+                    due.pop_front();
+                    next();
+                } else if (kind % 8 == 1) {
+                    takeBack(id);
+                } else {
+                    oneStep(id, kind % StepKinds);
+                }
                 nested = false;
             };
             inComputerTurn = true;
-            PlayComputerGeneralOnline();
+            start();
             inComputerTurn = false;
-            clock.OnSlice = nullptr;
+            sliceStep = nullptr;
+            ownLink.DeliverInFlight();
             afterStep();
             // However the turn went, every move of it was told.
             ownHoldsTheHostsBoard("a computer turn");
@@ -646,6 +740,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int id = in.Next() % Connections + 1;
         oneStep(id, in.Next() % StepKinds);
     }
+    clock.OnSlice = nullptr;
     // Nothing ever reaches a country past the world.
     for (int c = Countries_ + 1; c <= MaxCountries; ++c) {
         Check(host.Tables.Board().Countries[c] == CountryState{});

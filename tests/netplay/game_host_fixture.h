@@ -111,6 +111,13 @@ public:
         Received.clear();
         Answered = 0;
     }
+    // A ring the host echoes to a logged-on player, and the message its echo
+    // makes here: once that has come, so has all the host sent before it.
+    std::string SendEcho() {
+        const std::string payload = "Heard So Far~!" + std::to_string(++Echoes) + "~!";
+        Send(FrameMessage("XJ4_RING", payload));
+        return "XJ4_RING|" + payload;
+    }
     // The host's question whether the program still runs, answered as an
     // honest program answers it, unless the client plays one that hangs;
     // and the host's offer of a seat key, kept and said so when the client
@@ -138,6 +145,7 @@ public:
 
 private:
     std::size_t Answered = 0;
+    int Echoes = 0;
 };
 
 // Logon, general choice and status query of a raw client, each waited for;

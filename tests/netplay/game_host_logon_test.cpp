@@ -169,13 +169,15 @@ TEST_F(GameHostLogon, ASecondLogonRunsBesideTheFirst) {
 
 const std::string kBusy = "XJ4_CNCT|Sorry, Another Player Is Logging On. Try Again In A Few Minutes.";
 
-// The host's first reply to a logon from `c`.
+// The host's reply to a logon from `c` (a line of what it does meanwhile
+// may come before it).
 std::string AskToLogOn(RawClient& c, const std::string& name) {
     c.Clear();
     c.Send(LogOnRequest(name));
     EXPECT_TRUE(c.WaitConfirms(1)) << name;
-    const std::vector<std::string> messages = c.Messages();
-    return messages.empty() ? std::string() : messages.front();
+    for (const std::string& m : c.Messages())
+        if (m.rfind("XJ4_CNCT|", 0) == 0) return m;
+    return {};
 }
 
 // The steps of a joiner's logon after he was welcomed, as his program makes

@@ -108,7 +108,9 @@ TEST_F(GameHostRelay, ChatGoesToAllOrToOne) {
         SendAndSettle(*Bob, PrivateTextMessage(k.To, "psst"));
         for (RawClient* c : {Ann, Bob, Eve}) {
             const bool reached = std::find(k.Reached.begin(), k.Reached.end(), c) != k.Reached.end();
-            if (reached) EXPECT_TRUE(QTest::qWaitFor([&] { return c->Count("XJ4_TEXT") == 1; }, kWaitMs));
+            if (reached) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return c->Count("XJ4_TEXT") == 1; }, kWaitMs));
+            }
             EXPECT_EQ(c->Messages(), reached ? std::vector<std::string>{"XJ4_TEXT|bob To " + k.To + ": \r\npsst"}
                                              : std::vector<std::string>{});
         }

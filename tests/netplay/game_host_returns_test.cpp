@@ -85,9 +85,15 @@ TEST_F(GameHostReturns, AHungProgramsLinkIsLetGoAndHisNewLogonTakesHisGeneral) {
         RawClient& again = Connect(5, "127.0.0.5");
         again.Send(LogOnRequest("bob"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Bob->Count("XJ4_RING|Are You There?~!") == 1; }, kWaitMs));
+        // Both programs are told, in the host's words, what it does.
+        const std::string asking = "XJ4_LOGW|User bob Attempted Logon. Asking The Old Link Whether It Still Runs...";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Bob->Count(asking) == 1 && again.Count(asking) == 1; }, kWaitMs));
         if (!hung) {
             ASSERT_TRUE(again.WaitConfirms(1));
-            EXPECT_EQ(again.Messages().front(), "XJ4_CNCT|Sorry, Your User Name Is Already Being Used In This Game.");
+            EXPECT_EQ(again.Messages(),
+                      (std::vector<std::string>{asking,
+                                                "XJ4_CNCT|Sorry, Your User Name Is Already Being Used In This Game.",
+                                                "XJ4_CONF|"}));
             EXPECT_EQ(ConnectionSlots[3].State, SlotLoggedOn);
             EXPECT_EQ(ConnectionSlots[3].PlayerSlot, 3);
             again.Socket.abort();
@@ -97,13 +103,18 @@ TEST_F(GameHostReturns, AHungProgramsLinkIsLetGoAndHisNewLogonTakesHisGeneral) {
         }
         // Nothing is answered before the old link has had its time.
         QTest::qWait(300);
-        EXPECT_TRUE(again.Messages().empty()) << again.Received;
+        EXPECT_EQ(again.Messages(), std::vector<std::string>{asking}) << again.Received;
         EXPECT_EQ(Bob->Socket.state(), QAbstractSocket::ConnectedState);
         Pacer.Clock += 0.5 * NetTimeout + 1;
         ASSERT_TRUE(again.WaitConfirms(2)) << ::testing::PrintToString(Log.Lines);
-        EXPECT_EQ(again.Messages().front(), "XJ4_CNCT|Welcome, bob.");
+        const std::vector<std::string> heard = again.Messages();
+        ASSERT_GE(heard.size(), 3u);
+        EXPECT_EQ(heard[1], "XJ4_LOGW|The Old Link Did Not Answer. Connection Closed.");
+        EXPECT_EQ(heard[2], "XJ4_CNCT|Welcome, bob.");
         EXPECT_TRUE(WaitGone(*Bob));
         EXPECT_TRUE(WaitLogged("Host: 127.0.0.1 Did Not Answer. Connection Closed. "));
+        // The old program reads why once it runs again.
+        EXPECT_EQ(Bob->Messages().back(), "XJ4_LOGW|Did Not Answer. Connection Closed.") << Bob->Received;
         ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_LOGW|bob Has Left The Game. [Now Computer 3]") == 1; },
                                     kWaitMs));
         EXPECT_EQ(Players[3].Kind.Trimmed(), "c");

@@ -46,7 +46,7 @@ protected:
         };
         OwnClient.Hooks.BeginOnlineTurn = [](std::string_view payload) { ApplyTurnStart(payload); };
         CurrentOnlineTurnHooks() = {};
-        CurrentOnlineTurnHooks().Defer = [](std::function<void()>) {};
+        CurrentOnlineTurnHooks().Defer = [](int, std::function<void()>) {};
         SetUpBoard();
         ClearAll();
     }
@@ -716,6 +716,54 @@ TEST_F(HostMoveRules, ARefusedBattleEndHandsTheLiarsGeneralToTheComputer) {
     LogOn(back, "ann", 2);
     EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(IdOf(back))].PlayerSlot, 2);
     EXPECT_EQ(Host->Tables.Luck(2, false).Claims, 1);
+}
+
+// Ann takes 21 and drops before she has moved in: the host's own client
+// occupies it with what its people need not to revolt, as far as 20 can
+// give while keeping one.
+TEST_F(HostMoveRules, AConquestLeftByADropGetsWhatItsPeopleNeedAsFarAsTheAttackerCanGive) {
+    IsHosting = -1;
+    Host->Hooks.SendFromOwnClient = [this](const std::string& notice) {
+        const int before = Own->Count("XJ4_CONF");
+        Own->Send(notice);
+        return Own->WaitConfirms(before + 1);
+    };
+    struct Case {
+        const char* What;
+        std::int16_t Revolutions;
+        std::int16_t People;  // the general 21's people back
+        int Left;  // what 20 keeps after the battle
+        int Occupation;
+    };
+    const Case cases[] = {
+        {"resisting people", 0, 5, 10, 4},
+        {"resisting people, an attacker left weak", 0, 5, 3, 2},
+        {"her own people", 0, 2, 10, 1},
+        {"revolutions off", 2, 5, 10, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.What);
+        ReseatAnn();
+        SetUpBoard();
+        RevolutionMode = k.Revolutions;
+        Countries[21].SupportedPlayer = k.People;
+        Countries[21].OccupationArmies = 4;
+        Host->Tables.TakeFromGame();
+        ClearAll();
+        Confirmed(*Ann, MoveNotice("XJ4_SUCC", 21, 20, 0, k.Left, 12 - k.Left));
+        Ann->Socket.abort();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_LOGW|ann Has Left The Game.") == 1; }, kWaitMs));
+        PassTime(LeavePauseSeconds + 0.2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_OCCU") == 1; }, kWaitMs)) << LogText();
+        const std::string occupation =
+            MoveNotice("XJ4_OCCU", 21, 20, k.Occupation, k.Left - k.Occupation, k.Occupation);
+        EXPECT_EQ(Eve->Count("XJ4_OCCU|" + occupation.substr(22, occupation.size() - 26)), 1) << Eve->Received;
+        EXPECT_EQ(Board().Countries[21].Armies, k.Occupation);
+        // The host lets the computer play her turn on.
+        Pacer.Clock += DisconnectPromptSeconds;
+        PassTime(0.2);
+        Prompts.clear();
+    }
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ protected:
         InstallStatusLog(&Log);
         View.KeepsHistory = false;
         CurrentOnlineTurnHooks() = {};
-        CurrentOnlineTurnHooks().Defer = [this](std::function<void()> step) {
+        CurrentOnlineTurnHooks().Defer = [this](int, std::function<void()> step) {
             Steps.push_back(step);
         };
         CurrentOnlineTurnHooks().ApplySurrender = [](std::string_view p) {

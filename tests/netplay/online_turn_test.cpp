@@ -30,7 +30,7 @@ protected:
         InstallGameLink(&Link);
         CurrentOnlineTurnHooks() = {};
         CurrentOnlineTurnHooks().ApplySurrender = [this](std::string_view p) { Surrenders.emplace_back(p); };
-        CurrentOnlineTurnHooks().Defer = [this](std::function<void()> step) { Deferred.push_back(step); };
+        CurrentOnlineTurnHooks().Defer = [this](int, std::function<void()> step) { Deferred.push_back(step); };
         InternetMode = 1;
         IsHosting = 0;
         MusicScoreOff = 0;
@@ -326,6 +326,44 @@ TEST_F(OnlineTurn, AComputerTurnStopsWhenItsPlayerTakesTheGeneralBack) {
     ASSERT_EQ(link.Sent.size(), 1u);
     EXPECT_NE(link.Sent[0], PassRequest());
     EXPECT_GT(NewArmies, 0);  // his to place
+}
+
+// The start of a computer general's turn comes while a notice of this
+// machine waits for its confirmation, as a timer fires in any wait: the
+// turn waits until that send is over, and a start the game has gone past,
+// or whose general has changed hands since, starts nothing.
+TEST_F(OnlineTurn, AComputerTurnStartsOnlyOnceNoNoticeWaitsForItsConfirmation) {
+    class StartComesInTheWait : public FakeGameLink {
+    public:
+        explicit StartComesInTheWait(std::vector<std::function<void()>>& deferred) : Deferred(deferred) {}
+        void ClientSend(const std::string& text) override {
+            FakeGameLink::ClientSend(text);
+            if (Sent.size() == 1 && !Deferred.empty()) Deferred.front()();
+        }
+        std::vector<std::function<void()>>& Deferred;
+    } link(Deferred);
+    InstallGameLink(&link);
+    HostsClientPlaysGeneralThree();
+    ASSERT_TRUE(ApplyTurnStart(Relayed));
+    ASSERT_EQ(Deferred.size(), 1u);
+    ASSERT_TRUE(SendConfirmed(ThinkingNotice("In Europe"), "Notifying Host..."));
+    EXPECT_EQ(link.Sent, std::vector<std::string>{ThinkingNotice("In Europe")});
+    ASSERT_EQ(Deferred.size(), 2u);  // tried again later
+    Deferred[1]();
+    ASSERT_GT(link.Sent.size(), 1u);
+    EXPECT_EQ(link.Sent.back(), PassRequest());
+
+    const auto startsNothing = [&](const std::function<void()>& change) {
+        Deferred.clear();
+        link.Sent.clear();
+        ASSERT_TRUE(ApplyTurnStart(Relayed));
+        ASSERT_EQ(Deferred.size(), 1u);
+        change();
+        Deferred[0]();
+        EXPECT_TRUE(link.Sent.empty());
+    };
+    startsNothing([] { ++TurnNumber; });
+    startsNothing([] { GeneralChangesHands(3); });
 }
 
 // The host's computation and every client's reading meet in one payload.

@@ -111,6 +111,7 @@ TEST_F(ProgramHooks, EveryHookOfEveryWindowIsFilled) {
         {"ClientNoticeWindows.ShowWinnerScreen", static_cast<bool>(dispatch.Windows.ShowWinnerScreen)},
         {"ClientNoticeWindows.ContinentMapSurrendered", static_cast<bool>(dispatch.Windows.ContinentMapSurrendered)},
         {"OnlineTurnHooks.ApplySurrender", static_cast<bool>(CurrentOnlineTurnHooks().ApplySurrender)},
+        {"OnlineTurnHooks.Defer", static_cast<bool>(CurrentOnlineTurnHooks().Defer)},
         // The club server's requests and the Hot Line room.
         {"ClubRequests.HandleJoinLeaveNotice", static_cast<bool>(Program->Club.HandleJoinLeaveNotice)},
         {"ClubRequests.LoggedOnToGameHost", static_cast<bool>(Program->Club.LoggedOnToGameHost)},

@@ -20,10 +20,12 @@
 #include <vector>
 
 #include "netplay/client_notices.h"
+#include "rules/game_link.h"
 #include "rules/invasion.h"
 #include "rules/saved_game_records.h"
 
 #include "program_hosting.h"
+#include "program_host_views.h"
 
 namespace {
 using namespace hosting_test;
@@ -60,46 +62,6 @@ struct ReturnCase {
     Moment When;
     Steps Return;
 };
-
-// The game as a program holds it, as far as the host's tables hold it too.
-struct Seen {
-    std::vector<std::pair<int, int>> Countries;  // owner and armies
-    std::vector<int> Status;
-    int Current = 0;
-    int Turn = 0;
-    int Bank = 0;
-    bool operator==(const Seen&) const = default;
-};
-
-Seen SeenIn(const HostBoard& board) {
-    Seen seen;
-    for (int c = 1; c <= LoadedCountries(); ++c) seen.Countries.emplace_back(board.Countries[c].Owner, board.Countries[c].Armies);
-    for (int g = 1; g <= MaxGenerals; ++g) seen.Status.push_back(board.Status[g]);
-    seen.Current = board.CurrentPlayer;
-    seen.Turn = board.TurnNumber;
-    seen.Bank = board.NewArmies;
-    return seen;
-}
-
-std::string Differences(const Seen& a, const Seen& b) {
-    std::string out;
-    for (std::size_t i = 0; i < a.Countries.size() && i < b.Countries.size(); ++i)
-        if (a.Countries[i] != b.Countries[i])
-            out += " country " + std::to_string(i + 1) + ": " + std::to_string(a.Countries[i].first) + "/" +
-                   std::to_string(a.Countries[i].second) + " vs " + std::to_string(b.Countries[i].first) + "/" +
-                   std::to_string(b.Countries[i].second);
-    if (a.Status != b.Status) out += " status";
-    if (a.Current != b.Current) out += " current " + std::to_string(a.Current) + " vs " + std::to_string(b.Current);
-    if (a.Turn != b.Turn) out += " turn " + std::to_string(a.Turn) + " vs " + std::to_string(b.Turn);
-    if (a.Bank != b.Bank) out += " bank " + std::to_string(a.Bank) + " vs " + std::to_string(b.Bank);
-    return out;
-}
-
-// The tag and payload of a message as the raw client keeps it.
-std::pair<std::string, std::string> TagAndPayload(const std::string& message) {
-    const std::size_t bar = message.find('|');
-    return {message.substr(0, bar), bar == std::string::npos ? std::string() : message.substr(bar + 1)};
-}
 
 // What a returning player's program holds: the game of his last transfer,
 // then what came after it, carried out as his program carries it out (on
@@ -164,6 +126,17 @@ Seen GameOf(const host_test::RawClient& c, const std::vector<std::string>& sent)
                 CurrentPlayer = static_cast<std::int16_t>(start->General);
                 TurnNumber = static_cast<std::int16_t>(start->Turn);
                 NewArmies = static_cast<std::int16_t>(start->Earned + start->BonusTotal);
+                // Its revolts, and the surrender the host forced with it.
+                for (const int c : start->Revolted) {
+                    CountryState& country = Countries[c];
+                    const int home = country.SupportedPlayer;
+                    if (!IsGeneralSlot(home)) continue;
+                    country.Owner = static_cast<std::int16_t>(home);
+                    country.Ideology = Players[home].Ideology;
+                    country.Colour = Players[home].Colour;
+                    country.Armies = 5;
+                }
+                if (start->SurrenderFrom > 0) SetSurrenderTables(start->SurrenderFrom, start->SurrenderTo);
             }
         }
     }
@@ -207,32 +180,8 @@ protected:
     // S lie ann's last country, with one army, and the host's with two; the
     // host holds the rest with three. Everybody's people stay calm.
     void ArrangeTheBoard() {
-        for (int c = 1; c <= LoadedCountries(); ++c) GiveCountry(c, 1, 3);
-        Stage = 0;
-        for (int c = 1; c <= LoadedCountries() && Stage == 0; ++c) {
-            int near = 0;
-            for (int n = 1; n <= MaxNeighbours; ++n) {
-                const int m = CountryInfos[c].Neighbours[n];
-                near += IsLoadedCountry(m) && CountryInfos[m].Continent == CountryInfos[c].Continent ? 1 : 0;
-            }
-            if (near >= 3) Stage = c;
-        }
+        Stage = ArrangeAStageBesideALastCountry(Bob, 2);
         ASSERT_NE(Stage, 0);
-        GiveCountry(Stage, Bob, 60);
-        bool annsLast = false;
-        for (int n = 1; n <= MaxNeighbours; ++n) {
-            const int m = CountryInfos[Stage].Neighbours[n];
-            if (!IsLoadedCountry(m) || CountryInfos[m].Continent != CountryInfos[Stage].Continent) continue;
-            GiveCountry(m, annsLast ? 1 : 2, annsLast ? 2 : 1);
-            annsLast = true;
-        }
-        int far = 0;
-        for (int c = LoadedCountries(); c >= 1 && far < 10; --c)
-            if (CountryInfos[c].Continent != CountryInfos[Stage].Continent) {
-                GiveCountry(c, Bob, 3);
-                ++far;
-            }
-        for (int c = 1; c <= LoadedCountries(); ++c) Countries[c].OccupationArmies = 1;
         Program->Links.Host.Tables.TakeFromGame();
     }
 
@@ -373,23 +322,33 @@ TEST_P(ProgramHostReturns, HisReturnLeavesEveryGameEqualAndHisMovesHonoured) {
     // Two confirmations of the logon, one of each step after it.
     const int confirms = k.Return == Steps::AllAtOnce ? 8 : 7;
     ASSERT_TRUE(Bob2->WaitConfirms(confirms)) << Bob2->Count("XJ4_CONF") << "\n" << Bob2->Received << "\n" << LogText();
-    // The computer's turn is over once the host's own program holds what
-    // the host holds and eve hears nothing more.
+    // The computer's turn is over once bob holds his general, no computer
+    // turn of the host's own program runs, none of its notices waits for a
+    // confirmation, nothing is left to do about a player who left, and the
+    // host's own program holds what the host holds.
     const auto settled = [&] {
         // A box (the host's own link lost) ends it too; the test fails below.
         if (!Answerer.Seen.empty()) return true;
-        if (Players[Bob].Kind.Text() != "h") return false;
         AnswerHostWindows();
-        return SeenIn(HostBoard::OfGame()) == SeenIn(Program->Links.Host.Tables.Board());
+        return Players[Bob].Kind.Text() == "h" && ComputerTurnGeneral == 0 && !ConfirmedSendUnderWay() &&
+               !Program->Links.Host.LeaveFollowUpsPending() &&
+               SeenIn(HostBoard::OfGame()) == SeenIn(Program->Links.Host.Tables.Board());
     };
-    for (int quiet = 0; quiet < 3;) {
-        const std::size_t heard = Eve->Received.size();
-        ASSERT_TRUE(WaitPassingTime(settled, 20000))
-            << Differences(SeenIn(HostBoard::OfGame()), SeenIn(Program->Links.Host.Tables.Board())) << "\n"
-            << LogText();
-        QTest::qWait(100);
-        quiet = Eve->Received.size() == heard ? quiet + 1 : 0;
-    }
+    ASSERT_TRUE(WaitPassingTime(settled, 20000))
+        << Differences(SeenIn(HostBoard::OfGame()), SeenIn(Program->Links.Host.Tables.Board())) << "\n"
+        << LogText();
+    // Eve, and bob once his logon is over, have heard all the host sent.
+    std::vector<std::pair<host_test::RawClient*, std::string>> echoes{{Eve.get(), Eve->SendEcho()}};
+    if (k.Return == Steps::AllAtOnce) echoes.emplace_back(Bob2.get(), Bob2->SendEcho());
+    ASSERT_TRUE(WaitPassingTime(
+        [&] {
+            for (const auto& [client, echo] : echoes)
+                if (client->Count(echo) != 1) return false;
+            return true;
+        },
+        host_test::kWaitMs))
+        << LogText();
+    EXPECT_TRUE(settled());
     Pacer.OnSlice = nullptr;
     ASSERT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text << "\n" << LogText();
     if (k.Return == Steps::StatusAfterTheTurn) {
@@ -435,8 +394,13 @@ TEST_P(ProgramHostReturns, HisReturnLeavesEveryGameEqualAndHisMovesHonoured) {
         break;
     }
     const int starts = Eve->Count("XJ4_PASS");
+    const int hisStarts = Bob2->Count("XJ4_PASS");
     Bob2->Send(PassRequest());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_PASS") == starts + 1; }, host_test::kWaitMs)) << LogText();
+    // His pass starts the host's turn on every machine.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Eve->Count("XJ4_PASS") >= starts + 1 && Bob2->Count("XJ4_PASS") >= hisStarts + 1; },
+        host_test::kWaitMs))
+        << LogText();
     EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
     EXPECT_EQ(Differences(GameOf(*Bob2, Sent), SeenIn(Program->Links.Host.Tables.Board())), "");
     EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;

@@ -56,6 +56,7 @@
 #include "support/board_arrangement.h"
 #include "support/free_port.h"
 
+#include "program_host_views.h"
 #include "program_hosting.h"
 
 namespace {
@@ -248,31 +249,50 @@ TEST_P(ProgramHostDrops, ASecondDropWaitsForThePromptWhoseAnswerCountsAtOnce) {
     EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
 }
 
-// Ann takes a country and drops while she is asked how many armies to move
-// in: before the host is asked about her turn, its own client occupies the
-// country with one army from the country she attacked from, relayed to
-// every machine like any occupation, whether the host then waits for her or
-// lets the computer play on.
+// Ann takes a country whose people resist her and drops while she is asked
+// how many armies to move in: before the host is asked about her turn, its
+// own client occupies the country with the armies its people need not to
+// revolt, from the country she attacked from, relayed to every machine
+// like any occupation, whether the host then waits for her or lets the
+// computer play on. The computer plays her turn on from where she left it:
+// what she left of her bank is placed before it passes.
 TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
     const bool wait = WaitChosen();
-    // Her strongest country that borders another's, with her whole bank
-    // placed there, takes that neighbour's fewest armies without a loss.
+    // A country of hers that borders two of others', with all but two of her
+    // bank placed there, takes the weaker one's armies without a loss, and
+    // still borders a foe with most of its armies after the occupation.
     int source = 0;
     int target = 0;
     for (int c = 1; c <= LoadedCountries(); ++c) {
         if (Countries[c].Owner != 2) continue;
+        int foes = 0;
+        int weakest = 0;
         for (int i = 1; i <= MaxNeighbours; ++i) {
             const int n = CountryInfos[c].Neighbours[i];
             if (!IsLoadedCountry(n) || Countries[n].Owner == 2) continue;
-            if (target == 0 || Countries[n].Armies < Countries[target].Armies) {
-                source = c;
-                target = n;
-            }
+            ++foes;
+            if (weakest == 0 || Countries[n].Armies < Countries[weakest].Armies) weakest = n;
+        }
+        if (foes >= 2 && (target == 0 || Countries[weakest].Armies < Countries[target].Armies)) {
+            source = c;
+            target = weakest;
         }
     }
     ASSERT_NE(target, 0);
     ASSERT_LE(Countries[target].Armies, 10) << "a battle likely enough for the host";
-    const int bank = NewArmies;
+    // Its people back bob's general and ask for three armies.
+    constexpr int Needed = 3;
+    RevolutionMode = 0;
+    Countries[target].SupportedPlayer = 3;
+    Countries[target].OccupationArmies = Needed;
+    // She has eight new armies and keeps two. The computer played her
+    // general before she took him, and left its stage where she attacks
+    // from.
+    constexpr int Kept = 2;
+    NewArmies = TurnStartArmies = 8;
+    ComputerStage[2] = static_cast<std::int16_t>(source);
+    Program->Links.Host.Tables.TakeFromGame();
+    const int bank = NewArmies - Kept;
     const int armies = Countries[source].Armies + bank;
     ASSERT_GE(armies, 2);
     Ann->Send(MoveNotice("XJ4_ASSI", source, 0, armies, 0, bank));
@@ -299,8 +319,8 @@ TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
     Ann->Socket.abort();
     ASSERT_TRUE(WaitPassingTime(answer, 20000)) << LogText();
     Pacer.OnSlice = nullptr;
-    EXPECT_EQ(armiesAtPrompt, 1);
-    const std::string occupation = MoveNotice("XJ4_OCCU", target, source, 1, armies - 1, 1);
+    EXPECT_EQ(armiesAtPrompt, Needed);
+    const std::string occupation = MoveNotice("XJ4_OCCU", target, source, Needed, armies - Needed, Needed);
     const std::string relayed = occupation.substr(12, 8) + "|" + occupation.substr(22, occupation.size() - 26);
     // The first occupation is that one; the computer playing her turn on
     // may make more of its own.
@@ -313,11 +333,33 @@ TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
     }
     if (wait) {
         EXPECT_EQ(Eve->Count("XJ4_OCCU"), 1);
-        EXPECT_EQ(Program->Links.Host.Tables.Board().Countries[target].Armies, 1);
-        EXPECT_EQ(Countries[target].Armies, 1);
-        EXPECT_EQ(Countries[source].Armies, armies - 1);
+        EXPECT_EQ(Program->Links.Host.Tables.Board().Countries[target].Armies, Needed);
+        EXPECT_EQ(Countries[target].Armies, Needed);
+        EXPECT_EQ(Countries[source].Armies, armies - Needed);
+        EXPECT_EQ(Eve->Count("XJ4_ASSI"), 1);
     } else {
         EXPECT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 3; }, 20000)) << LogText();
+        // After the occupation the computer plays the rest of her turn as
+        // its own: her two armies placed first, then its attacks, then the
+        // pass.
+        int placed = 0;
+        int attacks = 0;
+        bool occupied = false;
+        bool placedAfterAnAttack = false;
+        for (const std::string& m : Eve->Messages()) {
+            occupied = occupied || m.rfind("XJ4_OCCU|", 0) == 0;
+            if (m.rfind("XJ4_PASS|", 0) == 0) break;
+            if (!occupied) continue;
+            if (m.rfind("XJ4_ATAC|", 0) == 0) ++attacks;
+            if (const auto move = ReadMoveNotice("XJ4_ASSI", TagAndPayload(m).second);
+                move && m.rfind("XJ4_ASSI|", 0) == 0) {
+                placed += move->Count;
+                placedAfterAnAttack = placedAfterAnAttack || attacks > 0;
+            }
+        }
+        EXPECT_EQ(placed, Kept) << Eve->Received;
+        EXPECT_FALSE(placedAfterAnAttack) << Eve->Received;
+        EXPECT_GE(attacks, 1) << Eve->Received;
     }
     EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
     EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+#include <QPointer>
 
 #include <filesystem>
 #include <fstream>
@@ -270,6 +272,61 @@ TEST_F(ProgramJoining, TheSeatKeyIsKeptWithTheSettingsAndSentOnEveryLogonToItsHo
     // Another host, or another name, is sent none.
     EXPECT_EQ(SeatKeyFor("127.0.0.2", GamePort, "Ann"), "");
     EXPECT_EQ(SeatKeyFor("127.0.0.1", GamePort, "Bob"), "");
+}
+
+// A logon under his name while he holds his general: the host holds it and
+// asks his old link whether its program still runs. Each program logs what
+// the host tells it, in the host's words: the new one while it waits for
+// its logon's answer, the old one (a program that hung and wakes) before
+// its own word that the link has closed.
+TEST_F(ProgramJoining, BothProgramsOfAHeldLogonLogWhatTheHostDoes) {
+    const std::string asking = "User Ann Attempted Logon. Asking The Old Link Whether It Still Runs...";
+    const auto log = [this] { return Window->TextWindow->toPlainText().toStdString(); };
+    const auto at = [&](const std::string& line) { return log().find(line); };
+    WriteProfile();
+    EnterInternetMode();
+
+    // The old program: seated, it reads the question, then why the host let
+    // it go, and the link's end, all at once as a program waking would.
+    Join(2);
+    ASSERT_EQ(GameRunning, -1);
+    const std::string question = LinkQuestion(7);
+    Host.SendToAll("XJ4_RING", question.substr(22, question.size() - 26));
+    Host.SendToAll("XJ4_LOGW", asking);
+    Host.SendToAll("XJ4_LOGW", "Did Not Answer. Connection Closed.");
+    Host.DropAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return at("Revu: Disconnected Connection Closed") != std::string::npos; }, 5000))
+        << log();
+    const std::size_t closed = at("Revu: Disconnected Connection Closed");
+    EXPECT_LT(at("Host: " + asking), closed) << log();
+    EXPECT_LT(at("Host: Did Not Answer. Connection Closed."), closed) << log();
+
+    // The new program: the host answers its logon only once the old link
+    // has had its time, and says so meanwhile.
+    Window->TextWindow->clear();
+    bool told = false;
+    Host.Script = [&](const ScriptedGameHost::ReceivedFrame& frame, QTcpSocket& socket) {
+        if (frame.Tag != "XJ4LOGON") return false;
+        ScriptedGameHost::Send(socket, ScriptedGameHost::Frame("XJ4_LOGW", asking));
+        told = true;
+        QPointer<QTcpSocket> link(&socket);
+        QTimer::singleShot(0, &Host, [link] {
+            if (!link) return;
+            ScriptedGameHost::Send(*link,
+                                   ScriptedGameHost::Frame("XJ4_LOGW", "The Old Link Did Not Answer. Connection Closed.") +
+                                       ScriptedGameHost::Frame("XJ4_CNCT", "Welcome, Ann.") +
+                                       ScriptedGameHost::Frame("XJ4_CONF", "") + ScriptedGameHost::Frame("XJ4_CONF", ""));
+        });
+        return true;
+    };
+    Join(2);
+    ASSERT_TRUE(told);
+    ASSERT_EQ(GameRunning, -1) << log();
+    const std::size_t welcome = at("Host: Welcome, Ann.");
+    ASSERT_NE(welcome, std::string::npos) << log();
+    EXPECT_LT(at("Host: " + asking), welcome) << log();
+    EXPECT_LT(at("Host: The Old Link Did Not Answer. Connection Closed."), welcome) << log();
+    EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
 }
 
 }  // namespace
