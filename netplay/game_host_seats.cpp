@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include "netplay/game_host.h"
+#include "netplay/game_host_slots.h"
 #include "rules/fixed_text.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr std::size_t KeyBytes = SeatKeyDigits / 2;
-
-std::size_t At(int id) { return static_cast<std::size_t>(id); }
 
 bool SeatGeneral(int g) { return g >= 2 && g <= MaxGenerals; }
 
