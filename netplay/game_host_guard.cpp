@@ -103,7 +103,7 @@ void GameHost::MakeRoomFor(int id) {
         if (!Server.Connected(s)) return;  // an id is still free
         const ConnectionWatch& watch = Watch[At(s)];
         if (s == id || watch.Leaving || IsOwnClient(s)) continue;
-        const ConnectionSlot& slot = ConnectionSlots[At(s)];
+        const ConnectionSlot& slot = SlotOf(s);
         // A seat is a player's, whatever his logon's step.
         if (slot.PlayerSlot >= 1 && slot.PlayerSlot <= PlayerCount && slot.PlayerSlot <= MaxGenerals) continue;
         Candidate candidate{s, Other, watch.ConnectedAt};
@@ -143,7 +143,7 @@ bool GameHost::AddressSilent(int id) const {
     const std::string address = Server.RemoteHost(id);
     for (int s = 1; s <= MaxConnections; ++s) {
         if (s == id || !Server.Connected(s) || Watch[At(s)].Leaving || IsOwnClient(s)) continue;
-        if (ConnectionSlots[At(s)].State == SlotFree && Watch[At(s)].Logon.AskedAt < 0 &&
+        if (SlotOf(s).State == SlotFree && Watch[At(s)].Logon.AskedAt < 0 &&
             Server.RemoteHost(s) == address)
             return true;
     }
@@ -163,9 +163,7 @@ bool GameHost::Churns(int id) const {
         const LogonRates::Rate* rate = rates.Find(key);
         return rate != nullptr && now - rate->ToldToWaitAt <= ChurnSeconds;
     };
-    const ConnectionSlot& slot = ConnectionSlots[At(id)];
-    const std::string name =
-        slot.State == SlotFree ? Watch[At(id)].Logon.Name : std::string(TrimBlanks(slot.UserName.Text()));
+    const std::string name = SlotOf(id).State == SlotFree ? Watch[At(id)].Logon.Name : SlotName(id);
     return churned(AddressLogons, Server.RemoteHost(id)) || (!name.empty() && churned(NameLogons, name));
 }
 
@@ -208,7 +206,7 @@ void GameHost::Abort(int id) {
 bool GameHost::Timed(int id) const {
     const ConnectionWatch& watch = Watch[At(id)];
     if (!Server.Connected(id) || watch.Leaving) return false;
-    if (ConnectionSlots[At(id)].State != SlotLoggedOn || watch.Held.Payload) return true;
+    if (SlotOf(id).State != SlotLoggedOn || watch.Held.Payload) return true;
     return !IsOwnClient(id) && Server.Unsent(id) > 0;
 }
 
@@ -227,7 +225,7 @@ void GameHost::SweepConnections() {
         timed = timed || Timed(s);
         const ConnectionWatch& watch = Watch[At(s)];
         if (watch.Leaving) continue;
-        if (ConnectionSlots[At(s)].State == SlotFree) {
+        if (SlotOf(s).State == SlotFree) {
             // A returning player's program asks at once.
             if (watch.BeyondAddressCap && watch.Logon.AskedAt < 0 && now - watch.ConnectedAt > LogonRoundTripSeconds) {
                 DropLater(s, TooManyFromThisAddress);

@@ -60,8 +60,8 @@ void GameHost::DropConnection(int id) {
 }
 
 void GameHost::SeatedPlayerLeft(int id, int g) {
-    ConnectionSlot& slot = ConnectionSlots[At(id)];
-    const std::string name = TrimBlanks(slot.UserName.Text());
+    ConnectionSlot& slot = SlotOf(id);
+    const std::string name = SlotName(id);
     Note("User " + name + " Logged Out. ", "Host: " + TrimBlanks(slot.PeerAddress.Text()));
     slot.State = SlotFree;
     ClearSlot(id);

@@ -271,7 +271,7 @@ bool GameHost::LogonTurnCome(int id, const std::string& name, bool generalsPlaye
     // Those who went, left or stopped asking keep no place.
     std::erase_if(LogonQueue, [&](const LogonWaiter& w) {
         return !Server.Connected(w.Id) || Generation[At(w.Id)] != w.Generation || Watch[At(w.Id)].Leaving ||
-               ConnectionSlots[At(w.Id)].State != SlotFree || now - w.AskedAt > LogonRetrySeconds;
+               SlotOf(w.Id).State != SlotFree || now - w.AskedAt > LogonRetrySeconds;
     });
     const auto mine = std::find_if(LogonQueue.begin(), LogonQueue.end(), [&](const LogonWaiter& w) {
         return w.Id == id && w.Generation == Generation[At(id)];

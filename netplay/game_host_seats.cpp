@@ -42,7 +42,7 @@ GameHost::SeatProof GameHost::ProveSeat(int g, const std::string& name, std::str
 void GameHost::OfferSeatKey(int id, int g) {
     if (!SeatGeneral(g) || IsOwnClient(id)) return;
     SeatKey& seat = SeatKeys[At(g)];
-    const std::string name = TrimBlanks(ConnectionSlots[At(id)].UserName.Text());
+    const std::string name = SlotName(id);
     // A new player of the general: what proved the last one proves nobody.
     if (seat.Player != name) {
         seat = SeatKey{};
