@@ -144,7 +144,18 @@ inline constexpr int ObserversNamedApart = 3;
 
 // The game host: the slot of every connection of the server, the logon
 // checks, the request table and the relay. It owns the server's events while
-// it lives; the shared ConnectionSlots hold the slots.
+// it lives; the shared ConnectionSlots hold the slots. Its members are
+// grouped below by the file that holds them, one concern each:
+//   game_host.cpp                its frame: timers, server events, sends;
+//   game_host_logon.cpp          a logon from its first word to its end,
+//                                a player's return included;
+//   game_host_requests.cpp       the requests of those logged on: chat, moves;
+//   game_host_leaves.cpp         a line that goes, a general that changes
+//                                hands, and what the host does after a leave;
+//   game_host_guard.cpp          the watch over connections: allowances,
+//                                room, drops and the sweep;
+//   game_host_seats.cpp          the seat keys that prove a returning player;
+//   game_host_announcements.cpp  observers' joins and leaves, in batches.
 class GameHost {
 public:
     explicit GameHost(TcpServerControl& server);
@@ -214,45 +225,122 @@ public:
     void SweepConnections();
 
 private:
-    // What the host watches of each connection besides its slot.
+    // What the host watches of each connection besides its slot, by
+    // concern. All of it starts afresh when the connection comes
+    // (OnConnected); each group is written by the file named with it.
     struct ConnectionWatch {
+        // Its line (game_host.cpp, game_host_guard.cpp).
         double ConnectedAt = 0;
         std::string Address;  // its peer's, kept past its end
-        double LogonAskedAt = -1;  // its last "XJ4LOGON"; -1: none yet
-        double ChatAllowance = 0;  // characters it may send now
-        double ChatCountedAt = 0;
-        int LogonStep = 0;  // the steps its logon under way has made
-        double LogonStepAt = 0;  // when it was accepted or made its last step
-        std::string LogonName;  // as its last logon asked it
-        bool LogonRefused = false;  // its last logon was refused (not told to wait)
         bool Leaving = false;  // to be dropped; not heard any more
         // Came when its address held MaxConnectionsPerAddress others: it
         // may only bring a general's player back.
         bool BeyondAddressCap = false;
-        // Its logon under way was sent the game: what is relayed from then
-        // on is kept for it until the logon ends.
-        bool GameSent = false;
-        std::vector<std::string> KeptForLogon;
-        std::size_t KeptCharacters = 0;
-        // Asked whether its program still runs (LinkQuestion): when, with
-        // which token; -1 when not asked.
-        double AskedAt = -1;
-        std::uint32_t Question = 0;
-        // A logon under a seated player's name, waiting for the answer of
-        // his old link: its payload, and that link with its generation.
-        std::optional<std::string> HeldLogon;
-        int HeldFor = 0;
-        std::uint32_t HeldForGeneration = 0;
+        // What it may send now, as it was counted last (Charge).
+        struct Allowance {
+            double Characters = 0;
+            double CountedAt = 0;
+        } Chat;
+        // Its logon (game_host_logon.cpp): asked, refused or told to wait,
+        // and, once accepted (AcceptLogon), its steps.
+        struct LogonProgress {
+            double AskedAt = -1;  // its last "XJ4LOGON"; -1: none yet
+            std::string Name;  // as its last logon asked it
+            bool Refused = false;  // its last logon was refused (not told to wait)
+            int Step = 0;  // the steps its logon under way has made
+            double StepAt = 0;  // when it was accepted or made its last step
+        } Logon;
+        // What is relayed once its logon under way was sent the game, kept
+        // for it until the logon ends (StartKeepingForLogon, CatchUpLogon).
+        struct KeptRelays {
+            bool GameSent = false;
+            std::vector<std::string> Relays;
+            std::size_t Characters = 0;
+        } Kept;
+        // The host asked whether its program still runs (LinkQuestion):
+        // when, with which token; -1 when not asked (HoldLogonForOldLink,
+        // LinkAnswered).
+        struct LinkAsked {
+            double At = -1;
+            std::uint32_t Token = 0;
+        } Asked;
+        // Its logon under a seated player's name, waiting for the answer of
+        // his old link: its payload, and that link with its generation
+        // (HoldLogonForOldLink, AnswerHeldLogons).
+        struct HeldLogon {
+            std::optional<std::string> Payload;
+            int For = 0;
+            std::uint32_t ForGeneration = 0;
+        } Held;
     };
-    // One told to wait for his turn to log on.
-    struct LogonWaiter {
-        int Id = 0;
-        std::uint32_t Generation = 0;
-        std::string Address;
-        std::string Name;
-        double AskedAt = 0;  // his last ask
-    };
+
+    // game_host.cpp: the frame.
+    std::string Peer(int id) const;
+    void Confirm(int id);
+    void ClearSlot(int id);
+    void FreeForLogon(int id);
+
+    // game_host_logon.cpp: a logon, in the order it happens.
+    // 1. It comes: a second one on a connection (`joining`) is refused; one
+    //    under a seated player's name waits for his old link.
+    void LogonAsked(int id, std::string_view payload, bool joining);
+    // A logon under the name another connection holds for a seated general
+    // waits for that link's answer: true when it was held.
+    bool HoldLogonForOldLink(int id, std::string_view payload);
+    // A ring from `id`: true when it answered the host's question.
+    bool LinkAnswered(int id, std::string_view payload);
+    // Held logons whose old link answered, went or stayed silent too long
+    // are answered.
+    void AnswerHeldLogons();
+    // 2. Its checks (HostHandleLogon, above). A name some connection other
+    //    than `id` holds, or a general's.
+    bool NameTaken(int id, const std::string& name) const;
+    // 3. Its rate. Whether connection `id` may start a logon with `name`
+    //    now, by the rate of its address and its name and who asked before
+    //    it (the host's own client may); told to wait, it keeps its place. A
+    //    general's player (`generalsPlayer`) waits for his name's rate
+    //    alone: his housemates' logons never hold him back.
+    bool LogonTurnCome(int id, const std::string& name, bool generalsPlayer);
     bool MayStart(const std::string& address, const std::string& name) const;
+    // 4. Its steps. Accepted, its steps are counted from now.
+    void AcceptLogon(int id);
+    // A logon under way answered by the host moved on to its next step.
+    void LogonStepMade(int id, std::string_view tag);
+    // "XJ4_RES2" (the game saved) or "XJ4_REST" (the game sent) from one
+    // logged on or logging on.
+    void GameAsked(int id, std::string_view tag);
+    // The game a joiner is sent is saved from the host's own tables; before
+    // his choice, a joiner under the name of a general's player is shown
+    // that general as the only one free (`id`; 0: the game as it is).
+    void SaveGameForJoiner(int id = 0);
+    // Its logon under way was sent the game: what is relayed from now on is
+    // kept for it.
+    void StartKeepingForLogon(int id);
+    // What a broadcast sends is kept for the logons that were sent the game.
+    void KeepForLogons(const std::string& text);
+    // 5. Its choice of general `n` (9: to watch).
+    bool GeneralChoice(int id, std::string_view payload);
+    // The general whose player took him under `name` and who is still in
+    // play: that name is his player's for the rest of the game. 0: none.
+    int GeneralOfPlayerName(const std::string& name) const;
+    // A connection under the name of general `g`'s player that does not take
+    // `g` holds a name that is not its own: false, and it is let go.
+    bool TakesOwnGeneral(int id, int g);
+    // 6. Its end ("XJ4_PSTA").
+    void EndLogon(int id);
+    // The logon of `id` ends: what was kept for it goes to it first.
+    void CatchUpLogon(int id);
+
+    // game_host_requests.cpp: the requests of those logged on.
+    // False, with a line, for a message longer than every client takes.
+    bool FitsEveryClient(int id, const std::string& message, const char* what);
+    void PublicChat(int id, std::string_view payload);
+    void PrivateChat(int id, std::string_view payload);
+    bool MoveNoticeAllowed(int id, std::string_view tag, std::string_view payload);
+    void Refused(int id, std::string_view tag, const std::string& why);
+
+    // game_host_leaves.cpp: a line that goes, a general that changes hands,
+    // and what the host does after a leave.
     // What is still to be done after a player left a seated general, or
     // after "Wait" when the prompt is due again.
     struct LeaveFollowUp {
@@ -270,6 +358,34 @@ private:
         double Since = 0;
         LeaveFollowUp Of;
     };
+    // The player of general `g` has gone (logged on or still logging on):
+    // the general is the computer's at once, everybody is told, and the
+    // rest waits its turn in the follow-ups.
+    void SeatedPlayerLeft(int id, int g);
+    // General `g` changes hands (a player takes him, or leaves him): the
+    // computer turn on him, if one runs, is over, and this program's own
+    // client holds the game the host relayed.
+    void HandOver(int g);
+    // A connection other than this program's own client holds general `g`.
+    bool HeldByAPlayer(int g) const;
+    // A move, surrender or pass of the host's own client made for the
+    // computer's hold of a general that has changed hands since (it was on
+    // its way when his player took him, and may come after that player has
+    // passed the turn on), or for the general on turn taken from the
+    // computer in this turn while a player holds him: confirmed and
+    // dropped; true then.
+    bool SetsAsideOwnNotice(int id, std::string_view tag);
+    void QueueFollowUp(LeaveFollowUp followUp);
+    void NextLeaveFollowUpStep();
+    void StartFollowUp(const LeaveFollowUp& followUp);
+    // After its window (face 0: none was shown): the answer acted on, the
+    // continent map brought forward, the game saved.
+    void EndFollowUp(const ShownWindow& shown);
+    bool StillDropped(const LeaveFollowUp& followUp) const;
+    void ShowWindow(std::int16_t face, const std::string& text, const LeaveFollowUp& followUp);
+    void OccupyLeftConquests(int general);
+
+    // game_host_guard.cpp: the watch over connections.
     // False for a message the host does not hear: from a connection on its
     // way out, or past the connection's allowance (which drops it).
     bool AdmitMessage(int id, std::string_view tag, std::string_view payload);
@@ -297,24 +413,12 @@ private:
     // and the host's own client never go; nobody's address counts against
     // him.
     void MakeRoomFor(int id);
-    // Whether connection `id` may start a logon with `name` now, by the rate
-    // of its address and its name and who asked before it (the host's own
-    // client may); told to wait, it keeps its place. A general's player
-    // (`generalsPlayer`) waits for his name's rate alone: his housemates'
-    // logons never hold him back.
-    bool LogonTurnCome(int id, const std::string& name, bool generalsPlayer);
     // Its address or the name it logs on with has been told to wait for its
     // rate lately.
     bool Churns(int id) const;
     // Its address holds another connection that has not asked to log on, or
     // had one leave without asking lately.
     bool AddressSilent(int id) const;
-    // Connection `id` has a time-out that may fall due: it is not logged
-    // on yet (or holds a logon), or output waits for its peer.
-    bool Timed(int id) const;
-    // The sweep runs again, after a request, a new connection or output
-    // that began to wait.
-    void WakeSweep();
     // Connection `id` goes; when it never asked to log on, its address is
     // remembered for it.
     void NoteSilentLeave(int id);
@@ -326,42 +430,16 @@ private:
     void RunPendingDrops();
     // Drops at once without handing over what is unsent.
     void Abort(int id);
-    void ClearSlot(int id);
-    void FreeForLogon(int id);
-    // A logon under way answered by the host moved on to its next step.
-    void LogonStepMade(int id, std::string_view tag);
-    // A name some connection other than `id` holds, or a general's.
-    bool NameTaken(int id, const std::string& name) const;
-    void Confirm(int id);
-    // False, with a line, for a message longer than every client takes.
-    bool FitsEveryClient(int id, const std::string& message, const char* what);
-    void PublicChat(int id, std::string_view payload);
-    void PrivateChat(int id, std::string_view payload);
-    bool GeneralChoice(int id, std::string_view payload);
-    bool MoveNoticeAllowed(int id, std::string_view tag, std::string_view payload);
-    // A player's return (game_host_returns.cpp). The game a joiner is
-    // sent is saved from the host's own tables; before his choice, a
-    // joiner under the name of a general's player is shown that general as
-    // the only one free (`id`; 0: the game as it is).
-    void SaveGameForJoiner(int id = 0);
-    // What a broadcast sends is kept for the logons that were sent the game.
-    void KeepForLogons(const std::string& text);
-    // The logon of `id` ends: what was kept for it goes to it first.
-    void CatchUpLogon(int id);
-    // A logon under the name another connection holds for a seated general
-    // waits for that link's answer: true when it was held.
-    bool HoldLogonForOldLink(int id, std::string_view payload);
-    // A ring from `id`: true when it answered the host's question.
-    bool LinkAnswered(int id, std::string_view payload);
-    // Held logons whose old link answered, went or stayed silent too long
-    // are answered.
-    void AnswerHeldLogons();
-    // The general whose player took him under `name` and who is still in
-    // play: that name is his player's for the rest of the game. 0: none.
-    int GeneralOfPlayerName(const std::string& name) const;
-    // What proves a logon under `name`, the name of general `g`'s player (0:
-    // of none), his (game_host_seats.cpp): the seat key his program kept, or,
-    // for one whose program never kept one, the name alone.
+    // Connection `id` has a time-out that may fall due: it is not logged
+    // on yet (or holds a logon), or output waits for its peer.
+    bool Timed(int id) const;
+    // The sweep runs again, after a request, a new connection or output
+    // that began to wait.
+    void WakeSweep();
+
+    // game_host_seats.cpp: what proves a logon under `name`, the name of
+    // general `g`'s player (0: of none), his: the seat key his program
+    // kept, or, for one whose program never kept one, the name alone.
     enum class SeatProof { NoSeat, ByName, ByKey, Refused };
     SeatProof ProveSeat(int g, const std::string& name, std::string_view logonPayload) const;
     // After the choice of general `g` by connection `id`: his program is
@@ -369,38 +447,8 @@ private:
     void OfferSeatKey(int id, int g);
     // A ring from `id`: true when it says its program kept the key offered.
     bool SeatKeyKeptBy(int id, std::string_view payload);
-    // A connection under the name of general `g`'s player that does not take
-    // `g` holds a name that is not its own: false, and it is let go.
-    bool TakesOwnGeneral(int id, int g);
-    void Refused(int id, std::string_view tag, const std::string& why);
-    // General `g` changes hands (a player takes him, or leaves him): the
-    // computer turn on him, if one runs, is over, and this program's own
-    // client holds the game the host relayed.
-    void HandOver(int g);
-    // A connection other than this program's own client holds general `g`.
-    bool HeldByAPlayer(int g) const;
-    // A move, surrender or pass of the host's own client made for the
-    // computer's hold of a general that has changed hands since (it was on
-    // its way when his player took him, and may come after that player has
-    // passed the turn on), or for the general on turn taken from the
-    // computer in this turn while a player holds him: confirmed and
-    // dropped; true then.
-    bool SetsAsideOwnNotice(int id, std::string_view tag);
-    // The player of general `g` has gone (logged on or still logging on):
-    // the general is the computer's at once, everybody is told, and the
-    // rest waits its turn in the follow-ups.
-    void SeatedPlayerLeft(int id, int g);
-    void QueueFollowUp(LeaveFollowUp followUp);
-    void NextLeaveFollowUpStep();
-    void StartFollowUp(const LeaveFollowUp& followUp);
-    // After its window (face 0: none was shown): the answer acted on, the
-    // continent map brought forward, the game saved.
-    void EndFollowUp(const ShownWindow& shown);
-    bool StillDropped(const LeaveFollowUp& followUp) const;
-    void ShowWindow(std::int16_t face, const std::string& text, const LeaveFollowUp& followUp);
-    void OccupyLeftConquests(int general);
-    std::string Peer(int id) const;
 
+    // The frame's.
     TcpServerControl& Server;
     GameHostLink Link;
     // Changes whenever a connection id is handed out or freed, so a slot
@@ -408,19 +456,29 @@ private:
     std::array<std::uint32_t, 33> Generation{};
     std::array<ConnectionWatch, 33> Watch{};
     int KeepAliveSeconds = 0;  // as last set on the server
-    std::vector<std::pair<int, std::uint32_t>> PendingDrops;  // id and its generation
-    std::unique_ptr<QTimer> SweepTimer;
-    std::unique_ptr<QTimer> DropTimer;
+
+    // The logon's.
+    // One told to wait for his turn to log on.
+    struct LogonWaiter {
+        int Id = 0;
+        std::uint32_t Generation = 0;
+        std::string Address;
+        std::string Name;
+        double AskedAt = 0;  // his last ask
+    };
     LogonRates AddressLogons{AddressLogonsInARow, AddressLogonSeconds, ChurnSeconds};
     LogonRates NameLogons{NameLogonsInARow, NameLogonSeconds, ChurnSeconds};
     std::vector<LogonWaiter> LogonQueue;  // in the order they first asked
-    HostLogLines Notes;
-    std::unique_ptr<QTimer> NotesTimer;
+    std::uint32_t Questions = 0;  // the last token of a LinkQuestion
+
+    // The leaves'.
     std::deque<LeaveFollowUp> FollowUps;
+    std::optional<ShownWindow> Shown;
+    bool RunningFollowUps = false;
+    std::unique_ptr<QTimer> FollowUpTimer;
     // How often each general's player has left: what follows one leave is
     // moot once he has come back and left again.
     std::array<int, MaxGenerals + 1> Leaves{};
-    std::uint32_t Questions = 0;  // the last token of a LinkQuestion
     // The general last taken from the computer in the middle of its turn on
     // him, or of the occupations the host's own client makes for him after
     // a drop, and that turn.
@@ -428,7 +486,15 @@ private:
     std::int16_t CutTurn = -1;
     int OccupyingFor = 0;  // the general those occupations are for, meanwhile
     std::uint32_t OccupyingHolder = 0;  // and his hand-overs when they began
-    // The seat key of each general's player: only what it hashes to is
+
+    // The guard's.
+    std::vector<std::pair<int, std::uint32_t>> PendingDrops;  // id and its generation
+    std::unique_ptr<QTimer> SweepTimer;
+    std::unique_ptr<QTimer> DropTimer;
+    HostLogLines Notes;
+    std::unique_ptr<QTimer> NotesTimer;
+
+    // The seat keys'. Only what each general's player's key hashes to is
     // kept, from his program's word that it keeps the key on.
     struct SeatKey {
         std::string Player;  // the name it is his for
@@ -442,9 +508,8 @@ private:
     };
     std::array<SeatKey, MaxGenerals + 1> SeatKeys{};
     std::uint32_t SeatKeyTokens = 0;
-    std::optional<ShownWindow> Shown;
-    bool RunningFollowUps = false;
-    std::unique_ptr<QTimer> FollowUpTimer;
+
+    // The announcements'.
     struct ObserverNotice {
         std::string Name;
         bool Joined = false;

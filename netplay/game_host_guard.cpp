@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "netplay/game_host.h"
+#include "netplay/game_host_slots.h"
 #include "rules/fixed_text.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
@@ -13,10 +14,6 @@
 #include "rules/status_log.h"
 
 namespace {
-
-bool ValidId(int id) { return id >= 1 && id <= MaxConnections; }
-
-std::size_t At(int id) { return static_cast<std::size_t>(id); }
 
 // A time-out of at least a second, whatever the set-up file says.
 double TimeOut() { return std::max<double>(NetTimeout, 1.0); }
@@ -38,14 +35,14 @@ bool GameHost::Charge(int id, double characters) {
     // The host's own client plays the computer generals at full speed.
     if (IsOwnClient(id)) return true;
     const double now = CurrentPacer().Now();
-    watch.ChatAllowance =
-        std::min(ChatBurstCharacters, watch.ChatAllowance + (now - watch.ChatCountedAt) * ChatCharactersPerSecond);
-    watch.ChatCountedAt = now;
-    if (watch.ChatAllowance < characters) {
+    watch.Chat.Characters =
+        std::min(ChatBurstCharacters, watch.Chat.Characters + (now - watch.Chat.CountedAt) * ChatCharactersPerSecond);
+    watch.Chat.CountedAt = now;
+    if (watch.Chat.Characters < characters) {
         DropLater(id, "Too Many Messages. Connection Closed. ");
         return false;
     }
-    watch.ChatAllowance -= characters;
+    watch.Chat.Characters -= characters;
     return true;
 }
 
@@ -53,7 +50,7 @@ bool GameHost::AdmitMessage(int id, std::string_view tag, std::string_view paylo
     if (!ValidId(id)) return false;
     ConnectionWatch& watch = Watch[At(id)];
     if (watch.Leaving) return false;
-    if (tag == "XJ4LOGON") watch.LogonAskedAt = CurrentPacer().Now();
+    if (tag == "XJ4LOGON") watch.Logon.AskedAt = CurrentPacer().Now();
     const double framed = static_cast<double>(FrameHeaderText.size() + FrameTagLength + FieldEnd.size() +
                                               payload.size() + FrameEnd.size());
     return Charge(id, std::max(ChatMessageCost, framed));
@@ -106,17 +103,17 @@ void GameHost::MakeRoomFor(int id) {
         if (!Server.Connected(s)) return;  // an id is still free
         const ConnectionWatch& watch = Watch[At(s)];
         if (s == id || watch.Leaving || IsOwnClient(s)) continue;
-        const ConnectionSlot& slot = ConnectionSlots[At(s)];
+        const ConnectionSlot& slot = SlotOf(s);
         // A seat is a player's, whatever his logon's step.
         if (slot.PlayerSlot >= 1 && slot.PlayerSlot <= PlayerCount && slot.PlayerSlot <= MaxGenerals) continue;
         Candidate candidate{s, Other, watch.ConnectedAt};
-        if (slot.State == SlotFree && watch.LogonAskedAt < 0) {
+        if (slot.State == SlotFree && watch.Logon.AskedAt < 0) {
             // Just come, it has a moment to ask; unless its address has
             // others that do not ask, now or lately.
             if (now - watch.ConnectedAt <= LogonRoundTripSeconds && !AddressSilent(s)) continue;
             candidate.Ranked = Idle;
         } else if (slot.State == SlotFree &&
-                   (watch.LogonRefused || now - watch.ConnectedAt > LogonOverdueSeconds)) {
+                   (watch.Logon.Refused || now - watch.ConnectedAt > LogonOverdueSeconds)) {
             candidate.Ranked = Refused;
         } else if ((slot.State == SlotLoggingOn && LogonStalled(s)) ||
                    (slot.State == SlotLoggedOn && slot.PlayerSlot == 0)) {
@@ -142,54 +139,11 @@ void GameHost::MakeRoomFor(int id) {
     CloseNow(first.Id, Why[first.Ranked]);
 }
 
-bool GameHost::MayStart(const std::string& address, const std::string& name) const {
-    const double now = CurrentPacer().Now();
-    return AddressLogons.LogonsNow(address, now) >= 1 && NameLogons.LogonsNow(name, now) >= 1;
-}
-
-bool GameHost::LogonTurnCome(int id, const std::string& name, bool generalsPlayer) {
-    if (IsOwnClient(id)) return true;
-    const double now = CurrentPacer().Now();
-    const std::string address = Server.RemoteHost(id);
-    // Those who went, left or stopped asking keep no place.
-    std::erase_if(LogonQueue, [&](const LogonWaiter& w) {
-        return !Server.Connected(w.Id) || Generation[At(w.Id)] != w.Generation || Watch[At(w.Id)].Leaving ||
-               ConnectionSlots[At(w.Id)].State != SlotFree || now - w.AskedAt > LogonRetrySeconds;
-    });
-    const auto mine = std::find_if(LogonQueue.begin(), LogonQueue.end(), [&](const LogonWaiter& w) {
-        return w.Id == id && w.Generation == Generation[At(id)];
-    });
-    const bool addressFree = generalsPlayer || AddressLogons.LogonsNow(address, now) >= 1;
-    const bool free = addressFree && NameLogons.LogonsNow(name, now) >= 1;
-    // One who asked before, from this address or with this name, and may go
-    // when he asks again, has his turn first.
-    bool ahead = false;
-    for (auto w = LogonQueue.begin(); w != mine && w != LogonQueue.end() && !ahead; ++w)
-        ahead = ((w->Address == address && !generalsPlayer) || w->Name == name) && MayStart(w->Address, w->Name);
-    if (free && !ahead) {
-        if (mine != LogonQueue.end()) LogonQueue.erase(mine);
-        if (!generalsPlayer) AddressLogons.Of(address, now).Logons -= 1;
-        NameLogons.Of(name, now).Logons -= 1;
-        return true;
-    }
-    if (mine != LogonQueue.end()) {
-        mine->AskedAt = now;
-        mine->Name = name;
-    } else {
-        LogonQueue.push_back({id, Generation[At(id)], address, name, now});
-    }
-    // Told to wait for his rate: one his address holds back has his name
-    // noted nowhere, so fresh names from one address crowd out nobody's.
-    if (!free && !generalsPlayer) AddressLogons.Of(address, now).ToldToWaitAt = now;
-    if (!free && addressFree) NameLogons.Of(name, now).ToldToWaitAt = now;
-    return false;
-}
-
 bool GameHost::AddressSilent(int id) const {
     const std::string address = Server.RemoteHost(id);
     for (int s = 1; s <= MaxConnections; ++s) {
         if (s == id || !Server.Connected(s) || Watch[At(s)].Leaving || IsOwnClient(s)) continue;
-        if (ConnectionSlots[At(s)].State == SlotFree && Watch[At(s)].LogonAskedAt < 0 &&
+        if (SlotOf(s).State == SlotFree && Watch[At(s)].Logon.AskedAt < 0 &&
             Server.RemoteHost(s) == address)
             return true;
     }
@@ -198,7 +152,7 @@ bool GameHost::AddressSilent(int id) const {
 }
 
 void GameHost::NoteSilentLeave(int id) {
-    if (!ValidId(id) || IsOwnClient(id) || Watch[At(id)].LogonAskedAt >= 0) return;
+    if (!ValidId(id) || IsOwnClient(id) || Watch[At(id)].Logon.AskedAt >= 0) return;
     const double now = CurrentPacer().Now();
     AddressLogons.Of(Watch[At(id)].Address, now).SilentAt = now;
 }
@@ -209,9 +163,7 @@ bool GameHost::Churns(int id) const {
         const LogonRates::Rate* rate = rates.Find(key);
         return rate != nullptr && now - rate->ToldToWaitAt <= ChurnSeconds;
     };
-    const ConnectionSlot& slot = ConnectionSlots[At(id)];
-    const std::string name =
-        slot.State == SlotFree ? Watch[At(id)].LogonName : std::string(TrimBlanks(slot.UserName.Text()));
+    const std::string name = SlotOf(id).State == SlotFree ? Watch[At(id)].Logon.Name : SlotName(id);
     return churned(AddressLogons, Server.RemoteHost(id)) || (!name.empty() && churned(NameLogons, name));
 }
 
@@ -254,7 +206,7 @@ void GameHost::Abort(int id) {
 bool GameHost::Timed(int id) const {
     const ConnectionWatch& watch = Watch[At(id)];
     if (!Server.Connected(id) || watch.Leaving) return false;
-    if (ConnectionSlots[At(id)].State != SlotLoggedOn || watch.HeldLogon) return true;
+    if (SlotOf(id).State != SlotLoggedOn || watch.Held.Payload) return true;
     return !IsOwnClient(id) && Server.Unsent(id) > 0;
 }
 
@@ -273,15 +225,15 @@ void GameHost::SweepConnections() {
         timed = timed || Timed(s);
         const ConnectionWatch& watch = Watch[At(s)];
         if (watch.Leaving) continue;
-        if (ConnectionSlots[At(s)].State == SlotFree) {
+        if (SlotOf(s).State == SlotFree) {
             // A returning player's program asks at once.
-            if (watch.BeyondAddressCap && watch.LogonAskedAt < 0 && now - watch.ConnectedAt > LogonRoundTripSeconds) {
+            if (watch.BeyondAddressCap && watch.Logon.AskedAt < 0 && now - watch.ConnectedAt > LogonRoundTripSeconds) {
                 DropLater(s, TooManyFromThisAddress);
                 continue;
             }
-            const double deadline = watch.LogonAskedAt < 0
+            const double deadline = watch.Logon.AskedAt < 0
                                         ? watch.ConnectedAt + TimeOut()
-                                        : watch.LogonAskedAt + std::max(TimeOut(), LogonRetrySeconds);
+                                        : watch.Logon.AskedAt + std::max(TimeOut(), LogonRetrySeconds);
             if (now > deadline) {
                 DropLater(s, "No Logon. Connection Closed. ");
                 continue;

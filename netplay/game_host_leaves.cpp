@@ -1,14 +1,19 @@
-// What the game host does when a player leaves a general: the general is
-// the computer's at once and everybody is told; the pause, the conquests he
-// left empty and the host's prompt or notice follow one after the other from
-// the event loop. A network event never waits here on events that could
-// raise it again, however many players come and go.
+// What the game host does when a line goes or a general changes hands. A
+// connection's end (OnDisconnected) frees its slot; a player who leaves a
+// general, at any step of his logon or after it, hands him to the computer
+// at once and everybody is told (SeatedPlayerLeft). A general taken from
+// the computer or given back to it in the middle of its turn on him ends
+// that turn's hold (HandOver, SetsAsideOwnNotice). The pause, the conquests
+// a dropped player left empty and the host's prompt or notice follow one
+// after the other from the event loop. A network event never waits here on
+// events that could raise it again, however many players come and go.
 #include <QTimer>
 #include <algorithm>
 #include <array>
 #include <vector>
 
 #include "netplay/game_host.h"
+#include "netplay/game_host_slots.h"
 #include "netplay/online_save.h"
 #include "rules/fixed_text.h"
 #include "rules/game_link.h"
@@ -20,17 +25,43 @@
 #include "rules/window_state.h"
 #include "rules/world_tables.h"
 
-namespace {
+void GameHost::OnDisconnected(int id) {
+    if (!ValidId(id)) return;
+    NoteSilentLeave(id);
+    ++Generation[At(id)];
+    Link.ForgetConnection(id);
+    ConnectionSlot& slot = SlotOf(id);
+    const int playerSlot = slot.PlayerSlot;
+    const int g = playerSlot >= 1 && playerSlot <= PlayerCount && playerSlot <= MaxGenerals ? playerSlot : 0;
+    const std::string name = SlotName(id);
+    const std::int16_t state = slot.State;
 
-std::size_t At(int id) { return static_cast<std::size_t>(id); }
+    if (state == SlotFree) return;
+    if (g == 0 && playerSlot == 9) {
+        slot.State = SlotFree;
+        Note("User " + name + " Disconnected. ", "Host: " + TrimBlanks(slot.PeerAddress.Text()));
+        AnnounceObserver(name, false, name + " Has Left The Game.");
+        return;
+    }
+    // No general chosen: nobody was told of him.
+    if (g == 0) {
+        slot.State = SlotFree;
+        return;
+    }
+    // A general is a player's from his choice on, whether his logon has
+    // ended or not: whenever his line goes, he leaves it like any player.
+    SeatedPlayerLeft(id, g);
+}
 
-Player& General(int g) { return Players[static_cast<std::size_t>(g)]; }
-
-}  // namespace
+void GameHost::DropConnection(int id) {
+    if (!ValidId(id) || !Server.Connected(id)) return;
+    Server.Disconnect(id);
+    OnDisconnected(id);
+}
 
 void GameHost::SeatedPlayerLeft(int id, int g) {
-    ConnectionSlot& slot = ConnectionSlots[At(id)];
-    const std::string name = TrimBlanks(slot.UserName.Text());
+    ConnectionSlot& slot = SlotOf(id);
+    const std::string name = SlotName(id);
     Note("User " + name + " Logged Out. ", "Host: " + TrimBlanks(slot.PeerAddress.Text()));
     slot.State = SlotFree;
     ClearSlot(id);
@@ -41,11 +72,11 @@ void GameHost::SeatedPlayerLeft(int id, int g) {
                            TrimBlanks(General(g).Name.Text()) != TrimBlanks(UserName);
     if (takenOver) {
         General(g).Kind = PlayerKindComputer;
-        General(g).Name = GeneralNames[static_cast<std::size_t>(g)].Trimmed();
+        General(g).Name = GeneralNames[At(g)].Trimmed();
     }
     HandOver(g);
     HostBroadcast(JoinLeaveNotice(name + " Has Left The Game. [Now " +
-                                  GeneralNames[static_cast<std::size_t>(g)].Trimmed() + "]"));
+                                  GeneralNames[At(g)].Trimmed() + "]"));
     BroadcastUserList();
     LeaveFollowUp followUp;
     followUp.General = g;
@@ -53,8 +84,65 @@ void GameHost::SeatedPlayerLeft(int id, int g) {
     followUp.Turn = TurnNumber;
     followUp.Due = CurrentPacer().Now() + LeavePauseSeconds;
     followUp.TakenOver = takenOver;
-    followUp.Leave = ++Leaves[static_cast<std::size_t>(g)];
+    followUp.Leave = ++Leaves[At(g)];
     QueueFollowUp(std::move(followUp));
+}
+
+void GameHost::HandOver(int g) {
+    if (!IsGeneralSlot(g)) return;
+    // Taken from the computer in the middle of its turn on him: his player
+    // plays on from the game the host relayed, and so does this program's
+    // own client, whatever the computer had fought or sent and the host
+    // had not relayed yet.
+    if ((ComputerTurnGeneral == g && !ComputerTurnMovedOn()) || OccupyingFor == g) {
+        Tables.GiveOwnTablesTheBoard();
+        CutGeneral = g;
+        CutTurn = Tables.Taken() ? Tables.Board().TurnNumber : TurnNumber;
+    }
+    GeneralChangesHands(g);
+}
+
+bool GameHost::HeldByAPlayer(int g) const {
+    for (int s = 1; s <= MaxConnections; ++s)
+        if (!IsOwnClient(s) && SlotOf(s).State != SlotFree && SlotOf(s).PlayerSlot == g && IsGeneralSlot(g))
+            return true;
+    return false;
+}
+
+bool GameHost::SetsAsideOwnNotice(int id, std::string_view tag) {
+    const bool move = tag == "XJ4_ATAC" || tag == "XJ4_SUCC" || tag == "XJ4_WITH" || tag == "XJ4_TRAN" ||
+                      tag == "XJ4_OCCU" || tag == "XJ4_ASSI" || tag == "XJ4_SURR" || tag == "XJ4_PASI" ||
+                      tag == "XJ4_PASS";
+    if (!IsOwnClient(id) || !move) return false;
+    // A computer turn, or the occupations after a drop, waits for the
+    // confirmation of each notice it sends before it goes on: what this
+    // program's own client sends while one runs is that one's, and once its
+    // general has changed hands it is no longer the computer's to make,
+    // whatever turn the game has gone on to meanwhile.
+    const auto changedHands = [](int general, std::uint32_t holder) {
+        return IsGeneralSlot(general) && GeneralHandOvers[At(general)] != holder;
+    };
+    if ((ComputerTurnGeneral != 0 && changedHands(ComputerTurnGeneral, ComputerTurnHandOver)) ||
+        (OccupyingFor != 0 && changedHands(OccupyingFor, OccupyingHolder))) {
+        Confirm(id);
+        return true;
+    }
+    if (CutGeneral == 0) return false;
+    const int g = Tables.Taken() ? Tables.Board().CurrentPlayer : CurrentPlayer;
+    const std::int16_t turn = Tables.Taken() ? Tables.Board().TurnNumber : TurnNumber;
+    if (g != CutGeneral || turn != CutTurn) return false;
+    // Left to the computer again, he is played by a computer turn begun
+    // since, or the occupations after his drop: what they send counts.
+    const std::uint32_t holder = GeneralHandOvers[At(g)];
+    const bool playedAgain = (ComputerTurnGeneral == g && ComputerTurnHandOver == holder) ||
+                             (OccupyingFor == g && OccupyingHolder == holder);
+    if (playedAgain && !HeldByAPlayer(g)) return false;
+    // Sent for the computer before his player took him back in this turn,
+    // it arrives after: once a player has his general back, the computer
+    // makes no move on it. Confirmed, so the link stands; relayed to
+    // nobody, carried out on no table.
+    Confirm(id);
+    return true;
 }
 
 void GameHost::QueueFollowUp(LeaveFollowUp followUp) {
@@ -121,7 +209,7 @@ bool GameHost::StillDropped(const LeaveFollowUp& followUp) const {
     const int g = followUp.General;
     const bool ownClient = Hooks.OwnClientConnected && Hooks.OwnClientConnected();
     return IsHosting != 0 && ownClient && Winner == 0 && CurrentPlayer == g && TurnNumber == followUp.Turn &&
-           followUp.Leave == Leaves[static_cast<std::size_t>(g)] && General(g).Status == PlayerInPlay &&
+           followUp.Leave == Leaves[At(g)] && General(g).Status == PlayerInPlay &&
            General(g).Kind.Trimmed() == PlayerKindComputer;
 }
 
@@ -225,7 +313,7 @@ void GameHost::OccupyLeftConquests(int g) {
         if (CurrentPlayer != g) return;
         const TurnMoves& moves = Tables.Moves();
         const auto left = [&](int c) {
-            return moves.ConqueredFrom[static_cast<std::size_t>(c)] != 0 && Countries[c].Owner == g &&
+            return moves.ConqueredFrom[At(c)] != 0 && Countries[c].Owner == g &&
                    Countries[c].Armies == 0;
         };
         // The surrenders first: the people of a beaten general support
@@ -233,25 +321,25 @@ void GameHost::OccupyLeftConquests(int g) {
         std::array<bool, MaxGenerals + 1> beaten{};
         for (int c = 1; c <= LoadedCountries(); ++c) {
             if (!left(c)) continue;
-            const int former = moves.TakenFrom[static_cast<std::size_t>(c)];
+            const int former = moves.TakenFrom[At(c)];
             const auto holdsNone = [former] {
                 for (int k = 1; k <= LoadedCountries(); ++k)
                     if (Countries[k].Owner == former) return false;
                 return true;
             };
-            if (IsGeneralSlot(former) && former != g && !beaten[static_cast<std::size_t>(former)] &&
+            if (IsGeneralSlot(former) && former != g && !beaten[At(former)] &&
                 General(former).Status == PlayerInPlay && holdsNone()) {
-                beaten[static_cast<std::size_t>(former)] = true;
+                beaten[At(former)] = true;
                 notices.push_back(SurrenderNotice(former, g));
             }
         }
         // What each attacking country holds once the occupations before
         // this one have left it.
         std::array<std::int16_t, MaxCountries + 1> held{};
-        for (int c = 1; c <= LoadedCountries(); ++c) held[static_cast<std::size_t>(c)] = Countries[c].Armies;
+        for (int c = 1; c <= LoadedCountries(); ++c) held[At(c)] = Countries[c].Armies;
         for (int c = 1; c <= LoadedCountries(); ++c) {
             if (!left(c)) continue;
-            const int from = moves.ConqueredFrom[static_cast<std::size_t>(c)];
+            const int from = moves.ConqueredFrom[At(c)];
             std::int16_t& giver = held[static_cast<std::size_t>(from)];
             if (Countries[from].Owner != g || giver < 2) continue;
             const int home = Countries[c].SupportedPlayer;
@@ -264,10 +352,10 @@ void GameHost::OccupyLeftConquests(int g) {
     });
     // Back and holding his general again meanwhile, he occupies what is
     // left himself: the host sets aside what comes after.
-    const std::uint32_t holder = GeneralHandOvers[static_cast<std::size_t>(g)];
+    const std::uint32_t holder = GeneralHandOvers[At(g)];
     OccupyingFor = g;
     OccupyingHolder = holder;
     for (const std::string& notice : notices)
-        if (GeneralHandOvers[static_cast<std::size_t>(g)] != holder || !Hooks.SendFromOwnClient(notice)) break;
+        if (GeneralHandOvers[At(g)] != holder || !Hooks.SendFromOwnClient(notice)) break;
     OccupyingFor = 0;
 }

@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include "netplay/game_host.h"
+#include "netplay/game_host_slots.h"
 #include "rules/fixed_text.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr std::size_t KeyBytes = SeatKeyDigits / 2;
-
-std::size_t At(int id) { return static_cast<std::size_t>(id); }
 
 bool SeatGeneral(int g) { return g >= 2 && g <= MaxGenerals; }
 
@@ -43,7 +42,7 @@ GameHost::SeatProof GameHost::ProveSeat(int g, const std::string& name, std::str
 void GameHost::OfferSeatKey(int id, int g) {
     if (!SeatGeneral(g) || IsOwnClient(id)) return;
     SeatKey& seat = SeatKeys[At(g)];
-    const std::string name = TrimBlanks(ConnectionSlots[At(id)].UserName.Text());
+    const std::string name = SlotName(id);
     // A new player of the general: what proved the last one proves nobody.
     if (seat.Player != name) {
         seat = SeatKey{};
