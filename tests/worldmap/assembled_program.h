@@ -255,6 +255,31 @@ protected:
         ClickThroughWindow(Window->ComNewLocalGame);
     }
 
+    // The control panel's Exit, its question "Exit the game?" answered by
+    // `answerer` (Yes, the first button, as every box it meets): how often
+    // the program ended, how long after the question on its clock, and its
+    // log then.
+    struct ExitSeen {
+        int Ended = 0;
+        double Seconds = -1;
+        std::string Log;
+    };
+    ExitSeen ExitFromThePanel(BoxAnswerer& answerer) {
+        ExitSeen seen;
+        Window->EndProgram = [&](int) {
+            ++seen.Ended;
+            seen.Seconds = Pacer.Clock;
+        };
+        const double askedAt = Pacer.Clock;
+        ClickThroughWindow(Window->ComControlExit);
+        if (seen.Ended != 0) seen.Seconds -= askedAt;
+        EXPECT_EQ(answerer.Seen.size(), 1u);
+        if (!answerer.Seen.empty())
+            EXPECT_TRUE(answerer.Seen[0].Text.ends_with("Exit the game?")) << answerer.Seen[0].Text;
+        seen.Log = Window->TextWindow->toPlainText().toStdString();
+        return seen;
+    }
+
     // Waits up to `ms` for `done` while the program's clock moves on ten
     // times as fast as the real one, so what the program times on its own
     // clock without waiting for it (the pause after a leave, a prompt left

@@ -485,24 +485,15 @@ TEST_F(ProgramHostExit, ExitWhileHostingClosesTheLinksWithoutALostLinksEnding) {
     ASSERT_TRUE(ann.Socket.waitForConnected(host_test::kWaitMs));
     ASSERT_TRUE(host_test::LogOnRaw(ann, "ann", 2));
     ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Text() == "h"; }, host_test::kWaitMs));
-    int ended = 0;
-    double endedAt = -1;
-    Window->EndProgram = [&](int) {
-        ++ended;
-        endedAt = Pacer.Clock;
-    };
-    const double askedAt = Pacer.Clock;
     // The question is answered Yes: its first button.
-    ClickThroughWindow(Window->ComControlExit);
-    ASSERT_EQ(Answerer.Seen.size(), 1u);
-    EXPECT_TRUE(Answerer.Seen[0].Text.ends_with("Exit the game?")) << Answerer.Seen[0].Text;
-    EXPECT_EQ(ended, 1);
+    const ExitSeen exit = ExitFromThePanel(Answerer);
+    EXPECT_EQ(exit.Ended, 1);
     EXPECT_FALSE(Program->Links.GameClient.Connected());
     EXPECT_FALSE(Program->Links.HostServer.Listening());
     EXPECT_TRUE(QTest::qWaitFor([&] { return ann.Socket.state() == QAbstractSocket::UnconnectedState; },
                                 host_test::kWaitMs));
-    EXPECT_NEAR(endedAt - askedAt, 1.0 + 0.2, 1e-6);
-    const std::string log = Window->TextWindow->toPlainText().toStdString();
+    EXPECT_NEAR(exit.Seconds, 1.0 + 0.2, 1e-6);
+    const std::string& log = exit.Log;
     EXPECT_NE(log.find("Revu: Shutting Down..."), std::string::npos) << log;
     EXPECT_EQ(log.find("Revu: Disconnected"), std::string::npos) << log;
     EXPECT_EQ(log.find("Revu: Ready."), std::string::npos) << log;

@@ -183,22 +183,14 @@ TEST_F(ProgramJoining, ExitWhileJoinedClosesTheLinkWithoutALostLinksEnding) {
     Join(9);
     ASSERT_EQ(GameRunning, -1);
     ASSERT_TRUE(Program->Links.GameClient.Connected());
-    int ended = 0;
-    double endedAt = -1;
-    Window->EndProgram = [&](int) {
-        ++ended;
-        endedAt = Pacer.Clock;
-    };
-    const double askedAt = Pacer.Clock;
     // The question is answered Yes as every box here: its first button.
-    ClickThroughWindow(Window->ComControlExit);
-    ASSERT_EQ(Answerer.Seen.size(), 1u);
-    EXPECT_TRUE(Answerer.Seen[0].Text.ends_with("Exit the game?")) << Answerer.Seen[0].Text;
+    const ExitSeen exit = ExitFromThePanel(Answerer);
+    ASSERT_FALSE(Answerer.Seen.empty());
     EXPECT_TRUE(Answerer.Seen[0].TookInput);
-    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(exit.Ended, 1);
     EXPECT_FALSE(Program->Links.GameClient.Connected());
-    EXPECT_NEAR(endedAt - askedAt, 1.0 + 0.2, 1e-6);
-    const std::string log = Window->TextWindow->toPlainText().toStdString();
+    EXPECT_NEAR(exit.Seconds, 1.0 + 0.2, 1e-6);
+    const std::string& log = exit.Log;
     EXPECT_NE(log.find("Revu: Shutting Down..."), std::string::npos) << log;
     EXPECT_EQ(log.find("Revu: Disconnected"), std::string::npos) << log;
     EXPECT_EQ(log.find("Revu: Ready."), std::string::npos) << log;
