@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <string>
@@ -60,6 +61,28 @@ TEST(LoopbackClubServer, HoldsAConnectionAndSplitsFramesWhateverThePieces) {
     server.DropAll();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 5000));
+}
+
+// While it refuses, its port is held: no server of a test running beside
+// takes it over to answer the connections meant to be refused, and it
+// listens again on the same port.
+TEST(LoopbackClubServer, ARefusingServerKeepsItsPortAndListensAgainOnIt) {
+    LoopbackClubServer server;
+    const int port = server.Port();
+    ASSERT_GT(port, 0);
+    EXPECT_LT(port, 32768) << "drawn below the ephemeral ports";
+    server.Refuse();
+    QTcpServer other;
+    EXPECT_FALSE(other.listen(QHostAddress::Any, static_cast<quint16>(port)));
+    QTcpSocket refused;
+    refused.connectToHost(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(port));
+    EXPECT_FALSE(refused.waitForConnected(2000));
+    EXPECT_EQ(refused.error(), QAbstractSocket::ConnectionRefusedError);
+    ASSERT_TRUE(server.Listen());
+    EXPECT_EQ(server.Port(), port);
+    QTcpSocket accepted;
+    accepted.connectToHost(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(port));
+    EXPECT_TRUE(accepted.waitForConnected(5000));
 }
 
 }  // namespace

@@ -10,19 +10,11 @@
 
 #include "platform/qt_tcp.h"
 #include "rules/status_log.h"
+#include "support/free_port.h"
 
 namespace {
 
 constexpr int kWaitMs = 5000;
-
-// A port nobody listens on: the system hands one out, and it is closed again.
-int ClosedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const int port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 class QtTcp : public ::testing::Test {
 protected:
@@ -72,7 +64,11 @@ TEST_F(QtTcp, ConnectsToAListeningServerAndReportsTheRefusalOfAClosedPort) {
     std::string outcome;
     refused.OnConnected = [&](int, const std::string& description) { outcome = description; };
     refused.SetRemoteHost("127.0.0.1");
-    refused.SetRemotePort(ClosedPort());
+    QTcpServer closed;
+    RefusablePort closedPort;
+    ASSERT_TRUE(closedPort.Listen(closed));
+    closedPort.Refuse(closed);
+    refused.SetRemotePort(closedPort.Port());
     refused.SetConnected(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outcome.empty(); }, kWaitMs));
     EXPECT_NE(outcome, "OK");

@@ -1,6 +1,6 @@
 #pragma once
-// A club server on 127.0.0.1 for tests: listens on a port the system
-// chooses, keeps every frame it receives, and answers by script, stays
+// A club server on 127.0.0.1 for tests: listens on a drawn port (free_port.h),
+// keeps every frame it receives, and answers by script, stays
 // silent, or refuses connections. Connections stay open until the peer or
 // the test drops them, so a chat client can hold one and receive several
 // messages. Header only; needs Qt Network and a running QApplication.
@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/free_port.h"
 
 class LoopbackClubServer : public QObject {
 public:
@@ -51,7 +53,7 @@ public:
         return text;
     }
 
-    int Port() const { return PortNumber; }
+    int Port() const { return Place.Port(); }
     bool IsListening() const { return Listener.isListening(); }
 
     // Queues `reply` (raw bytes, usually a Frame) for the next frame tagged
@@ -72,14 +74,9 @@ public:
 
     // Stops listening: connecting to Port() is refused from now on. Open
     // connections stay.
-    void Refuse() { Listener.close(); }
+    void Refuse() { Place.Refuse(Listener); }
     // Listens again on the same port.
-    bool Listen() {
-        const bool ok = Listener.listen(QHostAddress(QHostAddress::LocalHost),
-                                        static_cast<quint16>(PortNumber));
-        if (ok) PortNumber = Listener.serverPort();
-        return ok;
-    }
+    bool Listen() { return Place.Listen(Listener); }
 
     // Sends raw bytes on every open connection (chat lines, notices).
     void SendToAll(const std::string& bytes) {
@@ -199,7 +196,7 @@ private:
     }
 
     QTcpServer Listener;
-    int PortNumber = 0;
+    RefusablePort Place;
     std::vector<QPointer<QTcpSocket>> Sockets;
     std::vector<std::string> Buffers;
     std::map<std::string, std::deque<std::string>> Replies;

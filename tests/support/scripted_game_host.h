@@ -1,5 +1,5 @@
 #pragma once
-// A game host on 127.0.0.1 for tests: listens on a port the system chooses
+// A game host on 127.0.0.1 for tests: listens on a drawn port (free_port.h)
 // and speaks the host's side of the logon and the game link by script:
 //   "XJ4LOGON"  "XJ4_CNCT" with the next of LogonReplies (else the welcome
 //               "Welcome, <name>."); accepted: the welcome chat text and two
@@ -33,6 +33,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/free_port.h"
+
 class ScriptedGameHost : public QObject {
 public:
     struct ReceivedFrame {
@@ -64,7 +66,7 @@ public:
         return text;
     }
 
-    int Port() const { return PortNumber; }
+    int Port() const { return Place.Port(); }
 
     // The script.
     std::deque<std::string> LogonReplies;
@@ -99,12 +101,8 @@ public:
 
     // Stops listening (connecting is refused from now on); Listen again on
     // the same port.
-    void Refuse() { Listener.close(); }
-    bool Listen() {
-        const bool ok = Listener.listen(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(PortNumber));
-        if (ok) PortNumber = Listener.serverPort();
-        return ok;
-    }
+    void Refuse() { Place.Refuse(Listener); }
+    bool Listen() { return Place.Listen(Listener); }
     // A frame sent unasked to every open connection, as the host relays a
     // notice.
     void SendToAll(std::string_view tag, std::string_view payload) {
@@ -211,7 +209,7 @@ private:
     }
 
     QTcpServer Listener;
-    int PortNumber = 0;
+    RefusablePort Place;
     std::vector<QPointer<QTcpSocket>> Sockets;
     std::vector<std::string> Buffers;
     std::string HeldConfirmation;

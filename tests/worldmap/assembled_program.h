@@ -274,8 +274,9 @@ protected:
         ClickThroughWindow(Window->ComControlExit);
         if (seen.Ended != 0) seen.Seconds -= askedAt;
         EXPECT_EQ(answerer.Seen.size(), 1u);
-        if (!answerer.Seen.empty())
+        if (!answerer.Seen.empty()) {
             EXPECT_TRUE(answerer.Seen[0].Text.ends_with("Exit the game?")) << answerer.Seen[0].Text;
+        }
         seen.Log = Window->TextWindow->toPlainText().toStdString();
         return seen;
     }
