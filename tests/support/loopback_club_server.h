@@ -1,7 +1,7 @@
 #pragma once
 // A club server on 127.0.0.1 for tests: listens on a drawn port (free_port.h),
-// keeps every frame it receives, and answers by script, stays
-// silent, or refuses connections. Connections stay open until the peer or
+// keeps every frame it receives, and answers by script, stays silent, or
+// refuses connections. Connections stay open until the peer or
 // the test drops them, so a chat client can hold one and receive several
 // messages. Header only; needs Qt Network and a running QApplication.
 //
