@@ -16,15 +16,19 @@
 // the host wants to listen, or, once closed, connects to it from itself.
 inline quint16 DrawnPort() { return static_cast<quint16>(QRandomGenerator::global()->bounded(20000, 32000)); }
 
+// Listens on `address` at a drawn port; the port, or 0 when none is found.
+inline int ListenOnDrawnPort(QTcpServer& server, const QHostAddress& address) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (server.listen(address, DrawnPort())) return server.serverPort();
+    }
+    return 0;
+}
+
 // A port nobody listens on now, for a test's game host to listen on later.
 // Probed on every address, as the host listens. 0 when none is found.
 inline int FreePort() {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const quint16 port = DrawnPort();
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::Any, port)) return port;
-    }
-    return 0;
+    QTcpServer probe;
+    return ListenOnDrawnPort(probe, QHostAddress::Any);
 }
 
 // The port of a scripted server on 127.0.0.1 that can refuse connections
@@ -46,13 +50,8 @@ public:
         Release();
         const QHostAddress local(QHostAddress::LocalHost);
         if (Number != 0) return server.listen(local, static_cast<quint16>(Number));
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            if (server.listen(local, DrawnPort())) {
-                Number = server.serverPort();
-                return true;
-            }
-        }
-        return false;
+        Number = ListenOnDrawnPort(server, local);
+        return Number != 0;
     }
 
     void Refuse(QTcpServer& server) {
