@@ -65,11 +65,13 @@ bool HandedBack();
 // it, and ends at once when the general has been taken back.
 void PauseUnlessHandedBack(double seconds);
 
-// Lets pending window events run once.
+// Lets pending window events run once; nothing for a turn whose hold has
+// ended.
 void RunPendingEvents();
 
 // The current general's staging country and base. Outside a general's
-// turn (CurrentPlayer not 1..8) a scratch value that no table keeps.
+// turn (CurrentPlayer not 1..8), and for a computer turn whose hold has
+// ended, a scratch value that no table keeps.
 std::int16_t& StageCountry();
 std::int16_t& BaseCountry();
 

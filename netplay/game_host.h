@@ -15,6 +15,7 @@
 #include "netplay/host_tables.h"
 #include "netplay/logon_rates.h"
 #include "platform/tcp_control.h"
+#include "rules/hold_ledger.h"
 #include "rules/internet_state.h"
 
 class QTimer;
@@ -362,19 +363,17 @@ private:
     // the general is the computer's at once, everybody is told, and the
     // rest waits its turn in the follow-ups.
     void SeatedPlayerLeft(int id, int g);
-    // General `g` changes hands (a player takes him, or leaves him): the
-    // computer turn on him, if one runs, is over, and this program's own
-    // client holds the game the host relayed.
-    void HandOver(int g);
+    // General `g` changes hands (a player takes him, or leaves him to the
+    // computer): the hold that stood ends, and when an act of this
+    // program's own was under way for it, its own client holds the game the
+    // host relayed.
+    void HandOver(int g, Holder to);
     // A connection other than this program's own client holds general `g`.
     bool HeldByAPlayer(int g) const;
-    // A move, surrender or pass of the host's own client made for the
-    // computer's hold of a general that has changed hands since (it was on
-    // its way when his player took him, and may come after that player has
-    // passed the turn on), or for the general on turn taken from the
-    // computer in this turn while a player holds him: confirmed and
+    // A move, surrender or pass of the host's own client made for a hold
+    // that has ended since (the ledger's stamp tells): confirmed and
     // dropped; true then.
-    bool SetsAsideOwnNotice(int id, std::string_view tag);
+    bool SetsAsideOwnNotice(int id, std::string_view tag, std::string_view payload);
     void QueueFollowUp(LeaveFollowUp followUp);
     void NextLeaveFollowUpStep();
     void StartFollowUp(const LeaveFollowUp& followUp);
@@ -479,13 +478,6 @@ private:
     // How often each general's player has left: what follows one leave is
     // moot once he has come back and left again.
     std::array<int, MaxGenerals + 1> Leaves{};
-    // The general last taken from the computer in the middle of its turn on
-    // him, or of the occupations the host's own client makes for him after
-    // a drop, and that turn.
-    int CutGeneral = 0;
-    std::int16_t CutTurn = -1;
-    int OccupyingFor = 0;  // the general those occupations are for, meanwhile
-    std::uint32_t OccupyingHolder = 0;  // and his hand-overs when they began
 
     // The guard's.
     std::vector<std::pair<int, std::uint32_t>> PendingDrops;  // id and its generation

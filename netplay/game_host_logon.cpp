@@ -458,7 +458,7 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
     if (n != 9) HostBroadcast(relay);
     SlotOf(id).PlayerSlot = static_cast<std::int16_t>(n);
     if (n != 9) RecordGeneralChoice(n, SlotOf(id).UserName.Text());
-    if (!IsOwnClient(id)) HandOver(n);
+    if (!IsOwnClient(id)) HandOver(n, Holder::Player);
     // His battles are judged on his own record.
     if (n != 9 && !IsOwnClient(id)) Tables.SeatPlayer(n, SlotName(id));
     if (n != 9) OfferSeatKey(id, n);

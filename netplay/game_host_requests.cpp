@@ -34,7 +34,7 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
     const std::int16_t state = SlotOf(id).State;
     const bool loggedOn = state == SlotLoggedOn;
     const bool joining = loggedOn || state == SlotLoggingOn;
-    if (loggedOn && SetsAsideOwnNotice(id, tag)) return;
+    if (loggedOn && SetsAsideOwnNotice(id, tag, payload)) return;
 
     if (tag == "XJ4LOGON") {
         LogonAsked(id, payload, joining);

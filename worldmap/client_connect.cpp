@@ -105,6 +105,7 @@ void ClientConnection::ConnectedEvent(int /*status*/, const std::string& descrip
     if (description == "OK") {
         LogStatus("Connected OK", "Revu: ");
         ClientConnected = True;
+        ForgetOpenSends();
         return;
     }
     ClientConnectFailed = True;

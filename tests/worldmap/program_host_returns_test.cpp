@@ -21,6 +21,7 @@
 
 #include "netplay/client_notices.h"
 #include "rules/game_link.h"
+#include "rules/hold_ledger.h"
 #include "rules/invasion.h"
 #include "rules/saved_game_records.h"
 
@@ -330,7 +331,7 @@ TEST_P(ProgramHostReturns, HisReturnLeavesEveryGameEqualAndHisMovesHonoured) {
         // A box (the host's own link lost) ends it too; the test fails below.
         if (!Answerer.Seen.empty()) return true;
         AnswerHostWindows();
-        return Players[Bob].Kind.Text() == "h" && ComputerTurnGeneral == 0 && !ConfirmedSendUnderWay() &&
+        return Players[Bob].Kind.Text() == "h" && Holds().OwnProgramFree() &&
                !Program->Links.Host.LeaveFollowUpsPending() &&
                SeenIn(HostBoard::OfGame()) == SeenIn(Program->Links.Host.Tables.Board());
     };
