@@ -38,15 +38,13 @@ void PauseUnlessHandedBack(double seconds) { WaitUntil([] { return HandedBack();
 
 void RunPendingEvents() { RunEventsOnce(); }
 
-// What a turn whose hold has ended still writes of a stage or base is
-// nobody's: the general's next holder starts from the game alone.
 std::int16_t& StageCountry() {
-    if (!IsGeneralSlot(CurrentPlayer) || Holds().ActorEnded()) return Scratch = 0;
+    if (!IsGeneralSlot(CurrentPlayer)) return Scratch = 0;
     return ComputerStage[static_cast<std::size_t>(CurrentPlayer)];
 }
 
 std::int16_t& BaseCountry() {
-    if (!IsGeneralSlot(CurrentPlayer) || Holds().ActorEnded()) return Scratch = 0;
+    if (!IsGeneralSlot(CurrentPlayer)) return Scratch = 0;
     return ComputerBase[static_cast<std::size_t>(CurrentPlayer)];
 }
 

@@ -70,8 +70,7 @@ void PauseUnlessHandedBack(double seconds);
 void RunPendingEvents();
 
 // The current general's staging country and base. Outside a general's
-// turn (CurrentPlayer not 1..8), and for a computer turn whose hold has
-// ended, a scratch value that no table keeps.
+// turn (CurrentPlayer not 1..8) a scratch value that no table keeps.
 std::int16_t& StageCountry();
 std::int16_t& BaseCountry();
 

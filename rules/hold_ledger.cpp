@@ -32,9 +32,13 @@ HoldLedger::Act::Act(ActKind kind, int g)
 }
 
 HoldLedger::Act::~Act() {
-    std::vector<const Act*>& frames = Holds().Frames_;
+    HoldLedger& ledger = Holds();
+    std::vector<const Act*>& frames = ledger.Frames_;
     if (!frames.empty() && frames.back() == this) frames.pop_back();
-    Holds().WakeIfFree();
+    // What it wrote of a stage or base after its hold ended, through what
+    // it held from before, is not the next holder's.
+    if (For.General != 0 && !ledger.Stands(For)) ledger.ForgetKept(For.General);
+    ledger.WakeIfFree();
 }
 
 bool HoldLedger::Act::Stands() const {
@@ -60,12 +64,16 @@ void HoldLedger::Seat(int g, Holder who) {
     if (IsGeneralSlot(g)) Holders_[At(g)] = who;
 }
 
+void HoldLedger::ForgetKept(int g) {
+    ComputerStage[At(g)] = 0;
+    ComputerBase[At(g)] = 0;
+}
+
 void HoldLedger::ChangeHands(int g, Holder to) {
     if (!IsGeneralSlot(g)) return;
     ++HandOvers_[At(g)];
     Holders_[At(g)] = to;
-    ComputerStage[At(g)] = 0;
-    ComputerBase[At(g)] = 0;
+    ForgetKept(g);
     // An act for him that is waiting ends its wait's slice now, not after
     // the other events of that slice.
     const bool acting = std::any_of(Frames_.begin(), Frames_.end(),

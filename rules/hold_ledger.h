@@ -74,7 +74,8 @@ public:
     // hand-over.
     void Seat(int g, Holder who);
     // General `g` changes hands: the hold that stood ends, and with it the
-    // stage and base the computer kept for him.
+    // stage and base the computer kept for him (and what an act for that
+    // hold still writes of them before it has unwound).
     void ChangeHands(int g, Holder to);
     Hold Of(int g) const;
     Holder HolderOf(int g) const;
@@ -109,6 +110,9 @@ public:
     bool OwnNoticeStands(std::string_view tag, std::string_view payload);
 
 private:
+    // What the computer kept for general `g` between his turns.
+    void ForgetKept(int g);
+
     std::array<std::uint32_t, MaxGenerals + 1> HandOvers_{};
     std::array<Holder, MaxGenerals + 1> Holders_{};
     // The acts under way and, above an act, the waits that let events run
