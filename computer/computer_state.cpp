@@ -2,8 +2,6 @@
 
 #include "rules/game_link.h"
 #include "rules/hold_ledger.h"
-#include "rules/internet_state.h"
-#include "rules/pacer.h"
 #include "rules/waits.h"
 
 std::int16_t AttackRepeatCount = 0;

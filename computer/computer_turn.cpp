@@ -11,7 +11,6 @@
 #include "rules/app_state.h"
 #include "rules/army_moves.h"
 #include "rules/game_state.h"
-#include "rules/internet_state.h"
 #include "rules/window_state.h"
 #include "rules/world_map_view.h"
 

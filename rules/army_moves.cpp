@@ -8,7 +8,6 @@
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/hold_ledger.h"
-#include "rules/internet_state.h"
 #include "rules/number_text.h"
 #include "rules/status_log.h"
 #include "rules/waits.h"
