@@ -4,9 +4,9 @@
 // at once and everybody is told (SeatedPlayerLeft). A general who changes
 // hands ends his holder's hold in the ledger of holds (HandOver), and what
 // the host's own program made for a hold that has ended is set aside
-// (SetsAsideOwnNotice). The pause, the conquests
-// a dropped player left empty and the host's prompt or notice follow one
-// after the other from the event loop. A network event never waits here on
+// (SetsAsideOwnNotice). The pause, the conquests a dropped player left
+// empty and the host's prompt or notice follow one after the other from
+// the event loop. A network event never waits here on
 // events that could raise it again, however many players come and go.
 #include <QTimer>
 #include <algorithm>
