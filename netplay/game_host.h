@@ -231,7 +231,8 @@ private:
     struct ConnectionWatch {
         // Its line (game_host.cpp, game_host_guard.cpp).
         double ConnectedAt = 0;
-        std::string Address;  // its peer's, kept past its end
+        // Its peer's as its limits count it (CountedAddress), kept past its end.
+        std::string Address;
         bool Leaving = false;  // to be dropped; not heard any more
         // Came when its address held MaxConnectionsPerAddress others: it
         // may only bring a general's player back.

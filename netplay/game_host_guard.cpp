@@ -72,10 +72,10 @@ void GameHost::FlushNotes() {
 }
 
 bool GameHost::AddressFull(int id) {
-    const std::string address = Server.RemoteHost(id);
+    const std::string& address = Watch[At(id)].Address;
     int others = 0;
     for (int s = 1; s <= MaxConnections; ++s) {
-        if (s != id && Server.Connected(s) && !Watch[At(s)].Leaving && Server.RemoteHost(s) == address) ++others;
+        if (s != id && Server.Connected(s) && !Watch[At(s)].Leaving && Watch[At(s)].Address == address) ++others;
     }
     Watch[At(id)].BeyondAddressCap = others >= MaxConnectionsPerAddress;
     return Watch[At(id)].BeyondAddressCap;
@@ -140,11 +140,10 @@ void GameHost::MakeRoomFor(int id) {
 }
 
 bool GameHost::AddressSilent(int id) const {
-    const std::string address = Server.RemoteHost(id);
+    const std::string& address = Watch[At(id)].Address;
     for (int s = 1; s <= MaxConnections; ++s) {
         if (s == id || !Server.Connected(s) || Watch[At(s)].Leaving || IsOwnClient(s)) continue;
-        if (SlotOf(s).State == SlotFree && Watch[At(s)].Logon.AskedAt < 0 &&
-            Server.RemoteHost(s) == address)
+        if (SlotOf(s).State == SlotFree && Watch[At(s)].Logon.AskedAt < 0 && Watch[At(s)].Address == address)
             return true;
     }
     const LogonRates::Rate* rate = AddressLogons.Find(address);
@@ -164,7 +163,7 @@ bool GameHost::Churns(int id) const {
         return rate != nullptr && now - rate->ToldToWaitAt <= ChurnSeconds;
     };
     const std::string name = SlotOf(id).State == SlotFree ? Watch[At(id)].Logon.Name : SlotName(id);
-    return churned(AddressLogons, Server.RemoteHost(id)) || (!name.empty() && churned(NameLogons, name));
+    return churned(AddressLogons, Watch[At(id)].Address) || (!name.empty() && churned(NameLogons, name));
 }
 
 void GameHost::CloseNow(int id, const std::string& why) {

@@ -267,7 +267,7 @@ bool GameHost::MayStart(const std::string& address, const std::string& name) con
 bool GameHost::LogonTurnCome(int id, const std::string& name, bool generalsPlayer) {
     if (IsOwnClient(id)) return true;
     const double now = CurrentPacer().Now();
-    const std::string address = Server.RemoteHost(id);
+    const std::string address = Watch[At(id)].Address;
     // Those who went, left or stopped asking keep no place.
     std::erase_if(LogonQueue, [&](const LogonWaiter& w) {
         return !Server.Connected(w.Id) || Generation[At(w.Id)] != w.Generation || Watch[At(w.Id)].Leaving ||
