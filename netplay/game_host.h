@@ -300,8 +300,9 @@ private:
     //    now, by the rate of its address and its name and who asked before
     //    it (the host's own client may); told to wait, it keeps its place. A
     //    general's player (`generalsPlayer`) waits for his name's rate
-    //    alone: his housemates' logons never hold him back.
-    bool LogonTurnCome(int id, const std::string& name, bool generalsPlayer);
+    //    alone: his housemates' logons never hold him back. One his seat
+    //    key proves (`byKey`) keeps no place either: his name's rate alone.
+    bool LogonTurnCome(int id, const std::string& name, bool generalsPlayer, bool byKey);
     bool MayStart(const std::string& address, const std::string& name) const;
     // 4. Its steps. Accepted, its steps are counted from now.
     void AcceptLogon(int id);

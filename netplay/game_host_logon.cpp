@@ -239,8 +239,8 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
         if (s != id && LogonStalled(s) && SlotName(s) == name)
             CloseNow(s, "Logon Made Way For Another. Connection Closed. ");
     if (NameTaken(id, name)) return refuse(kDuplicate, "Connection Refused. Duplicate User Name.");
-    // His key takes his general back at once.
-    if (proof != SeatProof::ByKey && !LogonTurnCome(id, name, proof == SeatProof::ByName)) {
+    const bool generalsPlayer = proof == SeatProof::ByName || proof == SeatProof::ByKey;
+    if (!LogonTurnCome(id, name, generalsPlayer, proof == SeatProof::ByKey)) {
         // He asks again in a while, and then has his turn.
         HostSendTo(ConnectReply(kBusy), id);
         Note("Logons In A Row: Told To Wait.", prefix);
@@ -264,9 +264,20 @@ bool GameHost::MayStart(const std::string& address, const std::string& name) con
     return AddressLogons.LogonsNow(address, now) >= 1 && NameLogons.LogonsNow(name, now) >= 1;
 }
 
-bool GameHost::LogonTurnCome(int id, const std::string& name, bool generalsPlayer) {
+bool GameHost::LogonTurnCome(int id, const std::string& name, bool generalsPlayer, bool byKey) {
     if (IsOwnClient(id)) return true;
     const double now = CurrentPacer().Now();
+    // His key proves him: nobody else's logon is his to wait for, but he
+    // takes his general and leaves it no more often than any name logs on.
+    if (byKey) {
+        LogonRates::Rate& rate = NameLogons.Of(name, now);
+        if (rate.Logons >= 1) {
+            rate.Logons -= 1;
+            return true;
+        }
+        rate.ToldToWaitAt = now;
+        return false;
+    }
     const std::string address = Watch[At(id)].Address;
     // Those who went, left or stopped asking keep no place.
     std::erase_if(LogonQueue, [&](const LogonWaiter& w) {

@@ -246,7 +246,8 @@ TEST_F(GameHostReturns, AReturningPlayerIsLetInPastHisAddresssRateAndCap) {
 // with another) is refused at once, saying why, whether bob is seated or
 // gone: his old link is not asked, and nothing of bob's rate is spent, so
 // bob, back with his key, is let in at once and takes his general, as
-// often as he comes back. Nothing of the key shows in the host's log.
+// often as his name's rate lets him. Nothing of the key shows in the
+// host's log.
 TEST_F(GameHostReturns, AStrangerWithoutHisSeatKeyNeitherTakesHisGeneralNorDelaysHisReturn) {
     const std::string refusal =
         "XJ4_CNCT|Sorry, This Name Is A Player's Of This Game. Only The Program He Played From May Log On Under It.";
@@ -287,23 +288,36 @@ TEST_F(GameHostReturns, AStrangerWithoutHisSeatKeyNeitherTakesHisGeneralNorDelay
         EXPECT_EQ(Players[3].Kind.Trimmed(), seated ? "h" : "c");
         EXPECT_EQ(bob->Count("XJ4_RING|Are You There?"), 0);
     }
-    // Back with his key, again and again in the same moment: his general at
-    // once each time.
-    for (int i = 0; i < 4; ++i) {
+    // Back with his key, again and again in the same moment, once his name
+    // has had the time to log on three in a row again (the strangers spent
+    // none of it): his general at once three times; then he waits his turn
+    // as any name does, and has it once its ten seconds have passed.
+    const std::string welcome = "XJ4_CNCT|Welcome, bob.";
+    const auto comeBack = [&] {
         RawClient& back = bobsProgram(key);
         Pacer.Clock -= 1.0;
-        ASSERT_TRUE(back.WaitConfirms(2)) << back.Received << ::testing::PrintToString(Log.Lines);
-        EXPECT_EQ(back.Messages().front(), "XJ4_CNCT|Welcome, bob.");
-        back.Send(GeneralChoiceNotice(3, "bob", "XJV 5.00") + PlayerStatusQuery("bob"));
-        ASSERT_TRUE(back.WaitConfirms(4)) << ::testing::PrintToString(Log.Lines);
-        EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(IdOf(back))].PlayerSlot, 3);
-        // His program keeps the key it has: none is offered again.
-        EXPECT_EQ(back.Count("XJ4_RING|Your Seat Key"), 0);
-        EXPECT_EQ(back.SeatKey, key);
+        EXPECT_TRUE(back.WaitConfirms(1)) << back.Received << ::testing::PrintToString(Log.Lines);
+        const std::vector<std::string> heard = back.Messages();
+        const std::string reply = heard.empty() ? std::string() : heard.front();
+        if (reply == welcome) {
+            back.Send(GeneralChoiceNotice(3, "bob", "XJV 5.00") + PlayerStatusQuery("bob"));
+            EXPECT_TRUE(back.WaitConfirms(4)) << ::testing::PrintToString(Log.Lines);
+            EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(IdOf(back))].PlayerSlot, 3);
+            // His program keeps the key it has: none is offered again.
+            EXPECT_EQ(back.Count("XJ4_RING|Your Seat Key"), 0);
+            EXPECT_EQ(back.SeatKey, key);
+        }
         back.Socket.abort();
-        ASSERT_TRUE(QTest::qWaitFor([] { return Players[3].Kind.Trimmed() == "c"; }, kWaitMs));
+        if (reply == welcome) EXPECT_TRUE(QTest::qWaitFor([] { return Players[3].Kind.Trimmed() == "c"; }, kWaitMs));
         Players[3].Kind = "c";
-    }
+        return reply;
+    };
+    const std::string busy = "XJ4_CNCT|Sorry, Another Player Is Logging On. Try Again In A Few Minutes.";
+    Pacer.Clock += NameLogonsInARow * NameLogonSeconds;
+    for (const std::string& expected : {welcome, welcome, welcome, busy, busy}) EXPECT_EQ(comeBack(), expected);
+    Pacer.Clock += NameLogonSeconds;
+    EXPECT_EQ(comeBack(), welcome);
+    EXPECT_EQ(comeBack(), busy);
     Pacer.Clock += 2.0;
     Host->SweepConnections();
     for (const std::string& line : Log.Lines) {
