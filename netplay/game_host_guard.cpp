@@ -72,13 +72,20 @@ void GameHost::FlushNotes() {
 }
 
 bool GameHost::AddressFull(int id) {
-    const std::string& address = Watch[At(id)].Address;
+    ConnectionWatch& watch = Watch[At(id)];
     int others = 0;
+    int beyond = 0;
     for (int s = 1; s <= MaxConnections; ++s) {
-        if (s != id && Server.Connected(s) && !Watch[At(s)].Leaving && Watch[At(s)].Address == address) ++others;
+        const ConnectionWatch& other = Watch[At(s)];
+        if (s == id || !Server.Connected(s) || other.Leaving || other.Address != watch.Address) continue;
+        ++others;
+        if (other.BeyondAddressCap) ++beyond;
     }
-    Watch[At(id)].BeyondAddressCap = others >= MaxConnectionsPerAddress;
-    return Watch[At(id)].BeyondAddressCap;
+    watch.BeyondAddressCap = others >= MaxConnectionsPerAddress && !IsOwnClient(id);
+    // One beyond the cap for each general's player at most: more can only
+    // crowd the host, whoever they claim to be.
+    if (watch.BeyondAddressCap && beyond >= GeneralsPlayers()) DropLater(id, TooManyFromThisAddress);
+    return watch.BeyondAddressCap;
 }
 
 void GameHost::MakeRoomFor(int id) {

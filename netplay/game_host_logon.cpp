@@ -2,10 +2,13 @@
 // player who comes back is a logon under his own name, and every step of it
 // is here too.
 //
-// 1. "XJ4LOGON" comes (LogonAsked). Under the name of a seated general's
-//    player it waits while the host asks his old link whether its program
-//    still runs (HoldLogonForOldLink); the answer, the old link's end or its
-//    silence lets it go on (AnswerHeldLogons, also from the guard's sweep).
+// 1. "XJ4LOGON" comes (LogonAsked). One beyond its address's cap must name
+//    a general's player whom no other such connection names
+//    (BeyondCapLogonAllowed), and goes at its first refusal (AnswerLogon).
+//    Under the name of a seated general's player it waits while the host
+//    asks his old link whether its program still runs (HoldLogonForOldLink);
+//    the answer, the old link's end or its silence lets it go on
+//    (AnswerHeldLogons, also from the guard's sweep).
 // 2. Its checks (HostHandleLogon): the address's cap, the name's characters,
 //    the host's restrictions, a game closed to newcomers, the seat key of a
 //    general's player (game_host_seats.cpp), names already taken; a stalled
@@ -93,9 +96,39 @@ void GameHost::LogonAsked(int id, std::string_view payload, bool joining) {
     }
     // A logon waiting for an old link's answer is answered with it.
     if (Watch[At(id)].Held.Payload) return;
+    if (!BeyondCapLogonAllowed(id, payload)) return;
     if (HoldLogonForOldLink(id, payload)) return;
+    AnswerLogon(payload, id);
+}
+
+bool GameHost::BeyondCapLogonAllowed(int id, std::string_view payload) {
+    ConnectionWatch& watch = Watch[At(id)];
+    if (!watch.BeyondAddressCap || IsOwnClient(id)) return true;
+    std::string asked;
+    if (payload.find(FieldEnd) != std::string_view::npos) asked = SplitFields(payload).front();
+    const std::string name = KeptName(asked);
+    const int g = GeneralOfPlayerName(name);
+    const SeatProof proof = ProveSeat(g, name, payload);
+    bool allowed = proof == SeatProof::ByName || proof == SeatProof::ByKey;
+    for (int s = 1; s <= MaxConnections && allowed; ++s) {
+        const ConnectionWatch& other = Watch[At(s)];
+        if (s != id && Server.Connected(s) && !other.Leaving && other.BeyondAddressCap && other.BeyondCapFor == g)
+            allowed = false;
+    }
+    if (!allowed) {
+        DropLater(id, TooManyFromThisAddress);
+        return false;
+    }
+    watch.BeyondCapFor = g;
+    return true;
+}
+
+void GameHost::AnswerLogon(std::string_view payload, int id) {
     HostHandleLogon(payload, id);
     Confirm(id);
+    // Accepted, it is a logon like any other (AcceptLogon).
+    const ConnectionWatch& watch = Watch[At(id)];
+    if (watch.BeyondAddressCap && !watch.Leaving && !IsOwnClient(id)) DropLater(id, TooManyFromThisAddress);
 }
 
 bool GameHost::HoldLogonForOldLink(int id, std::string_view payload) {
@@ -165,8 +198,7 @@ void GameHost::AnswerHeldLogons() {
         const std::string payload = *watch.Held.Payload;
         watch.Held.Payload.reset();
         if (watch.Leaving || !Server.Connected(id) || SlotOf(id).State != SlotFree) continue;
-        HostHandleLogon(payload, id);
-        Confirm(id);
+        AnswerLogon(payload, id);
     }
 }
 
@@ -495,6 +527,13 @@ int GameHost::GeneralOfPlayerName(const std::string& name) const {
             return g;
     }
     return 0;
+}
+
+int GameHost::GeneralsPlayers() const {
+    int players = 0;
+    for (int g = 2; g <= PlayerCount && g <= MaxGenerals; ++g)
+        if (GeneralOfPlayerName(KeptName(RankRecords[At(g)].UserName.Text())) == g) ++players;
+    return players;
 }
 
 bool GameHost::TakesOwnGeneral(int id, int g) {
