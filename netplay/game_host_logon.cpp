@@ -51,8 +51,6 @@ constexpr char kBusy[] = "Sorry, Another Player Is Logging On. Try Again In A Fe
 constexpr char kRestricted[] = "Sorry, Connection Has Been Refused. Email This Game Host For More Information!";
 constexpr char kInProgress[] = "Sorry, The Game Is Already In Progress.";
 constexpr char kDuplicate[] = "Sorry, Your User Name Is Already Being Used In This Game.";
-constexpr char kSeatKey[] =
-    "Sorry, This Name Is A Player's Of This Game. Only The Program He Played From May Log On Under It.";
 constexpr char kBadName[] =
     "Sorry, Your User Name May Hold Only Letters, Digits, Blanks And The Characters _ - .";
 // The player dialog's words for a name it would not take.
@@ -265,7 +263,7 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
         if (matches) return refuse(kRestricted, "Connection Refused. Restricted User.");
     }
     if (DenyNewConnections != 0) return refuse(kInProgress, "Connection Refused. Game In Progress.");
-    if (proof == SeatProof::Refused) return refuse(kSeatKey, "Connection Refused. No Seat Key For That Name.");
+    if (proof == SeatProof::Refused) return refuse(SeatKeyRefusal, "Connection Refused. No Seat Key For That Name.");
     // Before the names are compared: a stalled logon holds none.
     for (int s = 1; s <= MaxConnections; ++s)
         if (s != id && LogonStalled(s) && SlotName(s) == name)
