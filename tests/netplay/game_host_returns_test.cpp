@@ -397,7 +397,9 @@ TEST_F(GameHostReturns, AStrangerWithoutHisSeatKeyNeitherTakesHisGeneralNorDelay
             EXPECT_EQ(back.SeatKey, key);
         }
         back.Socket.abort();
-        if (reply == welcome) EXPECT_TRUE(QTest::qWaitFor([] { return Players[3].Kind.Trimmed() == "c"; }, kWaitMs));
+        if (reply == welcome) {
+            EXPECT_TRUE(QTest::qWaitFor([] { return Players[3].Kind.Trimmed() == "c"; }, kWaitMs));
+        }
         Players[3].Kind = "c";
         return reply;
     };
