@@ -73,7 +73,8 @@ KeyFile ReadKeyFile() {
             file.Unread = "it cannot be read";
             return file;
         }
-        file.Unread = "it is " + std::to_string(size) + " bytes long, longer than this program writes it, and only its first " +
+        file.Unread = "it is " + std::to_string(size) +
+                      " bytes long, longer than this program writes it, and only its first " +
                       std::to_string(LongestFile) + " were read";
         file.ReadInPart = true;
     } else if (!ReadFileExactly(path, static_cast<std::size_t>(size), bytes, fault)) {
@@ -174,8 +175,9 @@ SeatKeyReading ReadSeatKey(const std::string& host, int port, const std::string&
     } else if (file.Damaged > 0 && file.Damaged == file.Lines) {
         damage = "Your Seat Key File " + path + " Could Not Be Read: It Is Damaged, Not One Of Its Lines Holds A Key.";
     } else if (file.Damaged > 0) {
-        damage = "Your Seat Key File " + path + " Could Not Be Read Whole: " + std::to_string(file.Damaged) + " Of Its " +
-                 std::to_string(file.Lines) + " Lines " + (file.Damaged == 1 ? "Is" : "Are") + " Damaged.";
+        damage = "Your Seat Key File " + path + " Could Not Be Read Whole: " + std::to_string(file.Damaged) +
+                 " Of Its " + std::to_string(file.Lines) + " Lines " + (file.Damaged == 1 ? "Is" : "Are") +
+                 " Damaged.";
     }
     if (!damage.empty() && readable > 0) damage += " The Keys It Could Read Are Kept.";
     std::string why;
@@ -186,7 +188,8 @@ SeatKeyReading ReadSeatKey(const std::string& host, int port, const std::string&
     } else {
         why = damage.empty() ? "No Key Was Ever Kept For That Name There" : "Its Seat Key File Could Not Be Read";
     }
-    if (!why.empty()) reading.NoKey = "This Program Holds No Readable Seat Key For " + name + " At " + host + ": " + why + ".";
+    if (!why.empty())
+        reading.NoKey = "This Program Holds No Readable Seat Key For " + name + " At " + host + ": " + why + ".";
     // A file that could not be read, or this name's key that does not open,
     // is worth a line whenever the file is read; that none was ever kept is
     // news only when the host asks for one.

@@ -72,7 +72,8 @@ TEST_F(SeatKeysFile, ADamagedFileGivesWhatItCouldReadAndSaysWhatItCouldNot) {
         ASSERT_TRUE(KeepSeatKey(std::string("10.0.0.") + digit, 2084, "bob", Key(digit), fault)) << fault;
     const std::string whole = ReadAll(SeatKeysPath());
     const std::string path = SeatKeysPath();
-    const std::string lost = "This Program Holds No Readable Seat Key For ann At 10.0.0.1: Its Seat Key File Could Not Be Read.";
+    const std::string lost =
+        "This Program Holds No Readable Seat Key For ann At 10.0.0.1: Its Seat Key File Could Not Be Read.";
     struct Case {
         const char* What;
         std::string Content;
@@ -83,7 +84,8 @@ TEST_F(SeatKeysFile, ADamagedFileGivesWhatItCouldReadAndSaysWhatItCouldNot) {
     const Case cases[] = {
         {"read whole", whole, "", false},
         {"cut short", head,
-         "Your Seat Key File " + path + " Could Not Be Read Whole: 1 Of Its 3 Lines Is Damaged. The Keys It Could Read Are Kept.",
+         "Your Seat Key File " + path +
+             " Could Not Be Read Whole: 1 Of Its 3 Lines Is Damaged. The Keys It Could Read Are Kept.",
          true},
         {"overwritten", std::string(whole.size(), '\x5a'),
          "Your Seat Key File " + path + " Could Not Be Read: It Is Damaged, Not One Of Its Lines Holds A Key.", true},
@@ -109,10 +111,12 @@ TEST_F(SeatKeysFile, ADamagedFileGivesWhatItCouldReadAndSaysWhatItCouldNot) {
     // Cut short again: the next key kept keeps the two it could read.
     WriteAll(path, head);
     ASSERT_TRUE(KeepSeatKey("10.0.0.e", 2084, "bob", Key('e'), fault)) << fault;
-    for (const char digit : {'c', 'd', 'e'}) EXPECT_EQ(SeatKeyFor(std::string("10.0.0.") + digit, 2084, "bob"), Key(digit));
+    for (const char digit : {'c', 'd', 'e'})
+        EXPECT_EQ(SeatKeyFor(std::string("10.0.0.") + digit, 2084, "bob"), Key(digit));
     EXPECT_EQ(ReadSeatKey("10.0.0.e", 2084, "bob").Note, "");
     const SeatKeyReading never = ReadSeatKey("10.0.0.1", 2084, "ann");
-    EXPECT_EQ(never.NoKey, "This Program Holds No Readable Seat Key For ann At 10.0.0.1: No Key Was Ever Kept For That Name There.");
+    EXPECT_EQ(never.NoKey,
+              "This Program Holds No Readable Seat Key For ann At 10.0.0.1: No Key Was Ever Kept For That Name There.");
     EXPECT_EQ(never.Note, "");
 
     // A folder in its place.
@@ -128,8 +132,8 @@ TEST_F(SeatKeysFile, ADamagedFileGivesWhatItCouldReadAndSaysWhatItCouldNot) {
     WriteAll(path, whole);
     fs::remove(ProfileKeyPath());
     const SeatKeyReading unsealed = ReadSeatKey("10.0.0.1", 2084, "ann");
-    const std::string gone =
-        "This Program Holds No Readable Seat Key For ann At 10.0.0.1: The Key That Sealed It, " + ProfileKeyPath() + ", Is Gone.";
+    const std::string gone = "This Program Holds No Readable Seat Key For ann At 10.0.0.1: The Key That Sealed It, " +
+                             ProfileKeyPath() + ", Is Gone.";
     EXPECT_EQ(unsealed.NoKey, gone);
     EXPECT_EQ(unsealed.Note, gone);
 }

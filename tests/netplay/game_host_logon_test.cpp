@@ -765,8 +765,9 @@ TEST_F(GameHostOnStandIn, AnIPv6Slash64CountsAsOneAddress) {
     };
     for (int k = 1; k <= MaxConnectionsPerAddress; ++k) {
         const int id = Arrive(inLine(1, k));
-        ASSERT_EQ(AskToLogOn(id, "w" + std::to_string(k)), "Welcome, w" + std::to_string(k) + ".");
-        Fake.OnDataIn(id, GeneralChoiceNotice(9, "w" + std::to_string(k), "XJV 5.00") + PlayerStatusQuery("w" + std::to_string(k)));
+        const std::string name = "w" + std::to_string(k);
+        ASSERT_EQ(AskToLogOn(id, name), "Welcome, " + name + ".");
+        Fake.OnDataIn(id, GeneralChoiceNotice(9, name, "XJV 5.00") + PlayerStatusQuery(name));
     }
     // Past its cap: no general's player's name, so it goes.
     const int beyond = Arrive(inLine(1, 0xffff));
