@@ -118,7 +118,7 @@ void GameHost::OnConnected(int id) {
     ConnectionWatch& watch = Watch[At(id)];
     watch = ConnectionWatch{};
     watch.ConnectedAt = now;
-    watch.Address = Server.RemoteHost(id);
+    watch.Address = CountedAddress(Server.RemoteHost(id));
     watch.Chat.Characters = ChatBurstCharacters;
     watch.Chat.CountedAt = now;
     WakeSweep();

@@ -232,11 +232,14 @@ private:
     struct ConnectionWatch {
         // Its line (game_host.cpp, game_host_guard.cpp).
         double ConnectedAt = 0;
-        std::string Address;  // its peer's, kept past its end
+        // Its peer's as its limits count it (CountedAddress), kept past its end.
+        std::string Address;
         bool Leaving = false;  // to be dropped; not heard any more
         // Came when its address held MaxConnectionsPerAddress others: it
-        // may only bring a general's player back.
+        // may only bring a general's player back, the one it named (its
+        // general; 0 before it asked), and goes at its logon's first refusal.
         bool BeyondAddressCap = false;
+        int BeyondCapFor = 0;
         // What it may send now, as it was counted last (Charge).
         struct Allowance {
             double Characters = 0;
@@ -285,6 +288,13 @@ private:
     // 1. It comes: a second one on a connection (`joining`) is refused; one
     //    under a seated player's name waits for his old link.
     void LogonAsked(int id, std::string_view payload, bool joining);
+    // One beyond its address's cap names a general's player whom no other
+    // such connection names, and proves him or may (by key, or by name for
+    // one whose program kept none); false when it was let go instead.
+    bool BeyondCapLogonAllowed(int id, std::string_view payload);
+    // The logon's answer and its confirmation; one beyond its address's
+    // cap that was refused or told to wait proves nothing now, and goes.
+    void AnswerLogon(std::string_view payload, int id);
     // A logon under the name another connection holds for a seated general
     // waits for that link's answer: true when it was held.
     bool HoldLogonForOldLink(int id, std::string_view payload);
@@ -300,8 +310,9 @@ private:
     //    now, by the rate of its address and its name and who asked before
     //    it (the host's own client may); told to wait, it keeps its place. A
     //    general's player (`generalsPlayer`) waits for his name's rate
-    //    alone: his housemates' logons never hold him back.
-    bool LogonTurnCome(int id, const std::string& name, bool generalsPlayer);
+    //    alone: his housemates' logons never hold him back. One his seat
+    //    key proves (`byKey`) keeps no place either: his name's rate alone.
+    bool LogonTurnCome(int id, const std::string& name, bool generalsPlayer, bool byKey);
     bool MayStart(const std::string& address, const std::string& name) const;
     // 4. Its steps. Accepted, its steps are counted from now.
     void AcceptLogon(int id);
@@ -324,6 +335,8 @@ private:
     // The general whose player took him under `name` and who is still in
     // play: that name is his player's for the rest of the game. 0: none.
     int GeneralOfPlayerName(const std::string& name) const;
+    // How many generals in play have such a player.
+    int GeneralsPlayers() const;
     // A connection under the name of general `g`'s player that does not take
     // `g` holds a name that is not its own: false, and it is let go.
     bool TakesOwnGeneral(int id, int g);
@@ -399,7 +412,9 @@ private:
     // Whether the new connection `id` comes when its address holds
     // MaxConnectionsPerAddress others already. Such a one is let in only
     // under the name of a general's player, who takes his general or
-    // nothing; any other logon, or none at once, closes it.
+    // nothing, one such connection at a time for each of them; any other
+    // logon, a refusal, or none at once, closes it, and so does coming when
+    // the address has one beyond its cap for every general's player.
     bool AddressFull(int id);
     // Keeps a connection id free for a player: when none is left, one that
     // holds no general goes, ranked by how it behaves: the oldest that has

@@ -68,6 +68,7 @@ TEST_F(ProgramHosting, HostAWarWithANewGameListensAndLogsItsOwnClientOnAsGeneral
     HostANewGame(2);
 
     EXPECT_TRUE(Boxes.Messages.empty()) << Boxes.Messages.front().Text;
+    EXPECT_TRUE(Boxes.Queries.empty()) << Boxes.Queries.front().Message;
     ASSERT_NE(IsHosting, 0);
     EXPECT_EQ(OnlineSaveSlot, 2);
     EXPECT_TRUE(fs::exists(Folder.Path() / "savedorbalgame.002"));
@@ -593,6 +594,7 @@ TEST_F(ProgramHosting, AHostedSavedGameResumesWithItsRankings) {
     HostSavedGame(3);
 
     EXPECT_TRUE(Boxes.Messages.empty()) << Boxes.Messages.front().Text;
+    EXPECT_TRUE(Boxes.Queries.empty()) << Boxes.Queries.front().Message;
     ASSERT_NE(IsHosting, 0);
     EXPECT_EQ(OnlineSaveSlot, 3);
     EXPECT_EQ(JustLoaded, -1);
