@@ -29,6 +29,8 @@
 #include "rules/window_state.h"
 #include "rules/world_tables.h"
 
+using namespace game_host;
+
 GameHost::GameHost(TcpServerControl& server)
     : Server(server),
       Link(server),

@@ -13,6 +13,8 @@
 #include "rules/pacer.h"
 #include "rules/status_log.h"
 
+using namespace game_host;
+
 namespace {
 
 // A time-out of at least a second, whatever the set-up file says.

@@ -27,6 +27,8 @@
 #include "rules/window_state.h"
 #include "rules/world_tables.h"
 
+using namespace game_host;
+
 void GameHost::OnDisconnected(int id) {
     if (!ValidId(id)) return;
     NoteSilentLeave(id);

@@ -45,6 +45,8 @@
 #include "rules/window_state.h"
 #include "rules/world_tables.h"
 
+using namespace game_host;
+
 namespace {
 
 constexpr char kBusy[] = "Sorry, Another Player Is Logging On. Try Again In A Few Minutes.";

@@ -17,6 +17,8 @@
 #include "rules/status_log.h"
 #include "rules/world_tables.h"
 
+using namespace game_host;
+
 namespace {
 
 bool IsMoveTag(std::string_view tag) {
