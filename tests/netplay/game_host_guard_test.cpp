@@ -98,10 +98,17 @@ public:
         return {counted.Count, static_cast<double>(span.elapsed()) / 1000.0};
     }
     int Count = 0;
+    // Of them, the host's sweeps for time-outs: its only timer of that
+    // interval.
+    int Sweeps = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Timer && qobject_cast<QTimer*>(watched) != nullptr) ++Count;
+        if (event->type() != QEvent::Timer) return false;
+        if (const auto* timer = qobject_cast<QTimer*>(watched)) {
+            ++Count;
+            if (timer->interval() == ConnectionSweepMilliseconds) ++Sweeps;
+        }
         return false;
     }
 };
@@ -467,8 +474,10 @@ TEST_F(GameHostGuard, ASlowReaderIsDroppedWhileTheOthersConfirmationsStayPrompt)
     // The game a joining player gets, made large so a few transfers fill a
     // peer that reads nothing.
     std::ofstream(Folder / "savedorbalgame.003", std::ios::binary) << std::string(15000, 'g');
-    // A time-out long enough that a loaded machine's delays stay well apart
-    // from it.
+    // The host's clock moves only where the test moves it: the time-out falls
+    // due when the test says, however long a loaded machine takes for the
+    // host's work on what the slow reader asked.
+    HoldTheClock();
     NetTimeout = 3;
     struct Case {
         const char* What;
@@ -492,33 +501,45 @@ TEST_F(GameHostGuard, ASlowReaderIsDroppedWhileTheOthersConfirmationsStayPrompt)
         ASSERT_TRUE(slow.WaitConfirms(3));
         slow.Send(PlayerStatusQuery("slow"));
         ASSERT_TRUE(slow.WaitConfirms(4));
+        int slowId = 0;
+        for (int s = 1; s <= MaxConnections; ++s)
+            if (ConnectionSlots[static_cast<std::size_t>(s)].UserName.Text().rfind("slow ", 0) == 0) slowId = s;
+        ASSERT_NE(slowId, 0);
         // From now on it reads nothing.
         for (int i = 0; i < k.Transfers; ++i) slow.Send(GameTransferRequest("slow"));
         ann.Clear();
-        QElapsedTimer clock;
-        clock.start();
-        qint64 slowest = 0;
-        int confirmed = 0;
-        while (ann.Count("XJ4_LOGW") == 0 && clock.elapsed() < 10000) {
-            // Every notice goes to the slow reader too.
-            QElapsedTimer one;
-            one.start();
-            ann.Send(ThinkingNotice(""));
-            ASSERT_TRUE(ann.WaitConfirms(confirmed + 1));
-            ++confirmed;
-            slowest = std::max(slowest, one.elapsed());
-            QTest::qWait(20);
+        if (k.AtOnce) {
+            // No time passes on the host's clock: he can only be dropped for
+            // what waits for him, and ann's notices are confirmed meanwhile.
+            QElapsedTimer clock;
+            clock.start();
+            int confirmed = 0;
+            while (ann.Count("XJ4_LOGW") == 0 && clock.elapsed() < kWaitMs) {
+                ann.Send(ThinkingNotice(""));
+                ASSERT_TRUE(ann.WaitConfirms(++confirmed));
+            }
+        } else {
+            // Up to just short of his time-out, ann's notices, each going to
+            // him too, are confirmed while his output waits: none of them
+            // waits for his time-out.
+            for (int i = 1; i <= 9; ++i) {
+                Pacer.Clock += NetTimeout / 10.0;
+                ann.Send(ThinkingNotice(""));
+                ASSERT_TRUE(ann.WaitConfirms(i));
+                EXPECT_GT(Server->Unsent(slowId), 0u);
+            }
+            // Not before the time-out: the host's sweeps find him short of it.
+            const TimerWakeUps woken;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return woken.Sweeps >= 2; }, kWaitMs));
+            EXPECT_EQ(ann.Count("XJ4_LOGW"), 0);
+            EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(slowId)].State, SlotLoggedOn);
+            Pacer.Clock += NetTimeout;
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ann.Count("XJ4_LOGW") == 1; }, kWaitMs));
-        if (!k.AtOnce) {
-            // Not before the time-out, and ann's notices went on all the
-            // while.
-            EXPECT_GE(clock.elapsed(), 2900);
-            EXPECT_GT(confirmed, 10);
-        }
-        // None of them waited for the slow reader's time-out.
-        EXPECT_LT(slowest, 1000 * NetTimeout) << "of " << confirmed << " confirmations";
-        // Why he was dropped tells the two apart, however slowly it ran.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ann.Count("XJ4_LOGW") == 1; }, kWaitMs))
+            << ::testing::PrintToString(Log.Lines);
+        // The host's second is over: it writes the lines it counted.
+        Pacer.Clock += 1.0;
+        // Why he was dropped tells the two apart.
         EXPECT_TRUE(WaitLogged(std::string("Host: 127.0.0.1 ") + k.Line)) << ::testing::PrintToString(Log.Lines);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return TimesLogged("Host: 127.0.0.1 User slow Disconnected. ") == droppedBefore + 1; }, kWaitMs));
