@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
@@ -84,7 +85,9 @@ public:
 };
 
 // Counts the timer events this thread takes while it lives: each is a
-// wake-up of the host for nothing but time.
+// wake-up of the host for nothing but time. The host's sweep for time-outs
+// is its only timer of that interval; its look at held chat its only
+// precise one.
 class TimerWakeUps : public QObject {
 public:
     TimerWakeUps() { QCoreApplication::instance()->installEventFilter(this); }
@@ -97,20 +100,30 @@ public:
         QTest::qWait(ms);
         return {counted.Count, static_cast<double>(span.elapsed()) / 1000.0};
     }
+    // A sweep came, and the host has stopped sweeping since.
+    bool SweepsStopped() const { return Sweeps > 0 && Sweep && !Sweep->isActive(); }
     int Count = 0;
-    // Of them, the host's sweeps for time-outs: its only timer of that
-    // interval.
     int Sweeps = 0;
+    // Looks at held chat that came after close to the longest wait.
+    int LongestLooks = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Timer) return false;
-        if (const auto* timer = qobject_cast<QTimer*>(watched)) {
+        if (auto* timer = qobject_cast<QTimer*>(watched)) {
             ++Count;
-            if (timer->interval() == ConnectionSweepMilliseconds) ++Sweeps;
+            if (timer->interval() == ConnectionSweepMilliseconds) {
+                ++Sweeps;
+                Sweep = timer;
+            }
+            if (timer->timerType() == Qt::PreciseTimer && timer->interval() > HeldChatLongestMilliseconds * 3 / 4)
+                ++LongestLooks;
         }
         return false;
     }
+
+private:
+    QPointer<QTimer> Sweep;
 };
 
 class GameHostGuard : public HostFixture {
@@ -140,6 +153,12 @@ protected:
     }
     static bool WaitConnected(RawClient& c) {
         return QTest::qWaitFor([&] { return c.Socket.state() == QAbstractSocket::ConnectedState; }, kWaitMs);
+    }
+    // Waits until all the host had sent `c` before it heard a ring from him
+    // has come.
+    static bool WaitHeardAll(RawClient& c) {
+        const std::string echo = c.SendEcho();
+        return QTest::qWaitFor([&] { return c.Count(echo) == 1; }, kWaitMs);
     }
     // Waits until the peer of `c` sees its connection closed.
     static bool WaitClosed(RawClient& c, int ms = kWaitMs) {
@@ -306,10 +325,11 @@ TEST_F(GameHostGuard, ChatHeldForAReaderWhoStoppedReachesHimOnceHeReadsAgain) {
     constexpr int Lines = 20;
     std::string said;
     for (int i = 0; i < Lines; ++i) said += ChatTextMessage(std::to_string(100 + i) + std::string(996, 'c'));
+    const TimerWakeUps woken;
     ann.Send(said);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Texts(ann).size() == Lines; }, kWaitMs)) << Texts(ann).size();
-    // Long enough for the looks at him to have backed off to the longest.
-    QTest::qWait(3 * HeldChatLongestMilliseconds);
+    // The looks at him back off to the longest.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return woken.LongestLooks > 0; }, kWaitMs));
     // Now he costs the host no more than its sweep for his time-out (four
     // times a second) and a look a second: not one every few milliseconds.
     const auto [wakeUps, seconds] = TimerWakeUps::Over(3 * HeldChatLongestMilliseconds);
@@ -345,13 +365,14 @@ TEST_F(GameHostGuard, AReaderWhoStopsAfterTheHostWentQuietIsDroppedAfterTheTimeO
     ASSERT_TRUE(slow.Connected);
     slow.Send(LogOnRequest("slow"));
     ASSERT_TRUE(slow.WaitConfirms(2));
+    const TimerWakeUps logons;
     slow.Send(GeneralChoiceNotice(9, "slow", "XJV 5.00") + PlayerStatusQuery("slow"));
     ASSERT_TRUE(slow.WaitConfirms(4));
     ASSERT_TRUE(slow.Read());
-    // Everybody logged on, nothing on its way: nothing to time. The host
-    // wakes for the logons' own ends at most (its last sweep, the observers
-    // announced, the log lines written), never four times a second.
-    QTest::qWait(1500);
+    // Everybody logged on, nothing on its way: nothing to time, and the
+    // host stops sweeping. It wakes for the logons' own ends at most (the
+    // observers announced, the log lines written), never four times a second.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logons.SweepsStopped(); }, kWaitMs));
     const auto [wakeUps, seconds] = TimerWakeUps::Over(3000);
     EXPECT_LE(wakeUps, 4) << "in " << seconds << " s";
     QElapsedTimer clock;
@@ -370,6 +391,7 @@ TEST_F(GameHostGuard, AReaderWhoStopsAfterTheHostWentQuietIsDroppedAfterTheTimeO
 TEST_F(GameHostGuard, AConnectionThatNeverLogsOnIsClosedAfterTheTimeOut) {
     NetTimeout = 1;
     RawClient& ann = Observer(1, "ann");
+    const TimerWakeUps woken;
     RawClient& idle = Connect(2);
     RawClient& half = Connect(3);
     half.Send(LogOnRequest("half").substr(0, 20));  // a logon that never ends
@@ -381,8 +403,9 @@ TEST_F(GameHostGuard, AConnectionThatNeverLogsOnIsClosedAfterTheTimeOut) {
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_TRUE(WaitLogged("Host: 127.0.0.1 No Logon. Connection Closed. "));
     EXPECT_EQ(ConnectionSlots[2].State, SlotFree);
-    // The player who logged on stays, and is served.
-    QTest::qWait(1200);
+    // The player who logged on stays while the host sweeps, until nothing
+    // is left to time, and is served.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return woken.SweepsStopped(); }, kWaitMs));
     EXPECT_EQ(ann.Socket.state(), QAbstractSocket::ConnectedState);
     ann.Clear();
     ann.Send(WhoIsOnRequest("ann"));
@@ -407,8 +430,9 @@ TEST_F(GameHostGuard, ConnectionsThatNeverLogOnCannotHoldEverySlot) {
     // Each time one of them went, so an id is still free for a player; the
     // observer who was there stays.
     for (const std::string& line : Log.Lines) EXPECT_EQ(line.find("[ERROR] Too Many Connections."), std::string::npos);
-    // Silent past a moment, the oldest go first.
-    QTest::qWait(1100);
+    // Silent past a moment on the host's clock, the oldest go first.
+    const double silentSince = Clock.Now();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Clock.Now() > silentSince + LogonRoundTripSeconds; }, kWaitMs));
     RawClient late(Server->LocalPort(), "127.0.0.6");
     ASSERT_TRUE(WaitConnected(late));
     EXPECT_TRUE(QTest::qWaitFor(
@@ -433,7 +457,7 @@ TEST_F(GameHostGuard, ABurstOfFiveHundredLinesIsRelayedWhole) {
     }
     ann.Send(burst);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Texts(watcher).size() >= 500 && Texts(ann).size() >= 500; }, kWaitMs));
-    QTest::qWait(50);
+    for (RawClient* c : {&ann, &watcher}) ASSERT_TRUE(WaitHeardAll(*c));
     for (RawClient* c : {&ann, &watcher}) {
         const std::vector<std::string> got = Texts(*c);
         ASSERT_EQ(got.size(), 500u);
@@ -462,7 +486,7 @@ TEST_F(GameHostGuard, AfterAnOversizeMessageTheValidOneArrives) {
             QCoreApplication::processEvents();
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Texts(watcher).empty(); }, kWaitMs));
-        QTest::qWait(50);
+        ASSERT_TRUE(WaitHeardAll(watcher));
         EXPECT_EQ(Texts(watcher), std::vector<std::string>{name + ": \r\nafter the big one"});
         EXPECT_TRUE(WaitLogged("Host: " + from + " [ERROR] Data Too Large. "));
         EXPECT_EQ(TimesLogged("Host: " + from + " [ERROR] Data Too Large. "), 1);
