@@ -529,23 +529,29 @@ TEST_F(GameHostGuard, ASlowReaderIsDroppedWhileTheOthersConfirmationsStayPrompt)
         for (int s = 1; s <= MaxConnections; ++s)
             if (ConnectionSlots[static_cast<std::size_t>(s)].UserName.Text().rfind("slow ", 0) == 0) slowId = s;
         ASSERT_NE(slowId, 0);
+        // His join is told once the host's second is over: else his leave,
+        // in the same second, is told to nobody.
+        Pacer.Clock += 1.0;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return ann.Count("XJ4_LOGW|slow Has Joined The Game As An Observer.") == 1; }, kWaitMs));
         // From now on it reads nothing.
         for (int i = 0; i < k.Transfers; ++i) slow.Send(GameTransferRequest("slow"));
         ann.Clear();
         if (k.AtOnce) {
             // No time passes on the host's clock: he can only be dropped for
             // what waits for him, and ann's notices are confirmed meanwhile.
-            QElapsedTimer clock;
-            clock.start();
             int confirmed = 0;
-            while (ann.Count("XJ4_LOGW") == 0 && clock.elapsed() < kWaitMs) {
+            while (ConnectionSlots[static_cast<std::size_t>(slowId)].State != SlotFree) {
                 ann.Send(ThinkingNotice(""));
-                ASSERT_TRUE(ann.WaitConfirms(++confirmed));
+                ASSERT_TRUE(ann.WaitConfirms(++confirmed)) << confirmed << ::testing::PrintToString(Log.Lines);
             }
         } else {
             // Up to just short of his time-out, ann's notices, each going to
             // him too, are confirmed while his output waits: none of them
-            // waits for his time-out.
+            // waits for his time-out. His output waits once the host has
+            // taken his asks, however long that takes it.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Server->Unsent(slowId) > 0; }, kWaitMs))
+                << Server->Undelivered(slowId) << ::testing::PrintToString(Log.Lines);
             for (int i = 1; i <= 9; ++i) {
                 Pacer.Clock += NetTimeout / 10.0;
                 ann.Send(ThinkingNotice(""));
@@ -559,10 +565,11 @@ TEST_F(GameHostGuard, ASlowReaderIsDroppedWhileTheOthersConfirmationsStayPrompt)
             EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(slowId)].State, SlotLoggedOn);
             Pacer.Clock += NetTimeout;
         }
+        // The host's second is over: it tells who left and writes the lines
+        // it counted.
+        Pacer.Clock += 1.0;
         ASSERT_TRUE(QTest::qWaitFor([&] { return ann.Count("XJ4_LOGW") == 1; }, kWaitMs))
             << ::testing::PrintToString(Log.Lines);
-        // The host's second is over: it writes the lines it counted.
-        Pacer.Clock += 1.0;
         // Why he was dropped tells the two apart.
         EXPECT_TRUE(WaitLogged(std::string("Host: 127.0.0.1 ") + k.Line)) << ::testing::PrintToString(Log.Lines);
         EXPECT_TRUE(QTest::qWaitFor(

@@ -272,7 +272,7 @@ TEST_P(ProgramHostReturns, HisReturnLeavesEveryGameEqualAndHisMovesHonoured) {
                 AnswerHostWindows();
                 return Players[Bob].Kind.Text() == "c" && !Program->Links.Host.LeaveFollowUpsPending();
             },
-            20000))
+            host_test::kWaitMs))
             << LogText();
         Eve->Clear();
         ComputerPlaying = true;
@@ -317,7 +317,7 @@ TEST_P(ProgramHostReturns, HisReturnLeavesEveryGameEqualAndHisMovesHonoured) {
             }
             return back;
         },
-        30000))
+        host_test::kWaitMs))
         << "the moment never came\n"
         << LogText();
     // Two confirmations of the logon, one of each step after it.
@@ -335,7 +335,7 @@ TEST_P(ProgramHostReturns, HisReturnLeavesEveryGameEqualAndHisMovesHonoured) {
                !Program->Links.Host.LeaveFollowUpsPending() &&
                SeenIn(HostBoard::OfGame()) == SeenIn(Program->Links.Host.Tables.Board());
     };
-    ASSERT_TRUE(WaitPassingTime(settled, 20000))
+    ASSERT_TRUE(WaitPassingTime(settled, host_test::kWaitMs))
         << Differences(SeenIn(HostBoard::OfGame()), SeenIn(Program->Links.Host.Tables.Board())) << "\n"
         << LogText();
     // Eve, and bob once his logon is over, have heard all the host sent.

@@ -233,7 +233,7 @@ TEST_P(ProgramHostTakeBacks, TheHostsOwnProgramHoldsTheHostsGameWheneverHeTakesH
                 look();
                 return taken == perTurn && Current.Left;
             },
-            30000))
+            host_test::kWaitMs))
             << "the moment never came, " << taken << " take-backs\n"
             << LogText();
         ASSERT_TRUE(QuietOnTheHostsTurn())
@@ -286,7 +286,7 @@ TEST_F(TakeBackFixture, AfterATurnCutShortTheComputersNextTurnOnHimPlacesItsNewA
         StartTakeBack(true);
     };
     Ann->Send(PassRequest());
-    ASSERT_TRUE(WaitPassingTime([&] { return back; }, 30000)) << "no battle came\n" << LogText();
+    ASSERT_TRUE(WaitPassingTime([&] { return back; }, host_test::kWaitMs)) << "no battle came\n" << LogText();
     host_test::RawClient& bob = *Current.Link;
     ASSERT_TRUE(bob.WaitConfirms(8)) << LogText();
     // His turn: he passes it, once the computer has stopped.
@@ -336,7 +336,7 @@ TEST_F(TakeBackFixture, ABattleHisReturningPassOvertookIsForgotten) {
         StartTakeBack(true, PassRequest());
     };
     Ann->Send(PassRequest());
-    ASSERT_TRUE(WaitPassingTime([&] { return back; }, 30000)) << "no battle came\n" << LogText();
+    ASSERT_TRUE(WaitPassingTime([&] { return back; }, host_test::kWaitMs)) << "no battle came\n" << LogText();
     host_test::RawClient& bob = *Current.Link;
     // His logon and his pass confirmed; the host's turn, and the host's own
     // program has nothing of bob's turn left under way.
@@ -427,7 +427,7 @@ TEST_F(TakeBackFixture, AReturnAndAnInstantPassOnTheHostsTurnNeverStopTheGame) {
                 look();
                 return hostPassed() || !Answerer.Seen.empty();
             },
-            30000);
+            host_test::kWaitMs);
         Pacer.OnSlice = nullptr;
         ASSERT_TRUE(wentOn) << "the game stood still: current " << CurrentPlayer << ", act under way "
                             << Holds().ActUnderWay() << ", panel " << Program->TurnPanel.FrameOrbalTurn->isVisible()
