@@ -556,7 +556,9 @@ TEST_F(GameHostGuard, ASlowReaderIsDroppedWhileTheOthersConfirmationsStayPrompt)
                 Pacer.Clock += NetTimeout / 10.0;
                 ann.Send(ThinkingNotice(""));
                 ASSERT_TRUE(ann.WaitConfirms(i));
-                EXPECT_GT(Server->Unsent(slowId), 0u);
+                ASSERT_GT(Server->Unsent(slowId), 0u)
+                    << i << " " << Server->Undelivered(slowId) << " "
+                    << ConnectionSlots[static_cast<std::size_t>(slowId)].State << ::testing::PrintToString(Log.Lines);
             }
             // Not before the time-out: the host's sweeps find him short of it.
             const TimerWakeUps woken;
@@ -819,9 +821,12 @@ namespace {
 // address, a general taken and left from three), each newcomer's logon is
 // answered at once with his welcome, never told to wait for theirs.
 TEST_F(GameHostGuard, ANewcomerIsWelcomedAtOnceWhileOthersChurn) {
+    // The host's clock stands still: the churners' rates bite however slowly
+    // a loaded machine lets them churn.
+    HoldTheClock();
     PromptAnswered = true;
     RawClient& watcher = Observer(1, "watcher", "127.0.0.2");
-    const double start = Clock.Now();
+    const double start = Pacer.Clock;
     TakeAndLeave observers(
         Server->LocalPort(), 9, 0, [](int) { return std::string("127.0.0.20"); },
         [](int k) { return "churn" + std::to_string(k); });
@@ -847,7 +852,7 @@ TEST_F(GameHostGuard, ANewcomerIsWelcomedAtOnceWhileOthersChurn) {
     }
     // The churners were let in a few times and then told to wait: as often
     // as their rates allow on the host's clock, whatever time the test took.
-    const double seconds = Clock.Now() - start;
+    const double seconds = Pacer.Clock - start;
     EXPECT_GE(observers.Cycles, 1);
     EXPECT_LE(observers.Cycles, AddressLogonsInARow + seconds / AddressLogonSeconds + 1) << seconds << " s";
     EXPECT_GT(observers.ToldToWait, 0);
