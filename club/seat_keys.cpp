@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "club/player_profile.h"
@@ -18,6 +20,8 @@ namespace {
 constexpr char Separator = '\t';
 // A line longer than any this program writes is no key of ours.
 constexpr std::size_t LongestLine = 1024;
+// More than the file ever holds; what lies beyond is not read.
+constexpr std::size_t LongestFile = SeatKeysKept * LongestLine;
 
 struct Entry {
     std::string Host;
@@ -26,31 +30,78 @@ struct Entry {
     std::string Sealed;
 };
 
-std::vector<Entry> ReadEntries() {
-    std::vector<Entry> entries;
+// The file as read: its whole entries, how many of its lines were none, and
+// why some or all of it could not be read.
+struct KeyFile {
+    std::vector<Entry> Entries;
+    std::size_t Lines = 0;
+    std::size_t Damaged = 0;
+    std::string Unread;
+    bool ReadInPart = false;  // its beginning was read
+};
+
+// A line of ours: four fields, the port in digits, the key sealed.
+bool ReadEntry(const std::string& line, Entry& entry) {
+    if (line.size() > LongestLine) return false;
+    std::string* fields[] = {&entry.Host, &entry.Port, &entry.Name, &entry.Sealed};
+    std::size_t at = 0;
+    for (std::size_t f = 0; f < std::size(fields); ++f) {
+        const std::size_t end = f + 1 < std::size(fields) ? line.find(Separator, at) : line.size();
+        if (end == std::string::npos) return false;
+        *fields[f] = line.substr(at, end - at);
+        at = end + 1;
+    }
+    return !entry.Host.empty() && !entry.Port.empty() &&
+           entry.Port.find_first_not_of("0123456789") == std::string::npos && !entry.Name.empty() &&
+           entry.Sealed.rfind(ProtectedPasswordPrefix, 0) == 0;
+}
+
+KeyFile ReadKeyFile() {
+    KeyFile file;
     const std::string path = SeatKeysPath();
     std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) return file;
+    const auto size = error ? 0 : std::filesystem::file_size(path, error);
     std::vector<std::uint8_t> bytes;
     std::string fault;
-    if (error || size > SeatKeysKept * LongestLine || !ReadFileExactly(path, static_cast<std::size_t>(size), bytes, fault))
-        return entries;
-    for (const std::string& line : SplitTextLines(std::string(bytes.begin(), bytes.end()))) {
-        Entry entry;
-        std::size_t at = 0;
-        std::string* fields[] = {&entry.Host, &entry.Port, &entry.Name, &entry.Sealed};
-        bool whole = line.size() <= LongestLine;
-        for (std::size_t f = 0; f < std::size(fields) && whole; ++f) {
-            const std::size_t end = f + 1 < std::size(fields) ? line.find(Separator, at) : line.size();
-            if (end == std::string::npos) whole = false;
-            if (!whole) break;
-            *fields[f] = line.substr(at, end - at);
-            at = end + 1;
+    if (!error && std::filesystem::is_regular_file(status) && size > LongestFile) {
+        // Longer than any this program writes: its keys may still lead it.
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(LongestFile, 0);
+        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+            file.Unread = "it cannot be read";
+            return file;
         }
-        if (whole) entries.push_back(std::move(entry));
+        file.Unread = "it is " + std::to_string(size) +
+                      " bytes long, longer than this program writes it, and only its first " +
+                      std::to_string(LongestFile) + " were read";
+        file.ReadInPart = true;
+    } else if (!ReadFileExactly(path, static_cast<std::size_t>(size), bytes, fault)) {
+        file.Unread = fault;
+        return file;
     }
-    return entries;
+    for (const std::string& line : SplitTextLines(std::string(bytes.begin(), bytes.end()))) {
+        if (line.empty()) continue;
+        ++file.Lines;
+        Entry entry;
+        if (ReadEntry(line, entry)) {
+            file.Entries.push_back(std::move(entry));
+        } else {
+            ++file.Damaged;
+        }
+    }
+    return file;
 }
+
+// The key of a whole line, opened; empty when it does not open.
+std::string KeyOf(const Entry& entry) {
+    std::string key;
+    if (!UnprotectPassword(entry.Sealed, key) || !IsSeatKey(key)) return {};
+    return key;
+}
+
+bool Opens(const Entry& entry) { return !KeyOf(entry).empty(); }
 
 bool Matches(const Entry& entry, const std::string& host, int port, const std::string& name) {
     return entry.Host == host && entry.Port == std::to_string(port) && entry.Name == name;
@@ -71,10 +122,12 @@ bool KeepSeatKey(const std::string& host, int port, const std::string& name, con
     }
     Entry fresh{OneField(host), std::to_string(port), OneField(name), {}};
     if (!ProtectPassword(key, fresh.Sealed, fault)) return false;
+    // Every key the file gives stays, however damaged the rest of it; what
+    // no longer opens never will.
     std::vector<Entry> entries{fresh};
-    for (Entry& entry : ReadEntries()) {
+    for (Entry& entry : ReadKeyFile().Entries) {
         if (entries.size() >= static_cast<std::size_t>(SeatKeysKept)) break;
-        if (!Matches(entry, fresh.Host, port, fresh.Name)) entries.push_back(std::move(entry));
+        if (!Matches(entry, fresh.Host, port, fresh.Name) && Opens(entry)) entries.push_back(std::move(entry));
     }
     std::string text;
     for (const Entry& entry : entries)
@@ -95,14 +148,57 @@ bool KeepSeatKey(const std::string& host, int port, const std::string& name, con
     return WriteFileReplacing(path, bytes, fault);
 }
 
-std::string SeatKeyFor(const std::string& host, int port, const std::string& name) {
-    for (const Entry& entry : ReadEntries()) {
-        if (!Matches(entry, host, port, name)) continue;
-        // Only a sealed line holds a key of this program's.
-        std::string key;
-        if (entry.Sealed.rfind(ProtectedPasswordPrefix, 0) != 0 || !UnprotectPassword(entry.Sealed, key)) return {};
-        if (!IsSeatKey(key)) return {};
-        return key;
+SeatKeyReading ReadSeatKey(const std::string& host, int port, const std::string& name) {
+    SeatKeyReading reading;
+    KeyFile file = ReadKeyFile();
+    // With the key that seals them there, a line that does not open is as
+    // damaged as one that is no line of ours.
+    const bool sealable = std::filesystem::exists(ProfileKeyPath());
+    std::string key;
+    bool kept = false;
+    std::size_t readable = 0;
+    for (const Entry& entry : file.Entries) {
+        const std::string opened = KeyOf(entry);
+        const bool opens = !opened.empty();
+        if (opens) ++readable;
+        if (!opens && sealable) ++file.Damaged;
+        if (!kept && Matches(entry, host, port, name)) {
+            kept = true;
+            if (opens) key = opened;
+        }
     }
-    return {};
+    const std::string path = SeatKeysPath();
+    std::string damage;
+    if (!file.Unread.empty()) {
+        damage = "Your Seat Key File " + path + " Could Not Be Read" + (file.ReadInPart ? " Whole" : "") + " (" +
+                 file.Unread + ").";
+    } else if (file.Damaged > 0 && file.Damaged == file.Lines) {
+        damage = "Your Seat Key File " + path + " Could Not Be Read: It Is Damaged, Not One Of Its Lines Holds A Key.";
+    } else if (file.Damaged > 0) {
+        damage = "Your Seat Key File " + path + " Could Not Be Read Whole: " + std::to_string(file.Damaged) +
+                 " Of Its " + std::to_string(file.Lines) + " Lines " + (file.Damaged == 1 ? "Is" : "Are") +
+                 " Damaged.";
+    }
+    if (!damage.empty() && readable > 0) damage += " The Keys It Could Read Are Kept.";
+    std::string why;
+    if (!key.empty()) {
+        reading.Key = key;
+    } else if (kept) {
+        why = sealable ? "The Key Kept For It Is Damaged" : "The Key That Sealed It, " + ProfileKeyPath() + ", Is Gone";
+    } else {
+        why = damage.empty() ? "No Key Was Ever Kept For That Name There" : "Its Seat Key File Could Not Be Read";
+    }
+    if (!why.empty())
+        reading.NoKey = "This Program Holds No Readable Seat Key For " + name + " At " + host + ": " + why + ".";
+    // A file that could not be read, or this name's key that does not open,
+    // is worth a line whenever the file is read; that none was ever kept is
+    // news only when the host asks for one.
+    reading.Note = damage;
+    if (reading.Key.empty() && (kept || !damage.empty()))
+        reading.Note += (reading.Note.empty() ? "" : " ") + reading.NoKey;
+    return reading;
+}
+
+std::string SeatKeyFor(const std::string& host, int port, const std::string& name) {
+    return ReadSeatKey(host, port, name).Key;
 }

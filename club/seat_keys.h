@@ -9,6 +9,10 @@
 // name, then the key sealed as the profile's password is, with the key that
 // lives in the user's private configuration folder; so the settings folder
 // alone gives none of them away. The newest SeatKeysKept are kept.
+//
+// A file damaged on disk (cut short, written over) costs only what it no
+// longer holds: every whole line is read and kept at the next write, and
+// the reading says what could not be read.
 inline constexpr int SeatKeysKept = 16;
 
 std::string SeatKeysPath();
@@ -17,6 +21,21 @@ std::string SeatKeysPath();
 // false, with `fault` saying why, when it could not be written.
 bool KeepSeatKey(const std::string& host, int port, const std::string& name, const std::string& key,
                  std::string& fault);
+
+// What the program holds for one host, port and name, read from the file.
+struct SeatKeyReading {
+    std::string Key;  // empty when it holds none that opens
+    // For the player, when he could miss it: what of the file could not be
+    // read, and that it holds no readable key for that name and host
+    // because of it. Empty when the whole file was read (or there is none)
+    // and its key, if it was there, opened.
+    std::string Note;
+    // Why it holds no key for that name and host, for the player: the file
+    // could not be read, the key kept for it does not open, or none was
+    // ever kept for it. Empty when it holds one.
+    std::string NoKey;
+};
+SeatKeyReading ReadSeatKey(const std::string& host, int port, const std::string& name);
 
 // The key kept for `host`, `port` and `name`; empty when there is none (or
 // it no longer opens).

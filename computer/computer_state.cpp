@@ -1,8 +1,7 @@
 #include "computer/computer_state.h"
 
 #include "rules/game_link.h"
-#include "rules/internet_state.h"
-#include "rules/pacer.h"
+#include "rules/hold_ledger.h"
 #include "rules/waits.h"
 
 std::int16_t AttackRepeatCount = 0;
@@ -16,24 +15,26 @@ std::int16_t Need(int country) {
     return state.SupportedPlayer == CurrentPlayer ? std::int16_t{1} : state.OccupationArmies;
 }
 
+namespace {
+bool ComputersGeneralOnTurn() {
+    return IsGeneralSlot(CurrentPlayer) && Players[CurrentPlayer].Kind.Text() == PlayerKindComputer;
+}
+}  // namespace
+
 bool LinkCheckFails() {
     if (InternetMode != 1) return false;
     // A player who came back and took his general plays the rest of the turn.
-    const bool stillOurs = IsGeneralSlot(CurrentPlayer) && Players[CurrentPlayer].Kind.Text() == PlayerKindComputer &&
-                           !ComputerTurnMovedOn();
-    return !GameLinkConnected() || !stillOurs;
+    return !GameLinkConnected() || !ComputersGeneralOnTurn() || Holds().ActorEnded();
 }
 
 bool HandedBack() {
     // He came back, or came back and passed already: the turn went on.
-    return InternetMode == 1 && GameLinkConnected() &&
-           (!(IsGeneralSlot(CurrentPlayer) && Players[CurrentPlayer].Kind.Text() == PlayerKindComputer) ||
-            ComputerTurnMovedOn());
+    return InternetMode == 1 && GameLinkConnected() && (!ComputersGeneralOnTurn() || Holds().ActorEnded());
 }
 
 void PauseUnlessHandedBack(double seconds) { WaitUntil([] { return HandedBack(); }, seconds); }
 
-void RunPendingEvents() { CurrentPacer().Slice(0.0, true); }
+void RunPendingEvents() { RunEventsOnce(); }
 
 std::int16_t& StageCountry() {
     if (!IsGeneralSlot(CurrentPlayer)) return Scratch = 0;

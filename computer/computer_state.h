@@ -65,7 +65,8 @@ bool HandedBack();
 // it, and ends at once when the general has been taken back.
 void PauseUnlessHandedBack(double seconds);
 
-// Lets pending window events run once.
+// Lets pending window events run once; nothing for a turn whose hold has
+// ended.
 void RunPendingEvents();
 
 // The current general's staging country and base. Outside a general's

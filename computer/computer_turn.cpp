@@ -11,7 +11,6 @@
 #include "rules/app_state.h"
 #include "rules/army_moves.h"
 #include "rules/game_state.h"
-#include "rules/internet_state.h"
 #include "rules/window_state.h"
 #include "rules/world_map_view.h"
 
@@ -27,24 +26,7 @@ bool OwnsBase() {
 }  // namespace
 
 ComputerTurnOfCurrentGeneral::ComputerTurnOfCurrentGeneral()
-    : General(ComputerTurnGeneral), Number(ComputerTurnNumber), HandOver(ComputerTurnHandOver) {
-    ComputerTurnGeneral = InternetMode == 1 && IsGeneralSlot(CurrentPlayer) ? CurrentPlayer : std::int16_t{0};
-    ComputerTurnNumber = TurnNumber;
-    ComputerTurnHandOver = ComputerTurnGeneral != 0 ? GeneralHandOvers[static_cast<std::size_t>(CurrentPlayer)] : 0;
-}
-
-ComputerTurnOfCurrentGeneral::~ComputerTurnOfCurrentGeneral() {
-    // Taken from the computer meanwhile: what the turn left of a stage or
-    // base after that is not the next holder's.
-    const std::int16_t g = ComputerTurnGeneral;
-    if (IsGeneralSlot(g) && GeneralHandOvers[static_cast<std::size_t>(g)] != ComputerTurnHandOver) {
-        ComputerStage[static_cast<std::size_t>(g)] = 0;
-        ComputerBase[static_cast<std::size_t>(g)] = 0;
-    }
-    ComputerTurnGeneral = General;
-    ComputerTurnNumber = Number;
-    ComputerTurnHandOver = HandOver;
-}
+    : Act(ActKind::ComputerTurn, InternetMode == 1 ? CurrentPlayer : std::int16_t{0}) {}
 
 void PlayComputerTurn(std::int16_t skipA, std::int16_t skipB) {
     if (!IsGeneralSlot(CurrentPlayer)) return;

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "rules/hold_ledger.h"
+
 // One whole turn of the current computer general, after his turn has begun
 // (NewArmies holds his new armies): re-basing, placement, the attacks and,
 // unless skipA or skipB is non-zero, a closing consolidation. Ends early
@@ -9,20 +11,15 @@
 void PlayComputerTurn(std::int16_t skipA, std::int16_t skipB);
 
 // While it lives, this machine plays the current general's turn as the
-// computer. Online, what it does is for this general, this turn and this
-// holder only (ComputerTurnGeneral, ComputerTurnNumber,
-// ComputerTurnHandOver); it leaves them as it found them, whatever ran
-// before it, and when the general changed hands meanwhile, what the turn
-// left of his stage or base is forgotten.
+// computer. Online, what it does is for the computer's hold of this general
+// in this turn only: it asks the ledger of holds before each step, and once
+// that hold has ended it waits for nothing and sends nothing more.
 class ComputerTurnOfCurrentGeneral {
 public:
     ComputerTurnOfCurrentGeneral();
-    ~ComputerTurnOfCurrentGeneral();
-    ComputerTurnOfCurrentGeneral(const ComputerTurnOfCurrentGeneral&) = delete;
-    ComputerTurnOfCurrentGeneral& operator=(const ComputerTurnOfCurrentGeneral&) = delete;
+    // Its hold stands and the game is still at its turn.
+    bool Stands() const { return Act.Stands(); }
 
 private:
-    std::int16_t General;
-    std::int16_t Number;
-    std::uint32_t HandOver;
+    HoldLedger::Act Act;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
@@ -28,6 +29,7 @@ constexpr int kSingleButtonShift = 700;
 constexpr int kAsideShift = 2000;
 constexpr int kLogo = 786;
 constexpr int kOpeningSound = 103;
+constexpr double kSmallestMessagePoints = 7.0;
 
 int Px(int twips) { return TwipsToPixelsRounded(twips); }
 
@@ -126,6 +128,16 @@ void Zarvan_Query::SetMessage(const QString& text) {
     QString shown = text;
     shown.replace("\r\n", "\n");
     Label1->setText(shown);
+    // A message longer than the box was laid out for is set in smaller type
+    // rather than cut off.
+    QFont font = Label1->font();
+    const auto fits = [&] {
+        const QRect room = Label1->contentsRect();
+        const int flags = static_cast<int>(Label1->alignment()) | Qt::TextWordWrap;
+        return QFontMetrics(font).boundingRect(room, flags, shown).height() <= room.height();
+    };
+    while (!fits() && font.pointSizeF() > kSmallestMessagePoints) font.setPointSizeF(font.pointSizeF() - 0.25);
+    Label1->setFont(font);
 }
 
 void Zarvan_Query::SetButtons(const QString& trueCaption, const QString& falseCaption) {

@@ -128,7 +128,7 @@ void ClientDispatch::Receive(std::string_view tagView, std::string_view payloadV
     }
 
     if (tag == "XJ4_CONF") {
-        AckReceived = True;
+        ConfirmationCame();
     } else if (tag == "XJ4_TEXT") {
         if (Hooks.ShowRoomText) Hooks.ShowRoomText(Text(payload));
     } else if (tag == "XJ4_CNCT") {

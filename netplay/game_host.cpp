@@ -29,6 +29,8 @@
 #include "rules/window_state.h"
 #include "rules/world_tables.h"
 
+using namespace game_host;
+
 GameHost::GameHost(TcpServerControl& server)
     : Server(server),
       Link(server),
@@ -118,7 +120,7 @@ void GameHost::OnConnected(int id) {
     ConnectionWatch& watch = Watch[At(id)];
     watch = ConnectionWatch{};
     watch.ConnectedAt = now;
-    watch.Address = Server.RemoteHost(id);
+    watch.Address = CountedAddress(Server.RemoteHost(id));
     watch.Chat.Characters = ChatBurstCharacters;
     watch.Chat.CountedAt = now;
     WakeSweep();

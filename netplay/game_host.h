@@ -15,6 +15,7 @@
 #include "netplay/host_tables.h"
 #include "netplay/logon_rates.h"
 #include "platform/tcp_control.h"
+#include "rules/hold_ledger.h"
 #include "rules/internet_state.h"
 
 class QTimer;
@@ -231,11 +232,14 @@ private:
     struct ConnectionWatch {
         // Its line (game_host.cpp, game_host_guard.cpp).
         double ConnectedAt = 0;
-        std::string Address;  // its peer's, kept past its end
+        // Its peer's as its limits count it (CountedAddress), kept past its end.
+        std::string Address;
         bool Leaving = false;  // to be dropped; not heard any more
         // Came when its address held MaxConnectionsPerAddress others: it
-        // may only bring a general's player back.
+        // may only bring a general's player back, the one it named (its
+        // general; 0 before it asked), and goes at its logon's first refusal.
         bool BeyondAddressCap = false;
+        int BeyondCapFor = 0;
         // What it may send now, as it was counted last (Charge).
         struct Allowance {
             double Characters = 0;
@@ -284,6 +288,13 @@ private:
     // 1. It comes: a second one on a connection (`joining`) is refused; one
     //    under a seated player's name waits for his old link.
     void LogonAsked(int id, std::string_view payload, bool joining);
+    // One beyond its address's cap names a general's player whom no other
+    // such connection names, and proves him or may (by key, or by name for
+    // one whose program kept none); false when it was let go instead.
+    bool BeyondCapLogonAllowed(int id, std::string_view payload);
+    // The logon's answer and its confirmation; one beyond its address's
+    // cap that was refused or told to wait proves nothing now, and goes.
+    void AnswerLogon(std::string_view payload, int id);
     // A logon under the name another connection holds for a seated general
     // waits for that link's answer: true when it was held.
     bool HoldLogonForOldLink(int id, std::string_view payload);
@@ -299,8 +310,9 @@ private:
     //    now, by the rate of its address and its name and who asked before
     //    it (the host's own client may); told to wait, it keeps its place. A
     //    general's player (`generalsPlayer`) waits for his name's rate
-    //    alone: his housemates' logons never hold him back.
-    bool LogonTurnCome(int id, const std::string& name, bool generalsPlayer);
+    //    alone: his housemates' logons never hold him back. One his seat
+    //    key proves (`byKey`) keeps no place either: his name's rate alone.
+    bool LogonTurnCome(int id, const std::string& name, bool generalsPlayer, bool byKey);
     bool MayStart(const std::string& address, const std::string& name) const;
     // 4. Its steps. Accepted, its steps are counted from now.
     void AcceptLogon(int id);
@@ -323,6 +335,8 @@ private:
     // The general whose player took him under `name` and who is still in
     // play: that name is his player's for the rest of the game. 0: none.
     int GeneralOfPlayerName(const std::string& name) const;
+    // How many generals in play have such a player.
+    int GeneralsPlayers() const;
     // A connection under the name of general `g`'s player that does not take
     // `g` holds a name that is not its own: false, and it is let go.
     bool TakesOwnGeneral(int id, int g);
@@ -362,19 +376,17 @@ private:
     // the general is the computer's at once, everybody is told, and the
     // rest waits its turn in the follow-ups.
     void SeatedPlayerLeft(int id, int g);
-    // General `g` changes hands (a player takes him, or leaves him): the
-    // computer turn on him, if one runs, is over, and this program's own
-    // client holds the game the host relayed.
-    void HandOver(int g);
+    // General `g` changes hands (a player takes him, or leaves him to the
+    // computer): the hold that stood ends, and when an act of this
+    // program's own was under way for it, its own client holds the game the
+    // host relayed.
+    void HandOver(int g, Holder to);
     // A connection other than this program's own client holds general `g`.
     bool HeldByAPlayer(int g) const;
-    // A move, surrender or pass of the host's own client made for the
-    // computer's hold of a general that has changed hands since (it was on
-    // its way when his player took him, and may come after that player has
-    // passed the turn on), or for the general on turn taken from the
-    // computer in this turn while a player holds him: confirmed and
+    // A move, surrender or pass of the host's own client made for a hold
+    // that has ended since (the ledger's stamp tells): confirmed and
     // dropped; true then.
-    bool SetsAsideOwnNotice(int id, std::string_view tag);
+    bool SetsAsideOwnNotice(int id, std::string_view tag, std::string_view payload);
     void QueueFollowUp(LeaveFollowUp followUp);
     void NextLeaveFollowUpStep();
     void StartFollowUp(const LeaveFollowUp& followUp);
@@ -400,7 +412,9 @@ private:
     // Whether the new connection `id` comes when its address holds
     // MaxConnectionsPerAddress others already. Such a one is let in only
     // under the name of a general's player, who takes his general or
-    // nothing; any other logon, or none at once, closes it.
+    // nothing, one such connection at a time for each of them; any other
+    // logon, a refusal, or none at once, closes it, and so does coming when
+    // the address has one beyond its cap for every general's player.
     bool AddressFull(int id);
     // Keeps a connection id free for a player: when none is left, one that
     // holds no general goes, ranked by how it behaves: the oldest that has
@@ -479,13 +493,6 @@ private:
     // How often each general's player has left: what follows one leave is
     // moot once he has come back and left again.
     std::array<int, MaxGenerals + 1> Leaves{};
-    // The general last taken from the computer in the middle of its turn on
-    // him, or of the occupations the host's own client makes for him after
-    // a drop, and that turn.
-    int CutGeneral = 0;
-    std::int16_t CutTurn = -1;
-    int OccupyingFor = 0;  // the general those occupations are for, meanwhile
-    std::uint32_t OccupyingHolder = 0;  // and his hand-overs when they began
 
     // The guard's.
     std::vector<std::pair<int, std::uint32_t>> PendingDrops;  // id and its generation

@@ -13,6 +13,8 @@
 #include "rules/pacer.h"
 #include "rules/status_log.h"
 
+using namespace game_host;
+
 namespace {
 
 // A time-out of at least a second, whatever the set-up file says.
@@ -72,13 +74,20 @@ void GameHost::FlushNotes() {
 }
 
 bool GameHost::AddressFull(int id) {
-    const std::string address = Server.RemoteHost(id);
+    ConnectionWatch& watch = Watch[At(id)];
     int others = 0;
+    int beyond = 0;
     for (int s = 1; s <= MaxConnections; ++s) {
-        if (s != id && Server.Connected(s) && !Watch[At(s)].Leaving && Server.RemoteHost(s) == address) ++others;
+        const ConnectionWatch& other = Watch[At(s)];
+        if (s == id || !Server.Connected(s) || other.Leaving || other.Address != watch.Address) continue;
+        ++others;
+        if (other.BeyondAddressCap) ++beyond;
     }
-    Watch[At(id)].BeyondAddressCap = others >= MaxConnectionsPerAddress;
-    return Watch[At(id)].BeyondAddressCap;
+    watch.BeyondAddressCap = others >= MaxConnectionsPerAddress && !IsOwnClient(id);
+    // One beyond the cap for each general's player at most: more can only
+    // crowd the host, whoever they claim to be.
+    if (watch.BeyondAddressCap && beyond >= GeneralsPlayers()) DropLater(id, TooManyFromThisAddress);
+    return watch.BeyondAddressCap;
 }
 
 void GameHost::MakeRoomFor(int id) {
@@ -140,11 +149,10 @@ void GameHost::MakeRoomFor(int id) {
 }
 
 bool GameHost::AddressSilent(int id) const {
-    const std::string address = Server.RemoteHost(id);
+    const std::string& address = Watch[At(id)].Address;
     for (int s = 1; s <= MaxConnections; ++s) {
         if (s == id || !Server.Connected(s) || Watch[At(s)].Leaving || IsOwnClient(s)) continue;
-        if (SlotOf(s).State == SlotFree && Watch[At(s)].Logon.AskedAt < 0 &&
-            Server.RemoteHost(s) == address)
+        if (SlotOf(s).State == SlotFree && Watch[At(s)].Logon.AskedAt < 0 && Watch[At(s)].Address == address)
             return true;
     }
     const LogonRates::Rate* rate = AddressLogons.Find(address);
@@ -164,7 +172,7 @@ bool GameHost::Churns(int id) const {
         return rate != nullptr && now - rate->ToldToWaitAt <= ChurnSeconds;
     };
     const std::string name = SlotOf(id).State == SlotFree ? Watch[At(id)].Logon.Name : SlotName(id);
-    return churned(AddressLogons, Server.RemoteHost(id)) || (!name.empty() && churned(NameLogons, name));
+    return churned(AddressLogons, Watch[At(id)].Address) || (!name.empty() && churned(NameLogons, name));
 }
 
 void GameHost::CloseNow(int id, const std::string& why) {

@@ -1,11 +1,12 @@
 // What the game host does when a line goes or a general changes hands. A
 // connection's end (OnDisconnected) frees its slot; a player who leaves a
 // general, at any step of his logon or after it, hands him to the computer
-// at once and everybody is told (SeatedPlayerLeft). A general taken from
-// the computer or given back to it in the middle of its turn on him ends
-// that turn's hold (HandOver, SetsAsideOwnNotice). The pause, the conquests
-// a dropped player left empty and the host's prompt or notice follow one
-// after the other from the event loop. A network event never waits here on
+// at once and everybody is told (SeatedPlayerLeft). A general who changes
+// hands ends his holder's hold in the ledger of holds (HandOver), and what
+// the host's own program made for a hold that has ended is set aside
+// (SetsAsideOwnNotice). The pause, the conquests a dropped player left
+// empty and the host's prompt or notice follow one after the other from
+// the event loop. A network event never waits here on
 // events that could raise it again, however many players come and go.
 #include <QTimer>
 #include <algorithm>
@@ -19,11 +20,14 @@
 #include "rules/game_link.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
+#include "rules/hold_ledger.h"
 #include "rules/internet_state.h"
 #include "rules/pacer.h"
 #include "rules/turn_cycle.h"
 #include "rules/window_state.h"
 #include "rules/world_tables.h"
+
+using namespace game_host;
 
 void GameHost::OnDisconnected(int id) {
     if (!ValidId(id)) return;
@@ -74,7 +78,7 @@ void GameHost::SeatedPlayerLeft(int id, int g) {
         General(g).Kind = PlayerKindComputer;
         General(g).Name = GeneralNames[At(g)].Trimmed();
     }
-    HandOver(g);
+    HandOver(g, Holder::Computer);
     HostBroadcast(JoinLeaveNotice(name + " Has Left The Game. [Now " +
                                   GeneralNames[At(g)].Trimmed() + "]"));
     BroadcastUserList();
@@ -88,18 +92,14 @@ void GameHost::SeatedPlayerLeft(int id, int g) {
     QueueFollowUp(std::move(followUp));
 }
 
-void GameHost::HandOver(int g) {
+void GameHost::HandOver(int g, Holder to) {
     if (!IsGeneralSlot(g)) return;
-    // Taken from the computer in the middle of its turn on him: his player
-    // plays on from the game the host relayed, and so does this program's
-    // own client, whatever the computer had fought or sent and the host
-    // had not relayed yet.
-    if ((ComputerTurnGeneral == g && !ComputerTurnMovedOn()) || OccupyingFor == g) {
-        Tables.GiveOwnTablesTheBoard();
-        CutGeneral = g;
-        CutTurn = Tables.Taken() ? Tables.Board().TurnNumber : TurnNumber;
-    }
-    GeneralChangesHands(g);
+    // Taken from the computer in the middle of its turn on him, or of the
+    // occupations for him after a drop: his player plays on from the game
+    // the host relayed, and so does this program's own client, whatever
+    // the computer had fought or sent and the host had not relayed yet.
+    if (Holds().ActUnderWay(g)) Tables.GiveOwnTablesTheBoard();
+    Holds().ChangeHands(g, to);
 }
 
 bool GameHost::HeldByAPlayer(int g) const {
@@ -109,38 +109,12 @@ bool GameHost::HeldByAPlayer(int g) const {
     return false;
 }
 
-bool GameHost::SetsAsideOwnNotice(int id, std::string_view tag) {
-    const bool move = tag == "XJ4_ATAC" || tag == "XJ4_SUCC" || tag == "XJ4_WITH" || tag == "XJ4_TRAN" ||
-                      tag == "XJ4_OCCU" || tag == "XJ4_ASSI" || tag == "XJ4_SURR" || tag == "XJ4_PASI" ||
-                      tag == "XJ4_PASS";
-    if (!IsOwnClient(id) || !move) return false;
-    // A computer turn, or the occupations after a drop, waits for the
-    // confirmation of each notice it sends before it goes on: what this
-    // program's own client sends while one runs is that one's, and once its
-    // general has changed hands it is no longer the computer's to make,
-    // whatever turn the game has gone on to meanwhile.
-    const auto changedHands = [](int general, std::uint32_t holder) {
-        return IsGeneralSlot(general) && GeneralHandOvers[At(general)] != holder;
-    };
-    if ((ComputerTurnGeneral != 0 && changedHands(ComputerTurnGeneral, ComputerTurnHandOver)) ||
-        (OccupyingFor != 0 && changedHands(OccupyingFor, OccupyingHolder))) {
-        Confirm(id);
-        return true;
-    }
-    if (CutGeneral == 0) return false;
-    const int g = Tables.Taken() ? Tables.Board().CurrentPlayer : CurrentPlayer;
-    const std::int16_t turn = Tables.Taken() ? Tables.Board().TurnNumber : TurnNumber;
-    if (g != CutGeneral || turn != CutTurn) return false;
-    // Left to the computer again, he is played by a computer turn begun
-    // since, or the occupations after his drop: what they send counts.
-    const std::uint32_t holder = GeneralHandOvers[At(g)];
-    const bool playedAgain = (ComputerTurnGeneral == g && ComputerTurnHandOver == holder) ||
-                             (OccupyingFor == g && OccupyingHolder == holder);
-    if (playedAgain && !HeldByAPlayer(g)) return false;
-    // Sent for the computer before his player took him back in this turn,
-    // it arrives after: once a player has his general back, the computer
-    // makes no move on it. Confirmed, so the link stands; relayed to
-    // nobody, carried out on no table.
+bool GameHost::SetsAsideOwnNotice(int id, std::string_view tag, std::string_view payload) {
+    if (!IsOwnClient(id) || Holds().OwnNoticeStands(tag, payload)) return false;
+    // Made for a hold that ended before it arrived (the computer's, whose
+    // general his player took meanwhile, and who may have passed the turn
+    // on since): confirmed, so the link stands; relayed to nobody, carried
+    // out on no table.
     Confirm(id);
     return true;
 }
@@ -199,7 +173,7 @@ void GameHost::NextLeaveFollowUpStep() {
     // confirmation, or a computer turn of its own is under way.
     const LeaveFollowUp& front = FollowUps.front();
     const bool occupies = !front.OfferAgain && front.TakenOver && front.General == CurrentPlayer;
-    if (occupies && (ConfirmedSendUnderWay() || ComputerTurnGeneral != 0)) return;
+    if (occupies && !Holds().OwnProgramFree()) return;
     const LeaveFollowUp followUp = FollowUps.front();
     FollowUps.pop_front();
     StartFollowUp(followUp);
@@ -352,10 +326,7 @@ void GameHost::OccupyLeftConquests(int g) {
     });
     // Back and holding his general again meanwhile, he occupies what is
     // left himself: the host sets aside what comes after.
-    const std::uint32_t holder = GeneralHandOvers[At(g)];
-    OccupyingFor = g;
-    OccupyingHolder = holder;
+    const HoldLedger::Act occupying(ActKind::Occupation, g);
     for (const std::string& notice : notices)
-        if (GeneralHandOvers[At(g)] != holder || !Hooks.SendFromOwnClient(notice)) break;
-    OccupyingFor = 0;
+        if (!occupying.Stands() || !Hooks.SendFromOwnClient(notice)) break;
 }

@@ -2,10 +2,13 @@
 // player who comes back is a logon under his own name, and every step of it
 // is here too.
 //
-// 1. "XJ4LOGON" comes (LogonAsked). Under the name of a seated general's
-//    player it waits while the host asks his old link whether its program
-//    still runs (HoldLogonForOldLink); the answer, the old link's end or its
-//    silence lets it go on (AnswerHeldLogons, also from the guard's sweep).
+// 1. "XJ4LOGON" comes (LogonAsked). One beyond its address's cap must name
+//    a general's player whom no other such connection names
+//    (BeyondCapLogonAllowed), and goes at its first refusal (AnswerLogon).
+//    Under the name of a seated general's player it waits while the host
+//    asks his old link whether its program still runs (HoldLogonForOldLink);
+//    the answer, the old link's end or its silence lets it go on
+//    (AnswerHeldLogons, also from the guard's sweep).
 // 2. Its checks (HostHandleLogon): the address's cap, the name's characters,
 //    the host's restrictions, a game closed to newcomers, the seat key of a
 //    general's player (game_host_seats.cpp), names already taken; a stalled
@@ -42,14 +45,14 @@
 #include "rules/window_state.h"
 #include "rules/world_tables.h"
 
+using namespace game_host;
+
 namespace {
 
 constexpr char kBusy[] = "Sorry, Another Player Is Logging On. Try Again In A Few Minutes.";
 constexpr char kRestricted[] = "Sorry, Connection Has Been Refused. Email This Game Host For More Information!";
 constexpr char kInProgress[] = "Sorry, The Game Is Already In Progress.";
 constexpr char kDuplicate[] = "Sorry, Your User Name Is Already Being Used In This Game.";
-constexpr char kSeatKey[] =
-    "Sorry, This Name Is A Player's Of This Game. Only The Program He Played From May Log On Under It.";
 constexpr char kBadName[] =
     "Sorry, Your User Name May Hold Only Letters, Digits, Blanks And The Characters _ - .";
 // The player dialog's words for a name it would not take.
@@ -93,9 +96,39 @@ void GameHost::LogonAsked(int id, std::string_view payload, bool joining) {
     }
     // A logon waiting for an old link's answer is answered with it.
     if (Watch[At(id)].Held.Payload) return;
+    if (!BeyondCapLogonAllowed(id, payload)) return;
     if (HoldLogonForOldLink(id, payload)) return;
+    AnswerLogon(payload, id);
+}
+
+bool GameHost::BeyondCapLogonAllowed(int id, std::string_view payload) {
+    ConnectionWatch& watch = Watch[At(id)];
+    if (!watch.BeyondAddressCap || IsOwnClient(id)) return true;
+    std::string asked;
+    if (payload.find(FieldEnd) != std::string_view::npos) asked = SplitFields(payload).front();
+    const std::string name = KeptName(asked);
+    const int g = GeneralOfPlayerName(name);
+    const SeatProof proof = ProveSeat(g, name, payload);
+    bool allowed = proof == SeatProof::ByName || proof == SeatProof::ByKey;
+    for (int s = 1; s <= MaxConnections && allowed; ++s) {
+        const ConnectionWatch& other = Watch[At(s)];
+        if (s != id && Server.Connected(s) && !other.Leaving && other.BeyondAddressCap && other.BeyondCapFor == g)
+            allowed = false;
+    }
+    if (!allowed) {
+        DropLater(id, TooManyFromThisAddress);
+        return false;
+    }
+    watch.BeyondCapFor = g;
+    return true;
+}
+
+void GameHost::AnswerLogon(std::string_view payload, int id) {
     HostHandleLogon(payload, id);
     Confirm(id);
+    // Accepted, it is a logon like any other (AcceptLogon).
+    const ConnectionWatch& watch = Watch[At(id)];
+    if (watch.BeyondAddressCap && !watch.Leaving && !IsOwnClient(id)) DropLater(id, TooManyFromThisAddress);
 }
 
 bool GameHost::HoldLogonForOldLink(int id, std::string_view payload) {
@@ -165,8 +198,7 @@ void GameHost::AnswerHeldLogons() {
         const std::string payload = *watch.Held.Payload;
         watch.Held.Payload.reset();
         if (watch.Leaving || !Server.Connected(id) || SlotOf(id).State != SlotFree) continue;
-        HostHandleLogon(payload, id);
-        Confirm(id);
+        AnswerLogon(payload, id);
     }
 }
 
@@ -233,14 +265,14 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
         if (matches) return refuse(kRestricted, "Connection Refused. Restricted User.");
     }
     if (DenyNewConnections != 0) return refuse(kInProgress, "Connection Refused. Game In Progress.");
-    if (proof == SeatProof::Refused) return refuse(kSeatKey, "Connection Refused. No Seat Key For That Name.");
+    if (proof == SeatProof::Refused) return refuse(SeatKeyRefusal, "Connection Refused. No Seat Key For That Name.");
     // Before the names are compared: a stalled logon holds none.
     for (int s = 1; s <= MaxConnections; ++s)
         if (s != id && LogonStalled(s) && SlotName(s) == name)
             CloseNow(s, "Logon Made Way For Another. Connection Closed. ");
     if (NameTaken(id, name)) return refuse(kDuplicate, "Connection Refused. Duplicate User Name.");
-    // His key takes his general back at once.
-    if (proof != SeatProof::ByKey && !LogonTurnCome(id, name, proof == SeatProof::ByName)) {
+    const bool generalsPlayer = proof == SeatProof::ByName || proof == SeatProof::ByKey;
+    if (!LogonTurnCome(id, name, generalsPlayer, proof == SeatProof::ByKey)) {
         // He asks again in a while, and then has his turn.
         HostSendTo(ConnectReply(kBusy), id);
         Note("Logons In A Row: Told To Wait.", prefix);
@@ -264,10 +296,21 @@ bool GameHost::MayStart(const std::string& address, const std::string& name) con
     return AddressLogons.LogonsNow(address, now) >= 1 && NameLogons.LogonsNow(name, now) >= 1;
 }
 
-bool GameHost::LogonTurnCome(int id, const std::string& name, bool generalsPlayer) {
+bool GameHost::LogonTurnCome(int id, const std::string& name, bool generalsPlayer, bool byKey) {
     if (IsOwnClient(id)) return true;
     const double now = CurrentPacer().Now();
-    const std::string address = Server.RemoteHost(id);
+    // His key proves him: nobody else's logon is his to wait for, but he
+    // takes his general and leaves it no more often than any name logs on.
+    if (byKey) {
+        LogonRates::Rate& rate = NameLogons.Of(name, now);
+        if (rate.Logons >= 1) {
+            rate.Logons -= 1;
+            return true;
+        }
+        rate.ToldToWaitAt = now;
+        return false;
+    }
+    const std::string address = Watch[At(id)].Address;
     // Those who went, left or stopped asking keep no place.
     std::erase_if(LogonQueue, [&](const LogonWaiter& w) {
         return !Server.Connected(w.Id) || Generation[At(w.Id)] != w.Generation || Watch[At(w.Id)].Leaving ||
@@ -458,7 +501,7 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
     if (n != 9) HostBroadcast(relay);
     SlotOf(id).PlayerSlot = static_cast<std::int16_t>(n);
     if (n != 9) RecordGeneralChoice(n, SlotOf(id).UserName.Text());
-    if (!IsOwnClient(id)) HandOver(n);
+    if (!IsOwnClient(id)) HandOver(n, Holder::Player);
     // His battles are judged on his own record.
     if (n != 9 && !IsOwnClient(id)) Tables.SeatPlayer(n, SlotName(id));
     if (n != 9) OfferSeatKey(id, n);
@@ -484,6 +527,13 @@ int GameHost::GeneralOfPlayerName(const std::string& name) const {
             return g;
     }
     return 0;
+}
+
+int GameHost::GeneralsPlayers() const {
+    int players = 0;
+    for (int g = 2; g <= PlayerCount && g <= MaxGenerals; ++g)
+        if (GeneralOfPlayerName(KeptName(RankRecords[At(g)].UserName.Text())) == g) ++players;
+    return players;
 }
 
 bool GameHost::TakesOwnGeneral(int id, int g) {

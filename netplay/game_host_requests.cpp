@@ -17,6 +17,8 @@
 #include "rules/status_log.h"
 #include "rules/world_tables.h"
 
+using namespace game_host;
+
 namespace {
 
 bool IsMoveTag(std::string_view tag) {
@@ -34,7 +36,7 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
     const std::int16_t state = SlotOf(id).State;
     const bool loggedOn = state == SlotLoggedOn;
     const bool joining = loggedOn || state == SlotLoggingOn;
-    if (loggedOn && SetsAsideOwnNotice(id, tag)) return;
+    if (loggedOn && SetsAsideOwnNotice(id, tag, payload)) return;
 
     if (tag == "XJ4LOGON") {
         LogonAsked(id, payload, joining);

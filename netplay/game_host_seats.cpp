@@ -10,6 +10,8 @@
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 
+using namespace game_host;
+
 namespace {
 
 constexpr std::size_t KeyBytes = SeatKeyDigits / 2;

@@ -1,7 +1,7 @@
 #pragma once
 // How the game host's files reach a connection's slot, its name and a
-// general: one spelling for all of them. Only the host's own files include
-// this.
+// general: one spelling for all of them, in the host's own namespace. Only
+// the host's own files include this, and bring the namespace in.
 #include <cstddef>
 #include <string>
 
@@ -9,6 +9,8 @@
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/world_tables.h"
+
+namespace game_host {
 
 // A connection id the host's tables have room for.
 inline bool ValidId(int id) { return id >= 1 && id <= MaxConnections; }
@@ -25,3 +27,5 @@ inline std::string KeptName(const std::string& name) { return TrimBlanks(FixedTe
 inline std::string SlotName(int id) { return KeptName(SlotOf(id).UserName.Text()); }
 
 inline Player& General(int g) { return Players[At(g)]; }
+
+}  // namespace game_host

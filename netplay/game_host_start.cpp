@@ -3,6 +3,7 @@
 #include "netplay/ranking_records.h"
 #include "platform/machine_address.h"
 #include "rules/game_state.h"
+#include "rules/hold_ledger.h"
 #include "rules/internet_state.h"
 #include "rules/status_log.h"
 #include "rules/world_tables.h"
@@ -31,12 +32,16 @@ bool StartHosting(QtTcpServer& server, GameHost& host, TcpClientControl& ownClie
     HostReachableAddress = ThisMachineAddress();
     Players[1].Name = UserName;
     // Every other general is the computer's, under his set-up name, until a
-    // player who joins takes him: only computer generals are offered.
+    // player who joins takes him: only computer generals are offered. The
+    // host's own is the hosting person's for the whole game.
+    Holds().Reset();
+    Holds().Seat(1, Holder::HostingPerson);
     for (int g = 2; g <= MaxGenerals; ++g) {
         Player& general = Players[static_cast<std::size_t>(g)];
         if (general.Status != PlayerInPlay) continue;
         general.Kind = PlayerKindComputer;
         general.Name = GeneralNames[static_cast<std::size_t>(g)].Trimmed();
+        Holds().Seat(g, Holder::Computer);
     }
     ChosenGeneral = std::to_string(1);  // the host's own general
     // Told by the two ends of the connection, never by name or address.

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "netplay/link_sends.h"
+#include "rules/game_link.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/pacer.h"
@@ -14,7 +15,7 @@ ClientGameLink::ClientGameLink(TcpClientControl& client) : Client(client) {
     Client.OnDataIn = [this](const std::string& text) {
         ReceiveOnGameLink(text, [this](std::string_view tag, std::string_view payload) {
             if (tag == "XJ4_CONF") {
-                AckReceived = -1;
+                ConfirmationCame();
                 return;
             }
             if (Dispatch) Dispatch(tag, payload);

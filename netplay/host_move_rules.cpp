@@ -97,8 +97,11 @@ std::string MovedArmiesBroken(const MoveNoticeFields& move) {
 }
 
 // What the attacker kept and lost in a battle.
-// A record for each player of a general and one for the host's own client's
-// battles for him.
+// Sixteen records at a time: for each general one of his player's battles
+// (his last player's, kept until another takes him; the computer's hold
+// keeps it) and one of the host's own client's. A game in which no general
+// changes players keeps no more; each new player of a general starts a
+// record of his own, each adding FalseAlarmsPerRecord to the game's.
 static_assert(FalseAlarmsPerRecord == FalseAlarmsPerGame / (2 * MaxGenerals));
 
 std::string AttackerArmiesBroken(const MoveNoticeFields& move) {

@@ -99,10 +99,13 @@ public:
     // honest, and a player who lied must not leave the computer that takes
     // his general over to answer for his luck.
     BattleLuck& Luck(int general, bool ownClient);
-    // `general` is taken by the player `name`: one who is not the player
-    // his record belongs to starts a record of his own, so nobody answers
-    // for what another claimed before him; his player back under his name
-    // goes on with his.
+    // `general` is taken by the player `name`. Each general keeps one
+    // record of its players' battles, and whose it is: one who is not that
+    // player starts a record of his own, so nobody answers for what another
+    // claimed before him. A player back under his name goes on with his
+    // only while nobody else took the general in between (the computer's
+    // hold is nobody's); once another did, his record is gone and he too
+    // starts afresh.
     void SeatPlayer(int general, const std::string& name);
 
 private:
@@ -113,6 +116,7 @@ private:
         void Slice(double seconds, bool deliverEvents) override;
         void SliceRefusingInput(double seconds) override;
         double LongestSlice() const override { return Inner->LongestSlice(); }
+        void EndSlice() override { Inner->EndSlice(); }
         HostTables& Tables;
         Pacer* Inner = nullptr;
 

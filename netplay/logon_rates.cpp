@@ -1,7 +1,11 @@
 #include "netplay/logon_rates.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <cstring>
 
 bool LogonRates::Whole(const Rate& rate, double now) const {
     return rate.Logons + (now - rate.CountedAt) / Seconds >= InARow && now - rate.ToldToWaitAt > ForgetSeconds &&
@@ -9,16 +13,9 @@ bool LogonRates::Whole(const Rate& rate, double now) const {
 }
 
 void LogonRates::MakeRoom(double now) {
-    if (Rates.size() > KeptLightly) std::erase_if(Rates, [&](const auto& entry) { return Whole(entry.second, now); });
-    if (Rates.size() < MostKept) return;
-    // Down to three quarters at once, so a flood costs a sort now and then:
-    // those used longest ago go.
-    std::vector<std::pair<double, std::string>> used;
-    used.reserve(Rates.size());
-    for (const auto& [key, rate] : Rates) used.emplace_back(rate.UsedAt, key);
-    const auto goes = static_cast<std::ptrdiff_t>(Rates.size() - MostKept * 3 / 4);
-    std::nth_element(used.begin(), used.begin() + goes, used.end());
-    for (auto at = used.begin(); at != used.begin() + goes; ++at) Rates.erase(at->second);
+    if (Rates.size() < LetGoAt) return;
+    std::erase_if(Rates, [&](const auto& entry) { return Whole(entry.second, now); });
+    LetGoAt = Rates.size() + std::max(KeptLightly, Rates.size() / 2);
 }
 
 LogonRates::Rate& LogonRates::Of(const std::string& key, double now) {
@@ -31,7 +28,6 @@ LogonRates::Rate& LogonRates::Of(const std::string& key, double now) {
     }
     rate.Logons = std::min(InARow, rate.Logons + (now - rate.CountedAt) / Seconds);
     rate.CountedAt = now;
-    rate.UsedAt = now;
     return rate;
 }
 
@@ -44,4 +40,20 @@ double LogonRates::LogonsNow(const std::string& key, double now) const {
 const LogonRates::Rate* LogonRates::Find(const std::string& key) const {
     const auto at = Rates.find(key);
     return at == Rates.end() ? nullptr : &at->second;
+}
+
+std::string CountedAddress(const std::string& peer) {
+    // A link-local address names its interface after a "%".
+    const std::string address = peer.substr(0, peer.find('%'));
+    in6_addr six{};
+    if (address.find(':') == std::string::npos || inet_pton(AF_INET6, address.c_str(), &six) != 1) return peer;
+    std::array<char, INET6_ADDRSTRLEN> text{};
+    if (IN6_IS_ADDR_V4MAPPED(&six)) {
+        in_addr four{};
+        std::memcpy(&four, &six.s6_addr[12], sizeof four);
+        return inet_ntop(AF_INET, &four, text.data(), text.size()) ? std::string(text.data()) : peer;
+    }
+    std::fill(std::begin(six.s6_addr) + 8, std::end(six.s6_addr), 0);
+    if (!inet_ntop(AF_INET6, &six, text.data(), text.size())) return peer;
+    return std::string(text.data()) + "/64";
 }

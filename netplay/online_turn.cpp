@@ -10,6 +10,7 @@
 #include "rules/game_link.h"
 #include "rules/game_state.h"
 #include "rules/general_counters.h"
+#include "rules/hold_ledger.h"
 #include "rules/internet_state.h"
 #include "rules/number_text.h"
 #include "rules/online_turn_view.h"
@@ -273,16 +274,12 @@ void PlayComputerGeneralOnline() {
     // The turn may have ended the game, or the link, meanwhile; or the
     // general's player came back and plays on himself, or left him to the
     // computer again, whose next turn on him plays the rest and passes.
-    if (AppClosing || !GameLinkConnected() || Winner > 0 || ComputerTurnMovedOn()) return;
+    if (AppClosing || !GameLinkConnected() || Winner > 0 || !thisTurn.Stands()) return;
     if (Players[g].Kind.Text() != PlayerKindComputer) return;
     SendConfirmed(PassRequest(), "Passing Turn...");
 }
 
 namespace {
-
-// How soon a computer general's turn looks again whether this machine's
-// own client is free.
-constexpr int BusyRetryMilliseconds = 20;
 
 void Later(int milliseconds, std::function<void()> step) {
     const auto& defer = CurrentOnlineTurnHooks().Defer;
@@ -293,10 +290,12 @@ void Later(int milliseconds, std::function<void()> step) {
     }
 }
 
-void PlayWhenFree(std::int16_t g, std::int16_t turn, std::uint32_t holder) {
-    if (CurrentPlayer != g || TurnNumber != turn || GeneralHandOvers[static_cast<std::size_t>(g)] != holder) return;
-    if (ComputerTurnGeneral != 0 || ConfirmedSendUnderWay()) {
-        Later(BusyRetryMilliseconds, [=] { PlayWhenFree(g, turn, holder); });
+void PlayWhenFree(std::int16_t g, std::int16_t turn, Hold hold) {
+    if (CurrentPlayer != g || TurnNumber != turn || !Holds().Stands(hold)) return;
+    if (!Holds().OwnProgramFree()) {
+        // Woken once the act or the send that holds the program ends, and
+        // started from the event loop, never inside their ends.
+        Holds().WhenOwnProgramFree([=] { Later(0, [=] { PlayWhenFree(g, turn, hold); }); });
         return;
     }
     PlayComputerGeneralOnline();
@@ -308,6 +307,6 @@ void PlayComputerGeneralLater() {
     const std::int16_t g = CurrentPlayer;
     if (!IsGeneralSlot(g)) return;
     const std::int16_t turn = TurnNumber;
-    const std::uint32_t holder = GeneralHandOvers[static_cast<std::size_t>(g)];
-    Later(0, [=] { PlayWhenFree(g, turn, holder); });
+    const Hold hold = Holds().Of(g);
+    Later(0, [=] { PlayWhenFree(g, turn, hold); });
 }

@@ -52,9 +52,9 @@ void OnlineTurnTimerTick();
 // took him meanwhile: the turn is his player's, or his next holder's.
 void PlayComputerGeneralOnline();
 // The same for the general on turn now, once the current event has
-// returned and this machine's own client is free: no computer turn under
-// way and no notice waiting for its confirmation (a turn started in their
-// waits would play on the game as they left it, and take their
-// confirmations for its own). Nothing once the game has gone past this
-// turn or the general has changed hands by then.
+// returned and this machine's own client is free: no act of it under way
+// and no notice waiting for its confirmation (a turn started in their
+// waits would play on the game as they left it). It is woken when they
+// end. Nothing once the game has gone past this turn or the general has
+// changed hands by then.
 void PlayComputerGeneralLater();

@@ -7,7 +7,7 @@
 #include "rules/game_link.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
-#include "rules/internet_state.h"
+#include "rules/hold_ledger.h"
 #include "rules/number_text.h"
 #include "rules/status_log.h"
 #include "rules/waits.h"
@@ -96,7 +96,7 @@ void ComputerMoveArmies(std::int16_t from, std::int16_t to, std::int16_t kind, s
     if (kind != MoveKindAssign && (!IsLoadedCountry(from) || from == to)) return;
     if (Countries[receiver].Armies >= kMostArmies) return;
     const int armies = std::max<int>(count, 0);
-    if (InternetMode != 0 && ComputerTurnMovedOn()) return;
+    if (InternetMode != 0 && Holds().ActorEnded()) return;
     if (InternetMode == 0) {
         MoveLocally(from, to, kind, armies);
     } else {

@@ -1,8 +1,11 @@
 #include "rules/game_link.h"
 
+#include <cstdint>
+
 #include "rules/app_state.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
+#include "rules/hold_ledger.h"
 #include "rules/status_log.h"
 #include "rules/waits.h"
 #include "rules/world_map_view.h"
@@ -24,7 +27,7 @@ void FakeGameLink::ClientSend(const std::string& text) {
         return;
     }
     Sent.push_back(text);
-    if (Confirms == Confirm::OnSend) AckReceived = -1;
+    if (Confirms == Confirm::OnSend) ConfirmationCame();
 }
 
 void FakeGameLink::DisconnectSession(const std::string& prompt) {
@@ -38,23 +41,41 @@ void InstallGameLink(GameLink* link) { Installed = link; }
 
 bool GameLinkConnected() { return CurrentGameLink().Connected(); }
 
-void ClientSend(const std::string& text) { CurrentGameLink().ClientSend(text); }
+void ClientSend(const std::string& text) {
+    Holds().StampOwnNotice(text);
+    CurrentGameLink().ClientSend(text);
+}
 
 void DisconnectSession(const std::string& prompt) { CurrentGameLink().DisconnectSession(prompt); }
 
 namespace {
 constexpr char kNotTransferred[] = "Message Did Not Transfer Properly.  Disconnecting.";
 
-// Ends early when the link goes down: no confirmation can come any more.
-bool WaitForConfirmation() {
-    return WaitUntil([] { return AckReceived != 0 || !GameLinkConnected(); }, NetTimeout) && AckReceived != 0;
+// The host confirms the notices of a link one by one in the order they
+// came: each confirmation answers the oldest confirmed send still open,
+// whether its sender still waits for it or has given up (its hold ended),
+// so a confirmation is never taken for a later send's.
+std::uint64_t SendsMade = 0;
+std::uint64_t SendsConfirmed = 0;
+
+// Ends early when the link goes down (no confirmation can come any more)
+// or the hold the sender acts for has ended.
+bool WaitForConfirmation(std::uint64_t send) {
+    const auto confirmed = [send] { return SendsConfirmed >= send; };
+    WaitUntil([&] { return confirmed() || !GameLinkConnected() || Holds().ActorEnded(); }, NetTimeout);
+    if (confirmed()) return true;
+    if (!GameLinkConnected()) ForgetOpenSends();
+    return false;
 }
 
 int SendsWaiting = 0;
 
 struct SendWaiting {
     SendWaiting() { ++SendsWaiting; }
-    ~SendWaiting() { --SendsWaiting; }
+    ~SendWaiting() {
+        --SendsWaiting;
+        Holds().WakeIfFree();
+    }
     SendWaiting(const SendWaiting&) = delete;
     SendWaiting& operator=(const SendWaiting&) = delete;
 };
@@ -62,31 +83,46 @@ struct SendWaiting {
 
 bool ConfirmedSendUnderWay() { return SendsWaiting > 0; }
 
+void ConfirmationCame() {
+    if (SendsConfirmed < SendsMade) ++SendsConfirmed;
+    AckReceived = -1;
+}
+
+void ForgetOpenSends() { SendsConfirmed = SendsMade; }
+
 bool SendConfirmed(const std::string& notice, const std::string& announcement, bool logFailure,
                    void (*afterSend)()) {
+    // Nothing is sent for a hold that has ended.
+    if (Holds().ActorEnded()) return false;
     LogStatus(announcement, "Revu:");
     const SendWaiting waiting;
     AckReceived = 0;
+    const std::uint64_t send = ++SendsMade;
     ClientSend(notice);
     if (afterSend) afterSend();
-    if (WaitForConfirmation()) {
+    if (WaitForConfirmation(send)) {
         LogStatus("Okay.", "Host:");
         return true;
     }
     // A program that is closing ends the link itself; no prompt for it. A
     // link that went down meanwhile ended the session already, through its
     // disconnected event or the player's own Disconnect (the host may
-    // disconnect while its client plays a computer general's turn).
-    if (AppClosing || !GameLinkConnected()) return false;
+    // disconnect while its client plays a computer general's turn). A hold
+    // that ended meanwhile leaves its notice to the host, which sets it
+    // aside.
+    if (AppClosing || !GameLinkConnected() || Holds().ActorEnded()) return false;
     if (logFailure) LogStatus(kNotTransferred, "Revu:");
+    // The session ends: nothing sent on its link is answered any more.
+    ForgetOpenSends();
     DisconnectSession(kNotTransferred);
     return false;
 }
 
 void SendAndWaitConfirm(const std::string& text) {
     const SendWaiting waiting;
+    const std::uint64_t send = ++SendsMade;
     ClientSend(text);
-    WaitForConfirmation();
+    WaitForConfirmation(send);
 }
 
 void NotifyHostThinking(const std::string& where) {

@@ -15,7 +15,7 @@ public:
     // True while the link to the game host is up.
     virtual bool Connected() = 0;
     // Sends the whole text; success shows only in the host's confirmation,
-    // which sets AckReceived.
+    // which its receiver hands to ConfirmationCame.
     virtual void ClientSend(const std::string& text) = 0;
     // Ends the internet game after a failure: tells the user `prompt`, saves
     // the game, closes the link and the game.
@@ -50,19 +50,25 @@ void ClientSend(const std::string& text);
 void DisconnectSession(const std::string& prompt);
 
 // The confirmed send of a game notice: logs `announcement` ("Revu:"), clears
-// AckReceived, sends, and lets events run until the host's "XJ4_CONF" sets
-// AckReceived or NetTimeout seconds have passed. Confirmed: logs "Host: Okay."
-// and returns true. Otherwise the online session ends once, with "Message Did
-// Not Transfer Properly.  Disconnecting." logged first unless `logFailure` is
-// false (the surrender notices of the computer generals and the continent
-// map skip the line); a program that is closing, or whose link went down
-// meanwhile (the session has ended already), ends nothing.
+// AckReceived, sends, and lets events run until the host's "XJ4_CONF" for
+// this notice has come or NetTimeout seconds have passed. Confirmed: logs
+// "Host: Okay." and returns true. Otherwise the online session ends once,
+// with "Message Did Not Transfer Properly.  Disconnecting." logged first
+// unless `logFailure` is false (the surrender notices of the computer
+// generals and the continent map skip the line); a program that is closing,
+// or whose link went down meanwhile (the session has ended already), ends
+// nothing, and neither does a send for a hold that ended meanwhile (the host
+// sets its notice aside). Code acting for a hold that has ended sends
+// nothing: false at once.
 bool SendConfirmed(const std::string& notice, const std::string& announcement, bool logFailure = true,
                    void (*afterSend)() = nullptr);
-// A confirmed send is waiting for its confirmation. One confirmation flag
-// serves every send: another send started meanwhile, from an event that
-// runs in the wait, would take the first one's confirmation for its own.
+// A confirmed send is waiting for its confirmation.
 bool ConfirmedSendUnderWay();
+// The host's "XJ4_CONF" came: it answers the oldest confirmed send still
+// open, and sets AckReceived for the logon's steps, which read the flag.
+void ConfirmationCame();
+// A new link (or none): nothing sent before is answered any more.
+void ForgetOpenSends();
 
 // Sends and waits for the confirmation as above, without logging or ending
 // anything: the caller clears AckReceived before and reads it after.

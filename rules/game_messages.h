@@ -121,6 +121,10 @@ bool SaysSeatKeyKept(std::string_view ringPayload, std::uint32_t token);
 // The seat key a logon's payload carries; empty when its reserved field
 // holds none.
 std::string SeatKeyOfLogon(std::string_view payload);
+// The host's refusal of a logon under a general's player's name without the
+// key his program kept.
+inline constexpr char SeatKeyRefusal[] =
+    "Sorry, This Name Is A Player's Of This Game. Only The Program He Played From May Log On Under It.";
 
 // The version refusal, framed with an older peer's own header.
 std::string VersionRefusal(std::string_view peerHeader);

@@ -1,6 +1,8 @@
 #include "rules/internet_state.h"
 
+#include "rules/game_link.h"
 #include "rules/game_state.h"
+#include "rules/hold_ledger.h"
 
 int GamePort = 0;
 int DefaultGamePort = 2084;
@@ -20,26 +22,6 @@ std::string LookedUpAddress;
 
 std::string VersionText = "XJV 5.00";
 std::int16_t MyPlayer = 0;
-std::int16_t ComputerTurnGeneral = 0;
-std::int16_t ComputerTurnNumber = 0;
-std::uint32_t ComputerTurnHandOver = 0;
-std::array<std::uint32_t, MaxGenerals + 1> GeneralHandOvers{};
-
-bool ComputerTurnMovedOn() {
-    if (ComputerTurnGeneral == 0) return false;
-    const bool handedOver = IsGeneralSlot(ComputerTurnGeneral) &&
-                            GeneralHandOvers[static_cast<std::size_t>(ComputerTurnGeneral)] != ComputerTurnHandOver;
-    return handedOver || CurrentPlayer != ComputerTurnGeneral || TurnNumber != ComputerTurnNumber;
-}
-
-void GeneralChangesHands(int g) {
-    if (!IsGeneralSlot(g)) return;
-    const auto at = static_cast<std::size_t>(g);
-    ++GeneralHandOvers[at];
-    ComputerStage[at] = 0;
-    ComputerBase[at] = 0;
-}
-
 std::string ChosenGeneral;
 std::int16_t JustLoaded = 0;
 
@@ -98,12 +80,13 @@ void ResetInternetState() {
     ObserverMode = 0;
     OnlineSaveSlot = 0;
     JustLoaded = 0;
-    GeneralHandOvers.fill(0);
+    Holds().Reset();
 
     ClientConnected = 0;
     ClientConnectFailed = 0;
     UserDisconnecting = 0;
     AckReceived = 0;
+    ForgetOpenSends();
     LogonReply = 0;
     LogonReplyText.clear();
     RestoreReceived = 0;

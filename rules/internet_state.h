@@ -40,24 +40,6 @@ extern std::string LookedUpAddress;  // the club server's answer to a look-up
 // Mode and role.
 extern std::string VersionText;  // "XJV 5.00", sent with the general choice
 extern std::int16_t MyPlayer;  // this machine's general 1..8, 9 an observer
-// Online, the general and the turn of the computer turn this machine plays
-// (0: none), and how often that general had changed hands when it began. A
-// move it makes once the game has gone on to another turn would be credited
-// to the general on turn then; one it makes once the general has changed
-// hands is no longer the computer's to make, even when he is the
-// computer's again: neither is made.
-extern std::int16_t ComputerTurnGeneral;
-extern std::int16_t ComputerTurnNumber;
-extern std::uint32_t ComputerTurnHandOver;
-bool ComputerTurnMovedOn();
-// On the hosting machine: how often each general has changed hands, a
-// player taking him or leaving him to the computer, counted by the game
-// host the moment it seats or loses the player. Element 0 stays empty.
-extern std::array<std::uint32_t, MaxGenerals + 1> GeneralHandOvers;
-// General `g` changes hands: the computer turn on him that runs, if any, is
-// over, and what the computer kept for him between his turns (his stage and
-// base) is forgotten, so his next holder starts from the game alone.
-void GeneralChangesHands(int g);
 extern std::string ChosenGeneral;  // "1".."9"
 extern std::int16_t JustLoaded;  // flag: the hosted game was just loaded
 

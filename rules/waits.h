@@ -3,7 +3,9 @@
 
 // Every wait runs on the pacer's monotonic clock in short slices, so it lasts
 // its time whatever the time of day does (midnight included). A wait asked
-// for more than 20000 seconds lets events run once and returns.
+// for more than 20000 seconds lets events run once and returns. Code acting
+// for a hold that has ended (hold_ledger.h) waits no more: every wait
+// returns at once, letting nothing run.
 
 // Waits `seconds` while letting window events run; ends early once
 // AppClosing is set.
@@ -19,6 +21,9 @@ void WaitRefusingInput(double seconds);
 
 // The splash's wait: lets events run and does not look at AppClosing.
 void InitGameDelay(double seconds);
+
+// Lets pending events run once, even while the program closes.
+void RunEventsOnce();
 
 // What a wait-until does when the program starts closing.
 enum class WhileClosing {

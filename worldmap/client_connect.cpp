@@ -105,6 +105,7 @@ void ClientConnection::ConnectedEvent(int /*status*/, const std::string& descrip
     if (description == "OK") {
         LogStatus("Connected OK", "Revu: ");
         ClientConnected = True;
+        ForgetOpenSends();
         return;
     }
     ClientConnectFailed = True;
@@ -348,16 +349,18 @@ bool ClientConnection::LogOnWithRetries() {
     LogonReply = 0;
     LogonReplyText.clear();
     int retries = 0;
+    // The key of a seat taken at this host under this name proves him its
+    // player; the host's own client needs none. A key file that could not
+    // be read is told at once, not only when the host asks for the key.
+    SeatKeyReading seat;
+    if (IsHosting == 0) seat = ReadSeatKey(TrimBlanks(HostAddress), GamePort, TrimBlanks(UserName));
+    if (!seat.Note.empty()) Log(seat.Note);
     for (;;) {
         // The host answers before it confirms, so the answer to this very
         // request is what stands here once the confirmation is in.
         LogonReply = 0;
         Log("Logging Onto Host...");
-        // The key of a seat taken at this host under this name proves him
-        // its player; the host's own client needs none.
-        const std::string seatKey =
-            IsHosting != 0 ? std::string() : SeatKeyFor(TrimBlanks(HostAddress), GamePort, TrimBlanks(UserName));
-        if (!SendAndConfirm(LogOnRequest(UserName, seatKey))) return Fail(HostDidNotRespond, HostDidNotRespond);
+        if (!SendAndConfirm(LogOnRequest(UserName, seat.Key))) return Fail(HostDidNotRespond, HostDidNotRespond);
         WaitUntil([this] { return LogonReply > 0 || !Window.IPPort1->Connected(); }, NetTimeout);
         if (LinkLost()) return false;
         if (LogonReply == 1) {
@@ -368,8 +371,14 @@ bool ClientConnection::LogOnWithRetries() {
                 if (LinkLost()) return false;
                 continue;
             }
-            const std::string reply = LogonReplyText;
+            std::string reply = LogonReplyText;
             LogStatus(reply, "Host:");
+            // The host wants the key of the program he played from: this
+            // one says why it has none for him.
+            if (reply == SeatKeyRefusal && !seat.NoKey.empty()) {
+                Log(seat.NoKey);
+                reply += std::string(NewLine) + NewLine + seat.NoKey;
+            }
             DisconnectSession(reply);
             return false;
         }

@@ -174,7 +174,8 @@ void InternetModeSwitch::DisconnectSession(const std::string& prompt) {
     ClosedOwnLink = false;
 
     SetScreenPointerBusy();
-    ShowMessageBox(prompt);
+    // In the game's own box over the world map, as its other notices.
+    AskQuery(prompt, "Okay");
     // A disconnected event during the prompt may have closed the game
     // already; saving the emptied tables then would overwrite the real save.
     if (GameRunning != 0) SaveOnlineGame();

@@ -59,4 +59,83 @@ TEST_F(SeatKeysFile, OnlyTheNewestAreKeptAndDamageGivesNoKey) {
     EXPECT_FALSE(KeepSeatKey("10.0.0.1", 2084, "bob", "short", fault));
 }
 
+// A key file damaged on disk gives every key it still holds whole and says
+// what could not be read; for a name whose key it lost it says it holds no
+// readable key for that name and host, and why. The next key kept keeps
+// every key that could be read. A file read whole says nothing, and why it
+// holds no key for a name is that none was ever kept.
+TEST_F(SeatKeysFile, ADamagedFileGivesWhatItCouldReadAndSaysWhatItCouldNot) {
+    std::string fault;
+    // The newest is written first: ann's key lies at the end of the file.
+    ASSERT_TRUE(KeepSeatKey("10.0.0.1", 2084, "ann", Key('a'), fault)) << fault;
+    for (const char digit : {'b', 'c', 'd'})
+        ASSERT_TRUE(KeepSeatKey(std::string("10.0.0.") + digit, 2084, "bob", Key(digit), fault)) << fault;
+    const std::string whole = ReadAll(SeatKeysPath());
+    const std::string path = SeatKeysPath();
+    const std::string lost =
+        "This Program Holds No Readable Seat Key For ann At 10.0.0.1: Its Seat Key File Could Not Be Read.";
+    struct Case {
+        const char* What;
+        std::string Content;
+        std::string Note;  // what the reading says of the file
+        bool AnnLost;
+    };
+    const std::string head = whole.substr(0, whole.size() * 3 / 5);
+    const Case cases[] = {
+        {"read whole", whole, "", false},
+        {"cut short", head,
+         "Your Seat Key File " + path +
+             " Could Not Be Read Whole: 1 Of Its 3 Lines Is Damaged. The Keys It Could Read Are Kept.",
+         true},
+        {"overwritten", std::string(whole.size(), '\x5a'),
+         "Your Seat Key File " + path + " Could Not Be Read: It Is Damaged, Not One Of Its Lines Holds A Key.", true},
+        {"with a long tail",
+         whole + std::string(40000, 'x'),
+         "Your Seat Key File " + path + " Could Not Be Read Whole (it is " + std::to_string(whole.size() + 40000) +
+             " bytes long, longer than this program writes it, and only its first 16384 were read). The Keys It Could "
+             "Read Are Kept.",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteAll(path, c.Content);
+        const SeatKeyReading ann = ReadSeatKey("10.0.0.1", 2084, "ann");
+        EXPECT_EQ(ann.Key, c.AnnLost ? "" : Key('a'));
+        EXPECT_EQ(ann.NoKey, c.AnnLost ? lost : "");
+        EXPECT_EQ(ann.Note, c.Note + (c.AnnLost ? " " + lost : std::string()));
+        // What the file still holds whole is read, and says as much.
+        const SeatKeyReading bob = ReadSeatKey("10.0.0.d", 2084, "bob");
+        EXPECT_EQ(bob.Key, c.Content == std::string(whole.size(), '\x5a') ? "" : Key('d'));
+        EXPECT_EQ(bob.Note.substr(0, c.Note.size()), c.Note);
+    }
+    // Cut short again: the next key kept keeps the two it could read.
+    WriteAll(path, head);
+    ASSERT_TRUE(KeepSeatKey("10.0.0.e", 2084, "bob", Key('e'), fault)) << fault;
+    for (const char digit : {'c', 'd', 'e'})
+        EXPECT_EQ(SeatKeyFor(std::string("10.0.0.") + digit, 2084, "bob"), Key(digit));
+    EXPECT_EQ(ReadSeatKey("10.0.0.e", 2084, "bob").Note, "");
+    const SeatKeyReading never = ReadSeatKey("10.0.0.1", 2084, "ann");
+    EXPECT_EQ(never.NoKey,
+              "This Program Holds No Readable Seat Key For ann At 10.0.0.1: No Key Was Ever Kept For That Name There.");
+    EXPECT_EQ(never.Note, "");
+
+    // A folder in its place.
+    fs::remove(path);
+    fs::create_directory(path);
+    const SeatKeyReading folder = ReadSeatKey("10.0.0.e", 2084, "bob");
+    EXPECT_EQ(folder.Key, "");
+    EXPECT_EQ(folder.Note, "Your Seat Key File " + path + " Could Not Be Read (it is not a file). This Program Holds No "
+                           "Readable Seat Key For bob At 10.0.0.e: Its Seat Key File Could Not Be Read.");
+    fs::remove(path);
+
+    // Without the user's own key that sealed them, none opens.
+    WriteAll(path, whole);
+    fs::remove(ProfileKeyPath());
+    const SeatKeyReading unsealed = ReadSeatKey("10.0.0.1", 2084, "ann");
+    const std::string gone = "This Program Holds No Readable Seat Key For ann At 10.0.0.1: The Key That Sealed It, " +
+                             ProfileKeyPath() + ", Is Gone.";
+    EXPECT_EQ(unsealed.NoKey, gone);
+    EXPECT_EQ(unsealed.Note, gone);
+}
+
 }  // namespace

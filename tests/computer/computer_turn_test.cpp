@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "computer/computer_turn.h"
 #include "computer/pass_loop.h"
 #include "computer_fixture.h"
+#include "rules/game_state.h"
+#include "rules/hold_ledger.h"
 #include "rules/random.h"
 
 namespace {
@@ -132,6 +136,84 @@ TEST_F(ComputerTurnTest, AnEmptyStagingListEndsALocalTurnBeforeTheAttacksAndTheC
     PlayComputerTurn(0, 0);
     EXPECT_EQ(OwnedContinentSnapshot[2][1], 2);
     EXPECT_TRUE(WorldView.StatusCalls.empty());
+}
+
+// Online, a player takes general 1 back at one wait or another of the
+// computer's turn on him (the host's hand-over comes in whatever wait runs):
+// from that moment the turn waits for nothing more, sends nothing more and
+// keeps nothing of what it would still do: no stage or base for his next
+// holder, no battle counted in the computer's records.
+TEST_F(ComputerTurnTest, OnlineATurnTakenBackAtAnyOfItsWaitsStopsThere) {
+    class HandingBack : public InstantPacer {
+    public:
+        void Slice(double seconds, bool deliverEvents) override {
+            InstantPacer::Slice(seconds, deliverEvents);
+            if (++Slices != At) return;
+            Holds().ChangeHands(1, Holder::Player);
+            if (OnHandOver) OnHandOver();
+        }
+        int Slices = 0;
+        int At = 0;
+        std::function<void()> OnHandOver;
+    } pacer;
+    pacer.Records = false;
+    pacer.WholeWaits = true;
+    InstallPacer(&pacer);
+    InternetMode = 1;
+    BlitzOn = 0;
+    NetBlitzOn = 0;
+    // Armies to place, and 46 and 150 to take.
+    for (int n = 41; n <= 55; ++n) Set(n, 1, 6, 0, 1);
+    Set(46, 2, 2, 0, 2);
+    Set(56, 2, 3);
+    const auto countries = Countries;
+    struct Kept {
+        std::array<std::int16_t, MaxCountries + 1> Conquered{};
+        AttackHistoryTable History;
+        std::int16_t Repeats = 0;
+        std::size_t Sent = 0;
+    };
+    const auto play = [&](int at) {
+        Countries = countries;
+        ComputerStage.fill(0);
+        ComputerBase.fill(0);
+        for (auto& row : TimesConquered) row.fill(0);
+        AttackHistory.Clear();
+        AttackRepeatCount = 0;
+        NewArmies = 12;
+        Link.Sent.clear();
+        SeedRandomForTest(11);
+        Holds().Reset();
+        pacer.Slices = 0;
+        pacer.At = at;
+        PlayComputerTurn(0, 0);
+    };
+    play(0);
+    const int slices = pacer.Slices;
+    ASSERT_GT(slices, 4);
+    ASSERT_GT(TimesConquered[1][46], 0) << "the undisturbed turn takes 46";
+    for (int at = 1; at <= slices; ++at) {
+        SCOPED_TRACE("taken back in slice " + std::to_string(at) + " of " + std::to_string(slices));
+        Kept kept;
+        pacer.OnHandOver = [&] {
+            kept.Conquered = TimesConquered[1];
+            kept.History = AttackHistory;
+            kept.Repeats = AttackRepeatCount;
+            kept.Sent = Link.Sent.size();
+        };
+        play(at);
+        EXPECT_EQ(pacer.Slices, at);
+        EXPECT_EQ(Link.Sent.size(), kept.Sent);
+        EXPECT_EQ(ComputerStage[1], 0);
+        EXPECT_EQ(ComputerBase[1], 0);
+        EXPECT_EQ(TimesConquered[1], kept.Conquered);
+        EXPECT_TRUE(AttackHistory == kept.History);
+        EXPECT_EQ(AttackRepeatCount, kept.Repeats);
+        EXPECT_FALSE(Holds().ActUnderWay());
+        if (HasFailure()) break;
+    }
+    InstallPacer(&Pacer);
+    Holds().Reset();
 }
 
 TEST_F(ComputerTurnTest, SkipFlagsLeaveOutTheClosingStep) {

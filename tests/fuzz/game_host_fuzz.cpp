@@ -23,7 +23,10 @@
 // at once, or another computer turn that fell due meanwhile, as the
 // program's timer would fire there: at any moment of the turn a player
 // comes back, takes his general and leaves him again, or passes, and the
-// next computer general's turn would start inside this one's waits.
+// next computer general's turn would start inside this one's waits. The
+// hosting person passes his own general's turn at once when it comes, as
+// the input chooses: between steps, or inside such a wait (a return and a
+// pass may have just made it his).
 //
 // Beyond crashes it checks after every step: a message the host did not
 // confirm or relay changed no table; no move was relayed from a connection
@@ -42,7 +45,10 @@
 // received, holds the host's board (but for the bank of the general on
 // turn, which only the sender keeps) until the game is won: after every
 // step, after every move of its own computer turn relayed back to it, and
-// when that turn is over, however a return interrupted it.
+// when that turn is over, however a return interrupted it; and the game
+// never stands still: between steps the general on turn has someone who
+// can move (his player connected, the hosting person before his pass, or a
+// computer turn running or due).
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -70,6 +76,7 @@
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/game_link.h"
+#include "rules/hold_ledger.h"
 #include "rules/pacer.h"
 #include "rules/random.h"
 #include "rules/status_log.h"
@@ -671,6 +678,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
     };
 
+    // The hosting person, on his own general's turn as his program shows
+    // it, closes its panel and passes at once: once a turn, as his Pass
+    // button is.
+    std::int16_t personPassedIn = -1;
+    const auto personPasses = [&] {
+        if (!ownLinked || won || MyPlayer != 1 || CurrentPlayer != MyPlayer || personPassedIn == TurnNumber) return;
+        personPassedIn = TurnNumber;
+        SendConfirmed(PassRequest(), "Passing Turn...");
+    };
+
     // The player of the general on turn, or a stranger for a computer
     // general, logs on on connection `id` and takes him: what the computer
     // plays of his turn is his from then on. He may end his logon, pass,
@@ -689,11 +706,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (how & 1) deliver(id, PlayerStatusQuery(name));
         if (how & 2) deliver(id, PassRequest());
         if (!(how & 4)) leave(id, {});
+        // His pass may have made it the hosting person's turn.
+        if (how & 16) personPasses();
+    };
+
+    // Between steps, the general on turn has someone who can move.
+    const auto gameGoesOn = [&] {
+        if (!ownLinked || won) return;
+        const HostBoard& board = host.Tables.Board();
+        const int g = board.CurrentPlayer;
+        if (g < 1 || g > MaxGenerals || board.Status[g] != PlayerInPlay) return;
+        for (int s = 2; s <= Connections; ++s)
+            if (server.Connected(s) && ConnectionSlots[s].State != SlotFree && ConnectionSlots[s].PlayerSlot == g)
+                return;
+        if (g == MyPlayer) {
+            // His program shows his turn, and he has not passed it yet.
+            Check(CurrentPlayer == g && personPassedIn != TurnNumber);
+            return;
+        }
+        Check(Holds().ActUnderWay() || !due.empty() || host.LeaveFollowUpsPending());
     };
 
     int computerTurns = 0;
     while (in.Left() && steps++ < 64) {
         ownLink.DeliverInFlight();
+        ownCatchesUp();
+        gameGoesOn();
         if (!due.empty() && computerTurns < 8) {
             // A computer general's turn, as the program starts it once the
             // step that made it due is over. In the slices of its waits named
@@ -722,6 +760,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     next();
                 } else if (kind % 8 == 1) {
                     takeBack(id);
+                } else if (kind % 8 == 2) {
+                    personPasses();
                 } else {
                     oneStep(id, kind % StepKinds);
                 }
@@ -735,6 +775,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             afterStep();
             // However the turn went, every move of it was told.
             ownHoldsTheHostsBoard("a computer turn");
+            continue;
+        }
+        // His turn: he passes it at once, or the input goes on first.
+        if (CurrentPlayer == MyPlayer && personPassedIn != TurnNumber && (in.Next() & 1)) {
+            personPasses();
+            afterStep();
             continue;
         }
         const int id = in.Next() % Connections + 1;

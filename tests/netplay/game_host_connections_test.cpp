@@ -175,12 +175,17 @@ TEST_F(GameHostConnections, TakingAGeneralAndLeavingAgainAndAgainPilesNothingUp)
     TakeAndLeave cycler(
         Server->LocalPort(), 4, Cycles, [](int k) { return "127.0.0." + std::to_string(2 + k % 250); },
         [](int k) { return "cycler" + std::to_string(k); });
-    QElapsedTimer clock;
-    clock.start();
-    while (cycler.Cycles < Cycles && clock.elapsed() < 60000) {
-        // Time goes by for the host meanwhile.
+    // As long as the cycles go on, however slowly; time goes by for the host
+    // meanwhile.
+    QElapsedTimer stall;
+    stall.start();
+    for (int seen = 0; cycler.Cycles < Cycles && stall.elapsed() < kWaitMs;) {
         Pacer.Clock += 0.01;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (cycler.Cycles != seen) {
+            seen = cycler.Cycles;
+            stall.restart();
+        }
     }
     ASSERT_EQ(cycler.Cycles, Cycles) << ::testing::PrintToString(Log.Lines);
     const auto leaves = [&] {

@@ -85,7 +85,7 @@ TEST_F(GameHostCosts, GameRequestsFromManyAddressesWriteTheGameOncePerChange) {
     for (const int change : {1, 2}) {
         SCOPED_TRACE(change);
         for (RawClient* o : observers) o->Send(requests);
-        for (RawClient* o : observers) ASSERT_TRUE(o->WaitConfirms(change * asks)) << o->Count("XJ4_CONF");
+        ASSERT_TRUE(AllConfirmed(observers, change * asks));
         EXPECT_EQ(writes.Count(), change) << ::testing::PrintToString(Log.Lines);
         // The game moves on, on the host's tables.
         Host->Tables.Run([] { ++Countries[14].Armies; });
@@ -108,7 +108,7 @@ TEST_F(GameHostCosts, LogLinesFromManyAddressesAreCountedAndWrittenInBatches) {
         for (int n = 0; n < Logons; ++n) logons += LogOnRequest("bad<" + std::to_string(i * Logons + n) + ">");
         strangers[static_cast<std::size_t>(i)]->Send(logons);
     }
-    for (RawClient* c : strangers) ASSERT_TRUE(c->WaitConfirms(Logons)) << c->Count("XJ4_CONF");
+    ASSERT_TRUE(AllConfirmed(strangers, Logons));
     // A line for each connection, then two for each logon: its attempt and
     // its refusal; the counts come once their second is over.
     const auto stoodFor = [&] {

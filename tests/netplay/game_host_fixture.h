@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -35,8 +36,9 @@
 namespace host_test {
 
 // How long a test waits for what must come: far longer than anything takes
-// on a loaded machine; a passing test never waits it out.
-constexpr int kWaitMs = 20000;
+// on a machine crowded many times over, where the host's answer to one burst
+// can take half a minute; a passing test never waits it out.
+constexpr int kWaitMs = 60000;
 
 // Waits for `done` as long as `progress` (a count of what has come so far)
 // keeps rising: only a stall, nothing more coming for `stallMs`, ends the
@@ -148,8 +150,19 @@ private:
     int Echoes = 0;
 };
 
-// Logon, general choice and status query of a raw client, each waited for;
-// the client is then logged on.
+// Waits until each of `clients` has `n` confirmations, as long as any of them
+// keeps getting confirmations: the host may serve a burst from many of them
+// one client after another.
+inline bool AllConfirmed(const std::vector<RawClient*>& clients, int n) {
+    const auto confirmed = [&] {
+        int total = 0;
+        for (const RawClient* c : clients) total += std::min(c->Count("XJ4_CONF"), n);
+        return total;
+    };
+    const int all = n * static_cast<int>(clients.size());
+    return WaitWhileComing([&] { return confirmed() == all; }, confirmed);
+}
+
 // One battle as a player's program fights it with honest dice of its own,
 // round after round while the attackers can go on: what the defenders and
 // the attackers hold at its end, and whether the country was taken.
@@ -168,6 +181,8 @@ inline std::tuple<int, int, bool> HonestBattle(const RoundDice& dice, int defend
     return {defenders, attackers, false};
 }
 
+// Logon, general choice and status query of a raw client, each waited for;
+// the client is then logged on.
 inline bool LogOnRaw(RawClient& c, const std::string& name, int general) {
     const int before = c.Count("XJ4_CONF");
     c.Send(LogOnRequest(name));

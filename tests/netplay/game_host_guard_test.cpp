@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
@@ -84,7 +85,9 @@ public:
 };
 
 // Counts the timer events this thread takes while it lives: each is a
-// wake-up of the host for nothing but time.
+// wake-up of the host for nothing but time. The host's sweep for time-outs
+// is its only timer of that interval; its look at held chat its only
+// precise one.
 class TimerWakeUps : public QObject {
 public:
     TimerWakeUps() { QCoreApplication::instance()->installEventFilter(this); }
@@ -97,13 +100,30 @@ public:
         QTest::qWait(ms);
         return {counted.Count, static_cast<double>(span.elapsed()) / 1000.0};
     }
+    // A sweep came, and the host has stopped sweeping since.
+    bool SweepsStopped() const { return Sweeps > 0 && Sweep && !Sweep->isActive(); }
     int Count = 0;
+    int Sweeps = 0;
+    // Looks at held chat that came after close to the longest wait.
+    int LongestLooks = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Timer && qobject_cast<QTimer*>(watched) != nullptr) ++Count;
+        if (event->type() != QEvent::Timer) return false;
+        if (auto* timer = qobject_cast<QTimer*>(watched)) {
+            ++Count;
+            if (timer->interval() == ConnectionSweepMilliseconds) {
+                ++Sweeps;
+                Sweep = timer;
+            }
+            if (timer->timerType() == Qt::PreciseTimer && timer->interval() > HeldChatLongestMilliseconds * 3 / 4)
+                ++LongestLooks;
+        }
         return false;
     }
+
+private:
+    QPointer<QTimer> Sweep;
 };
 
 class GameHostGuard : public HostFixture {
@@ -133,6 +153,12 @@ protected:
     }
     static bool WaitConnected(RawClient& c) {
         return QTest::qWaitFor([&] { return c.Socket.state() == QAbstractSocket::ConnectedState; }, kWaitMs);
+    }
+    // Waits until all the host had sent `c` before it heard a ring from him
+    // has come.
+    static bool WaitHeardAll(RawClient& c) {
+        const std::string echo = c.SendEcho();
+        return QTest::qWaitFor([&] { return c.Count(echo) == 1; }, kWaitMs);
     }
     // Waits until the peer of `c` sees its connection closed.
     static bool WaitClosed(RawClient& c, int ms = kWaitMs) {
@@ -299,10 +325,11 @@ TEST_F(GameHostGuard, ChatHeldForAReaderWhoStoppedReachesHimOnceHeReadsAgain) {
     constexpr int Lines = 20;
     std::string said;
     for (int i = 0; i < Lines; ++i) said += ChatTextMessage(std::to_string(100 + i) + std::string(996, 'c'));
+    const TimerWakeUps woken;
     ann.Send(said);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Texts(ann).size() == Lines; }, kWaitMs)) << Texts(ann).size();
-    // Long enough for the looks at him to have backed off to the longest.
-    QTest::qWait(3 * HeldChatLongestMilliseconds);
+    // The looks at him back off to the longest.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return woken.LongestLooks > 0; }, kWaitMs));
     // Now he costs the host no more than its sweep for his time-out (four
     // times a second) and a look a second: not one every few milliseconds.
     const auto [wakeUps, seconds] = TimerWakeUps::Over(3 * HeldChatLongestMilliseconds);
@@ -338,13 +365,14 @@ TEST_F(GameHostGuard, AReaderWhoStopsAfterTheHostWentQuietIsDroppedAfterTheTimeO
     ASSERT_TRUE(slow.Connected);
     slow.Send(LogOnRequest("slow"));
     ASSERT_TRUE(slow.WaitConfirms(2));
+    const TimerWakeUps logons;
     slow.Send(GeneralChoiceNotice(9, "slow", "XJV 5.00") + PlayerStatusQuery("slow"));
     ASSERT_TRUE(slow.WaitConfirms(4));
     ASSERT_TRUE(slow.Read());
-    // Everybody logged on, nothing on its way: nothing to time. The host
-    // wakes for the logons' own ends at most (its last sweep, the observers
-    // announced, the log lines written), never four times a second.
-    QTest::qWait(1500);
+    // Everybody logged on, nothing on its way: nothing to time, and the
+    // host stops sweeping. It wakes for the logons' own ends at most (the
+    // observers announced, the log lines written), never four times a second.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logons.SweepsStopped(); }, kWaitMs));
     const auto [wakeUps, seconds] = TimerWakeUps::Over(3000);
     EXPECT_LE(wakeUps, 4) << "in " << seconds << " s";
     QElapsedTimer clock;
@@ -363,6 +391,7 @@ TEST_F(GameHostGuard, AReaderWhoStopsAfterTheHostWentQuietIsDroppedAfterTheTimeO
 TEST_F(GameHostGuard, AConnectionThatNeverLogsOnIsClosedAfterTheTimeOut) {
     NetTimeout = 1;
     RawClient& ann = Observer(1, "ann");
+    const TimerWakeUps woken;
     RawClient& idle = Connect(2);
     RawClient& half = Connect(3);
     half.Send(LogOnRequest("half").substr(0, 20));  // a logon that never ends
@@ -374,8 +403,9 @@ TEST_F(GameHostGuard, AConnectionThatNeverLogsOnIsClosedAfterTheTimeOut) {
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_TRUE(WaitLogged("Host: 127.0.0.1 No Logon. Connection Closed. "));
     EXPECT_EQ(ConnectionSlots[2].State, SlotFree);
-    // The player who logged on stays, and is served.
-    QTest::qWait(1200);
+    // The player who logged on stays while the host sweeps, until nothing
+    // is left to time, and is served.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return woken.SweepsStopped(); }, kWaitMs));
     EXPECT_EQ(ann.Socket.state(), QAbstractSocket::ConnectedState);
     ann.Clear();
     ann.Send(WhoIsOnRequest("ann"));
@@ -400,8 +430,9 @@ TEST_F(GameHostGuard, ConnectionsThatNeverLogOnCannotHoldEverySlot) {
     // Each time one of them went, so an id is still free for a player; the
     // observer who was there stays.
     for (const std::string& line : Log.Lines) EXPECT_EQ(line.find("[ERROR] Too Many Connections."), std::string::npos);
-    // Silent past a moment, the oldest go first.
-    QTest::qWait(1100);
+    // Silent past a moment on the host's clock, the oldest go first.
+    const double silentSince = Clock.Now();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Clock.Now() > silentSince + LogonRoundTripSeconds; }, kWaitMs));
     RawClient late(Server->LocalPort(), "127.0.0.6");
     ASSERT_TRUE(WaitConnected(late));
     EXPECT_TRUE(QTest::qWaitFor(
@@ -426,7 +457,7 @@ TEST_F(GameHostGuard, ABurstOfFiveHundredLinesIsRelayedWhole) {
     }
     ann.Send(burst);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Texts(watcher).size() >= 500 && Texts(ann).size() >= 500; }, kWaitMs));
-    QTest::qWait(50);
+    for (RawClient* c : {&ann, &watcher}) ASSERT_TRUE(WaitHeardAll(*c));
     for (RawClient* c : {&ann, &watcher}) {
         const std::vector<std::string> got = Texts(*c);
         ASSERT_EQ(got.size(), 500u);
@@ -455,7 +486,7 @@ TEST_F(GameHostGuard, AfterAnOversizeMessageTheValidOneArrives) {
             QCoreApplication::processEvents();
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Texts(watcher).empty(); }, kWaitMs));
-        QTest::qWait(50);
+        ASSERT_TRUE(WaitHeardAll(watcher));
         EXPECT_EQ(Texts(watcher), std::vector<std::string>{name + ": \r\nafter the big one"});
         EXPECT_TRUE(WaitLogged("Host: " + from + " [ERROR] Data Too Large. "));
         EXPECT_EQ(TimesLogged("Host: " + from + " [ERROR] Data Too Large. "), 1);
@@ -467,8 +498,10 @@ TEST_F(GameHostGuard, ASlowReaderIsDroppedWhileTheOthersConfirmationsStayPrompt)
     // The game a joining player gets, made large so a few transfers fill a
     // peer that reads nothing.
     std::ofstream(Folder / "savedorbalgame.003", std::ios::binary) << std::string(15000, 'g');
-    // A time-out long enough that a loaded machine's delays stay well apart
-    // from it.
+    // The host's clock moves only where the test moves it: the time-out falls
+    // due when the test says, however long a loaded machine takes for the
+    // host's work on what the slow reader asked.
+    HoldTheClock();
     NetTimeout = 3;
     struct Case {
         const char* What;
@@ -492,33 +525,54 @@ TEST_F(GameHostGuard, ASlowReaderIsDroppedWhileTheOthersConfirmationsStayPrompt)
         ASSERT_TRUE(slow.WaitConfirms(3));
         slow.Send(PlayerStatusQuery("slow"));
         ASSERT_TRUE(slow.WaitConfirms(4));
+        int slowId = 0;
+        for (int s = 1; s <= MaxConnections; ++s)
+            if (ConnectionSlots[static_cast<std::size_t>(s)].UserName.Text().rfind("slow ", 0) == 0) slowId = s;
+        ASSERT_NE(slowId, 0);
+        // His join is told once the host's second is over: else his leave,
+        // in the same second, is told to nobody.
+        Pacer.Clock += 1.0;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return ann.Count("XJ4_LOGW|slow Has Joined The Game As An Observer.") == 1; }, kWaitMs));
         // From now on it reads nothing.
         for (int i = 0; i < k.Transfers; ++i) slow.Send(GameTransferRequest("slow"));
         ann.Clear();
-        QElapsedTimer clock;
-        clock.start();
-        qint64 slowest = 0;
-        int confirmed = 0;
-        while (ann.Count("XJ4_LOGW") == 0 && clock.elapsed() < 10000) {
-            // Every notice goes to the slow reader too.
-            QElapsedTimer one;
-            one.start();
-            ann.Send(ThinkingNotice(""));
-            ASSERT_TRUE(ann.WaitConfirms(confirmed + 1));
-            ++confirmed;
-            slowest = std::max(slowest, one.elapsed());
-            QTest::qWait(20);
+        if (k.AtOnce) {
+            // No time passes on the host's clock: he can only be dropped for
+            // what waits for him, and ann's notices are confirmed meanwhile.
+            int confirmed = 0;
+            while (ConnectionSlots[static_cast<std::size_t>(slowId)].State != SlotFree) {
+                ann.Send(ThinkingNotice(""));
+                ASSERT_TRUE(ann.WaitConfirms(++confirmed)) << confirmed << ::testing::PrintToString(Log.Lines);
+            }
+        } else {
+            // Up to just short of his time-out, ann's notices, each going to
+            // him too, are confirmed while his output waits: none of them
+            // waits for his time-out. His output waits once the host has
+            // taken his asks, however long that takes it.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Server->Unsent(slowId) > 0; }, kWaitMs))
+                << Server->Undelivered(slowId) << ::testing::PrintToString(Log.Lines);
+            for (int i = 1; i <= 9; ++i) {
+                Pacer.Clock += NetTimeout / 10.0;
+                ann.Send(ThinkingNotice(""));
+                ASSERT_TRUE(ann.WaitConfirms(i));
+                ASSERT_GT(Server->Unsent(slowId), 0u)
+                    << i << " " << Server->Undelivered(slowId) << " "
+                    << ConnectionSlots[static_cast<std::size_t>(slowId)].State << ::testing::PrintToString(Log.Lines);
+            }
+            // Not before the time-out: the host's sweeps find him short of it.
+            const TimerWakeUps woken;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return woken.Sweeps >= 2; }, kWaitMs));
+            EXPECT_EQ(ann.Count("XJ4_LOGW"), 0);
+            EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(slowId)].State, SlotLoggedOn);
+            Pacer.Clock += NetTimeout;
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ann.Count("XJ4_LOGW") == 1; }, kWaitMs));
-        if (!k.AtOnce) {
-            // Not before the time-out, and ann's notices went on all the
-            // while.
-            EXPECT_GE(clock.elapsed(), 2900);
-            EXPECT_GT(confirmed, 10);
-        }
-        // None of them waited for the slow reader's time-out.
-        EXPECT_LT(slowest, 1000 * NetTimeout) << "of " << confirmed << " confirmations";
-        // Why he was dropped tells the two apart, however slowly it ran.
+        // The host's second is over: it tells who left and writes the lines
+        // it counted.
+        Pacer.Clock += 1.0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ann.Count("XJ4_LOGW") == 1; }, kWaitMs))
+            << ::testing::PrintToString(Log.Lines);
+        // Why he was dropped tells the two apart.
         EXPECT_TRUE(WaitLogged(std::string("Host: 127.0.0.1 ") + k.Line)) << ::testing::PrintToString(Log.Lines);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return TimesLogged("Host: 127.0.0.1 User slow Disconnected. ") == droppedBefore + 1; }, kWaitMs));
@@ -767,9 +821,12 @@ namespace {
 // address, a general taken and left from three), each newcomer's logon is
 // answered at once with his welcome, never told to wait for theirs.
 TEST_F(GameHostGuard, ANewcomerIsWelcomedAtOnceWhileOthersChurn) {
+    // The host's clock stands still: the churners' rates bite however slowly
+    // a loaded machine lets them churn.
+    HoldTheClock();
     PromptAnswered = true;
     RawClient& watcher = Observer(1, "watcher", "127.0.0.2");
-    const double start = Clock.Now();
+    const double start = Pacer.Clock;
     TakeAndLeave observers(
         Server->LocalPort(), 9, 0, [](int) { return std::string("127.0.0.20"); },
         [](int k) { return "churn" + std::to_string(k); });
@@ -795,7 +852,7 @@ TEST_F(GameHostGuard, ANewcomerIsWelcomedAtOnceWhileOthersChurn) {
     }
     // The churners were let in a few times and then told to wait: as often
     // as their rates allow on the host's clock, whatever time the test took.
-    const double seconds = Clock.Now() - start;
+    const double seconds = Pacer.Clock - start;
     EXPECT_GE(observers.Cycles, 1);
     EXPECT_LE(observers.Cycles, AddressLogonsInARow + seconds / AddressLogonSeconds + 1) << seconds << " s";
     EXPECT_GT(observers.ToldToWait, 0);

@@ -1,6 +1,8 @@
+#include <cstdio>
 #include <fstream>
 
 #include "game_host_fixture.h"
+#include "platform/fake_tcp.h"
 
 namespace host_test {
 namespace {
@@ -714,6 +716,96 @@ TEST_F(GameHostLogon, AFreshNameFloodLeavesOtherNamesRatesAsTheyWere) {
     EXPECT_EQ(AskToLogOn(victim, "victim"), kBusy);
     Pacer.Clock += NameLogonSeconds;
     EXPECT_EQ(AskToLogOn(victim, "victim"), "XJ4_CNCT|Welcome, victim.");
+}
+
+// The host on a stand-in server, for peers that loopback cannot give: many
+// addresses of one IPv6 /64, and thousands of addresses in all. Everything
+// else is the host's own.
+class GameHostOnStandIn : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        Host = std::make_unique<GameHost>(Fake);
+        Host->Hooks.SaveOnlineGame = [] {};
+    }
+    // A peer from `address` on the lowest free id; that id.
+    int Arrive(const std::string& address) {
+        int id = 1;
+        while (Fake.Connected(id)) ++id;
+        Fake.Arrive(id, address);
+        return id;
+    }
+    // What the host answered the logon of connection `id` as `name`.
+    std::string AskToLogOn(int id, const std::string& name) {
+        Fake.Received[id].clear();
+        Fake.OnDataIn(id, LogOnRequest(name));
+        const std::string& got = Fake.Received[id];
+        const std::string tag = "XJ4_CNCT~!";
+        const std::size_t at = got.find(tag);
+        if (at == std::string::npos) return {};
+        return got.substr(at + tag.size(), got.find("~@~@", at) - at - tag.size());
+    }
+    // Connection `id` is let go by the host, once its drop has run.
+    bool WaitDropped(int id) {
+        return QTest::qWaitFor([&] { return !Fake.Connected(id); }, kWaitMs);
+    }
+    FakeTcpServer Fake;
+};
+
+const std::string kBusyText = "Sorry, Another Player Is Logging On. Try Again In A Few Minutes.";
+
+// One line of a provider's is one address: twelve connections, and twelve
+// logons in a row, from addresses of one IPv6 /64 are all it has, whatever
+// address of it the next comes from; the next /64 is another address.
+TEST_F(GameHostOnStandIn, AnIPv6Slash64CountsAsOneAddress) {
+    const auto inLine = [](int line, int host) {
+        char text[48];
+        std::snprintf(text, sizeof text, "2001:db8:0:%x::%x", line, host);
+        return std::string(text);
+    };
+    for (int k = 1; k <= MaxConnectionsPerAddress; ++k) {
+        const int id = Arrive(inLine(1, k));
+        const std::string name = "w" + std::to_string(k);
+        ASSERT_EQ(AskToLogOn(id, name), "Welcome, " + name + ".");
+        Fake.OnDataIn(id, GeneralChoiceNotice(9, name, "XJV 5.00") + PlayerStatusQuery(name));
+    }
+    // Past its cap: no general's player's name, so it goes.
+    const int beyond = Arrive(inLine(1, 0xffff));
+    EXPECT_TRUE(WaitDropped(beyond));
+    const int neighbour = Arrive(inLine(2, 1));
+    EXPECT_EQ(AskToLogOn(neighbour, "nina"), "Welcome, nina.");
+    // Its logons are spent too: from one more address of it, told to wait.
+    Fake.Leave(1);
+    const int again = Arrive(inLine(1, 0xfffe));
+    EXPECT_EQ(AskToLogOn(again, "late"), kBusyText);
+    EXPECT_TRUE(Fake.Connected(neighbour));
+}
+
+// A name that has just logged on three times in a row waits its turn
+// however many logons under fresh names come from however many addresses
+// meanwhile: 350 addresses, each logging on twelve fresh names and leaving.
+TEST_F(GameHostOnStandIn, ABusyNamesRateOutlastsAFloodFromManyAddresses) {
+    const auto address = [](int k) { return "10.1." + std::to_string(k / 256) + "." + std::to_string(k % 256); };
+    for (int k = 0; k < static_cast<int>(NameLogonsInARow); ++k) {
+        const int id = Arrive(address(1000 + k));
+        ASSERT_EQ(AskToLogOn(id, "victim"), "Welcome, victim.");
+        Fake.Leave(id);
+    }
+    // The flood comes a moment later: its names are all newer than his.
+    Pacer.Clock += 1.0;
+    constexpr int Addresses = 350;
+    for (int a = 0; a < Addresses; ++a) {
+        for (int n = 0; n < static_cast<int>(AddressLogonsInARow); ++n) {
+            const int id = Arrive(address(a));
+            const std::string name = "f" + std::to_string(a) + "n" + std::to_string(n);
+            ASSERT_EQ(AskToLogOn(id, name), "Welcome, " + name + ".");
+            Fake.Leave(id);
+        }
+    }
+    const int victim = Arrive(address(2000));
+    EXPECT_EQ(AskToLogOn(victim, "victim"), kBusyText);
+    Pacer.Clock += NameLogonSeconds;
+    EXPECT_EQ(AskToLogOn(victim, "victim"), "Welcome, victim.");
 }
 
 }  // namespace

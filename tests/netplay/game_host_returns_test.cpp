@@ -241,12 +241,102 @@ TEST_F(GameHostReturns, AReturningPlayerIsLetInPastHisAddresssRateAndCap) {
     }
 }
 
+// An address that holds its twelve connections opens more, one after the
+// other, each logging on under the name of bob, seated, whose program keeps
+// no key: each is refused and goes at once, so it keeps room for a newcomer
+// from elsewhere and for carl, whose program keeps his key, coming back.
+// Beyond its cap the address has one connection at a time for each
+// general's player at most: a second under bob's name goes before it is
+// answered, and connections that name nobody yet stop at one for each.
+TEST_F(GameHostReturns, AnAddressBeyondItsCapUnderAPlayersNameLeavesRoomForOthers) {
+    // Carl takes general 4 with a program that keeps his key, and goes.
+    RawClient& carl = Connect(5, "127.0.0.6");
+    carl.KeepsSeatKeys = true;
+    LogOn(carl, "carl", 4);
+    ASSERT_TRUE(IsSeatKey(carl.SeatKey));
+    const std::string key = carl.SeatKey;
+    Players[4].Kind = "h";
+    Players[4].Name = "carl";
+    carl.Socket.abort();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Players[4].Kind.Trimmed() == "c"; }, kWaitMs));
+
+    const std::string home = "127.0.0.7";
+    const auto gone = [](RawClient& c) { return c.Socket.state() == QAbstractSocket::UnconnectedState; };
+    // A connection from the address, once it is up (or already let go).
+    const auto open = [&]() -> RawClient& {
+        Clients.push_back(std::make_unique<RawClient>(Server->LocalPort(), home));
+        RawClient& c = *Clients.back();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.Socket.state() == QAbstractSocket::ConnectedState || gone(c); },
+                                    kWaitMs));
+        return c;
+    };
+    const auto heldFrom = [&](const std::string& address) {
+        int held = 0;
+        for (int s = 1; s <= MaxConnections; ++s) held += Server->Connected(s) && Server->RemoteHost(s) == address;
+        return held;
+    };
+    for (int k = 0; k < MaxConnectionsPerAddress; ++k) {
+        RawClient& c = ConnectAny(home);
+        Pacer.Clock -= 1.0;  // all in the same moment
+        LogOn(c, "watch" + std::to_string(k), 9);
+    }
+    ASSERT_EQ(heldFrom(home), MaxConnectionsPerAddress);
+
+    // Twice as many as the host has connections, one after the other.
+    const std::string duplicate = "XJ4_CNCT|Sorry, Your User Name Is Already Being Used In This Game.";
+    for (int k = 0; k < 2 * MaxConnections; ++k) {
+        RawClient& c = open();
+        c.Send(LogOnRequest("bob"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gone(c) || c.Count("XJ4_CONF") > 0; }, kWaitMs)) << k;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gone(c); }, kWaitMs)) << k << ": kept after its refusal";
+        EXPECT_EQ(c.Count(duplicate), 1) << k << ": " << c.Received;
+    }
+    EXPECT_EQ(heldFrom(home), MaxConnectionsPerAddress);
+
+    // Two under bob's name at once, his old link slow to answer: the second
+    // goes unanswered while the first waits.
+    Bob->AnswersQuestions = false;
+    Bob->Clear();
+    RawClient& first = open();
+    first.Send(LogOnRequest("bob"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Bob->Count("XJ4_RING|Are You There?~!") == 1; }, kWaitMs));
+    RawClient& second = open();
+    second.Send(LogOnRequest("bob"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone(second); }, kWaitMs));
+    EXPECT_EQ(second.Count("XJ4_CNCT"), 0) << second.Received;
+    EXPECT_FALSE(gone(first));
+    EXPECT_EQ(Bob->Count("XJ4_RING|Are You There?~!"), 1);
+    first.Socket.abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heldFrom(home) == MaxConnectionsPerAddress; }, kWaitMs));
+
+    // Five at once that name nobody yet: one for each of ann, bob and carl.
+    std::vector<RawClient*> unnamed;
+    for (int k = 0; k < 5; ++k) unnamed.push_back(&open());
+    const auto closed = [&] {
+        int n = 0;
+        for (RawClient* c : unnamed) n += gone(*c) ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed() == 2 && heldFrom(home) == MaxConnectionsPerAddress + 3; },
+                                kWaitMs))
+        << closed() << " closed, " << heldFrom(home) << " held";
+
+    RawClient& newcomer = ConnectAny("127.0.0.8");
+    EXPECT_EQ(LogOnAnswer(newcomer, "nina"), "XJ4_CNCT|Welcome, nina.");
+    RawClient& back = ConnectAny("127.0.0.9");
+    EXPECT_EQ(LogOnAnswer(back, "carl", key), "XJ4_CNCT|Welcome, carl.");
+    back.Send(GeneralChoiceNotice(4, "carl", "XJV 5.00") + PlayerStatusQuery("carl"));
+    ASSERT_TRUE(back.WaitConfirms(4)) << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(IdOf(back))].PlayerSlot, 4);
+}
+
 // Bob's program keeps the key of his seat that the host gave it when he
 // took general 3. A stranger who logs on under his name without it (or
 // with another) is refused at once, saying why, whether bob is seated or
 // gone: his old link is not asked, and nothing of bob's rate is spent, so
 // bob, back with his key, is let in at once and takes his general, as
-// often as he comes back. Nothing of the key shows in the host's log.
+// often as his name's rate lets him. Nothing of the key shows in the
+// host's log.
 TEST_F(GameHostReturns, AStrangerWithoutHisSeatKeyNeitherTakesHisGeneralNorDelaysHisReturn) {
     const std::string refusal =
         "XJ4_CNCT|Sorry, This Name Is A Player's Of This Game. Only The Program He Played From May Log On Under It.";
@@ -287,23 +377,38 @@ TEST_F(GameHostReturns, AStrangerWithoutHisSeatKeyNeitherTakesHisGeneralNorDelay
         EXPECT_EQ(Players[3].Kind.Trimmed(), seated ? "h" : "c");
         EXPECT_EQ(bob->Count("XJ4_RING|Are You There?"), 0);
     }
-    // Back with his key, again and again in the same moment: his general at
-    // once each time.
-    for (int i = 0; i < 4; ++i) {
+    // Back with his key, again and again in the same moment, once his name
+    // has had the time to log on three in a row again (the strangers spent
+    // none of it): his general at once three times; then he waits his turn
+    // as any name does, and has it once its ten seconds have passed.
+    const std::string welcome = "XJ4_CNCT|Welcome, bob.";
+    const auto comeBack = [&] {
         RawClient& back = bobsProgram(key);
         Pacer.Clock -= 1.0;
-        ASSERT_TRUE(back.WaitConfirms(2)) << back.Received << ::testing::PrintToString(Log.Lines);
-        EXPECT_EQ(back.Messages().front(), "XJ4_CNCT|Welcome, bob.");
-        back.Send(GeneralChoiceNotice(3, "bob", "XJV 5.00") + PlayerStatusQuery("bob"));
-        ASSERT_TRUE(back.WaitConfirms(4)) << ::testing::PrintToString(Log.Lines);
-        EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(IdOf(back))].PlayerSlot, 3);
-        // His program keeps the key it has: none is offered again.
-        EXPECT_EQ(back.Count("XJ4_RING|Your Seat Key"), 0);
-        EXPECT_EQ(back.SeatKey, key);
+        EXPECT_TRUE(back.WaitConfirms(1)) << back.Received << ::testing::PrintToString(Log.Lines);
+        const std::vector<std::string> heard = back.Messages();
+        const std::string reply = heard.empty() ? std::string() : heard.front();
+        if (reply == welcome) {
+            back.Send(GeneralChoiceNotice(3, "bob", "XJV 5.00") + PlayerStatusQuery("bob"));
+            EXPECT_TRUE(back.WaitConfirms(4)) << ::testing::PrintToString(Log.Lines);
+            EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(IdOf(back))].PlayerSlot, 3);
+            // His program keeps the key it has: none is offered again.
+            EXPECT_EQ(back.Count("XJ4_RING|Your Seat Key"), 0);
+            EXPECT_EQ(back.SeatKey, key);
+        }
         back.Socket.abort();
-        ASSERT_TRUE(QTest::qWaitFor([] { return Players[3].Kind.Trimmed() == "c"; }, kWaitMs));
+        if (reply == welcome) {
+            EXPECT_TRUE(QTest::qWaitFor([] { return Players[3].Kind.Trimmed() == "c"; }, kWaitMs));
+        }
         Players[3].Kind = "c";
-    }
+        return reply;
+    };
+    const std::string busy = "XJ4_CNCT|Sorry, Another Player Is Logging On. Try Again In A Few Minutes.";
+    Pacer.Clock += NameLogonsInARow * NameLogonSeconds;
+    for (const std::string& expected : {welcome, welcome, welcome, busy, busy}) EXPECT_EQ(comeBack(), expected);
+    Pacer.Clock += NameLogonSeconds;
+    EXPECT_EQ(comeBack(), welcome);
+    EXPECT_EQ(comeBack(), busy);
     Pacer.Clock += 2.0;
     Host->SweepConnections();
     for (const std::string& line : Log.Lines) {

@@ -781,7 +781,9 @@ TEST_F(HostMoveRules, AComputerPassThatHerReturnAndPassOvertookPassesNobodysTurn
     InternetMode = 1;
     std::optional<ComputerTurnOfCurrentGeneral> computerTurn;
     computerTurn.emplace();
-    ASSERT_EQ(ComputerTurnGeneral, 2);
+    ASSERT_TRUE(Holds().ActUnderWay(2));
+    // Its pass is on its way, stamped with its hold as the program sends it.
+    Holds().StampOwnNotice(PassRequest());
     ReseatAnn();
     ASSERT_FALSE(HasFatalFailure());
     Confirmed(*Ann, PassRequest());

@@ -60,7 +60,7 @@ public:
         if (tag != "XJ4_PASI" && confirmed) out.push_back(RelayedMessage(tag, payload));
         if (tag == "XJ4_SURR" && confirmed) AnnounceWinnerAfterSurrender(payload, hooks);
         for (const std::string& m : out) Deliver(m);
-        if (confirmed) AckReceived = -1;
+        if (confirmed) ConfirmationCame();
     }
     void Deliver(const std::string& message) {
         Delivered.push_back(message);
@@ -241,7 +241,7 @@ public:
             const std::string payload = message.substr(std::min(message.size(), head + FrameTagLength + 2));
             if (tag == "XJ4_WINR") Winners.push_back(payload);
             if (tag == "XJ4_CONF") {
-                AckReceived = -1;
+                ConfirmationCame();
             } else if (Dispatch) {
                 Dispatch->Receive(tag, payload);
             } else if (tag == "XJ4_PASS") {
@@ -281,7 +281,12 @@ public:
         for (std::size_t at = Raw.Received.find(confirm, Seen); at != std::string::npos;
              at = Raw.Received.find(confirm, Seen)) {
             ++Confirms;
-            AckReceived = -1;
+            // The held surrender's answers no send that waits.
+            if (Swallow > 0) {
+                --Swallow;
+            } else {
+                ConfirmationCame();
+            }
             Seen = at + confirm.size();
         }
     }
@@ -296,12 +301,13 @@ public:
         if (surrender && surrender->first != CurrentPlayer) {
             // Held for its place; the computer's wait for it ends at once.
             Held = text;
-            AckReceived = -1;
+            ConfirmationCame();
             return;
         }
         if (!Held.empty() && tag != "XJ4_SUCC") {
             Read();
             const int confirms = Confirms;
+            ++Swallow;
             Send(Held);
             Held.clear();
             // A surrender not confirmed shows in the host's log and the
@@ -312,7 +318,6 @@ public:
                     return Confirms > confirms;
                 },
                 host_test::kWaitMs);
-            AckReceived = 0;
         }
         Send(text);
     }
@@ -322,6 +327,7 @@ public:
     }
     host_test::RawClient& Raw;
     int Confirms = 0;
+    int Swallow = 0;  // confirmations of held surrenders still to come
     std::size_t Seen = 0;
     std::string Held;
     std::vector<std::string> Sent, Disconnects;

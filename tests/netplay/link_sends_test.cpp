@@ -114,7 +114,7 @@ class ConfirmingPacer : public InstantPacer {
 public:
     void Slice(double seconds, bool deliverEvents) override {
         InstantPacer::Slice(seconds, deliverEvents);
-        if (Clock >= ConfirmAt) AckReceived = -1;
+        if (Clock >= ConfirmAt) ConfirmationCame();
     }
     double ConfirmAt = 1e9;
 };

@@ -12,46 +12,70 @@ std::string Key(const char* stem, int k) {
     return key;
 }
 
-// However many keys come, what is kept stays bounded, and a full table lets
-// go of the entries used longest ago, never of all: a name spent just
-// before a flood of fresh names, and asked for during it, is still spent
-// after it, and the newest of the flood are all still held.
-TEST(LogonRates, AFullTableLetsGoOfItsOldestEntriesNeverOfAll) {
+// However many fresh keys come, an entry within its rate's window stays:
+// a name that spent its rate just before a flood of 20,000 fresh ones, and
+// is not asked for during it, is as spent after it, and so is every name
+// of the flood. Once they are all back to their whole rate, the next keys
+// let them go.
+TEST(LogonRates, ABusyEntryIsNeverLetGoForANewOne) {
     LogonRates rates(3, 10, 120);
     rates.Of("victim", 0).Logons -= 3;
-    for (int k = 0; k < 4000; ++k) {
-        rates.Of(Key("early", k), 1).Logons -= 1;
-        ASSERT_LE(rates.Size(), LogonRates::MostKept);
+    constexpr int Flood = 20000;
+    for (int k = 0; k < Flood; ++k) rates.Of(Key("fresh", k), 1).Logons -= 1;
+    EXPECT_EQ(rates.Size(), static_cast<std::size_t>(Flood) + 1);
+    EXPECT_LT(rates.LogonsNow("victim", 2), 1);
+    for (int k = 0; k < Flood; ++k) ASSERT_LT(rates.LogonsNow(Key("fresh", k), 2), 3) << k;
+
+    // All whole long after: the idle ones go as the table grows again.
+    const std::size_t before = rates.Size();
+    int added = 0;
+    while (rates.Find("victim") != nullptr) {
+        rates.Of(Key("later", added++), 1000);
+        ASSERT_LE(static_cast<std::size_t>(added), before) << "the idle entries never went";
     }
-    EXPECT_LT(rates.Of("victim", 2).Logons, 1);
-    for (int k = 0; k < 2000; ++k) {
-        rates.Of(Key("late", k), 3).Logons -= 1;
-        ASSERT_LE(rates.Size(), LogonRates::MostKept);
-    }
-    EXPECT_LT(rates.LogonsNow("victim", 3), 1);
-    for (int k = 0; k < 2000; ++k) EXPECT_NE(rates.Find(Key("late", k)), nullptr) << k;
-    int early = 0;
-    for (int k = 0; k < 4000; ++k) early += rates.Find(Key("early", k)) != nullptr ? 1 : 0;
-    EXPECT_GT(early, 0);
-    EXPECT_LT(early, 4000);
+    EXPECT_EQ(rates.Find("fresh0"), nullptr);
+    EXPECT_LE(rates.Size(), static_cast<std::size_t>(added));
+    EXPECT_DOUBLE_EQ(rates.LogonsNow("victim", 1000), 3);
 }
 
 // A key asked about is not kept for it; one back to its whole rate and
-// marked nothing lately is let go once the table fills.
+// marked nothing lately is let go once the table has grown, one told to
+// wait or gone silent lately is kept.
 TEST(LogonRates, AskingKeepsNothingAndWholeRatesAreForgotten) {
     LogonRates rates(12, 5, 120);
     EXPECT_EQ(rates.LogonsNow("10.0.0.1", 0), 12);
     EXPECT_EQ(rates.Size(), 0u);
     rates.Of("10.0.0.1", 0).Logons -= 12;
     EXPECT_DOUBLE_EQ(rates.LogonsNow("10.0.0.1", 10), 2);
-    for (int k = 0; k < static_cast<int>(LogonRates::KeptLightly); ++k) rates.Of(Key("a", k), 0).Logons -= 1;
     rates.Of("told", 0).ToldToWaitAt = 0;
-    EXPECT_EQ(rates.Size(), LogonRates::KeptLightly + 2);
-    // All back to whole by then, and the one told to wait lately kept.
-    rates.Of("late", 100);
-    EXPECT_EQ(rates.Find("10.0.0.1"), nullptr);
+    rates.Of("silent", 0).SilentAt = 0;
+    for (int k = 0; rates.Find("10.0.0.1") != nullptr; ++k) {
+        rates.Of(Key("a", k), 100).Logons -= 1;
+        ASSERT_LE(k, static_cast<int>(2 * LogonRates::KeptLightly));
+    }
     EXPECT_NE(rates.Find("told"), nullptr);
-    EXPECT_EQ(rates.Size(), 2u);
+    EXPECT_NE(rates.Find("silent"), nullptr);
+}
+
+// Limits count an IPv6 /64 as one address, and an IPv4-mapped address as
+// its IPv4 address; an IPv4 address, or text that is none, as it is.
+TEST(CountedAddress, AnIPv6AddressCountsAsItsSlash64) {
+    const struct {
+        const char* Peer;
+        const char* Counted;
+    } cases[] = {
+        {"203.0.113.7", "203.0.113.7"},
+        {"::ffff:203.0.113.7", "203.0.113.7"},
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2::99", "2001:db8:1:2::/64"},
+        {"2001:DB8:1:2:ffff:ffff:ffff:ffff", "2001:db8:1:2::/64"},
+        {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+        {"fe80::1%eth0", "fe80::/64"},
+        {"::1", "::/64"},
+        {"", ""},
+        {"not an address", "not an address"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CountedAddress(c.Peer), c.Counted) << c.Peer;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "rules/game_fixture.h"
 #include "rules/game_link.h"
 #include "rules/game_messages.h"
+#include "rules/hold_ledger.h"
 #include "rules/internet_state.h"
 #include "rules/online_turn_view.h"
 #include "rules/saved_game.h"
@@ -363,7 +364,7 @@ TEST_F(OnlineTurn, AComputerTurnStartsOnlyOnceNoNoticeWaitsForItsConfirmation) {
         EXPECT_TRUE(link.Sent.empty());
     };
     startsNothing([] { ++TurnNumber; });
-    startsNothing([] { GeneralChangesHands(3); });
+    startsNothing([] { Holds().ChangeHands(3, Holder::Player); });
 }
 
 // The host's computation and every client's reading meet in one payload.

@@ -5,6 +5,7 @@
 
 #include "play_fixture.h"
 #include "rules/army_moves.h"
+#include "rules/game_link.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ class ConfirmingPacer : public InstantPacer {
 public:
     void Slice(double seconds, bool deliverEvents) override {
         InstantPacer::Slice(seconds, deliverEvents);
-        if (Clock >= ConfirmAt) AckReceived = -1;
+        if (Clock >= ConfirmAt) ConfirmationCame();
     }
     double ConfirmAt = 0.0;
 };

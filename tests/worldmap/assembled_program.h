@@ -118,6 +118,8 @@ public:
     // Answers for the coming boxes, first first; a click once empty.
     std::deque<Answer> Answers;
     std::vector<SeenBox> Seen;
+    // Looks at each box that takes input, as it came up, before it is answered.
+    std::function<void(QWidget&)> Inspect;
 
 private:
     static QWidget* BoxUp() {
@@ -165,6 +167,7 @@ private:
                 ForceClose(*box);
                 return;
             }
+            if (Inspect) Inspect(*box);
             const Answer answer = Answers.empty() ? Answer::ClickFirstButton : Answers.front();
             if (!Answers.empty()) Answers.pop_front();
             if (answer == Answer::PressEnter) {

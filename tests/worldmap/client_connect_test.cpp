@@ -195,9 +195,13 @@ protected:
         }
         return true;
     }
+    // The notices shown: plain boxes, and the game's own boxes with one
+    // button (an ended session's prompt).
     std::vector<std::string> MessageTexts() const {
         std::vector<std::string> texts;
         for (const auto& message : Boxes.Messages) texts.push_back(message.Text);
+        for (const auto& query : Boxes.Queries)
+            if (query.FalseCaption.empty()) texts.push_back(query.Message);
         return texts;
     }
 
@@ -270,7 +274,7 @@ TEST_F(ClientConnectTest, FullLogonLoadsTheHostsGameAndTakesTheChosenGeneral) {
                                "Revu: Refreshing Game...", "Revu: Sending Your General Choice...", "Revu: Done.",
                                "Revu: Initializing Game...", "Revu: Retrieving Your Status...", "Revu: Done.",
                                "Revu: General Computer 3's Turn."}));
-    EXPECT_TRUE(Boxes.Messages.empty());
+    EXPECT_TRUE(MessageTexts().empty());
     // The password never reaches the log.
     for (const std::string& line : Log.Lines) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
     // Logged on: the club requests may now pass rankings on, one for this
@@ -385,7 +389,7 @@ TEST_F(ClientConnectTest, ConfirmationsOfTheLogonInSeparateChunksStillLoadTheGam
     ASSERT_EQ(Window->ComConnect->Caption().toStdString(), "Disconnect");
     EXPECT_EQ(Countries[9].Armies, 77);
     EXPECT_EQ(MyPlayer, 2);
-    EXPECT_TRUE(Boxes.Messages.empty());
+    EXPECT_TRUE(MessageTexts().empty());
 }
 
 TEST_F(ClientConnectTest, ABusyHostIsAskedFourTimesWithThreePausesOfFifteenSeconds) {
@@ -508,7 +512,7 @@ TEST_F(ClientConnectTest, AHostThatDropsTheLinkDuringTheLogonLeavesTheIdleScreen
         return true;
     };
     ClickConnect();
-    EXPECT_TRUE(Boxes.Messages.empty());
+    EXPECT_TRUE(MessageTexts().empty());
     EXPECT_TRUE(Logged("Revu: Ready."));
     EXPECT_FALSE(Logged("Revu: Game Did Not Transfer Properly.  Disconnecting."));
     EXPECT_TRUE(Host.FramesTagged("XJ4_REST").empty());
@@ -525,7 +529,7 @@ TEST_F(ClientConnectTest, AnEmptyProfileAlwaysAsksForThePlayerSetUpEvenWithTheGu
     UserPassword = "guestpw";
     ClickConnect();
     EXPECT_EQ(DialogFaces, std::vector<std::int16_t>{PlayerSetupFace});
-    EXPECT_TRUE(Boxes.Messages.empty());
+    EXPECT_TRUE(MessageTexts().empty());
     EXPECT_TRUE(Log.Lines.empty());
     EXPECT_TRUE(Host.Frames.empty());
     EXPECT_TRUE(std::filesystem::exists(PlayerProfilePath()));
@@ -550,7 +554,7 @@ TEST_F(ClientConnectTest, TheHostsOwnClientAsksOnlyForAMissingSetUpNeverForAHost
     Connection->LogOnHostClient();
     EXPECT_EQ(DialogFaces, std::vector<std::int16_t>{PlayerSetupFace});
     EXPECT_TRUE(Host.FramesTagged("XJ4LOGON").empty());
-    EXPECT_TRUE(Boxes.Messages.empty());
+    EXPECT_TRUE(MessageTexts().empty());
 
     IsHosting = -1;
     HostAddress = "127.0.0.1";
@@ -572,7 +576,7 @@ TEST_F(ClientConnectTest, AWholeProfileSkipsTheSetUpAndTheHostIsChosenEachTime) 
     ClickConnect();
     EXPECT_EQ(DialogFaces, (std::vector<std::int16_t>{ChooseHostFace, ChooseHostFace}));
     EXPECT_EQ(UserName, "Ann");
-    EXPECT_TRUE(Boxes.Messages.empty());
+    EXPECT_TRUE(MessageTexts().empty());
     ExpectIdle();
 }
 
@@ -747,7 +751,7 @@ TEST_F(ClientConnectTest, DisconnectingDuringAGameCancelChangesNothingYesSavesAn
     EXPECT_EQ(Window->ComConnect->Caption().toStdString(), "Connect To Host");
     EXPECT_EQ(UserDisconnecting, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Host.OpenConnections() == 0; }, 2000));
-    EXPECT_TRUE(Boxes.Messages.empty());
+    EXPECT_TRUE(MessageTexts().empty());
     ExpectIdle();
 }
 

@@ -369,8 +369,10 @@ TEST_P(DisconnectSessionTest, EndsTheSessionAndLeavesTheIdleInternetScreen) {
     const int unloadsBefore = RoomUnloads;
 
     Switch->DisconnectSession("The Host Did Not Answer.");
-    ASSERT_EQ(Boxes.Messages.size(), 1u);
-    EXPECT_EQ(Boxes.Messages[0].Text, "The Host Did Not Answer.");
+    // The game's own box, one button.
+    EXPECT_TRUE(Boxes.Messages.empty());
+    ASSERT_EQ(Boxes.Queries.size(), 1u);
+    EXPECT_EQ(Boxes.Queries[0], (QueryRequest{"The Host Did Not Answer.", "Okay", "", false}));
     EXPECT_TRUE(std::filesystem::exists(SlotFile(3)));
     EXPECT_TRUE(Logged("Revu: Disconnecting Client..."));
     EXPECT_TRUE(Logged("Revu: Goodbye, Ann"));
@@ -410,7 +412,7 @@ TEST_F(InternetModeTest, ReachedThroughTheRulesGameLinkSeam) {
     OnlineGame(PeerHost, 2);
     DisconnectSession("Message Did Not Transfer Properly.");
     InstallGameLink(nullptr);
-    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    ASSERT_EQ(Boxes.Queries.size(), 1u);
     EXPECT_FALSE(Client.Connected());
     ExpectInternetIdle();
 }
@@ -477,8 +479,8 @@ TEST_F(InternetModeTest, HostGoingAwayDuringThePromptEndsInOneIdleState) {
     EXPECT_EQ(Times("Revu: Disconnected Connection Closed"), 1);
     EXPECT_EQ(Times("Revu: Goodbye, Ann"), 1);
     EXPECT_FALSE(Logged("Revu: Ready."));
-    EXPECT_EQ(Boxes.Messages.size(), 1u);
-    EXPECT_TRUE(Boxes.Queries.empty());
+    EXPECT_TRUE(Boxes.Messages.empty());
+    EXPECT_EQ(Boxes.Queries.size(), 1u);
     // Saved once, with the game as it stood.
     EXPECT_TRUE(std::filesystem::exists(SlotFile(4)));
     ExpectInternetIdle();

@@ -21,6 +21,7 @@
 
 #include "netplay/client_notices.h"
 #include "rules/game_link.h"
+#include "rules/hold_ledger.h"
 #include "rules/invasion.h"
 #include "rules/saved_game_records.h"
 
@@ -271,7 +272,7 @@ TEST_P(ProgramHostReturns, HisReturnLeavesEveryGameEqualAndHisMovesHonoured) {
                 AnswerHostWindows();
                 return Players[Bob].Kind.Text() == "c" && !Program->Links.Host.LeaveFollowUpsPending();
             },
-            20000))
+            host_test::kWaitMs))
             << LogText();
         Eve->Clear();
         ComputerPlaying = true;
@@ -316,7 +317,7 @@ TEST_P(ProgramHostReturns, HisReturnLeavesEveryGameEqualAndHisMovesHonoured) {
             }
             return back;
         },
-        30000))
+        host_test::kWaitMs))
         << "the moment never came\n"
         << LogText();
     // Two confirmations of the logon, one of each step after it.
@@ -330,11 +331,11 @@ TEST_P(ProgramHostReturns, HisReturnLeavesEveryGameEqualAndHisMovesHonoured) {
         // A box (the host's own link lost) ends it too; the test fails below.
         if (!Answerer.Seen.empty()) return true;
         AnswerHostWindows();
-        return Players[Bob].Kind.Text() == "h" && ComputerTurnGeneral == 0 && !ConfirmedSendUnderWay() &&
+        return Players[Bob].Kind.Text() == "h" && Holds().OwnProgramFree() &&
                !Program->Links.Host.LeaveFollowUpsPending() &&
                SeenIn(HostBoard::OfGame()) == SeenIn(Program->Links.Host.Tables.Board());
     };
-    ASSERT_TRUE(WaitPassingTime(settled, 20000))
+    ASSERT_TRUE(WaitPassingTime(settled, host_test::kWaitMs))
         << Differences(SeenIn(HostBoard::OfGame()), SeenIn(Program->Links.Host.Tables.Board())) << "\n"
         << LogText();
     // Eve, and bob once his logon is over, have heard all the host sent.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "rules/game_link.h"
+#include "rules/hold_ledger.h"
 #include "rules/internet_state.h"
 
 #include "program_host_views.h"
@@ -116,7 +117,7 @@ protected:
         const std::vector<std::string> notices = NoticesSince(since);
         const std::string last = notices.empty() ? std::string() : notices.back();
         if (when == Moment::AfterThePass) return CurrentPlayer == 1 && last == "XJ4_PASS";
-        if (ComputerTurnGeneral != Bob || CurrentPlayer != Bob || Players[Bob].Kind.Text() != "c") return false;
+        if (!Holds().ActUnderWay(Bob) || CurrentPlayer != Bob || Players[Bob].Kind.Text() != "c") return false;
         const HostBoard& host = Program->Links.Host.Tables.Board();
         const HostBoard own = HostBoard::OfGame();
         bool untold = false;
@@ -178,7 +179,7 @@ protected:
             AnswerHostWindows();
             TakeBackLeft();
             return !Answerer.Seen.empty() ||
-                   (CurrentPlayer == 1 && ComputerTurnGeneral == 0 && !ConfirmedSendUnderWay() && Current.Left &&
+                   (CurrentPlayer == 1 && Holds().OwnProgramFree() && Current.Left &&
                     Players[Bob].Kind.Text() == "c" && !Program->Links.Host.LeaveFollowUpsPending());
         };
         if (!WaitPassingTime(still, host_test::kWaitMs)) return false;
@@ -232,7 +233,7 @@ TEST_P(ProgramHostTakeBacks, TheHostsOwnProgramHoldsTheHostsGameWheneverHeTakesH
                 look();
                 return taken == perTurn && Current.Left;
             },
-            30000))
+            host_test::kWaitMs))
             << "the moment never came, " << taken << " take-backs\n"
             << LogText();
         ASSERT_TRUE(QuietOnTheHostsTurn())
@@ -285,11 +286,11 @@ TEST_F(TakeBackFixture, AfterATurnCutShortTheComputersNextTurnOnHimPlacesItsNewA
         StartTakeBack(true);
     };
     Ann->Send(PassRequest());
-    ASSERT_TRUE(WaitPassingTime([&] { return back; }, 30000)) << "no battle came\n" << LogText();
+    ASSERT_TRUE(WaitPassingTime([&] { return back; }, host_test::kWaitMs)) << "no battle came\n" << LogText();
     host_test::RawClient& bob = *Current.Link;
     ASSERT_TRUE(bob.WaitConfirms(8)) << LogText();
     // His turn: he passes it, once the computer has stopped.
-    ASSERT_TRUE(WaitPassingTime([] { return ComputerTurnGeneral == 0 && Players[Bob].Kind.Text() == "h"; },
+    ASSERT_TRUE(WaitPassingTime([] { return !Holds().ActUnderWay() && Players[Bob].Kind.Text() == "h"; },
                                 host_test::kWaitMs));
     bob.Send(PassRequest());
     ASSERT_TRUE(bob.WaitConfirms(9)) << LogText();
@@ -335,15 +336,15 @@ TEST_F(TakeBackFixture, ABattleHisReturningPassOvertookIsForgotten) {
         StartTakeBack(true, PassRequest());
     };
     Ann->Send(PassRequest());
-    ASSERT_TRUE(WaitPassingTime([&] { return back; }, 30000)) << "no battle came\n" << LogText();
+    ASSERT_TRUE(WaitPassingTime([&] { return back; }, host_test::kWaitMs)) << "no battle came\n" << LogText();
     host_test::RawClient& bob = *Current.Link;
     // His logon and his pass confirmed; the host's turn, and the host's own
     // program has nothing of bob's turn left under way.
     const auto still = [&] {
         AnswerHostWindows();
         return !Answerer.Seen.empty() ||
-               (bob.Count("XJ4_CONF") >= 9 && CurrentPlayer == 1 && ComputerTurnGeneral == 0 &&
-                !ConfirmedSendUnderWay() && !Program->Links.Host.LeaveFollowUpsPending());
+               (bob.Count("XJ4_CONF") >= 9 && CurrentPlayer == 1 && Holds().OwnProgramFree() &&
+                !Program->Links.Host.LeaveFollowUpsPending());
     };
     ASSERT_TRUE(WaitPassingTime(still, host_test::kWaitMs)) << bob.Received << "\n" << LogText();
     ASSERT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text << "\n" << LogText();
@@ -358,6 +359,86 @@ TEST_F(TakeBackFixture, ABattleHisReturningPassOvertookIsForgotten) {
     EXPECT_EQ(NoticesSince(heardAtReturn), std::vector<std::string>{"XJ4_PASS"}) << Eve->Received;
     EXPECT_EQ(Differences(SeenIn(HostBoard::OfGame()), SeenIn(Program->Links.Host.Tables.Board())), "");
     EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
+}
+
+// Bob comes back while the computer plays his turn and passes at once; the
+// host, whose turn that makes it, closes his panel and passes the moment
+// each can be clicked, inside whatever wait of his program runs then. Bob
+// drops again at the start of his next turn, and the computer plays it.
+// Twenty times in one game, and each time the game goes on.
+TEST_F(TakeBackFixture, AReturnAndAnInstantPassOnTheHostsTurnNeverStopTheGame) {
+    constexpr int Returns = 20;
+    const Moment moments[] = {Moment::DuringPlacement, Moment::AfterABattleWasTold,
+                              Moment::WhileABattleIsNotYetTold};
+    Current.Left = true;
+    host_test::RawClient* back = nullptr;  // bob, back and holding his general
+    int returns = 0;
+    bool looking = false;
+    for (int round = 0; returns < Returns && round < 3 * Returns; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(returns) + " returns");
+        const Moment when = moments[round % 3];
+        const std::size_t since = Eve->Messages().size();
+        bool returned = false;
+        const auto look = [&] {
+            // Clicks wait for their notices: what comes meanwhile is left
+            // to the next look.
+            if (looking) return;
+            looking = true;
+            AnswerHostWindows();
+            // Back, he drops at the start of his next turn.
+            if (back && back->Count("XJ4_PASS|3~!") > 0) {
+                back->Socket.abort();
+                back = nullptr;
+            }
+            if (!returned && !back && MomentCame(when, since)) {
+                returned = true;
+                ++returns;
+                Pacer.Clock += NameLogonSeconds;
+                Bobs.push_back(std::make_unique<host_test::RawClient>(GamePort, "127.0.0.5"));
+                back = Bobs.back().get();
+                back->Socket.waitForConnected(host_test::kWaitMs);
+                back->Send(LogOnRequest("bob") + SaveForTransferRequest() + GameTransferRequest("bob") +
+                           GeneralChoiceNotice(Bob, "bob", "XJV 5.00") + SaveForTransferRequest() +
+                           GameTransferRequest("bob") + PlayerStatusQuery("bob") + PassRequest());
+            }
+            OnlineTurnPanel& panel = Program->TurnPanel;
+            if (CurrentPlayer == 1 && panel.ComOrbalTurn->isVisible() && panel.ComOrbalTurn->isEnabled())
+                Click(panel.ComOrbalTurn);
+            if (CurrentPlayer == 1 && !panel.FrameOrbalTurn->isVisible() && Window->ComPass->isVisible() &&
+                Window->ComPass->isEnabled())
+                Click(Window->ComPass);
+            looking = false;
+        };
+        // The host's turn began and another's after it: he passed.
+        const auto hostPassed = [&] {
+            const std::vector<std::string> messages = Eve->Messages();
+            bool hosts = false;
+            for (std::size_t i = since; i < messages.size(); ++i) {
+                if (messages[i].rfind("XJ4_PASS|", 0) != 0) continue;
+                if (hosts) return true;
+                hosts = messages[i].rfind("XJ4_PASS|1~!", 0) == 0;
+            }
+            return false;
+        };
+        Pacer.OnSlice = look;
+        if (CurrentPlayer == 2) Ann->Send(PassRequest());
+        const bool wentOn = WaitPassingTime(
+            [&] {
+                look();
+                return hostPassed() || !Answerer.Seen.empty();
+            },
+            host_test::kWaitMs);
+        Pacer.OnSlice = nullptr;
+        ASSERT_TRUE(wentOn) << "the game stood still: current " << CurrentPlayer << ", act under way "
+                            << Holds().ActUnderWay() << ", panel " << Program->TurnPanel.FrameOrbalTurn->isVisible()
+                            << ", pass " << Window->ComPass->isEnabled() << "\n"
+                            << LogText();
+        ASSERT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text << "\n" << LogText();
+        ASSERT_TRUE(GameLinkConnected()) << LogText();
+        EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
+        if (HasFailure()) return;
+    }
+    EXPECT_EQ(returns, Returns);
 }
 
 }  // namespace

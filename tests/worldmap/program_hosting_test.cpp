@@ -68,6 +68,7 @@ TEST_F(ProgramHosting, HostAWarWithANewGameListensAndLogsItsOwnClientOnAsGeneral
     HostANewGame(2);
 
     EXPECT_TRUE(Boxes.Messages.empty()) << Boxes.Messages.front().Text;
+    EXPECT_TRUE(Boxes.Queries.empty()) << Boxes.Queries.front().Message;
     ASSERT_NE(IsHosting, 0);
     EXPECT_EQ(OnlineSaveSlot, 2);
     EXPECT_TRUE(fs::exists(Folder.Path() / "savedorbalgame.002"));
@@ -242,7 +243,7 @@ TEST_P(ProgramHostDrops, ASecondDropWaitsForThePromptWhoseAnswerCountsAtOnce) {
         EXPECT_EQ(Eve->Count("XJ4_PASS"), 0) << Eve->Received;
     } else {
         // The computer plays her turn and bob's, and the host's comes.
-        EXPECT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 1; }, 20000)) << LogText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 1; }, host_test::kWaitMs)) << LogText();
         EXPECT_EQ(Eve->Count("XJ4_PASS"), 2) << Eve->Received;
     }
     EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
@@ -317,7 +318,7 @@ TEST_P(ProgramHostDrops, AConquestLeftEmptyByADropIsOccupiedBeforeThePrompt) {
     };
     Pacer.OnSlice = [&] { answer(); };
     Ann->Socket.abort();
-    ASSERT_TRUE(WaitPassingTime(answer, 20000)) << LogText();
+    ASSERT_TRUE(WaitPassingTime(answer, host_test::kWaitMs)) << LogText();
     Pacer.OnSlice = nullptr;
     EXPECT_EQ(armiesAtPrompt, Needed);
     const std::string occupation = MoveNotice("XJ4_OCCU", target, source, Needed, armies - Needed, Needed);
@@ -435,7 +436,7 @@ TEST_P(ProgramHostDrops, ALastCountryTakenJustBeforeADropIsSurrenderedBeforeItIs
     };
     Pacer.OnSlice = [&] { answer(); };
     Ann->Socket.abort();
-    ASSERT_TRUE(WaitPassingTime(answer, 20000)) << LogText();
+    ASSERT_TRUE(WaitPassingTime(answer, host_test::kWaitMs)) << LogText();
     Pacer.OnSlice = nullptr;
     // Up to the first occupation; the computer playing her turn on may make
     // more of its own.
@@ -593,6 +594,7 @@ TEST_F(ProgramHosting, AHostedSavedGameResumesWithItsRankings) {
     HostSavedGame(3);
 
     EXPECT_TRUE(Boxes.Messages.empty()) << Boxes.Messages.front().Text;
+    EXPECT_TRUE(Boxes.Queries.empty()) << Boxes.Queries.front().Message;
     ASSERT_NE(IsHosting, 0);
     EXPECT_EQ(OnlineSaveSlot, 3);
     EXPECT_EQ(JustLoaded, -1);

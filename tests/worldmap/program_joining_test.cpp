@@ -25,6 +25,7 @@
 #include "club/status_form.h"
 #include "dialogs/dialog_chrome.h"
 #include "dialogs/modal_box_fixture.h"
+#include "dialogs/zarvan_query.h"
 #include "platform/push_button.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
@@ -34,6 +35,7 @@
 #include "rules/world_tables.h"
 #include "support/hosted_games.h"
 #include "support/scripted_game_host.h"
+#include "support/window_layout_check.h"
 
 namespace {
 
@@ -319,6 +321,61 @@ TEST_F(ProgramJoining, BothProgramsOfAHeldLogonLogWhatTheHostDoes) {
     EXPECT_LT(at("Host: " + asking), welcome) << log();
     EXPECT_LT(at("Host: The Old Link Did Not Answer. Connection Closed."), welcome) << log();
     EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
+}
+
+// Ann's key file is cut short on disk, and her key with it. Her program
+// says so in its log when it reads the file, before it logs on, and keeps
+// every key it could still read; the host refuses her logon under her
+// name, and the refusal comes in the game's own box over the world map,
+// with why her program holds no key for her there.
+TEST_F(ProgramJoining, ADamagedKeyFileIsToldInTheLogAndInTheGamesBoxWithTheRefusal) {
+    const auto key = [](char digit) { return std::string(SeatKeyDigits, digit); };
+    WriteProfile();
+    EnterInternetMode();
+    std::string fault;
+    // The newest stands first: hers, the oldest, is at the file's end, and
+    // the half that is left holds the newest whole.
+    ASSERT_TRUE(KeepSeatKey("127.0.0.1", GamePort, "Ann", key('a'), fault)) << fault;
+    ASSERT_TRUE(KeepSeatKey("127.0.0.2", GamePort, "Ann", key('b'), fault)) << fault;
+    ASSERT_TRUE(KeepSeatKey("127.0.0.3", GamePort, "Ann", key('c'), fault)) << fault;
+    {
+        std::ifstream in(SeatKeysPath(), std::ios::binary);
+        const std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::ofstream out(SeatKeysPath(), std::ios::binary | std::ios::trunc);
+        out << whole.substr(0, whole.size() / 2);
+    }
+    Host.LogonReplies = {SeatKeyRefusal};
+    bool overTheMap = false;
+    QStringList layoutFaults;
+    Answerer.Inspect = [&](QWidget& box) {
+        if (!qobject_cast<Zarvan_Query*>(&box)) return;
+        overTheMap = Window->frameGeometry().contains(box.frameGeometry());
+        WindowLayoutCheck layout;
+        layout.Check(box, "refusal");
+        layoutFaults = layout.Faults;
+    };
+    Join(2);
+
+    const std::string noKey =
+        "This Program Holds No Readable Seat Key For Ann At 127.0.0.1: Its Seat Key File Could Not Be Read.";
+    ASSERT_EQ(Answerer.Seen.size(), 1u);
+    EXPECT_EQ(Answerer.Seen[0].Text, std::string(SeatKeyRefusal) + "\n\n" + noKey);
+    EXPECT_TRUE(overTheMap) << "the game's own box, over the world map";
+    EXPECT_TRUE(layoutFaults.isEmpty()) << layoutFaults.join("\n").toStdString();
+    const std::string log = Window->TextWindow->toPlainText().toStdString();
+    const std::string read = "Revu: Your Seat Key File " + SeatKeysPath() +
+                             " Could Not Be Read Whole: 1 Of Its 2 Lines Is Damaged. The Keys It Could Read Are Kept. " +
+                             noKey;
+    const std::size_t readAt = log.find(read);
+    EXPECT_NE(readAt, std::string::npos) << log;
+    EXPECT_LT(readAt, log.find("Revu: Logging Onto Host...")) << log;
+    const std::size_t refusedAt = log.find(std::string("Host: ") + SeatKeyRefusal);
+    ASSERT_NE(refusedAt, std::string::npos) << log;
+    EXPECT_NE(log.find("Revu: " + noKey, refusedAt), std::string::npos) << log;
+    EXPECT_EQ(Host.FramesTagged("XJ4LOGON").back().Fields().at(1), "");
+    EXPECT_EQ(GameRunning, 0);
+    // What could be read is kept.
+    EXPECT_EQ(SeatKeyFor("127.0.0.3", GamePort, "Ann"), key('c'));
 }
 
 }  // namespace

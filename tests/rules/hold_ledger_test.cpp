@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rules/game_link.h"
+#include "rules/game_messages.h"
+#include "rules/game_state.h"
+#include "rules/hold_ledger.h"
+#include "rules/internet_state.h"
+#include "rules/pacer.h"
+#include "rules/waits.h"
+#include "rules/world_tables.h"
+
+namespace {
+
+// The hosting machine's ledger: the hosting person holds general 1, the
+// computer generals 2 and 3; its own program's sends go to a fake link.
+class HoldLedgerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetInternetState();
+        IsHosting = -1;
+        InternetMode = 1;
+        MyPlayer = 1;
+        CurrentPlayer = 3;
+        TurnNumber = 5;
+        Holds().Seat(1, Holder::HostingPerson);
+        Holds().Seat(2, Holder::Computer);
+        Holds().Seat(3, Holder::Computer);
+        InstallGameLink(&Link);
+        InstallPacer(&Pacer);
+    }
+    void TearDown() override {
+        InstallPacer(nullptr);
+        InstallGameLink(nullptr);
+        ResetInternetState();
+        CurrentPlayer = 0;
+        TurnNumber = 0;
+        ComputerStage.fill(0);
+        ComputerBase.fill(0);
+    }
+    // The host reads its own program's notice `text`.
+    static bool Stands(const std::string& text) {
+        const std::size_t head = FrameHeaderText.size();
+        return Holds().OwnNoticeStands(
+            std::string_view(text).substr(head, FrameTagLength),
+            std::string_view(text).substr(head + FrameTagLength + 2,
+                                          text.size() - head - FrameTagLength - 2 - FrameEnd.size()));
+    }
+    // A pacer whose slices run `During` (as a wait's events would).
+    class StepPacer : public InstantPacer {
+    public:
+        void Slice(double seconds, bool deliverEvents) override {
+            InstantPacer::Slice(seconds, deliverEvents);
+            if (During) During();
+        }
+        std::function<void()> During;
+    };
+    FakeGameLink Link;
+    StepPacer Pacer;
+};
+
+// What the computer sent for general 3 is set aside once his player has
+// taken him, even after that player passed on, and even when he has left
+// him to the computer again; what it sends for its new hold counts. The
+// hosting person's notices, made from the screen while the computer's turn
+// on 3 still unwinds, are his own, never set aside.
+TEST_F(HoldLedgerTest, ANoticeIsSetAsideExactlyWhenTheHoldItWasMadeForHasEnded) {
+    const std::string attack = AttackNotice(10, 11);
+    const std::string transfer = MoveNotice("XJ4_TRAN", 11, 10, 4, 1, 3);
+    {
+        const HoldLedger::Act turn(ActKind::ComputerTurn, 3);
+        ClientSend(attack);
+        ClientSend(transfer);
+        Holds().ChangeHands(3, Holder::Player);
+        EXPECT_FALSE(turn.Stands());
+        // The person's pass while the turn on 3 is still on the stack, from a
+        // click in one of its waits.
+        const HoldLedger::Events click;
+        CurrentPlayer = 1;
+        ClientSend(PassRequest());
+    }
+    Holds().ChangeHands(3, Holder::Computer);
+    CurrentPlayer = 3;
+    const HoldLedger::Act again(ActKind::ComputerTurn, 3);
+    ClientSend(attack);
+    EXPECT_FALSE(Stands(attack));
+    EXPECT_FALSE(Stands(transfer));
+    EXPECT_TRUE(Stands(PassRequest()));
+    EXPECT_TRUE(Stands(attack));  // the new turn's
+    // Made by hand (no stamp), or no holder's notice: nobody's hold to end.
+    EXPECT_TRUE(Stands(attack));
+    EXPECT_TRUE(Stands(ThinkingNotice("In Europe")));
+}
+
+// An act whose hold ends in one of its waits: that wait ends after the
+// slice it ended in, no further wait lets anything run, nothing more is
+// sent, and what it still writes of its general's stage is not kept.
+TEST_F(HoldLedgerTest, AnActWhoseHoldEndsWaitsAndSendsNoMoreAndKeepsNoStage) {
+    int slices = 0;
+    Pacer.During = [&] {
+        if (++slices == 2) Holds().ChangeHands(3, Holder::Player);
+    };
+    {
+        const HoldLedger::Act turn(ActKind::ComputerTurn, 3);
+        std::int16_t& stage = ComputerStage[3];
+        stage = 40;
+        WaitSeconds(1.0);
+        EXPECT_EQ(slices, 2);
+        WaitSeconds(1.0);
+        RunEventsOnce();
+        EXPECT_FALSE(WaitUntil([] { return false; }, 1.0));
+        EXPECT_EQ(slices, 2);
+        EXPECT_FALSE(SendConfirmed(AttackNotice(10, 11), "Sending Notice Of Attack..."));
+        EXPECT_TRUE(Link.Sent.empty());
+        EXPECT_TRUE(Link.Disconnects.empty());
+        stage = 41;  // through what it held from before
+    }
+    EXPECT_EQ(ComputerStage[3], 0);
+}
+
+// The program waits to start a computer turn while an act or a confirmed
+// send holds it, and is woken when they end, not before.
+TEST_F(HoldLedgerTest, WhatWaitsForAFreeProgramRunsWhenTheActAndTheSendHoldingItEnd) {
+    int woken = 0;
+    Link.Confirms = FakeGameLink::Confirm::Never;
+    bool sending = false;
+    Pacer.During = [&] {
+        if (sending) return;
+        sending = true;
+        Holds().WhenOwnProgramFree([&] { ++woken; });
+        // The host confirms after a while.
+        if (Pacer.Clock > 0.5) ConfirmationCame();
+        sending = false;
+    };
+    {
+        const HoldLedger::Act turn(ActKind::ComputerTurn, 3);
+        EXPECT_TRUE(SendConfirmed(AttackNotice(10, 11), "Sending Notice Of Attack..."));
+        EXPECT_EQ(woken, 0);
+        Pacer.During = nullptr;
+    }
+    EXPECT_GT(woken, 0);
+    const int once = woken;
+    Holds().WhenOwnProgramFree([&] { ++woken; });
+    EXPECT_EQ(woken, once + 1);  // free: at once
+}
+
+// The host confirms a link's notices in their order: the confirmation of a
+// notice whose sender gave up waiting (its hold ended) is never taken for
+// the next send's.
+TEST_F(HoldLedgerTest, TheConfirmationOfANoticeWhoseHoldEndedAnswersNoLaterSend) {
+    Link.Confirms = FakeGameLink::Confirm::Never;
+    int slices = 0;
+    Pacer.During = [&] {
+        if (++slices == 1) Holds().ChangeHands(3, Holder::Player);
+    };
+    {
+        const HoldLedger::Act turn(ActKind::ComputerTurn, 3);
+        EXPECT_FALSE(SendConfirmed(AttackNotice(10, 11), "Sending Notice Of Attack..."));
+    }
+    // The person's pass: the attack's confirmation comes first, then its own.
+    CurrentPlayer = 1;
+    slices = 0;
+    Pacer.During = [&] {
+        ++slices;
+        if (slices == 1 || slices == 3) ConfirmationCame();
+    };
+    EXPECT_TRUE(SendConfirmed(PassRequest(), "Passing Turn..."));
+    EXPECT_EQ(slices, 3);
+    EXPECT_TRUE(Link.Disconnects.empty());
+}
+
+}  // namespace
