@@ -9,12 +9,11 @@
 
 // Acts on a modal window while it is up: `act` runs on the first shown
 // window whose object name or class is `name`, which must take input. A
-// window still open 20 seconds after it showed is a failed test, closed by
-// `forceClose` so the test program never hangs (an act that checks a whole
-// dialog can take several seconds on a loaded machine). The time counts
-// from the showing, since what comes before it (a whole game before the
-// winner screen) may take long. Lives around the call that shows the
-// window.
+// window still open a minute after it showed, or after the act ended, is a
+// failed test, closed by `forceClose` so the test program never hangs. The
+// time counts from then, since what comes before (a whole game before the
+// winner screen, an act that checks a whole dialog on a crowded machine)
+// may take long. Lives around the call that shows the window.
 class WhileModal {
 public:
     // With `mustShow` false the window may close itself before `act` runs.
@@ -26,9 +25,10 @@ public:
             QWidget* window = Find();
             if (!window) return;
             Poll->stop();
-            Guard->start(20000);
+            Guard->start(GuardMilliseconds);
             EXPECT_TRUE(window->isEnabled()) << Name.toStdString() << " came up disabled";
             Act(*window);
+            Guard->start(GuardMilliseconds);
         });
         Guard->setSingleShot(true);
         QObject::connect(Guard.get(), &QTimer::timeout, [this]() {
@@ -46,6 +46,8 @@ public:
     }
 
 private:
+    static constexpr int GuardMilliseconds = 60000;
+
     QWidget* Find() const {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (widget->isVisible() && (widget->objectName() == Name || widget->inherits(Name.toLatin1())))

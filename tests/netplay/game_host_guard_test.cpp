@@ -500,9 +500,11 @@ TEST_F(GameHostGuard, ASlowReaderIsDroppedWhileTheOthersConfirmationsStayPrompt)
     std::ofstream(Folder / "savedorbalgame.003", std::ios::binary) << std::string(15000, 'g');
     // The host's clock moves only where the test moves it: the time-out falls
     // due when the test says, however long a loaded machine takes for the
-    // host's work on what the slow reader asked.
+    // host's work on what the slow reader asked. The system ends a link whose
+    // output waits unacknowledged twice the time-out on the wall clock: a
+    // long time-out keeps that from coming first on a loaded machine.
     HoldTheClock();
-    NetTimeout = 3;
+    NetTimeout = 60;
     struct Case {
         const char* What;
         int Transfers;  // what the host owes the slow reader
