@@ -359,7 +359,10 @@ TEST_F(GameHostGuard, AReaderWhoStopsAfterTheHostWentQuietIsDroppedAfterTheTimeO
     // The game a joining player gets, made large so a few transfers fill a
     // peer that reads nothing.
     std::ofstream(Folder / "savedorbalgame.003", std::ios::binary) << std::string(15000, 'g');
-    NetTimeout = 3;
+    // The system ends a link whose output waits unacknowledged twice the
+    // time-out: long enough for a host late on a loaded machine to drop him
+    // first.
+    NetTimeout = 10;
     RawClient& ann = Observer(1, "ann");
     PlainClient slow(Server->LocalPort());
     ASSERT_TRUE(slow.Connected);
@@ -392,11 +395,12 @@ TEST_F(GameHostGuard, AConnectionThatNeverLogsOnIsClosedAfterTheTimeOut) {
     NetTimeout = 1;
     RawClient& ann = Observer(1, "ann");
     const TimerWakeUps woken;
+    // From before the connections: the host times them from its own taking.
+    QElapsedTimer clock;
+    clock.start();
     RawClient& idle = Connect(2);
     RawClient& half = Connect(3);
     half.Send(LogOnRequest("half").substr(0, 20));  // a logon that never ends
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(WaitClosed(idle));
     ASSERT_TRUE(WaitClosed(half));
     // Not before the time-out; however late the host gets round to it.
