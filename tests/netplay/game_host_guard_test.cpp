@@ -856,13 +856,13 @@ TEST_F(GameHostGuard, ANewcomerIsWelcomedAtOnceWhileOthersChurn) {
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return observers.ToldToWait + taker.ToldToWait > toldBefore; }, kWaitMs));
     }
-    // The churners were let in a few times and then told to wait: as often
-    // as their rates allow on the host's clock, whatever time the test took.
-    const double seconds = Pacer.Clock - start;
+    // The churners were let in a few times and then told to wait: no more
+    // than their rates allow in a row, as the host's clock stood still.
+    ASSERT_EQ(Pacer.Clock, start);
     EXPECT_GE(observers.Cycles, 1);
-    EXPECT_LE(observers.Cycles, AddressLogonsInARow + seconds / AddressLogonSeconds + 1) << seconds << " s";
+    EXPECT_LE(observers.Cycles, AddressLogonsInARow);
     EXPECT_GT(observers.ToldToWait, 0);
-    EXPECT_LE(taker.Cycles, NameLogonsInARow + seconds / NameLogonSeconds + 1) << seconds << " s";
+    EXPECT_LE(taker.Cycles, NameLogonsInARow);
     EXPECT_EQ(watcher.Socket.state(), QAbstractSocket::ConnectedState);
 }
 
