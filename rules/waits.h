@@ -5,7 +5,9 @@
 // its time whatever the time of day does (midnight included). A wait asked
 // for more than 20000 seconds lets events run once and returns. Code acting
 // for a hold that has ended (hold_ledger.h) waits no more: every wait
-// returns at once, letting nothing run.
+// returns at once, letting nothing run. Every loop of the program that lets
+// events run goes through these waits, so what runs in a wait's events acts
+// for itself, never for the act that waits.
 
 // Waits `seconds` while letting window events run; ends early once
 // AppClosing is set.
@@ -24,6 +26,18 @@ void InitGameDelay(double seconds);
 
 // Lets pending events run once, even while the program closes.
 void RunEventsOnce();
+
+// Lets events run once, for at most `seconds`, for a loop that ends on its
+// own, on what the events bring (a window that closes, a link that takes
+// the rest of a message), rather than on a wait's clock. It runs also for
+// code whose hold has ended, since what such a loop waits for must come: a
+// message begun goes out whole (the host sets such a notice aside).
+void LetEventsRunFor(double seconds);
+
+// Runs `box`, which shows a modal window and lets events run in its own
+// loop until it closes: what runs meanwhile acts for itself. A box is
+// shown whatever hold the code that asks acted for: a person answers it.
+void RunModalBox(const std::function<void()>& box);
 
 // What a wait-until does when the program starts closing.
 enum class WhileClosing {

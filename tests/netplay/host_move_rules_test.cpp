@@ -782,13 +782,12 @@ TEST_F(HostMoveRules, AComputerPassThatHerReturnAndPassOvertookPassesNobodysTurn
     std::optional<ComputerTurnOfCurrentGeneral> computerTurn;
     computerTurn.emplace();
     ASSERT_TRUE(Holds().ActUnderWay(2));
-    // Its pass is on its way, stamped with its hold as the program sends it.
-    Holds().StampOwnNotice(PassRequest());
     ReseatAnn();
     ASSERT_FALSE(HasFatalFailure());
     Confirmed(*Ann, PassRequest());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_PASS|3~!") == 1; }, kWaitMs)) << Eve->Received;
-    // The computer's pass arrives.
+    // The computer's pass, stamped with its hold as the program sends it,
+    // arrives.
     Confirmed(*Own, PassRequest());
     const std::string echo = Eve->SendEcho();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count(echo) == 1; }, kWaitMs));

@@ -62,6 +62,8 @@ protected:
         BlitzOn = -1;
         NetBlitzOn = -1;
         Players[3].Kind = PlayerKindComputer;
+        Holds().Seat(1, Holder::HostingPerson);
+        Holds().Seat(3, Holder::Computer);
         for (int k = 1; k <= MaxCountries; ++k) Countries[k].Ideology = 1;
         Hold(22, 1, 1, 0, 1);
     }
@@ -314,8 +316,9 @@ TEST_F(OnlineTurn, AComputerTurnStopsWhenItsPlayerTakesTheGeneralBack) {
     public:
         void ClientSend(const std::string& text) override {
             FakeGameLink::ClientSend(text);
-            // The choice's relay is applied while the first notice waits
-            // for its confirmation.
+            // The host seats him while the first notice waits for its
+            // confirmation, and its own client applies the choice's relay.
+            Holds().ChangeHands(3, Holder::Player);
             Players[3].Kind = PlayerKindHuman;
         }
     } link;
