@@ -70,10 +70,7 @@ void WaitRefusingInput(double seconds) { Wait(seconds, Events::RefuseInput, true
 
 void InitGameDelay(double seconds) { Wait(seconds, Events::Deliver, false); }
 
-void RunEventsOnce() {
-    // The computer's turn asks this hundreds of times: where no act waits,
-    // nothing can change hands, and it is the pacer's slice and no more.
-    if (Holds().Actor() == nullptr) return CurrentPacer().Slice(0.0, true);
+void RunEventsOnceInAnAct() {
     if (!Holds().ActorEnded()) Slice(CurrentPacer(), 0.0, Events::Deliver);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 #include <functional>
 
+#include "rules/hold_ledger.h"
+#include "rules/pacer.h"
+
 // Every wait runs on the pacer's monotonic clock in short slices, so it lasts
 // its time whatever the time of day does (midnight included). A wait asked
 // for more than 20000 seconds lets events run once and returns. Code acting
@@ -24,8 +27,15 @@ void WaitRefusingInput(double seconds);
 // The splash's wait: lets events run and does not look at AppClosing.
 void InitGameDelay(double seconds);
 
-// Lets pending events run once, even while the program closes.
-void RunEventsOnce();
+// Lets pending events run once, even while the program closes. The
+// computer's turn and the turn's start ask this hundreds of times: where no
+// act waits, nothing can change hands, and it is the pacer's slice and no
+// more.
+void RunEventsOnceInAnAct();
+inline void RunEventsOnce() {
+    if (Holds().Actor() == nullptr) return CurrentPacer().Slice(0.0, true);
+    RunEventsOnceInAnAct();
+}
 
 // Lets events run once, for at most `seconds`, for a loop that ends on its
 // own, on what the events bring (a window that closes, a link that takes
