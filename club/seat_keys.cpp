@@ -210,8 +210,7 @@ SeatKeyReading ReadSeatKey(const std::string& host, int port, const std::string&
             why = "The Key Kept For It Is Damaged";
         }
     } else if (file.ReadInPart) {
-        why = "Its Seat Key File Is Longer Than This Program Writes It, And The Part That Was Read Holds No Key For "
-              "That Name";
+        why = "Its Seat Key File Is Too Long To Be Read Whole, And What Was Read Holds No Key For That Name";
     } else if (emptied) {
         why = "Its Seat Key File Has Been Emptied";
     } else {

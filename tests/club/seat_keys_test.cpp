@@ -185,8 +185,7 @@ TEST_F(SeatKeysFile, EachReasonAFileGivesNoKeyIsToldForWhatItIs) {
              std::to_string(ReadAtMost + 2 + annsLine.size()) +
              " bytes long, longer than this program writes it, and only its first " +
              std::to_string(ReadAtMost) + " were read). ",
-         "Its Seat Key File Is Longer Than This Program Writes It, And The Part That Was Read Holds No Key For That "
-         "Name."},
+         "Its Seat Key File Is Too Long To Be Read Whole, And What Was Read Holds No Key For That Name."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);

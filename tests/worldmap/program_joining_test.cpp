@@ -405,17 +405,20 @@ TEST_F(ProgramJoining, EachCauseOfAMissingKeyIsToldInTheLogAndInTheGamesBox) {
     };
     const Case cases[] = {
         {"emptied", [&](const std::string&) { std::ofstream(path, std::ios::binary | std::ios::trunc); },
-         [&](const std::string&) { return "Your Seat Key File " + path + " Has Been Emptied: Every Key It Held Is Lost. "; },
+         [&](const std::string&) {
+             return "Your Seat Key File " + path + " Has Been Emptied: Every Key It Held Is Lost. ";
+         },
          "Its Seat Key File Has Been Emptied."},
         {"read in part",
-         [&](const std::string& whole) { std::ofstream(path, std::ios::binary | std::ios::trunc) << longLine << "\r\n" << whole; },
+         [&](const std::string& whole) {
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << longLine << "\r\n" << whole;
+         },
          [&](const std::string& whole) {
              return "Your Seat Key File " + path + " Could Not Be Read Whole (it is " +
                     std::to_string(longLine.size() + 2 + whole.size()) +
                     " bytes long, longer than this program writes it, and only its first 16384 were read). ";
          },
-         "Its Seat Key File Is Longer Than This Program Writes It, And The Part That Was Read Holds No Key For That "
-         "Name."},
+         "Its Seat Key File Is Too Long To Be Read Whole, And What Was Read Holds No Key For That Name."},
         {"sealed with a key that is gone",
          [&](const std::string&) {
              // The configuration folder lost; the player types his password
