@@ -82,8 +82,9 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
             Tables.Run([&] { Hooks.HostSurrenderRelayed(id, payload); });
         Confirm(id);
     } else if (tag == "XJ4_CONF") {
-        // The host shares AckReceived with its own client: nobody else may
-        // answer the own client's sends.
+        // The host's own client runs in this program: its confirmation sets
+        // AckReceived, the flag only the logon's steps read (confirmed sends
+        // count the host's confirmations instead); nobody else's sets it.
         if (IsOwnClient(id)) AckReceived = -1;
     } else if (tag == "XJ4_RING") {
         // The answer to the host's question goes no further; any other is

@@ -15,8 +15,9 @@
 class QTimer;
 
 // The player's game link: the real GameLink of the rules, on a TCP client.
-// Its receiver sets AckReceived for every "XJ4_CONF" and hands every other
-// message to Dispatch.
+// Its receiver takes every "XJ4_CONF" as the host's answer to the oldest
+// confirmed send still open (ConfirmationCame, which also sets the flag the
+// logon's steps read) and hands every other message to Dispatch.
 class ClientGameLink : public GameLink {
 public:
     explicit ClientGameLink(TcpClientControl& client);
