@@ -226,7 +226,11 @@ void QtTcpServer::SetListening(bool listen) {
     }
 }
 
-void QtTcpServer::SetWaitingIds(int count) { WaitingIds = std::clamp(count, 0, MostWaitingIds); }
+void QtTcpServer::SetWaitingIds(int count) {
+    WaitingIds = std::clamp(count, 0, MostWaitingIds);
+    // Those waiting under ids no longer given will never get one.
+    for (int id = OwnIds + WaitingIds + 1; id <= OwnIds + MostWaitingIds; ++id) Close(id);
+}
 
 QTcpSocket* QtTcpServer::SocketOf(int id) const {
     if (id < 1 || id > OwnIds + MostWaitingIds) return nullptr;

@@ -63,7 +63,8 @@ public:
     // comes while all 32 are taken waits under an id from 33 to 32 +
     // `count` instead of being closed, for the program to move it to one of
     // its own (MoveWaiting); every event and operation takes that id
-    // meanwhile. Without (0, the default), such a connection is closed at once.
+    // meanwhile. Without (0, the default), such a connection is closed at
+    // once; fewer ids close those waiting under the ids no longer given.
     virtual void SetWaitingIds(int /*count*/) {}
     virtual bool Connected(int id) const = 0;
     // Drops connection `id` (after handing over what is unsent when linger

@@ -61,10 +61,15 @@ protected:
             }
             sockets.push_back(s);
         }
-        // Each is made (or given up on) before any is closed.
-        for (const int s : sockets) {
-            pollfd made{s, POLLOUT, 0};
-            ::poll(&made, 1, 1000);
+        // Each is made before any is closed, or given up on with the rest
+        // once the system's queue for the host is full.
+        std::vector<pollfd> making;
+        for (const int s : sockets) making.push_back({s, POLLOUT, 0});
+        QElapsedTimer waited;
+        waited.start();
+        while (!making.empty() && waited.elapsed() < 500) {
+            if (::poll(making.data(), making.size(), 50) <= 0) continue;
+            std::erase_if(making, [](const pollfd& p) { return p.revents != 0; });
         }
         for (const int s : sockets) ::close(s);
     }
