@@ -29,11 +29,12 @@ bool IsMoveTag(std::string_view tag) {
 }  // namespace
 
 void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view payloadView) {
-    if (!ValidId(id)) return;
+    if (!KnownId(id)) return;
     // Our own copies: a send may let a nested receive run.
     const std::string tag(tagView);
     const std::string payload(payloadView);
-    const std::int16_t state = SlotOf(id).State;
+    // One waiting for an id of its own holds no slot: it may only log on.
+    const std::int16_t state = StateOf(id);
     const bool loggedOn = state == SlotLoggedOn;
     const bool joining = loggedOn || state == SlotLoggingOn;
     if (loggedOn && SetsAsideOwnNotice(id, tag, payload)) return;
