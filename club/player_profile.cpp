@@ -69,6 +69,20 @@ bool KeyForSealing(std::vector<std::uint8_t>& key, std::string& fault) {
     return false;
 }
 
+// The box of a sealed line, nonce and all; false for a line that is none.
+bool SealedBox(const std::string& line, std::vector<std::uint8_t>& box) {
+    if (!SodiumReady() || line.compare(0, PrefixLength, ProtectedPasswordPrefix) != 0) return false;
+    const std::string text = line.substr(PrefixLength);
+    box.assign(text.size(), 0);
+    std::size_t length = 0;
+    if (sodium_base642bin(box.data(), box.size(), text.data(), text.size(), nullptr, &length, nullptr,
+                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        length < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
+        return false;
+    box.resize(length);
+    return true;
+}
+
 // One value a line: a line break inside a value (a host name from a peer,
 // say) would shift every line after it, so the value ends there.
 std::string OneLine(const std::string& latin1) { return latin1.substr(0, latin1.find_first_of("\r\n")); }
@@ -106,15 +120,10 @@ bool UnprotectPassword(const std::string& line, std::string& plain) {
         return true;
     }
     plain.clear();
-    const std::string text = line.substr(PrefixLength);
-    std::vector<std::uint8_t> box(text.size());
-    std::size_t length = 0;
+    std::vector<std::uint8_t> box;
     std::vector<std::uint8_t> key;
-    if (!SodiumReady() || !ReadKey(key) ||
-        sodium_base642bin(box.data(), box.size(), text.data(), text.size(), nullptr, &length, nullptr,
-                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        length < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
-        return false;
+    if (!SealedBox(line, box) || !ReadKey(key)) return false;
+    const std::size_t length = box.size();
     std::string latin1(length - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
     const bool opened = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(latin1.data()),
                                                    box.data() + crypto_secretbox_NONCEBYTES,
@@ -123,6 +132,11 @@ bool UnprotectPassword(const std::string& line, std::string& plain) {
     if (opened) plain = latin1;
     sodium_memzero(latin1.data(), latin1.size());
     return opened;
+}
+
+bool SealedWhole(const std::string& line, std::size_t size) {
+    std::vector<std::uint8_t> box;
+    return SealedBox(line, box) && box.size() == crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + size;
 }
 
 ProfileState ReadPlayerProfile(PlayerProfile& profile) {

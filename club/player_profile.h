@@ -50,3 +50,7 @@ bool ProtectPassword(const std::string& plain, std::string& sealed, std::string&
 // other line is the plain password. False for a sealed line that does not
 // open (another user's key, a damaged line).
 bool UnprotectPassword(const std::string& line, std::string& plain);
+// Whether `line` is a whole sealed line of `size` characters, whatever key
+// sealed it: one that does not open with this user's key was sealed with
+// another, not damaged.
+bool SealedWhole(const std::string& line, std::size_t size);

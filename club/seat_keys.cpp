@@ -37,6 +37,7 @@ struct KeyFile {
     std::size_t Lines = 0;
     std::size_t Damaged = 0;
     std::string Unread;
+    bool Exists = false;
     bool ReadInPart = false;  // its beginning was read
 };
 
@@ -62,6 +63,7 @@ KeyFile ReadKeyFile() {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (status.type() == std::filesystem::file_type::not_found) return file;
+    file.Exists = true;
     const auto size = error ? 0 : std::filesystem::file_size(path, error);
     std::vector<std::uint8_t> bytes;
     std::string fault;
@@ -151,27 +153,43 @@ bool KeepSeatKey(const std::string& host, int port, const std::string& name, con
 SeatKeyReading ReadSeatKey(const std::string& host, int port, const std::string& name) {
     SeatKeyReading reading;
     KeyFile file = ReadKeyFile();
-    // With the key that seals them there, a line that does not open is as
-    // damaged as one that is no line of ours.
+    // Every write seals every line with the key of the moment. With a key
+    // there to seal them, a line that does not open is damaged, unless none
+    // opens and it is a whole sealed key: then the key that sealed them is
+    // gone and another has taken its place (the configuration folder was
+    // lost, say).
     const bool sealable = std::filesystem::exists(ProfileKeyPath());
-    std::string key;
-    bool kept = false;
+    std::vector<std::string> keys;
     std::size_t readable = 0;
     for (const Entry& entry : file.Entries) {
-        const std::string opened = KeyOf(entry);
-        const bool opens = !opened.empty();
-        if (opens) ++readable;
-        if (!opens && sealable) ++file.Damaged;
+        keys.push_back(KeyOf(entry));
+        if (!keys.back().empty()) ++readable;
+    }
+    const auto sealedElsewhere = [&](const Entry& entry) {
+        return sealable && readable == 0 && SealedWhole(entry.Sealed, SeatKeyDigits);
+    };
+    std::string key;
+    bool kept = false;
+    bool keptElsewhere = false;
+    for (std::size_t i = 0; i < file.Entries.size(); ++i) {
+        const Entry& entry = file.Entries[i];
+        const bool opens = !keys[i].empty();
+        if (!opens && sealable && !sealedElsewhere(entry)) ++file.Damaged;
         if (!kept && Matches(entry, host, port, name)) {
             kept = true;
-            if (opens) key = opened;
+            key = keys[i];
+            keptElsewhere = !opens && sealedElsewhere(entry);
         }
     }
     const std::string path = SeatKeysPath();
+    const bool emptied = file.Exists && file.Unread.empty() && file.Lines == 0;
     std::string damage;
     if (!file.Unread.empty()) {
         damage = "Your Seat Key File " + path + " Could Not Be Read" + (file.ReadInPart ? " Whole" : "") + " (" +
                  file.Unread + ").";
+    } else if (emptied) {
+        // This program never writes it empty.
+        damage = "Your Seat Key File " + path + " Has Been Emptied: Every Key It Held Is Lost.";
     } else if (file.Damaged > 0 && file.Damaged == file.Lines) {
         damage = "Your Seat Key File " + path + " Could Not Be Read: It Is Damaged, Not One Of Its Lines Holds A Key.";
     } else if (file.Damaged > 0) {
@@ -184,7 +202,17 @@ SeatKeyReading ReadSeatKey(const std::string& host, int port, const std::string&
     if (!key.empty()) {
         reading.Key = key;
     } else if (kept) {
-        why = sealable ? "The Key Kept For It Is Damaged" : "The Key That Sealed It, " + ProfileKeyPath() + ", Is Gone";
+        if (!sealable) {
+            why = "The Key That Sealed It, " + ProfileKeyPath() + ", Is Gone";
+        } else if (keptElsewhere) {
+            why = "The Key That Sealed It Is Gone From " + ProfileKeyPath() + ", Which Holds A New One";
+        } else {
+            why = "The Key Kept For It Is Damaged";
+        }
+    } else if (file.ReadInPart) {
+        why = "Its Seat Key File Is Too Long To Be Read Whole, And What Was Read Holds No Key For That Name";
+    } else if (emptied) {
+        why = "Its Seat Key File Has Been Emptied";
     } else {
         why = damage.empty() ? "No Key Was Ever Kept For That Name There" : "Its Seat Key File Could Not Be Read";
     }

@@ -31,8 +31,9 @@ struct SeatKeyReading {
     // and its key, if it was there, opened.
     std::string Note;
     // Why it holds no key for that name and host, for the player: the file
-    // could not be read, the key kept for it does not open, or none was
-    // ever kept for it. Empty when it holds one.
+    // could not be read, was emptied or is too long to be read whole; the
+    // key kept for it is damaged, or the key that sealed it is gone; or none
+    // was ever kept for it. Empty when it holds one.
     std::string NoKey;
 };
 SeatKeyReading ReadSeatKey(const std::string& host, int port, const std::string& name);

@@ -169,13 +169,20 @@ void Zarvan_Query::ShowModal() {
 }
 
 void Zarvan_Query::keyPressEvent(QKeyEvent* event) {
-    // Enter presses the button that has the focus, the first one when none has.
+    // Enter presses the button that has the focus, the first one when none
+    // has; Escape answers the second button, as a desktop box's Cancel, or
+    // the only one of a notice.
+    PushButton* button = nullptr;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        PushButton* button = Com_False->isVisible() && Com_False->hasFocus() ? Com_False : Com_True;
-        if (button->isEnabled()) button->click();
+        button = Com_False->isVisible() && Com_False->hasFocus() ? Com_False : Com_True;
+    } else if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        button = Com_False->isVisible() ? Com_False : Com_True;
+    }
+    if (!button) {
+        PictureBox::keyPressEvent(event);
         return;
     }
-    PictureBox::keyPressEvent(event);
+    if (button->isEnabled()) button->click();
 }
 
 bool Zarvan_Query::event(QEvent* event) {

@@ -9,7 +9,8 @@ class QLabel;
 
 // The program's own small modal message window: one message with a question
 // (Com_True yes, Com_False no) or a single button to acknowledge. It leaves
-// its answer in QueryAnswer and refuses every way out but its buttons while
+// its answer in QueryAnswer and refuses every way out but its buttons (Enter
+// the focused one, Escape the second or the only one) while
 // QueryCloseAllowed is 0. Built afresh for every use, from the design layout.
 class Zarvan_Query : public PictureBox {
     Q_OBJECT

@@ -41,7 +41,7 @@ GameHost::GameHost(TcpServerControl& server)
       ObserversTimer(std::make_unique<QTimer>()) {
     // A connection on its way out is not read any more.
     Link.AdmitPiece = [this](int id, std::size_t) {
-        return ValidId(id) && !Watch[At(id)].Leaving;
+        return KnownId(id) && !Watch[At(id)].Leaving;
     };
     Link.Discarded = [this](int id, std::size_t characters) { ChargeDiscarded(id, characters); };
     Link.Dispatch = [this](int id, std::string_view tag, std::string_view payload) {
@@ -70,11 +70,13 @@ GameHost::GameHost(TcpServerControl& server)
     Link.ClearConnectionSlot = [this](int id) {
         // The receiver dropped a peer whose first words spoke no known
         // version: it never logged on, and gets no disconnected event.
-        if (!ValidId(id)) return;
+        if (!KnownId(id)) return;
         ++Generation[At(id)];
         Link.ForgetConnection(id);
-        FreeForLogon(id);
+        if (ValidId(id)) FreeForLogon(id);
     };
+    // One that comes while every id is taken waits for one of its own.
+    Server.SetWaitingIds(WaitingConnections);
     // A player whose machine vanished must not hold the game: the network's
     // own probes find him gone (their time is set with each connection).
     Server.SetKeepAlive(true);
@@ -87,6 +89,7 @@ GameHost::GameHost(TcpServerControl& server)
 }
 
 GameHost::~GameHost() {
+    Server.SetWaitingIds(0);
     Server.OnConnected = nullptr;
     Server.OnDisconnected = nullptr;
     Server.OnRefused = nullptr;
@@ -104,13 +107,13 @@ void GameHost::ClearSlot(int id) {
 void GameHost::Confirm(int id) { HostSendTo(Confirmation(), id); }
 
 void GameHost::OnConnected(int id) {
-    if (!ValidId(id)) {
+    if (!KnownId(id)) {
         Server.Disconnect(id);
         return;
     }
     ++Generation[At(id)];
     Link.ForgetConnection(id);
-    SlotOf(id).State = SlotFree;
+    if (ValidId(id)) SlotOf(id).State = SlotFree;
     // Gone after about the time-out without a word, probes unanswered.
     if (const int seconds = std::max<int>(NetTimeout, 1); seconds != KeepAliveSeconds) {
         KeepAliveSeconds = seconds;
@@ -127,7 +130,13 @@ void GameHost::OnConnected(int id) {
     Note("Attempted Connection...", Peer(id));
     // One beyond its address's cap makes no room for itself.
     if (AddressFull(id)) return;
-    MakeRoomFor(id);
+    // Every id was taken: it waits for one, which it gets once its logon is
+    // accepted (TakeAnId).
+    if (WaitingId(id)) {
+        KeepAWaitingIdFree(id);
+        return;
+    }
+    MakeRoomFor(id, false);
 }
 
 // A slot that is neither logging on nor logged on is emptied. Its general,

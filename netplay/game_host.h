@@ -155,6 +155,8 @@ inline constexpr int ObserversNamedApart = 3;
 //                                hands, and what the host does after a leave;
 //   game_host_guard.cpp          the watch over connections: allowances,
 //                                room, drops and the sweep;
+//   game_host_waiting.cpp        connections that come while every id is
+//                                taken, and how one gets an id of its own;
 //   game_host_seats.cpp          the seat keys that prove a returning player;
 //   game_host_announcements.cpp  observers' joins and leaves, in batches.
 class GameHost {
@@ -178,8 +180,10 @@ public:
     // One received message of connection `id`.
     void HandleRequest(int id, std::string_view tag, std::string_view payload);
 
-    // The logon of connection `id` with its replies (not the final "XJ4_CONF").
-    void HostHandleLogon(std::string_view payload, int id);
+    // The logon of connection `id` with its replies (not the final "XJ4_CONF");
+    // the id it holds after them: one of its own once the logon of a
+    // connection waiting for one is accepted.
+    int HostHandleLogon(std::string_view payload, int id);
     void AnnounceJoin(int id);
     // An observer's join or leave, `text`, to everybody: now, or with the
     // next batch.
@@ -295,9 +299,16 @@ private:
     // The logon's answer and its confirmation; one beyond its address's
     // cap that was refused or told to wait proves nothing now, and goes.
     void AnswerLogon(std::string_view payload, int id);
+    void ConfirmAnswer(int id);
+    // Tells the logon of `id` that another player is logging on, and logs
+    // why it waits.
+    void TellToWait(int id, const std::string& why);
     // A logon under the name another connection holds for a seated general
-    // waits for that link's answer: true when it was held.
-    bool HoldLogonForOldLink(int id, std::string_view payload);
+    // waits for that link's answer (Held). Asking the link is a logon under
+    // his name: past the name's rate the link is not asked, and the logon
+    // is told to wait (ToldToWait).
+    enum class OldLink { NotAsked, Held, ToldToWait };
+    OldLink HoldLogonForOldLink(int id, std::string_view payload);
     // A ring from `id`: true when it answered the host's question.
     bool LinkAnswered(int id, std::string_view payload);
     // Held logons whose old link answered, went or stayed silent too long
@@ -415,26 +426,36 @@ private:
     // logon, a refusal, or none at once, closes it, and so does coming when
     // the address has one beyond its cap for every general's player.
     bool AddressFull(int id);
-    // Keeps a connection id free for a player: when none is left, one that
-    // holds no general goes, ranked by how it behaves: the oldest that has
-    // had time to ask to log on and never did (or is just come from an
-    // address whose connections do not ask); then one refused a logon, not
-    // logged on in its time, whose logon stalled or ended without a choice;
-    // then one whose address or name churns; then the newest of the others
-    // (observers, those waiting their turn). A seated player, a logon under
-    // way that keeps its steps and does not churn, a connection just come
-    // and the host's own client never go; nobody's address counts against
-    // him.
-    void MakeRoomFor(int id);
+    // Makes a connection id free when none is, for the logon of `id` being
+    // accepted (`forLogon`) or, after `id` took the last one, for whoever
+    // comes next. Connections whose peer has gone are let go first. Then one
+    // that holds no general goes, ranked by how it behaves: the oldest that
+    // has had time to ask to log on and never did (or is just come from an
+    // address whose other connections do not ask); then one refused a
+    // logon, not logged on in its time, whose logon stalled or ended without
+    // a choice; then one whose address or name churns; then the newest of
+    // the others (observers, those waiting their turn). A seated player, a
+    // logon under way that keeps its steps and does not churn, a connection
+    // just come and the host's own client never go; nobody's address counts
+    // against him. For whoever comes next only those that cost an id for
+    // nothing go: none that has logged on or waits its turn.
+    void MakeRoomFor(int id, bool forLogon);
+    enum class Rank { Idle, Refused, Churning, Other };
+    struct RoomMaker {
+        int Id = 0;  // 0: nobody may go
+        Rank Ranked = Rank::Other;
+    };
+    RoomMaker WhoMakesRoom(int id, bool forLogon) const;
+    // The first connection id that holds no connection; 0: none.
+    int FreeId() const;
+    // Lets go, as their own ends would, the connections of ids `first` to
+    // `last` whose peers have already gone.
+    void LetGoGonePeers(int first, int last);
     // Its address or the name it logs on with has been told to wait for its
     // rate lately.
     bool Churns(int id) const;
-    // Its address holds another connection that has not asked to log on, or
-    // had one leave without asking lately.
+    // Its address holds another connection that has not asked to log on.
     bool AddressSilent(int id) const;
-    // Connection `id` goes; when it never asked to log on, its address is
-    // remembered for it.
-    void NoteSilentLeave(int id);
     // Logs `why` and drops the connection once the running handler is done.
     void DropLater(int id, const std::string& why);
     // Logs `why` and drops the connection at once, like any other leave
@@ -449,6 +470,17 @@ private:
     // The sweep runs again, after a request, a new connection or output
     // that began to wait.
     void WakeSweep();
+
+    // game_host_waiting.cpp: connections that come while every id is taken.
+    // Waiting connection `id` has come: when it took the last waiting id,
+    // one is made free again.
+    void KeepAWaitingIdFree(int id);
+    // The logon of waiting connection `id` may be accepted: an id is free,
+    // or one can be made free for it.
+    bool RoomForLogon(int id);
+    // Its logon accepted, waiting connection `id` takes an id of its own,
+    // made free for it if need be; that id, or 0 when none could be.
+    int TakeAnId(int id);
 
     // game_host_seats.cpp: what proves a logon under `name`, the name of
     // general `g`'s player (0: of none), his: the seat key his program
@@ -465,9 +497,10 @@ private:
     TcpServerControl& Server;
     GameHostLink Link;
     // Changes whenever a connection id is handed out or freed, so a slot
-    // reused during a wait is told from the one that left.
-    std::array<std::uint32_t, 33> Generation{};
-    std::array<ConnectionWatch, 33> Watch{};
+    // reused during a wait is told from the one that left. The waiting
+    // connections' ids come after the slots'.
+    std::array<std::uint32_t, HostConnectionIds + 1> Generation{};
+    std::array<ConnectionWatch, HostConnectionIds + 1> Watch{};
     int KeepAliveSeconds = 0;  // as last set on the server
 
     // The logon's.

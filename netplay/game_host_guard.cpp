@@ -23,7 +23,7 @@ double TimeOut() { return std::max<double>(NetTimeout, 1.0); }
 }  // namespace
 
 void GameHost::HostSendTo(const std::string& text, int id) {
-    if (ValidId(id) && Watch[At(id)].Leaving) return;
+    if (KnownId(id) && Watch[At(id)].Leaving) return;
     Link.HostSendTo(text, id);
 }
 
@@ -49,7 +49,7 @@ bool GameHost::Charge(int id, double characters) {
 }
 
 bool GameHost::AdmitMessage(int id, std::string_view tag, std::string_view payload) {
-    if (!ValidId(id)) return false;
+    if (!KnownId(id)) return false;
     ConnectionWatch& watch = Watch[At(id)];
     if (watch.Leaving) return false;
     if (tag == "XJ4LOGON") watch.Logon.AskedAt = CurrentPacer().Now();
@@ -59,7 +59,7 @@ bool GameHost::AdmitMessage(int id, std::string_view tag, std::string_view paylo
 }
 
 void GameHost::ChargeDiscarded(int id, std::size_t characters) {
-    if (!ValidId(id) || Watch[At(id)].Leaving) return;
+    if (!KnownId(id) || Watch[At(id)].Leaving) return;
     Charge(id, std::max(ChatMessageCost, static_cast<double>(characters)));
 }
 
@@ -77,7 +77,8 @@ bool GameHost::AddressFull(int id) {
     ConnectionWatch& watch = Watch[At(id)];
     int others = 0;
     int beyond = 0;
-    for (int s = 1; s <= MaxConnections; ++s) {
+    // Those waiting for an id count too.
+    for (int s = 1; s <= HostConnectionIds; ++s) {
         const ConnectionWatch& other = Watch[At(s)];
         if (s == id || !Server.Connected(s) || other.Leaving || other.Address != watch.Address) continue;
         ++others;
@@ -90,54 +91,80 @@ bool GameHost::AddressFull(int id) {
     return watch.BeyondAddressCap;
 }
 
-void GameHost::MakeRoomFor(int id) {
+int GameHost::FreeId() const {
+    for (int s = 1; s <= MaxConnections; ++s)
+        if (!Server.Connected(s)) return s;
+    return 0;
+}
+
+void GameHost::LetGoGonePeers(int first, int last) {
+    for (int s = first; s <= last; ++s) {
+        // Gone before its end was read: what it sent last can no longer be
+        // answered, and it leaves like any other.
+        if (Watch[At(s)].Leaving || IsOwnClient(s) || !Server.PeerGone(s)) continue;
+        Watch[At(s)].Leaving = true;
+        Abort(s);
+        OnDisconnected(s);
+    }
+}
+
+GameHost::RoomMaker GameHost::WhoMakesRoom(int id, bool forLogon) const {
     // How a connection that holds no general goes before the others: those
     // that cost the host an id for nothing first, and of the others, who
     // keeps coming to crowd the host is the newest.
-    enum Rank { Idle, Refused, Churning, Other };
     struct Candidate {
-        int Id = 0;
-        Rank Ranked = Other;
+        RoomMaker Maker;
         double Since = 0;
     };
     const auto goesBefore = [](const Candidate& a, const Candidate& b) {
-        if (a.Ranked != b.Ranked) return a.Ranked < b.Ranked;
+        if (a.Maker.Ranked != b.Maker.Ranked) return a.Maker.Ranked < b.Maker.Ranked;
         // Idle ones that never asked: the oldest has had the longest.
-        if (a.Ranked == Idle) return a.Since < b.Since;
+        if (a.Maker.Ranked == Rank::Idle) return a.Since < b.Since;
         return a.Since > b.Since;
     };
     const double now = CurrentPacer().Now();
     Candidate first;
     for (int s = 1; s <= MaxConnections; ++s) {
-        if (!Server.Connected(s)) return;  // an id is still free
         const ConnectionWatch& watch = Watch[At(s)];
-        if (s == id || watch.Leaving || IsOwnClient(s)) continue;
+        if (s == id || !Server.Connected(s) || watch.Leaving || IsOwnClient(s)) continue;
         const ConnectionSlot& slot = SlotOf(s);
         // A seat is a player's, whatever his logon's step.
         if (slot.PlayerSlot >= 1 && slot.PlayerSlot <= PlayerCount && slot.PlayerSlot <= MaxGenerals) continue;
-        Candidate candidate{s, Other, watch.ConnectedAt};
+        Candidate candidate{{s, Rank::Other}, watch.ConnectedAt};
+        Rank& rank = candidate.Maker.Ranked;
         if (slot.State == SlotFree && watch.Logon.AskedAt < 0) {
             // Just come, it has a moment to ask; unless its address has
-            // others that do not ask, now or lately.
+            // others that do not ask.
             if (now - watch.ConnectedAt <= LogonRoundTripSeconds && !AddressSilent(s)) continue;
-            candidate.Ranked = Idle;
+            rank = Rank::Idle;
         } else if (slot.State == SlotFree &&
                    (watch.Logon.Refused || now - watch.ConnectedAt > LogonOverdueSeconds)) {
-            candidate.Ranked = Refused;
+            rank = Rank::Refused;
         } else if ((slot.State == SlotLoggingOn && LogonStalled(s)) ||
                    (slot.State == SlotLoggedOn && slot.PlayerSlot == 0)) {
             // A stalled logon, or one ended without any choice, not even to
             // watch, as no player's program ends it.
-            candidate.Ranked = Refused;
+            rank = Rank::Refused;
         } else if (Churns(s)) {
-            candidate.Ranked = Churning;
+            rank = Rank::Churning;
         } else if (slot.State == SlotLoggingOn) {
             // A logon under way is answered in time.
             continue;
         }
-        if (first.Id == 0 || goesBefore(candidate, first)) first = candidate;
+        // One that has not asked to log on closes nobody who has logged on
+        // or waits his turn.
+        if (!forLogon && (rank > Rank::Refused || slot.State == SlotLoggedOn)) continue;
+        if (first.Maker.Id == 0 || goesBefore(candidate, first)) first = candidate;
     }
-    if (first.Id == 0) return;
+    return first.Maker;
+}
+
+void GameHost::MakeRoomFor(int id, bool forLogon) {
+    if (FreeId() != 0) return;
+    LetGoGonePeers(1, MaxConnections);
+    if (FreeId() != 0) return;
+    const RoomMaker maker = WhoMakesRoom(id, forLogon);
+    if (maker.Id == 0) return;
     // Like any other leave: an observer's is announced.
     static const char* const Why[] = {
         "Too Many Connections Without Logon. Connection Closed. ",
@@ -145,7 +172,7 @@ void GameHost::MakeRoomFor(int id) {
         "Every Connection Taken: Connection That Keeps Logging On Closed. ",
         "Every Connection Taken: Newest Connection Without A General Closed. ",
     };
-    CloseNow(first.Id, Why[first.Ranked]);
+    CloseNow(maker.Id, Why[static_cast<int>(maker.Ranked)]);
 }
 
 bool GameHost::AddressSilent(int id) const {
@@ -155,14 +182,7 @@ bool GameHost::AddressSilent(int id) const {
         if (SlotOf(s).State == SlotFree && Watch[At(s)].Logon.AskedAt < 0 && Watch[At(s)].Address == address)
             return true;
     }
-    const LogonRates::Rate* rate = AddressLogons.Find(address);
-    return rate != nullptr && CurrentPacer().Now() - rate->SilentAt <= ChurnSeconds;
-}
-
-void GameHost::NoteSilentLeave(int id) {
-    if (!ValidId(id) || IsOwnClient(id) || Watch[At(id)].Logon.AskedAt >= 0) return;
-    const double now = CurrentPacer().Now();
-    AddressLogons.Of(Watch[At(id)].Address, now).SilentAt = now;
+    return false;
 }
 
 bool GameHost::Churns(int id) const {
@@ -183,7 +203,7 @@ void GameHost::CloseNow(int id, const std::string& why) {
 }
 
 void GameHost::DropLater(int id, const std::string& why) {
-    if (!ValidId(id)) return;
+    if (!KnownId(id)) return;
     ConnectionWatch& watch = Watch[At(id)];
     if (watch.Leaving) return;
     watch.Leaving = true;
@@ -214,7 +234,7 @@ void GameHost::Abort(int id) {
 bool GameHost::Timed(int id) const {
     const ConnectionWatch& watch = Watch[At(id)];
     if (!Server.Connected(id) || watch.Leaving) return false;
-    if (SlotOf(id).State != SlotLoggedOn || watch.Held.Payload) return true;
+    if (StateOf(id) != SlotLoggedOn || watch.Held.Payload) return true;
     return !IsOwnClient(id) && Server.Unsent(id) > 0;
 }
 
@@ -228,12 +248,13 @@ void GameHost::SweepConnections() {
     FlushNotes();
     const double now = CurrentPacer().Now();
     bool timed = false;
-    for (int s = 1; s <= MaxConnections; ++s) {
+    // Those waiting for an id too.
+    for (int s = 1; s <= HostConnectionIds; ++s) {
         if (!Server.Connected(s)) continue;
         timed = timed || Timed(s);
         const ConnectionWatch& watch = Watch[At(s)];
         if (watch.Leaving) continue;
-        if (SlotOf(s).State == SlotFree) {
+        if (StateOf(s) == SlotFree) {
             // A returning player's program asks at once.
             if (watch.BeyondAddressCap && watch.Logon.AskedAt < 0 && now - watch.ConnectedAt > LogonRoundTripSeconds) {
                 DropLater(s, TooManyFromThisAddress);

@@ -30,8 +30,13 @@
 using namespace game_host;
 
 void GameHost::OnDisconnected(int id) {
+    // One waiting for an id held nothing anybody was told of.
+    if (WaitingId(id)) {
+        ++Generation[At(id)];
+        Link.ForgetConnection(id);
+        return;
+    }
     if (!ValidId(id)) return;
-    NoteSilentLeave(id);
     ++Generation[At(id)];
     Link.ForgetConnection(id);
     ConnectionSlot& slot = SlotOf(id);

@@ -98,8 +98,14 @@ void GameHost::LogonAsked(int id, std::string_view payload, bool joining) {
     // A logon waiting for an old link's answer is answered with it.
     if (Watch[At(id)].Held.Payload) return;
     if (!BeyondCapLogonAllowed(id, payload)) return;
-    if (HoldLogonForOldLink(id, payload)) return;
-    AnswerLogon(payload, id);
+    switch (HoldLogonForOldLink(id, payload)) {
+        case OldLink::Held: return;
+        case OldLink::ToldToWait:
+            TellToWait(id, "Logons In A Row: Told To Wait.");
+            ConfirmAnswer(id);
+            return;
+        case OldLink::NotAsked: AnswerLogon(payload, id); return;
+    }
 }
 
 bool GameHost::BeyondCapLogonAllowed(int id, std::string_view payload) {
@@ -111,7 +117,7 @@ bool GameHost::BeyondCapLogonAllowed(int id, std::string_view payload) {
     const int g = GeneralOfPlayerName(name);
     const SeatProof proof = ProveSeat(g, name, payload);
     bool allowed = proof == SeatProof::ByName || proof == SeatProof::ByKey;
-    for (int s = 1; s <= MaxConnections && allowed; ++s) {
+    for (int s = 1; s <= HostConnectionIds && allowed; ++s) {
         const ConnectionWatch& other = Watch[At(s)];
         if (s != id && Server.Connected(s) && !other.Leaving && other.BeyondAddressCap && other.BeyondCapFor == g)
             allowed = false;
@@ -124,19 +130,27 @@ bool GameHost::BeyondCapLogonAllowed(int id, std::string_view payload) {
     return true;
 }
 
-void GameHost::AnswerLogon(std::string_view payload, int id) {
-    HostHandleLogon(payload, id);
+void GameHost::AnswerLogon(std::string_view payload, int id) { ConfirmAnswer(HostHandleLogon(payload, id)); }
+
+void GameHost::ConfirmAnswer(int id) {
     Confirm(id);
     // Accepted, it is a logon like any other (AcceptLogon).
     const ConnectionWatch& watch = Watch[At(id)];
     if (watch.BeyondAddressCap && !watch.Leaving && !IsOwnClient(id)) DropLater(id, TooManyFromThisAddress);
 }
 
-bool GameHost::HoldLogonForOldLink(int id, std::string_view payload) {
+void GameHost::TellToWait(int id, const std::string& why) {
+    // He asks again in a while, and then has his turn.
+    HostSendTo(ConnectReply(kBusy), id);
+    Note(why, Peer(id));
+    Watch[At(id)].Logon.Refused = false;
+}
+
+GameHost::OldLink GameHost::HoldLogonForOldLink(int id, std::string_view payload) {
     std::string asked;
     if (payload.find(FieldEnd) != std::string_view::npos) asked = SplitFields(payload).front();
     const std::string name = KeptName(asked);
-    if (name.empty()) return false;
+    if (name.empty()) return OldLink::NotAsked;
     for (int s = 1; s <= MaxConnections; ++s) {
         if (s == id || IsOwnClient(s) || Watch[At(s)].Leaving || !Server.Connected(s)) continue;
         const ConnectionSlot& slot = SlotOf(s);
@@ -144,13 +158,21 @@ bool GameHost::HoldLogonForOldLink(int id, std::string_view payload) {
         // Only a general's player is asked; any other holder of the name
         // keeps it, as the logon check says, and so does he against a logon
         // without his seat key.
-        if (slot.PlayerSlot < 1 || slot.PlayerSlot > MaxGenerals) return false;
-        if (ProveSeat(slot.PlayerSlot, name, payload) == SeatProof::Refused) return false;
+        if (slot.PlayerSlot < 1 || slot.PlayerSlot > MaxGenerals) return OldLink::NotAsked;
+        if (ProveSeat(slot.PlayerSlot, name, payload) == SeatProof::Refused) return OldLink::NotAsked;
         // Both programs are told what the host does, in its own words.
         const std::string asking = "User " + name + " Attempted Logon. Asking The Old Link Whether It Still Runs...";
         ConnectionWatch& old = Watch[At(s)];
         if (old.Asked.At < 0) {
-            old.Asked.At = CurrentPacer().Now();
+            // Asking is a logon under his name: at its rate, or not at all.
+            const double now = CurrentPacer().Now();
+            LogonRates::Rate* rate = NameLogons.Of(name, now);
+            if (rate == nullptr || rate->Logons < 1) {
+                if (rate != nullptr) rate->ToldToWaitAt = now;
+                return OldLink::ToldToWait;
+            }
+            rate->Logons -= 1;
+            old.Asked.At = now;
             old.Asked.Token = ++Questions;
             HostSendTo(LinkQuestion(old.Asked.Token), s);
             HostSendTo(JoinLeaveNotice(asking), s);
@@ -161,9 +183,9 @@ bool GameHost::HoldLogonForOldLink(int id, std::string_view payload) {
         watch.Held.ForGeneration = Generation[At(s)];
         Note(asking, Peer(id));
         HostSendTo(JoinLeaveNotice(asking), id);
-        return true;
+        return OldLink::Held;
     }
-    return false;
+    return OldLink::NotAsked;
 }
 
 bool GameHost::LinkAnswered(int id, std::string_view payload) {
@@ -177,7 +199,8 @@ bool GameHost::LinkAnswered(int id, std::string_view payload) {
 void GameHost::AnswerHeldLogons() {
     const double now = CurrentPacer().Now();
     const double patience = std::max(1.0, OldLinkAnswerShare * NetTimeout);
-    for (int id = 1; id <= MaxConnections; ++id) {
+    // Those waiting for an id of their own may be held too.
+    for (int id = 1; id <= HostConnectionIds; ++id) {
         ConnectionWatch& watch = Watch[At(id)];
         if (!watch.Held.Payload) continue;
         const int s = watch.Held.For;
@@ -198,7 +221,7 @@ void GameHost::AnswerHeldLogons() {
         }
         const std::string payload = *watch.Held.Payload;
         watch.Held.Payload.reset();
-        if (watch.Leaving || !Server.Connected(id) || SlotOf(id).State != SlotFree) continue;
+        if (watch.Leaving || !Server.Connected(id) || StateOf(id) != SlotFree) continue;
         AnswerLogon(payload, id);
     }
 }
@@ -218,7 +241,7 @@ bool GameHost::NameTaken(int id, const std::string& name) const {
     return false;
 }
 
-void GameHost::HostHandleLogon(std::string_view payload, int id) {
+int GameHost::HostHandleLogon(std::string_view payload, int id) {
     DropStalledLogons();
     const std::string peer = Server.RemoteHost(id);
     // Logons run side by side: none under way holds another back.
@@ -241,6 +264,7 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
         HostSendTo(ConnectReply(reply), id);
         Note(line, prefix);
         watch.Logon.Refused = true;
+        return id;
     };
     Note("User " + name + " Attempted Logon. Negotiating...", "Host: ");
     // A general's player takes that general or nothing, and comes back past
@@ -250,7 +274,7 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
     const SeatProof proof = ProveSeat(GeneralOfPlayerName(name), name, payload);
     if (watch.BeyondAddressCap && (proof == SeatProof::NoSeat || proof == SeatProof::Refused) && !IsOwnClient(id)) {
         DropLater(id, TooManyFromThisAddress);
-        return;
+        return id;
     }
 
     // Names travel in fields and show in every list: only the player
@@ -272,13 +296,24 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
         if (s != id && LogonStalled(s) && SlotName(s) == name)
             CloseNow(s, "Logon Made Way For Another. Connection Closed. ");
     if (NameTaken(id, name)) return refuse(kDuplicate, "Connection Refused. Duplicate User Name.");
+    // One waiting for an id is let in only when one is free or can be made
+    // free for it; else he waits like one past his rate, spending nothing.
+    if (WaitingId(id) && !RoomForLogon(id)) {
+        TellToWait(id, "Every Connection Taken: Told To Wait.");
+        return id;
+    }
     const bool generalsPlayer = proof == SeatProof::ByName || proof == SeatProof::ByKey;
     if (!LogonTurnCome(id, name, generalsPlayer, proof == SeatProof::ByKey)) {
-        // He asks again in a while, and then has his turn.
-        HostSendTo(ConnectReply(kBusy), id);
-        Note("Logons In A Row: Told To Wait.", prefix);
-        watch.Logon.Refused = false;
-        return;
+        TellToWait(id, "Logons In A Row: Told To Wait.");
+        return id;
+    }
+    if (WaitingId(id)) {
+        const int own = TakeAnId(id);
+        if (own == 0) {
+            TellToWait(id, "Every Connection Taken: Told To Wait.");
+            return id;
+        }
+        id = own;
     }
 
     record.PeerAddress = peer;
@@ -288,6 +323,7 @@ void GameHost::HostHandleLogon(std::string_view payload, int id) {
     HostSendTo(ConnectReply("Welcome, " + name + "."), id);
     HostSendTo(FrameMessage("XJ4_TEXT", WelcomeText()), id);
     Confirm(id);
+    return id;
 }
 
 // 3. Its rate and its place.
@@ -303,19 +339,20 @@ bool GameHost::LogonTurnCome(int id, const std::string& name, bool generalsPlaye
     // His key proves him: nobody else's logon is his to wait for, but he
     // takes his general and leaves it no more often than any name logs on.
     if (byKey) {
-        LogonRates::Rate& rate = NameLogons.Of(name, now);
-        if (rate.Logons >= 1) {
-            rate.Logons -= 1;
+        LogonRates::Rate* rate = NameLogons.Of(name, now);
+        if (rate == nullptr) return false;
+        if (rate->Logons >= 1) {
+            rate->Logons -= 1;
             return true;
         }
-        rate.ToldToWaitAt = now;
+        rate->ToldToWaitAt = now;
         return false;
     }
     const std::string address = Watch[At(id)].Address;
     // Those who went, left or stopped asking keep no place.
     std::erase_if(LogonQueue, [&](const LogonWaiter& w) {
         return !Server.Connected(w.Id) || Generation[At(w.Id)] != w.Generation || Watch[At(w.Id)].Leaving ||
-               SlotOf(w.Id).State != SlotFree || now - w.AskedAt > LogonRetrySeconds;
+               StateOf(w.Id) != SlotFree || now - w.AskedAt > LogonRetrySeconds;
     });
     const auto mine = std::find_if(LogonQueue.begin(), LogonQueue.end(), [&](const LogonWaiter& w) {
         return w.Id == id && w.Generation == Generation[At(id)];
@@ -327,10 +364,14 @@ bool GameHost::LogonTurnCome(int id, const std::string& name, bool generalsPlaye
     bool ahead = false;
     for (auto w = LogonQueue.begin(); w != mine && w != LogonQueue.end() && !ahead; ++w)
         ahead = ((w->Address == address && !generalsPlayer) || w->Name == name) && MayStart(w->Address, w->Name);
-    if (free && !ahead) {
+    // Each rate the logon spends is kept: a table full of busy entries has
+    // no room for a new one, and the logon waits.
+    LogonRates::Rate* addressRate = free && !ahead && !generalsPlayer ? AddressLogons.Of(address, now) : nullptr;
+    LogonRates::Rate* nameRate = free && !ahead ? NameLogons.Of(name, now) : nullptr;
+    if (nameRate != nullptr && (generalsPlayer || addressRate != nullptr)) {
         if (mine != LogonQueue.end()) LogonQueue.erase(mine);
-        if (!generalsPlayer) AddressLogons.Of(address, now).Logons -= 1;
-        NameLogons.Of(name, now).Logons -= 1;
+        if (addressRate != nullptr) addressRate->Logons -= 1;
+        nameRate->Logons -= 1;
         return true;
     }
     if (mine != LogonQueue.end()) {
@@ -341,8 +382,11 @@ bool GameHost::LogonTurnCome(int id, const std::string& name, bool generalsPlaye
     }
     // Told to wait for his rate: one his address holds back has his name
     // noted nowhere, so fresh names from one address crowd out nobody's.
-    if (!free && !generalsPlayer) AddressLogons.Of(address, now).ToldToWaitAt = now;
-    if (!free && addressFree) NameLogons.Of(name, now).ToldToWaitAt = now;
+    const auto mark = [now](LogonRates::Rate* rate) {
+        if (rate != nullptr) rate->ToldToWaitAt = now;
+    };
+    if (!free && !generalsPlayer) mark(AddressLogons.Of(address, now));
+    if (!free && addressFree) mark(NameLogons.Of(name, now));
     return false;
 }
 

@@ -29,11 +29,12 @@ bool IsMoveTag(std::string_view tag) {
 }  // namespace
 
 void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view payloadView) {
-    if (!ValidId(id)) return;
+    if (!KnownId(id)) return;
     // Our own copies: a send may let a nested receive run.
     const std::string tag(tagView);
     const std::string payload(payloadView);
-    const std::int16_t state = SlotOf(id).State;
+    // One waiting for an id of its own holds no slot: it may only log on.
+    const std::int16_t state = StateOf(id);
     const bool loggedOn = state == SlotLoggedOn;
     const bool joining = loggedOn || state == SlotLoggingOn;
     // Every notice of the own client is read against its stamp, whatever
@@ -84,8 +85,9 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
             Tables.Run([&] { Hooks.HostSurrenderRelayed(id, payload); });
         Confirm(id);
     } else if (tag == "XJ4_CONF") {
-        // The host shares AckReceived with its own client: nobody else may
-        // answer the own client's sends.
+        // The host's own client runs in this program: its confirmation sets
+        // AckReceived, the flag only the logon's steps read (confirmed sends
+        // count the host's confirmations instead); nobody else's sets it.
         if (IsOwnClient(id)) AckReceived = -1;
     } else if (tag == "XJ4_RING") {
         // The answer to the host's question goes no further; any other is

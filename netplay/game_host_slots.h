@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "netplay/game_links.h"
 #include "rules/fixed_text.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
@@ -15,10 +16,19 @@ namespace game_host {
 // A connection id the host's tables have room for.
 inline bool ValidId(int id) { return id >= 1 && id <= MaxConnections; }
 
+// A connection that waits under an id above them for one of its own.
+inline bool WaitingId(int id) { return id > MaxConnections && id <= HostConnectionIds; }
+
+// Any connection the host watches: one with a slot or one waiting for it.
+inline bool KnownId(int id) { return id >= 1 && id <= HostConnectionIds; }
+
 // The index of connection `id` (or general) in the host's tables.
 inline std::size_t At(int id) { return static_cast<std::size_t>(id); }
 
 inline ConnectionSlot& SlotOf(int id) { return ConnectionSlots[At(id)]; }
+
+// The slot's state of connection `id`; a waiting one holds no slot.
+inline std::int16_t StateOf(int id) { return ValidId(id) ? SlotOf(id).State : SlotFree; }
 
 // A name as a connection keeps it: cut to the slot's width, trimmed. Every
 // machine tells a general's player by as much of his name.

@@ -9,6 +9,7 @@
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/pacer.h"
+#include "rules/status_log.h"
 #include "rules/waits.h"
 
 ClientGameLink::ClientGameLink(TcpClientControl& client) : Client(client) {
@@ -49,12 +50,29 @@ GameHostLink::GameHostLink(TcpServerControl& server) : Server(server), HeldChatT
     // Never early: a look that came before its time would only be put off.
     HeldChatTimer->setTimerType(Qt::PreciseTimer);
     QObject::connect(HeldChatTimer.get(), &QTimer::timeout, [this] { HandOverHeldChat(); });
+    // A waiting connection may move to an id of its own while the messages
+    // of one piece are handed on: the rest of them follow it.
+    Receiving.Dispatch = [this](int id, std::string_view tag, std::string_view payload) {
+        if (Dispatch) Dispatch(Followed(id), tag, payload);
+    };
+    Receiving.ClearSlot = [this](int id) { ClearSlot(Followed(id)); };
+    Receiving.Note = [this](int id, const std::string& message) {
+        if (Note) {
+            Note(Followed(id), message);
+        } else {
+            LogStatus(message, "Host: " + Server.RemoteHost(Followed(id)));
+        }
+    };
+    Receiving.Discarded = [this](int id, std::size_t characters) {
+        if (Discarded) Discarded(Followed(id), characters);
+    };
     Server.OnDataIn = [this](int id, const std::string& text) {
-        if (AdmitPiece && !AdmitPiece(id, text.size())) return;
-        ReceiveOnGameHost(Server, id, text, {Dispatch, [this](int slot) { ClearSlot(slot); }, Note, Discarded});
+        ReceiveBuffer* buffer = BufferOf(id);
+        if (buffer == nullptr || (AdmitPiece && !AdmitPiece(id, text.size()))) return;
+        ReceiveOnGameHost(Server, id, *buffer, text, Receiving);
     };
     Server.OnSent = [this](int id) {
-        if (id < 1 || id > MaxConnections) return;
+        if (id < 1 || id > HostConnectionIds) return;
         LastOutput[static_cast<std::size_t>(id)] = CurrentPacer().Now();
         HandOver(id);
         // His line takes what waits: the chat still held may go soon.
@@ -68,7 +86,7 @@ GameHostLink::~GameHostLink() {
 }
 
 void GameHostLink::HostSendTo(const std::string& text, int id) {
-    if (id < 1 || id > MaxConnections) return;
+    if (id < 1 || id > HostConnectionIds) return;
     Waiting& waiting = Queued[static_cast<std::size_t>(id)];
     // Behind what already waits for the own client, in order.
     if (!waiting.Backlog.empty()) {
@@ -192,14 +210,41 @@ void GameHostLink::HandOver(int id) {
     waiting.Handing = false;
 }
 
+ReceiveBuffer* GameHostLink::BufferOf(int id) {
+    if (id >= 1 && id <= MaxConnections) return &HostReceiveBuffers[static_cast<std::size_t>(id)];
+    if (id > MaxConnections && id <= HostConnectionIds)
+        return &WaitingReceived[static_cast<std::size_t>(id - MaxConnections - 1)];
+    return nullptr;
+}
+
+int GameHostLink::Followed(int id) const {
+    if (id <= MaxConnections || id > HostConnectionIds) return id;
+    const int to = MovedTo[static_cast<std::size_t>(id - MaxConnections - 1)];
+    return to != 0 ? to : id;
+}
+
 void GameHostLink::ForgetConnection(int id) {
-    if (id < 1 || id > MaxConnections) return;
-    HostReceiveBuffers[static_cast<std::size_t>(id)].clear();
+    ReceiveBuffer* buffer = BufferOf(id);
+    if (buffer == nullptr) return;
+    buffer->clear();
     Queued[static_cast<std::size_t>(id)] = Waiting{};
+    if (id > MaxConnections) MovedTo[static_cast<std::size_t>(id - MaxConnections - 1)] = 0;
+}
+
+void GameHostLink::MoveConnection(int from, int to) {
+    ReceiveBuffer* left = BufferOf(from);
+    ReceiveBuffer* taken = BufferOf(to);
+    if (left == nullptr || taken == nullptr || from <= MaxConnections || to > MaxConnections) return;
+    *taken = std::move(*left);
+    left->clear();
+    Queued[static_cast<std::size_t>(to)] = std::move(Queued[static_cast<std::size_t>(from)]);
+    Queued[static_cast<std::size_t>(from)] = Waiting{};
+    LastOutput[static_cast<std::size_t>(to)] = LastOutput[static_cast<std::size_t>(from)];
+    MovedTo[static_cast<std::size_t>(from - MaxConnections - 1)] = to;
 }
 
 bool GameHostLink::OutputStalled(int id, double seconds) const {
-    if (id < 1 || id > MaxConnections || Server.Unsent(id) == 0) return false;
+    if (id < 1 || id > HostConnectionIds || Server.Unsent(id) == 0) return false;
     return CurrentPacer().Now() - LastOutput[static_cast<std::size_t>(id)] > seconds;
 }
 

@@ -15,8 +15,9 @@
 class QTimer;
 
 // The player's game link: the real GameLink of the rules, on a TCP client.
-// Its receiver sets AckReceived for every "XJ4_CONF" and hands every other
-// message to Dispatch.
+// Its receiver takes every "XJ4_CONF" as the host's answer to the oldest
+// confirmed send still open (ConfirmationCame, which also sets the flag the
+// logon's steps read) and hands every other message to Dispatch.
 class ClientGameLink : public GameLink {
 public:
     explicit ClientGameLink(TcpClientControl& client);
@@ -55,9 +56,14 @@ inline constexpr std::size_t HeldChatCharacters = 128 * 1024;
 inline constexpr int HeldChatMilliseconds = 20;
 inline constexpr int HeldChatLongestMilliseconds = 1000;
 
+// Connections that wait under an id above MaxConnections while every one of
+// those is taken, until the host gives them one of their own: as many again.
+inline constexpr int WaitingConnections = MaxConnections;
+inline constexpr int HostConnectionIds = MaxConnections + WaitingConnections;
+
 // The game host's side: one receiver per connection of the server, and the
 // send to one connection, which never waits: each connection queues what
-// its peer has not read yet.
+// its peer has not read yet. It serves the waiting connections' ids too.
 class GameHostLink {
 public:
     explicit GameHostLink(TcpServerControl& server);
@@ -75,6 +81,10 @@ public:
     // A connection opened or closed on `id`: nothing it left unterminated
     // may reach the next connection on that id.
     void ForgetConnection(int id);
+    // The waiting connection `from` has moved to `to` (the server moved it):
+    // what it left unterminated and what waits for it go along, and so do
+    // the messages still being handed on from what it sent under `from`.
+    void MoveConnection(int from, int to);
     // True when output for `id` has waited more than `seconds` with nothing
     // of it going out: its peer has stopped reading.
     bool OutputStalled(int id, double seconds) const;
@@ -128,10 +138,19 @@ private:
     bool ChatMayGo(int id, const Waiting& waiting) const;
     bool Own(int id) const { return IsOwnClient && IsOwnClient(id); }
     void ClearSlot(int id);
+    // The receive buffer of `id`: the shared one of a connection slot, an
+    // own one of a waiting connection; nullptr for no id of the host's.
+    ReceiveBuffer* BufferOf(int id);
+    // The id a connection that moved while its text was handed on has now.
+    int Followed(int id) const;
     TcpServerControl& Server;
+    // What the receiver hands on, through Followed to the hooks above.
+    HostReceiveHooks Receiving;
     // When output of each connection last went out, or began to wait.
-    std::array<double, MaxConnections + 1> LastOutput{};
-    std::array<Waiting, MaxConnections + 1> Queued{};
+    std::array<double, HostConnectionIds + 1> LastOutput{};
+    std::array<Waiting, HostConnectionIds + 1> Queued{};
+    std::array<ReceiveBuffer, WaitingConnections> WaitingReceived{};
+    std::array<int, WaitingConnections> MovedTo{};
     std::unique_ptr<QTimer> HeldChatTimer;
 };
 

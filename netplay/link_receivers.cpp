@@ -125,6 +125,11 @@ void ReceiveOnHeadquartersLink(std::string_view piece, const LinkDispatch& dispa
 
 void ReceiveOnGameHost(TcpServerControl& server, int id, std::string_view piece, const HostReceiveHooks& hooks) {
     if (id < 1 || id > MaxConnections) return;
+    ReceiveOnGameHost(server, id, HostReceiveBuffers[static_cast<std::size_t>(id)], piece, hooks);
+}
+
+void ReceiveOnGameHost(TcpServerControl& server, int id, ReceiveBuffer& buffer, std::string_view piece,
+                       const HostReceiveHooks& hooks) {
     HostSink sink(server, id, hooks);
-    ReceivePiece(HostReceiveBuffers[static_cast<std::size_t>(id)], piece, LinkBufferLimit, sink);
+    ReceivePiece(buffer, piece, LinkBufferLimit, sink);
 }

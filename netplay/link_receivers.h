@@ -5,6 +5,7 @@
 
 #include "platform/tcp_control.h"
 #include "rules/game_messages.h"
+#include "rules/internet_state.h"
 
 // The receive steps of the four receivers, each on its own buffer of the
 // shared internet state, with its own limits (the longest message, its
@@ -45,3 +46,6 @@ struct HostReceiveHooks {
 // A peer that opens with anything but the current header is answered with
 // the version refusal when it looks like an older program, and dropped.
 void ReceiveOnGameHost(TcpServerControl& server, int id, std::string_view piece, const HostReceiveHooks& hooks);
+// The same on a buffer of the caller's, for any id of the server.
+void ReceiveOnGameHost(TcpServerControl& server, int id, ReceiveBuffer& buffer, std::string_view piece,
+                       const HostReceiveHooks& hooks);

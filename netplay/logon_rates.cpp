@@ -7,28 +7,40 @@
 #include <array>
 #include <cstring>
 
+LogonRates::LogonRates(double inARow, double seconds, double forgetSeconds)
+    : InARow(inARow), Seconds(seconds), ForgetSeconds(forgetSeconds) {
+    // All the room it will ever take, at once: no insert rehashes it.
+    Rates.reserve(KeptAtMost);
+    Next = Rates.end();
+}
+
 bool LogonRates::Whole(const Rate& rate, double now) const {
-    return rate.Logons + (now - rate.CountedAt) / Seconds >= InARow && now - rate.ToldToWaitAt > ForgetSeconds &&
-           now - rate.SilentAt > ForgetSeconds;
+    return rate.Logons + (now - rate.CountedAt) / Seconds >= InARow && now - rate.ToldToWaitAt > ForgetSeconds;
 }
 
-void LogonRates::MakeRoom(double now) {
-    if (Rates.size() < LetGoAt) return;
-    std::erase_if(Rates, [&](const auto& entry) { return Whole(entry.second, now); });
-    LetGoAt = Rates.size() + std::max(KeptLightly, Rates.size() / 2);
-}
-
-LogonRates::Rate& LogonRates::Of(const std::string& key, double now) {
-    if (!Rates.contains(key)) MakeRoom(now);
-    const auto [at, fresh] = Rates.try_emplace(key);
-    Rate& rate = at->second;
-    if (fresh) {
-        rate.Logons = InARow;
-        rate.CountedAt = now;
+void LogonRates::LookOn(int looks, double now) {
+    for (int look = 0; look < looks && !Rates.empty(); ++look) {
+        if (Next == Rates.end()) Next = Rates.begin();
+        if (Whole(Next->second, now)) {
+            Next = Rates.erase(Next);
+        } else {
+            ++Next;
+        }
     }
+}
+
+LogonRates::Rate* LogonRates::Of(const std::string& key, double now) {
+    auto at = Rates.find(key);
+    if (at == Rates.end()) {
+        LookOn(LooksPerNewKey, now);
+        for (int more = 0; more < LooksWhenFull && Rates.size() >= KeptAtMost; ++more) LookOn(LooksPerNewKey, now);
+        if (Rates.size() >= KeptAtMost) return nullptr;
+        at = Rates.emplace(key, Rate{InARow, now}).first;
+    }
+    Rate& rate = at->second;
     rate.Logons = std::min(InARow, rate.Logons + (now - rate.CountedAt) / Seconds);
     rate.CountedAt = now;
-    return rate;
+    return &rate;
 }
 
 double LogonRates::LogonsNow(const std::string& key, double now) const {

@@ -8,30 +8,35 @@
 // addresses and one of names.
 //
 // An entry is busy while it tells more than a fresh one would: its logons
-// not yet back to InARow, or marked (told to wait, a silent connection)
-// within ForgetSeconds. A busy entry is never let go, however many new keys
-// come, so no flood of fresh keys resets what it holds; an idle one is as if
-// never seen. The idle ones are let go together whenever the table has grown
-// by half its size (KeptLightly at least) since they last were, so each new
-// key costs a constant share of that. What bounds the table is what can be
-// busy at once: for the addresses, those whose connections reached the host
-// within ForgetSeconds; for the names, the logons that their addresses'
-// rates let start, or be told to wait, within it.
+// not yet back to InARow, or told to wait within ForgetSeconds. A busy entry
+// is never let go, however many new keys come, so no flood of fresh keys
+// resets what it holds; an idle one is as if never seen. Each new key looks
+// at the next few entries in turn and lets go of the idle ones among them,
+// so the idle ones go as the table is used, a few at a time. The table holds
+// KeptAtMost entries at most, its room set aside once: no step of its upkeep
+// grows or sweeps it whole. With every entry it holds busy, a new key finds
+// no room (Of gives none) until some are idle again: whoever logs on under
+// it waits, and nobody's rate is reset.
 class LogonRates {
 public:
     struct Rate {
         double Logons = 0;
         double CountedAt = 0;
         double ToldToWaitAt = -1e18;
-        double SilentAt = -1e18;  // a connection of the address went without asking to log on
     };
-    static constexpr std::size_t KeptLightly = 1024;
+    static constexpr std::size_t KeptAtMost = 16384;
+    // Entries a new key looks at, and at most as many again as that times
+    // LooksWhenFull while the table is full.
+    static constexpr int LooksPerNewKey = 2;
+    static constexpr int LooksWhenFull = 32;
 
-    LogonRates(double inARow, double seconds, double forgetSeconds)
-        : InARow(inARow), Seconds(seconds), ForgetSeconds(forgetSeconds) {}
+    LogonRates(double inARow, double seconds, double forgetSeconds);
+    LogonRates(const LogonRates&) = delete;
+    LogonRates& operator=(const LogonRates&) = delete;
 
     // The rate of `key` at `now`, brought up to date; kept from now on.
-    Rate& Of(const std::string& key, double now);
+    // nullptr when the table is full of busy entries and has none for it.
+    Rate* Of(const std::string& key, double now);
     // How many logons `key` may start at `now`, keeping nothing for it.
     double LogonsNow(const std::string& key, double now) const;
     // What is kept for `key`; nullptr when nothing is.
@@ -40,14 +45,17 @@ public:
 
 private:
     bool Whole(const Rate& rate, double now) const;
-    void MakeRoom(double now);
+    // Looks at up to `looks` entries from where the last look ended,
+    // letting go of the idle ones.
+    void LookOn(int looks, double now);
 
     double InARow;
     double Seconds;
     double ForgetSeconds;
     std::unordered_map<std::string, Rate> Rates;
-    // The idle entries are let go once the table reaches this size.
-    std::size_t LetGoAt = KeptLightly;
+    // The next entry to look at; never invalidated, as the table never grows
+    // past the room set aside for it.
+    std::unordered_map<std::string, Rate>::iterator Next;
 };
 
 // The address that a peer's connections and logons are counted under: an

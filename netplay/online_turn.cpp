@@ -129,6 +129,9 @@ bool BeginOnlineTurn(std::string_view payload) {
 
     SetStatusLabels("General " + TrimRight(general.Name.Text()) + "'s turn", "", "", "", "");
     LogStatus("General " + TrimRight(general.Name.Text()) + "'s turn...", "Revu:");
+    // No attack goes on into another turn; one a player's return cut short
+    // was never told its end.
+    map.HideAttackArrows();
     map.Refresh();
     map.SetBusyPointer(true);
     map.SetPhotoPicture(general.Photo - 1);

@@ -7,6 +7,7 @@
 
 #include <netinet/in.h>
 #include <linux/sockios.h>
+#include <poll.h>
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -194,7 +195,10 @@ void QtTcpClient::Deliver() {
 // ---- server ----
 
 QtTcpServer::QtTcpServer(QObject* parent) : QObject(parent) {
-    connect(&Server, &QTcpServer::newConnection, this, [this] { Accept(); });
+    // The server's queue stops growing at a turn's take: the system holds
+    // the others until they are taken.
+    Server.setMaxPendingConnections(AcceptsPerTurn);
+    connect(&Server, &QTcpServer::newConnection, this, [this] { AcceptLater(); });
 }
 
 QtTcpServer::~QtTcpServer() {
@@ -211,6 +215,8 @@ int QtTcpServer::LocalPort() const { return Server.serverPort(); }
 void QtTcpServer::SetListening(bool listen) {
     if (!listen) {
         Server.close();
+        // Those waiting for an id will never get one.
+        for (int id = OwnIds + 1; id <= OwnIds + MostWaitingIds; ++id) Close(id);
         return;
     }
     if (Server.isListening()) return;
@@ -220,9 +226,22 @@ void QtTcpServer::SetListening(bool listen) {
     }
 }
 
+void QtTcpServer::SetWaitingIds(int count) {
+    WaitingIds = std::clamp(count, 0, MostWaitingIds);
+    // Those waiting under ids no longer given will never get one.
+    for (int id = OwnIds + WaitingIds + 1; id <= OwnIds + MostWaitingIds; ++id) Close(id);
+}
+
 QTcpSocket* QtTcpServer::SocketOf(int id) const {
-    if (id < 1 || id > MaxIds) return nullptr;
+    if (id < 1 || id > OwnIds + MostWaitingIds) return nullptr;
     return Connections[static_cast<std::size_t>(id)].Socket.data();
+}
+
+int QtTcpServer::IdOf(const QTcpSocket* socket) const {
+    if (socket == nullptr) return 0;
+    for (int id = 1; id <= OwnIds + MostWaitingIds; ++id)
+        if (Connections[static_cast<std::size_t>(id)].Socket == socket) return id;
+    return 0;
 }
 
 bool QtTcpServer::Connected(int id) const {
@@ -230,49 +249,76 @@ bool QtTcpServer::Connected(int id) const {
     return socket != nullptr && socket->state() == QAbstractSocket::ConnectedState;
 }
 
+void QtTcpServer::AcceptLater() {
+    if (AcceptDue) return;
+    AcceptDue = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            AcceptDue = false;
+            Accept();
+        },
+        Qt::QueuedConnection);
+}
+
 void QtTcpServer::Accept() {
-    while (QTcpSocket* socket = Server.nextPendingConnection()) {
-        int id = 0;
-        for (int candidate = 1; candidate <= MaxIds; ++candidate) {
-            if (!Connections[static_cast<std::size_t>(candidate)].Socket) {
-                id = candidate;
-                break;
-            }
-        }
-        if (id == 0) {
-            const std::string address = DottedAddress(socket->peerAddress());
-            socket->abort();
-            socket->deleteLater();
-            if (OnRefused) {
-                OnRefused(address);
-            } else {
-                LogStatus("[ERROR] Too Many Connections. Connection Closed. ", "Host: " + address);
-            }
-            continue;
-        }
-        socket->setParent(this);
-        SetSocketOptions(socket, KeepAlive);
-        if (KeepAlive) SetKeepAliveTimes(socket, KeepAliveSeconds);
-        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, ServerSystemSendBuffer);
-        Connection& c = Connections[static_cast<std::size_t>(id)];
-        c.Socket = socket;
-        c.Delivering = false;
-        connect(socket, &QTcpSocket::readyRead, this, [this, id, socket] { Deliver(id, socket, false); });
-        connect(socket, &QTcpSocket::bytesWritten, this, [this, id, socket] {
-            if (Connections[static_cast<std::size_t>(id)].Socket == socket && OnSent) OnSent(id);
-        });
-        connect(socket, &QTcpSocket::disconnected, this, [this, id, socket] {
-            Connection& slot = Connections[static_cast<std::size_t>(id)];
-            if (slot.Socket != socket) return;
-            // Whatever the peer sent before it went goes out first.
-            if (socket->bytesAvailable() > 0) Deliver(id, socket, true);
-            if (slot.Socket != socket) return;
-            slot.Socket = nullptr;
-            socket->deleteLater();
-            if (OnDisconnected) OnDisconnected(id, 0, "Connection Closed");
-        });
-        if (OnConnected) OnConnected(id, 0, "OK");
+    for (int taken = 0; taken < AcceptsPerTurn; ++taken) {
+        QTcpSocket* socket = Server.nextPendingConnection();
+        if (socket == nullptr) return;
+        Take(socket);
     }
+    if (Server.hasPendingConnections()) AcceptLater();
+}
+
+void QtTcpServer::Take(QTcpSocket* socket) {
+    int id = 0;
+    for (int candidate = 1; candidate <= OwnIds + WaitingIds && id == 0; ++candidate)
+        if (!Connections[static_cast<std::size_t>(candidate)].Socket) id = candidate;
+    if (id == 0) {
+        const std::string address = DottedAddress(socket->peerAddress());
+        socket->abort();
+        socket->deleteLater();
+        if (OnRefused) {
+            OnRefused(address);
+        } else {
+            LogStatus("[ERROR] Too Many Connections. Connection Closed. ", "Host: " + address);
+        }
+        return;
+    }
+    socket->setParent(this);
+    SetSocketOptions(socket, KeepAlive);
+    if (KeepAlive) SetKeepAliveTimes(socket, KeepAliveSeconds);
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, ServerSystemSendBuffer);
+    Connection& c = Connections[static_cast<std::size_t>(id)];
+    c.Socket = socket;
+    c.Delivering = false;
+    // Every event looks up the id the socket has then: a waiting one moves.
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Deliver(socket, false); });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
+        if (const int at = IdOf(socket); at != 0 && OnSent) OnSent(at);
+    });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Gone(socket); });
+    if (OnConnected) OnConnected(id, 0, "OK");
+}
+
+void QtTcpServer::Gone(QTcpSocket* socket) {
+    if (IdOf(socket) == 0) return;
+    // Whatever the peer sent before it went goes out first.
+    if (socket->bytesAvailable() > 0) Deliver(socket, true);
+    const int id = IdOf(socket);
+    if (id == 0) return;
+    Connections[static_cast<std::size_t>(id)].Socket = nullptr;
+    socket->deleteLater();
+    if (OnDisconnected) OnDisconnected(id, 0, "Connection Closed");
+}
+
+void QtTcpServer::Close(int id) {
+    QTcpSocket* socket = SocketOf(id);
+    if (socket == nullptr) return;
+    Connections[static_cast<std::size_t>(id)].Socket = nullptr;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void QtTcpServer::Disconnect(int id) {
@@ -289,6 +335,25 @@ void QtTcpServer::Disconnect(int id) {
         socket->abort();
         socket->deleteLater();
     }
+}
+
+bool QtTcpServer::MoveWaiting(int from, int to) {
+    if (from <= OwnIds || from > OwnIds + MostWaitingIds || to < 1 || to > OwnIds) return false;
+    Connection& waiting = Connections[static_cast<std::size_t>(from)];
+    Connection& free = Connections[static_cast<std::size_t>(to)];
+    if (!waiting.Socket || free.Socket) return false;
+    free = waiting;
+    waiting = Connection{};
+    return true;
+}
+
+bool QtTcpServer::PeerGone(int id) const {
+    const QTcpSocket* socket = SocketOf(id);
+    if (socket == nullptr) return false;
+    if (socket->state() != QAbstractSocket::ConnectedState) return true;
+    pollfd end{static_cast<int>(socket->socketDescriptor()), POLLIN | POLLRDHUP, 0};
+    if (end.fd < 0 || ::poll(&end, 1, 0) <= 0) return false;
+    return (end.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 TcpSendResult QtTcpServer::Send(int id, const std::string& piece) {
@@ -341,25 +406,27 @@ void QtTcpServer::SetKeepAliveSeconds(int seconds) {
     }
 }
 
-void QtTcpServer::Deliver(int id, QTcpSocket* socket, bool drain) {
-    const auto at = static_cast<std::size_t>(id);
-    if (Connections[at].Socket != socket || Connections[at].Delivering) return;
+void QtTcpServer::Deliver(QTcpSocket* socket, bool drain) {
+    int id = IdOf(socket);
+    if (id == 0 || Connections[static_cast<std::size_t>(id)].Delivering) return;
     if (socket->bytesAvailable() <= 0) return;
-    Connections[at].Delivering = true;
+    Connections[static_cast<std::size_t>(id)].Delivering = true;
     QPointer<QtTcpServer> alive(this);
     QPointer<QTcpSocket> still(socket);
-    const auto mine = [&] { return still && Connections[at].Socket == socket; };
+    // The handler may move a waiting connection to an id of its own.
+    const auto current = [&] { return still ? IdOf(socket) : 0; };
     do {
         const std::string text = ReadAll(socket);
         if (OnDataIn) OnDataIn(id, text);
         if (!alive) return;
-    } while (drain && mine() && socket->bytesAvailable() > 0);
-    if (!mine()) return;
-    Connections[at].Delivering = false;
+        id = current();
+    } while (drain && id != 0 && socket->bytesAvailable() > 0);
+    if (id == 0) return;
+    Connections[static_cast<std::size_t>(id)].Delivering = false;
     // A peer that keeps sending does not keep the others waiting: the rest
     // of its text is read after their events.
     if (socket->bytesAvailable() > 0) {
         QMetaObject::invokeMethod(
-            this, [this, id, still] { if (still) Deliver(id, still.data(), false); }, Qt::QueuedConnection);
+            this, [this, still] { if (still) Deliver(still.data(), false); }, Qt::QueuedConnection);
     }
 }

@@ -22,6 +22,10 @@ inline constexpr qint64 ServerWriteCap = 256 * 1024;
 inline constexpr int ServerSystemSendBuffer = 64 * 1024;
 // The largest piece a send hands over at once.
 inline constexpr std::size_t SocketChunkLength = 4096;
+// The server takes at most this many new connections a turn of the event
+// loop: however many peers crowd in, the connections it holds are served
+// between its takes, and the rest wait in the system's queue.
+inline constexpr int AcceptsPerTurn = 8;
 
 class QtTcpClient : public QObject, public TcpClientControl {
 public:
@@ -68,6 +72,7 @@ public:
     bool Listening() const override { return Server.isListening(); }
     void SetListening(bool listen) override;
     void SetLinger(bool linger) override { Linger = linger; }
+    void SetWaitingIds(int count) override;
     bool Connected(int id) const override;
     void Disconnect(int id) override;
     TcpSendResult Send(int id, const std::string& piece) override;
@@ -78,21 +83,37 @@ public:
     void SetKeepAliveSeconds(int seconds) override;
     std::size_t Unsent(int id) const override;
     std::size_t Undelivered(int id) const override;
+    bool MoveWaiting(int from, int to) override;
+    bool PeerGone(int id) const override;
+
+    // Ids 1..32, and up to as many more for connections waiting for one.
+    static constexpr int OwnIds = 32;
+    static constexpr int MostWaitingIds = 32;
 
 private:
     struct Connection {
         QPointer<QTcpSocket> Socket;
         bool Delivering = false;
     };
+    // Takes up to AcceptsPerTurn new connections; the next take comes after
+    // the events that are due meanwhile.
     void Accept();
-    // One read of what has arrived on `id`; what is left goes after the
+    void AcceptLater();
+    void Take(QTcpSocket* socket);
+    // One read of what has arrived on `socket`; what is left goes after the
     // other connections have had their turn (all of it with `drain`).
-    void Deliver(int id, QTcpSocket* socket, bool drain);
+    void Deliver(QTcpSocket* socket, bool drain);
+    // The peer went: what it sent first is delivered, then the event.
+    void Gone(QTcpSocket* socket);
     QTcpSocket* SocketOf(int id) const;
+    // The id `socket` has now (a waiting one may have moved); 0: none.
+    int IdOf(const QTcpSocket* socket) const;
+    void Close(int id);
 
     QTcpServer Server;
-    static constexpr int MaxIds = 32;
-    std::array<Connection, MaxIds + 1> Connections;  // ids 1..32; 0 unused
+    std::array<Connection, OwnIds + MostWaitingIds + 1> Connections;  // 0 unused
+    int WaitingIds = 0;
+    bool AcceptDue = false;
     int Port = 0;
     bool Linger = true;
     bool KeepAlive = false;

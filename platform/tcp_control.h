@@ -55,9 +55,17 @@ public:
     virtual ~TcpServerControl() = default;
 
     virtual bool Listening() const = 0;
+    // Stopping to listen also closes every connection still waiting for an
+    // id of its own.
     virtual void SetListening(bool listen) = 0;
     virtual void SetLinger(bool linger) = 0;
-    // Connection ids run 1..32.
+    // Connection ids run 1..32. With waiting ids set, a connection that
+    // comes while all 32 are taken waits under an id from 33 to 32 +
+    // `count` instead of being closed, for the program to move it to one of
+    // its own (MoveWaiting); every event and operation takes that id
+    // meanwhile. Without (0, the default), such a connection is closed at
+    // once; fewer ids close those waiting under the ids no longer given.
+    virtual void SetWaitingIds(int /*count*/) {}
     virtual bool Connected(int id) const = 0;
     // Drops connection `id` (after handing over what is unsent when linger
     // is on); its disconnected event follows.
@@ -79,6 +87,13 @@ public:
     // Characters taken for connection `id` that its peer has not received
     // yet: those unsent and those on their way, not acknowledged.
     virtual std::size_t Undelivered(int id) const { return Unsent(id); }
+    // Moves the waiting connection `from` to the free id `to` (1..32); from
+    // then on its events and operations take `to`, also for what it sent
+    // before. False when `from` is not waiting or `to` is taken.
+    virtual bool MoveWaiting(int /*from*/, int /*to*/) { return false; }
+    // The peer of connection `id` has already gone (closed or reset its
+    // end), whether or not its disconnected event has come yet.
+    virtual bool PeerGone(int /*id*/) const { return false; }
 
     std::function<void(int, int, const std::string&)> OnConnected;  // id, status, description
     std::function<void(int, const std::string&)> OnDataIn;  // id, text

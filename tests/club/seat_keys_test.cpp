@@ -138,4 +138,63 @@ TEST_F(SeatKeysFile, ADamagedFileGivesWhatItCouldReadAndSaysWhatItCouldNot) {
     EXPECT_EQ(unsealed.Note, gone);
 }
 
+// A line that does not open is told for what it is. Where no line opens and
+// a line is a whole sealed key, the key that sealed the file is gone and
+// another took its place in the configuration folder; a line cut short, or
+// sealed otherwise than the lines that open beside it, is damaged. An
+// emptied file is told as emptied, and a file read only in part for its
+// length as read in part.
+TEST_F(SeatKeysFile, EachReasonAFileGivesNoKeyIsToldForWhatItIs) {
+    std::string fault;
+    ASSERT_TRUE(KeepSeatKey("10.0.0.1", 2084, "ann", Key('a'), fault)) << fault;
+    const std::string annsLine = ReadAll(SeatKeysPath());
+    const std::string path = SeatKeysPath();
+    const std::string noKey = "This Program Holds No Readable Seat Key For ann At 10.0.0.1: ";
+    const std::string allDamaged =
+        "Your Seat Key File " + path + " Could Not Be Read: It Is Damaged, Not One Of Its Lines Holds A Key. ";
+    // The same line sealed with a key made after the first was lost.
+    const auto replaceTheSealingKey = [] {
+        fs::remove(ProfileKeyPath());
+        std::string sealed, ignored;
+        ASSERT_TRUE(ProtectPassword("pp", sealed, ignored)) << ignored;
+    };
+    replaceTheSealingKey();
+    const std::string gone = "The Key That Sealed It Is Gone From " + ProfileKeyPath() + ", Which Holds A New One.";
+    ASSERT_TRUE(KeepSeatKey("10.0.0.2", 2084, "bob", Key('b'), fault)) << fault;
+    const std::string bobsLine = ReadAll(SeatKeysPath());
+    // What is read of a file longer than the program writes it.
+    constexpr std::size_t ReadAtMost = 16384;
+    struct Case {
+        const char* What;
+        std::string Content;
+        std::string Note;  // before the reason
+        std::string Why;
+    };
+    const Case cases[] = {
+        {"sealed with a key that is gone", annsLine, "", gone},
+        {"its one line cut short", annsLine.substr(0, annsLine.size() / 2) + "\r\n", allDamaged,
+         "The Key Kept For It Is Damaged."},
+        {"beside a key that opens", bobsLine + annsLine,
+         "Your Seat Key File " + path + " Could Not Be Read Whole: 1 Of Its 2 Lines Is Damaged. The Keys It Could Read "
+                                        "Are Kept. ",
+         "The Key Kept For It Is Damaged."},
+        {"emptied", "", "Your Seat Key File " + path + " Has Been Emptied: Every Key It Held Is Lost. ",
+         "Its Seat Key File Has Been Emptied."},
+        {"read in part", std::string(ReadAtMost, 'x') + "\r\n" + annsLine,
+         "Your Seat Key File " + path + " Could Not Be Read Whole (it is " +
+             std::to_string(ReadAtMost + 2 + annsLine.size()) +
+             " bytes long, longer than this program writes it, and only its first " +
+             std::to_string(ReadAtMost) + " were read). ",
+         "Its Seat Key File Is Too Long To Be Read Whole, And What Was Read Holds No Key For That Name."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteAll(path, c.Content);
+        const SeatKeyReading ann = ReadSeatKey("10.0.0.1", 2084, "ann");
+        EXPECT_EQ(ann.Key, "");
+        EXPECT_EQ(ann.NoKey, noKey + c.Why);
+        EXPECT_EQ(ann.Note, c.Note + noKey + c.Why);
+    }
+}
+
 }  // namespace

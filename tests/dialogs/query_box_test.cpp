@@ -127,13 +127,49 @@ TEST_F(QueryBoxTest, CloseFromOutsideIsRefusedUntilAButtonAnswers) {
     const std::int16_t answer = Ask("Exit the game?", "Yes", "Cancel", [](Zarvan_Query& box) {
         QueryAnswer = 7;  // no answer sets it while the box stands
         EXPECT_FALSE(box.close());
-        QTest::keyClick(&box, Qt::Key_Escape);
+        // Escape with a modifier is no Escape.
+        QTest::keyClick(&box, Qt::Key_Escape, Qt::ShiftModifier);
         QApplication::processEvents();
         EXPECT_TRUE(box.isVisible());
         EXPECT_EQ(QueryAnswer, 7);
         QTest::mouseClick(box.Com_False, Qt::LeftButton);
     });
     EXPECT_EQ(answer, 0);
+}
+
+// Escape answers as a desktop box's Cancel: the second button of a question,
+// whichever has the focus, or the one button of a notice; Enter presses the
+// button that has the focus.
+TEST_F(QueryBoxTest, EscapeAnswersTheSecondButtonOrTheOnlyOneAndEnterTheFocusedOne) {
+    struct Case {
+        const char* What;
+        std::string FalseCaption;
+        bool FocusSecond;
+        Qt::Key Key;
+        std::int16_t Answer;
+    };
+    const Case cases[] = {
+        {"Escape, the first button focused", "Cancel", false, Qt::Key_Escape, 0},
+        {"Escape, the second button focused", "Cancel", true, Qt::Key_Escape, 0},
+        {"Escape on a notice", "", false, Qt::Key_Escape, -1},
+        {"Enter, the first button focused", "Cancel", false, Qt::Key_Return, -1},
+        {"Enter, the second button focused", "Cancel", true, Qt::Key_Return, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        QueryAnswer = 7;
+        const std::int16_t answer = Ask("Abandon Current Game?", "Yes", c.FalseCaption, [&](Zarvan_Query& box) {
+            if (c.FocusSecond) box.Com_False->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE((c.FocusSecond ? box.Com_False : box.Com_True)->hasFocus());
+            // The key goes where a player's goes: to the box's window.
+            QTest::keyClick(box.windowHandle(), c.Key);
+            EXPECT_FALSE(box.isVisible()) << "the key answered nothing";
+            if (box.isVisible()) ForceCloseQuery(box);
+        });
+        EXPECT_EQ(answer, c.Answer);
+        EXPECT_EQ(QueryCloseAllowed, -1);
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_NE(widget->objectName(), "Zarvan_Query");
 }
 
 TEST_F(QueryBoxTest, ContinentNoticeStandsAsideAndTheNextUseIsBackInPlace) {

@@ -488,10 +488,9 @@ TEST_F(GameHostConnections, OneAddressHoldsAWholeGameAndNoMore) {
 }
 
 // When every connection id is taken, one connection that holds no general
-// makes room for a newcomer: of those that came from the address holding
-// the most, the newest. Who keeps coming to crowd the host closes his own
-// connections, never the observers who have been watching all along (silent
-// as they are) nor a seated player.
+// makes room for a newcomer who asks to log on: the newest. Who keeps coming
+// to crowd the host closes his own connections, never the observers who have
+// been watching all along (silent as they are) nor a seated player.
 TEST_F(GameHostConnections, AStrangerWhoKeepsCrowdingTheHostClosesOnlyHisOwnConnections) {
     // Two players behind one router, and four observers who say nothing.
     LogOn(Connect(1, "127.0.0.2"), "ann", 2);
@@ -519,23 +518,25 @@ TEST_F(GameHostConnections, AStrangerWhoKeepsCrowdingTheHostClosesOnlyHisOwnConn
         crowd.push_back(next.get());
         Clients.push_back(std::move(next));
     }
-    // Each time his newest went: first the last of those he had, then each
-    // new one when the next came.
+    // The first took the id still free; each later one, asking to log on,
+    // had the newest closed: the one before him.
     const auto closed = [&] {
         return std::count_if(crowd.begin(), crowd.end(),
                              [](RawClient* c) { return c->Socket.state() == QAbstractSocket::UnconnectedState; });
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return closed() >= 8; }, kWaitMs)) << closed();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed() >= 7; }, kWaitMs)) << closed();
     for (RawClient* c : honest) EXPECT_EQ(c->Socket.state(), QAbstractSocket::ConnectedState);
-    EXPECT_EQ(closed(), 8);
-    EXPECT_TRUE(Logged("Host: 127.0.0.22 Every Connection Taken: Newest Connection Without A General Closed. "));
+    EXPECT_EQ(closed(), 7);
     EXPECT_TRUE(Logged("Host: 127.0.0.40 Every Connection Taken: Newest Connection Without A General Closed. "));
-    EXPECT_EQ(crowd[24]->Socket.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(Logged("Host: 127.0.0.46 Every Connection Taken: Newest Connection Without A General Closed. "));
+    EXPECT_EQ(crowd[24]->Socket.state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(crowd.back()->Socket.state(), QAbstractSocket::ConnectedState);
-    // A newcomer still gets in.
+    // A newcomer still gets in, and the stranger's newest makes room.
     RawClient newcomer(Server->LocalPort(), "127.0.0.60");
     ASSERT_TRUE(QTest::qWaitFor([&] { return newcomer.Socket.state() == QAbstractSocket::ConnectedState; }, kWaitMs));
     ASSERT_TRUE(LogOnRaw(newcomer, "newcomer", 9));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed() == 8; }, kWaitMs)) << closed();
+    EXPECT_EQ(crowd.back()->Socket.state(), QAbstractSocket::UnconnectedState);
     for (RawClient* c : honest) EXPECT_EQ(c->Socket.state(), QAbstractSocket::ConnectedState);
 }
 
@@ -551,8 +552,9 @@ TEST_F(GameHostConnections, ConnectionsLoggedOnWithoutAChoiceMakeRoomFirst) {
         ASSERT_TRUE(c.WaitConfirms(3));
         ASSERT_EQ(ConnectionSlots[static_cast<std::size_t>(id)].State, SlotLoggedOn);
     }
-    // Newcomers one after the other: each gets in and logs on.
-    for (int k = 0; k < 3; ++k) {
+    // Newcomers one after the other: each gets in and logs on, the first on
+    // the id still free.
+    for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
         auto newcomer = std::make_unique<RawClient>(Server->LocalPort(), "127.0.0.9");
         ASSERT_TRUE(
@@ -669,7 +671,8 @@ TEST_F(GameHostConnections, ObserversBesideThePlayersStayWhileStrangersCome) {
         return std::count_if(stranger.begin(), stranger.end(),
                              [](RawClient* c) { return c->Socket.state() != QAbstractSocket::ConnectedState; });
     };
-    const long gone = 56 - (MaxConnections - 1 - 6);
+    // Each who asked while every id was taken had the newest closed.
+    const long gone = 56 - (MaxConnections - 6);
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed() >= gone; }, kWaitMs)) << closed();
     for (RawClient* c : honest) EXPECT_EQ(c->Socket.state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(closed(), gone);

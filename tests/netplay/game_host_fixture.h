@@ -362,13 +362,20 @@ protected:
             if (Server->Connected(s) && Server->RemotePort(s) == c.Socket.localPort()) return s;
         return 0;
     }
+    // The host holds the connection of `c`: with an id of its own, or
+    // waiting for one.
+    bool HostHolds(const RawClient& c) const {
+        for (int s = 1; s <= HostConnectionIds; ++s)
+            if (Server->Connected(s) && Server->RemotePort(s) == c.Socket.localPort()) return true;
+        return false;
+    }
     // A new raw client, connected and seen by the host under whatever id.
     RawClient& ConnectAny(const std::string& from = {}) {
         Pacer.Clock += 1.0;
         Clients.push_back(std::make_unique<RawClient>(Server->LocalPort(), from));
         RawClient& c = *Clients.back();
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return c.Socket.state() == QAbstractSocket::ConnectedState && IdOf(c) != 0; }, kWaitMs));
+            [&] { return c.Socket.state() == QAbstractSocket::ConnectedState && HostHolds(c); }, kWaitMs));
         return c;
     }
 

@@ -243,8 +243,10 @@ TEST_F(GameHostReturns, AReturningPlayerIsLetInPastHisAddresssRateAndCap) {
 
 // An address that holds its twelve connections opens more, one after the
 // other, each logging on under the name of bob, seated, whose program keeps
-// no key: each is refused and goes at once, so it keeps room for a newcomer
-// from elsewhere and for carl, whose program keeps his key, coming back.
+// no key: each is refused (or, once asking his old link has spent his
+// name's rate, told to wait) and goes at once, so it keeps room for a
+// newcomer from elsewhere and for carl, whose program keeps his key, coming
+// back.
 // Beyond its cap the address has one connection at a time for each
 // general's player at most: a second under bob's name goes before it is
 // answered, and connections that name nobody yet stop at one for each.
@@ -284,17 +286,23 @@ TEST_F(GameHostReturns, AnAddressBeyondItsCapUnderAPlayersNameLeavesRoomForOther
 
     // Twice as many as the host has connections, one after the other.
     const std::string duplicate = "XJ4_CNCT|Sorry, Your User Name Is Already Being Used In This Game.";
+    const std::string busy = "XJ4_CNCT|Sorry, Another Player Is Logging On. Try Again In A Few Minutes.";
+    int refused = 0;
     for (int k = 0; k < 2 * MaxConnections; ++k) {
         RawClient& c = open();
         c.Send(LogOnRequest("bob"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return gone(c) || c.Count("XJ4_CONF") > 0; }, kWaitMs)) << k;
         ASSERT_TRUE(QTest::qWaitFor([&] { return gone(c); }, kWaitMs)) << k << ": kept after its refusal";
-        EXPECT_EQ(c.Count(duplicate), 1) << k << ": " << c.Received;
+        EXPECT_EQ(c.Count(duplicate) + c.Count(busy), 1) << k << ": " << c.Received;
+        refused += c.Count(duplicate);
     }
+    EXPECT_GE(refused, 1);
+    EXPECT_LE(refused, NameLogonsInARow);
     EXPECT_EQ(heldFrom(home), MaxConnectionsPerAddress);
 
-    // Two under bob's name at once, his old link slow to answer: the second
-    // goes unanswered while the first waits.
+    // Two under bob's name at once, once his name may log on again, his old
+    // link slow to answer: the second goes unanswered while the first waits.
+    Pacer.Clock += NameLogonSeconds;
     Bob->AnswersQuestions = false;
     Bob->Clear();
     RawClient& first = open();
@@ -328,6 +336,41 @@ TEST_F(GameHostReturns, AnAddressBeyondItsCapUnderAPlayersNameLeavesRoomForOther
     back.Send(GeneralChoiceNotice(4, "carl", "XJV 5.00") + PlayerStatusQuery("carl"));
     ASSERT_TRUE(back.WaitConfirms(4)) << ::testing::PrintToString(Log.Lines);
     EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(IdOf(back))].PlayerSlot, 4);
+}
+
+// An address that holds its twelve connections opens one more after the
+// other for 40 seconds, each logging on under the name of bob, seated,
+// whose program keeps no key, as soon as the last is gone. Asking his old
+// link is a logon under his name: it is asked three times in a row, then
+// once every ten seconds, and every other such logon is told to wait.
+TEST_F(GameHostReturns, LogonsUnderASeatedPlayersNameAskHisLinkNoMoreOftenThanHisNamesRate) {
+    const std::string home = "127.0.0.7";
+    for (int k = 0; k < MaxConnectionsPerAddress; ++k) {
+        RawClient& c = ConnectAny(home);
+        Pacer.Clock -= 1.0;  // all in the same moment
+        LogOn(c, "watch" + std::to_string(k), 9);
+    }
+    Bob->Clear();
+    const double start = Pacer.Clock;
+    constexpr double Step = 0.25;
+    int opened = 0;
+    int toldToWait = 0;
+    while (Pacer.Clock - start < 40.0) {
+        RawClient c(Server->LocalPort(), home);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.Socket.state() == QAbstractSocket::ConnectedState; }, kWaitMs));
+        c.Send(LogOnRequest("bob"));
+        ASSERT_TRUE(WaitGone(c)) << opened;
+        toldToWait += c.Count("XJ4_CNCT|Sorry, Another Player Is Logging On.");
+        ++opened;
+        Pacer.Clock += Step;
+    }
+    const int rings = Bob->Count("XJ4_RING|Are You There?~!");
+    EXPECT_GE(rings, static_cast<int>(NameLogonsInARow));
+    EXPECT_LE(rings, static_cast<int>(NameLogonsInARow) + static_cast<int>(40.0 / NameLogonSeconds) + 1);
+    EXPECT_EQ(Bob->Count("XJ4_LOGW|User bob Attempted Logon. Asking The Old Link"), rings);
+    EXPECT_EQ(toldToWait, opened - rings);
+    EXPECT_EQ(Players[3].Kind.Trimmed(), "h");
+    EXPECT_EQ(Bob->Socket.state(), QAbstractSocket::ConnectedState);
 }
 
 // Bob's program keeps the key of his seat that the host gave it when he

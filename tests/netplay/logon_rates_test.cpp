@@ -13,48 +13,53 @@ std::string Key(const char* stem, int k) {
 }
 
 // However many fresh keys come, an entry within its rate's window stays:
-// a name that spent its rate just before a flood of 20,000 fresh ones, and
-// is not asked for during it, is as spent after it, and so is every name
-// of the flood. Once they are all back to their whole rate, the next keys
-// let them go.
+// a name that spent its rate just before a flood of fresh ones, and is not
+// asked for during it, is as spent after it, and so is every name of the
+// flood the table kept. The table keeps no more than its room: past that a
+// fresh name finds none and is not kept. Once they are all back to their
+// whole rate, each new key lets some of them go, and every new one is kept.
 TEST(LogonRates, ABusyEntryIsNeverLetGoForANewOne) {
     LogonRates rates(3, 10, 120);
-    rates.Of("victim", 0).Logons -= 3;
-    constexpr int Flood = 20000;
-    for (int k = 0; k < Flood; ++k) rates.Of(Key("fresh", k), 1).Logons -= 1;
-    EXPECT_EQ(rates.Size(), static_cast<std::size_t>(Flood) + 1);
+    rates.Of("victim", 0)->Logons -= 3;
+    const int flood = static_cast<int>(LogonRates::KeptAtMost) + 4000;
+    int kept = 0;
+    for (int k = 0; k < flood; ++k) {
+        LogonRates::Rate* rate = rates.Of(Key("fresh", k), 1);
+        if (rate == nullptr) continue;
+        rate->Logons -= 1;
+        ++kept;
+    }
+    EXPECT_EQ(rates.Size(), LogonRates::KeptAtMost);
+    EXPECT_EQ(kept + 1, static_cast<int>(LogonRates::KeptAtMost));
     EXPECT_LT(rates.LogonsNow("victim", 2), 1);
-    for (int k = 0; k < Flood; ++k) ASSERT_LT(rates.LogonsNow(Key("fresh", k), 2), 3) << k;
+    for (int k = 0; k < kept; ++k) ASSERT_LT(rates.LogonsNow(Key("fresh", k), 2), 3) << k;
+    EXPECT_EQ(rates.Find(Key("fresh", flood - 1)), nullptr);
 
-    // All whole long after: the idle ones go as the table grows again.
-    const std::size_t before = rates.Size();
+    // All whole long after: the idle ones go as new keys come.
     int added = 0;
     while (rates.Find("victim") != nullptr) {
-        rates.Of(Key("later", added++), 1000);
-        ASSERT_LE(static_cast<std::size_t>(added), before) << "the idle entries never went";
+        ASSERT_NE(rates.Of(Key("later", added++), 1000), nullptr);
+        ASSERT_LE(static_cast<std::size_t>(added), LogonRates::KeptAtMost) << "the idle entries never went";
     }
-    EXPECT_EQ(rates.Find("fresh0"), nullptr);
-    EXPECT_LE(rates.Size(), static_cast<std::size_t>(added));
+    EXPECT_LE(rates.Size(), LogonRates::KeptAtMost);
     EXPECT_DOUBLE_EQ(rates.LogonsNow("victim", 1000), 3);
 }
 
 // A key asked about is not kept for it; one back to its whole rate and
-// marked nothing lately is let go once the table has grown, one told to
-// wait or gone silent lately is kept.
+// told to wait nothing lately is let go as new keys come, one told to wait
+// lately is kept.
 TEST(LogonRates, AskingKeepsNothingAndWholeRatesAreForgotten) {
     LogonRates rates(12, 5, 120);
     EXPECT_EQ(rates.LogonsNow("10.0.0.1", 0), 12);
     EXPECT_EQ(rates.Size(), 0u);
-    rates.Of("10.0.0.1", 0).Logons -= 12;
+    rates.Of("10.0.0.1", 0)->Logons -= 12;
     EXPECT_DOUBLE_EQ(rates.LogonsNow("10.0.0.1", 10), 2);
-    rates.Of("told", 0).ToldToWaitAt = 0;
-    rates.Of("silent", 0).SilentAt = 0;
+    rates.Of("told", 0)->ToldToWaitAt = 0;
     for (int k = 0; rates.Find("10.0.0.1") != nullptr; ++k) {
-        rates.Of(Key("a", k), 100).Logons -= 1;
-        ASSERT_LE(k, static_cast<int>(2 * LogonRates::KeptLightly));
+        rates.Of(Key("a", k), 100)->Logons -= 1;
+        ASSERT_LE(k, 64);
     }
     EXPECT_NE(rates.Find("told"), nullptr);
-    EXPECT_NE(rates.Find("silent"), nullptr);
 }
 
 // Limits count an IPv6 /64 as one address, and an IPv4-mapped address as

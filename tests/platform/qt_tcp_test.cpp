@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <map>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +144,58 @@ TEST_F(QtTcp, ServerNumbersThirtyTwoConnectionsRefusesTheNextAndReusesTheLowestF
     ASSERT_TRUE(QTest::qWaitFor([&] { return ServerConnects.size() == 33; }, kWaitMs));
     EXPECT_EQ(ServerConnects.back(), 3);
     EXPECT_TRUE(ServerDrops.empty());  // the server's own drops raise no event
+}
+
+// With waiting ids set, connections past the 32nd wait under ids above it
+// until those run out; one moves to a free id, taking what it sends and
+// what is sent to it along. A peer that has gone is told as gone before its
+// disconnected event comes.
+TEST_F(QtTcp, ServerLetsTheOverflowWaitUnderHigherIdsAndMovesOneToAFreeId) {
+    Server.SetWaitingIds(2);
+    std::vector<std::unique_ptr<QtTcpClient>> clients;
+    for (int i = 0; i < 34; ++i) clients.push_back(Connect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerConnects.size() == 34; }, kWaitMs));
+    EXPECT_EQ(ServerConnects.back(), 34);
+    std::vector<std::string> refused;
+    Server.OnRefused = [&](const std::string& address) { refused.push_back(address); };
+    auto extra = Connect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.size() == 1; }, kWaitMs));
+    const auto clientOf = [&](int id) -> QtTcpClient& {
+        for (auto& c : clients)
+            if (c->LocalPort() == Server.RemotePort(id)) return *c;
+        throw std::runtime_error("no client for id " + std::to_string(id));
+    };
+
+    QtTcpClient& waiting = clientOf(33);
+    std::string heard;
+    waiting.OnDataIn = [&](const std::string& text) { heard += text; };
+    waiting.Send("hello");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerData[33] == "hello"; }, kWaitMs));
+    EXPECT_FALSE(Server.MoveWaiting(33, 5));  // taken
+    EXPECT_FALSE(Server.MoveWaiting(4, 34));  // not waiting
+    Server.Disconnect(5);
+    ASSERT_TRUE(Server.MoveWaiting(33, 5));
+    EXPECT_FALSE(Server.Connected(33));
+    EXPECT_TRUE(Server.Connected(5));
+    waiting.Send("again");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerData[5] == "again"; }, kWaitMs));
+    EXPECT_EQ(Server.Send(5, "back").Error, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard == "back"; }, kWaitMs));
+
+    // Gone, told before any event runs.
+    QtTcpClient& leaving = clientOf(34);
+    EXPECT_FALSE(Server.PeerGone(34));
+    ResetClientLink(leaving);
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+        gone = Server.PeerGone(34);
+        if (!gone) ::usleep(2000);
+    }
+    EXPECT_TRUE(gone);
+    EXPECT_FALSE(Server.PeerGone(6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ServerDrops.empty(); }, kWaitMs));
+    EXPECT_EQ(ServerDrops, std::vector<int>{34});
+    Server.OnRefused = nullptr;
 }
 
 TEST_F(QtTcp, SendTakesPartWhenThePeerStopsReadingAndEverythingArrivesOnceItResumes) {

@@ -102,7 +102,7 @@ private:
 // by force so the test never hangs.
 class BoxAnswerer {
 public:
-    enum class Answer { ClickFirstButton, PressEnter };
+    enum class Answer { ClickFirstButton, PressEnter, PressEscape };
     struct SeenBox {
         std::string Text;
         bool TookInput = false;
@@ -170,8 +170,8 @@ private:
             if (Inspect) Inspect(*box);
             const Answer answer = Answers.empty() ? Answer::ClickFirstButton : Answers.front();
             if (!Answers.empty()) Answers.pop_front();
-            if (answer == Answer::PressEnter) {
-                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            if (answer == Answer::PressEnter || answer == Answer::PressEscape) {
+                QTest::keyClick(box->windowHandle(), answer == Answer::PressEnter ? Qt::Key_Return : Qt::Key_Escape);
             } else {
                 ClickThroughWindow(button);
             }

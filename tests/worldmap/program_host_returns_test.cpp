@@ -407,6 +407,70 @@ TEST_P(ProgramHostReturns, HisReturnLeavesEveryGameEqualAndHisMovesHonoured) {
     EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
 }
 
+// The host's own program plays bob's general as the computer and has told
+// an attack, whose arrows stand on the host's map, when bob comes back: his
+// return cuts the attack short before its notice's confirmation is taken up,
+// and no end of it is ever told. Once bob passes, the host's own turn starts
+// with no arrows on his map.
+using ProgramHostCutAttack = ProgramHostReturns;
+
+TEST_F(ProgramHostCutAttack, TheArrowsOfAnAttackCutShortAreGoneAtTheNextTurnStart) {
+    const auto arrowsShown = [this] {
+        int shown = 0;
+        for (QLabel* arrow : {Window->ImageAttackLeft, Window->ImageAttackRight, Window->ImageAttackLeft2,
+                              Window->ImageAttackRight2})
+            shown += arrow->isVisibleTo(Window) ? 1 : 0;
+        return shown;
+    };
+    // Battles are told one by one, each with its arrows.
+    BlitzOn = 0;
+    Bob1->Socket.abort();
+    ASSERT_TRUE(WaitPassingTime(
+        [&] {
+            AnswerHostWindows();
+            return Players[Bob].Kind.Text() == "c" && !Program->Links.Host.LeaveFollowUpsPending();
+        },
+        host_test::kWaitMs))
+        << LogText();
+    ASSERT_EQ(arrowsShown(), 0);
+    ComputerPlaying = true;
+    Ann->Send(PassRequest());
+
+    // The attack's notice has come back to the host's own program, which
+    // still waits for it to be confirmed: bob comes back there and then.
+    bool back = false;
+    Pacer.OnSlice = [&] {
+        AnswerHostWindows();
+        if (back || CurrentPlayer != Bob || arrowsShown() == 0 || !ConfirmedSendUnderWay()) return;
+        back = true;
+        ComeBack(true);
+        EXPECT_TRUE(QTest::qWaitFor([] { return Players[Bob].Kind.Text() == "h"; }, host_test::kWaitMs))
+            << LogText();
+    };
+    ASSERT_TRUE(WaitPassingTime([&] { return back; }, host_test::kWaitMs)) << "no attack was told\n" << LogText();
+    ASSERT_TRUE(Bob2->WaitConfirms(8)) << Bob2->Received << "\n" << LogText();
+    ASSERT_TRUE(WaitPassingTime(
+        [&] {
+            AnswerHostWindows();
+            return Players[Bob].Kind.Text() == "h" && Holds().OwnProgramFree() &&
+                   !Program->Links.Host.LeaveFollowUpsPending();
+        },
+        host_test::kWaitMs))
+        << LogText();
+    Pacer.OnSlice = nullptr;
+    ASSERT_EQ(CurrentPlayer, Bob);
+    // No end of the attack was told: its arrows stand while bob plays on.
+    ASSERT_GT(arrowsShown(), 0);
+
+    const int starts = Eve->Count("XJ4_PASS");
+    Bob2->Send(PassRequest());
+    ASSERT_TRUE(WaitPassingTime([&] { return Eve->Count("XJ4_PASS") > starts && CurrentPlayer == 1; },
+                                host_test::kWaitMs))
+        << LogText();
+    EXPECT_EQ(arrowsShown(), 0) << "the host's own turn starts with the arrows of the cut attack";
+    EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
+}
+
 const ReturnCase ReturnCases[] = {
     {"BeforeAnyMove", Left::BeforeHisTurn, Moment::BeforeAnyMove, Steps::AllAtOnce},
     {"AfterAPlacement", Left::BeforeHisTurn, Moment::AfterAPlacement, Steps::AllAtOnce},

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -376,6 +377,101 @@ TEST_F(ProgramJoining, ADamagedKeyFileIsToldInTheLogAndInTheGamesBoxWithTheRefus
     EXPECT_EQ(GameRunning, 0);
     // What could be read is kept.
     EXPECT_EQ(SeatKeyFor("127.0.0.3", GamePort, "Ann"), key('c'));
+}
+
+// Ann's program holds no key for her at this host, each time for a cause of
+// its own: her key file was emptied (her program never writes it empty); it
+// is longer than her program writes it, a long damaged line first, and what
+// was read of it holds no key for her; or the key in her configuration
+// folder that sealed it is gone (the folder was lost) and a new one was made
+// since, the file itself whole. Her program names the cause in its log as it
+// reads the file, and in the game's own box with the host's refusal, which
+// she answers with Escape.
+TEST_F(ProgramJoining, EachCauseOfAMissingKeyIsToldInTheLogAndInTheGamesBox) {
+    const auto key = [](char digit) { return std::string(SeatKeyDigits, digit); };
+    WriteProfile();
+    EnterInternetMode();
+    const std::string path = SeatKeysPath();
+    const std::string sealing = ProfileKeyPath();
+    const std::string lead = "This Program Holds No Readable Seat Key For Ann At 127.0.0.1: ";
+    const std::string longLine(20000, 'x');
+    struct Case {
+        const char* What;
+        std::function<void(const std::string& whole)> Damage;
+        // What the log says as the file is read, before the reason given
+        // with the refusal; and that reason.
+        std::function<std::string(const std::string& whole)> Read;
+        std::string Why;
+    };
+    const Case cases[] = {
+        {"emptied", [&](const std::string&) { std::ofstream(path, std::ios::binary | std::ios::trunc); },
+         [&](const std::string&) {
+             return "Your Seat Key File " + path + " Has Been Emptied: Every Key It Held Is Lost. ";
+         },
+         "Its Seat Key File Has Been Emptied."},
+        {"read in part",
+         [&](const std::string& whole) {
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << longLine << "\r\n" << whole;
+         },
+         [&](const std::string& whole) {
+             return "Your Seat Key File " + path + " Could Not Be Read Whole (it is " +
+                    std::to_string(longLine.size() + 2 + whole.size()) +
+                    " bytes long, longer than this program writes it, and only its first 16384 were read). ";
+         },
+         "Its Seat Key File Is Too Long To Be Read Whole, And What Was Read Holds No Key For That Name."},
+        {"sealed with a key that is gone",
+         [&](const std::string&) {
+             // The configuration folder lost; the player types his password
+             // again, which makes a new key.
+             std::filesystem::remove_all(std::filesystem::path(sealing).parent_path());
+             WriteProfile();
+             ASSERT_TRUE(std::filesystem::exists(sealing));
+         },
+         [](const std::string&) { return std::string(); },
+         "The Key That Sealed It Is Gone From " + sealing + ", Which Holds A New One."},
+    };
+    QStringList layoutFaults;
+    Answerer.Inspect = [&](QWidget& box) {
+        WindowLayoutCheck layout;
+        layout.Check(box, "refusal");
+        layoutFaults = layout.Faults;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove(path);
+        std::string fault;
+        ASSERT_TRUE(KeepSeatKey("127.0.0.1", GamePort, "Ann", key('a'), fault)) << fault;
+        ASSERT_TRUE(KeepSeatKey("127.0.0.2", GamePort, "Ann", key('b'), fault)) << fault;
+        std::string whole;
+        {
+            std::ifstream in(path, std::ios::binary);
+            whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        c.Damage(whole);
+        ASSERT_FALSE(HasFatalFailure());
+        Window->TextWindow->clear();
+        Answerer.Seen.clear();
+        Answerer.Answers = {BoxAnswerer::Answer::PressEscape};
+        layoutFaults.clear();
+        Host.LogonReplies = {SeatKeyRefusal};
+        Join(2);
+
+        const std::string noKey = lead + c.Why;
+        ASSERT_EQ(Answerer.Seen.size(), 1u);
+        EXPECT_EQ(Answerer.Seen[0].Text, std::string(SeatKeyRefusal) + "\n\n" + noKey);
+        EXPECT_TRUE(layoutFaults.isEmpty()) << layoutFaults.join("\n").toStdString();
+        // Escape answered the box: it is gone and the program is idle again.
+        ASSERT_TRUE(QTest::qWaitFor([] { return TopLevelWindowNamed("Zarvan_Query") == nullptr; }, 5000));
+        EXPECT_EQ(GameRunning, 0);
+        const std::string log = Window->TextWindow->toPlainText().toStdString();
+        const std::size_t readAt = log.find("Revu: " + c.Read(whole) + noKey);
+        EXPECT_NE(readAt, std::string::npos) << log;
+        EXPECT_LT(readAt, log.find("Revu: Logging Onto Host...")) << log;
+        const std::size_t refusedAt = log.find(std::string("Host: ") + SeatKeyRefusal);
+        ASSERT_NE(refusedAt, std::string::npos) << log;
+        EXPECT_NE(log.find("Revu: " + noKey, refusedAt), std::string::npos) << log;
+        EXPECT_EQ(log.find("Damaged"), std::string::npos) << log;
+    }
 }
 
 }  // namespace

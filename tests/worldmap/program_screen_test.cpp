@@ -24,6 +24,7 @@
 #include "platform/push_button.h"
 #include "platform/resource_store.h"
 #include "rules/game_state.h"
+#include "rules/modal_driver.h"
 #include "rules/world_tables.h"
 #include "worldmap/command_bar.h"
 #include "worldmap/program_on_screen.h"
@@ -169,6 +170,42 @@ TEST_F(ProgramScreen, ATypedCharacterOrEnterOnANeighbourRowPicksItAndAltAReaches
     EXPECT_FALSE(map->CoM_Transfer_Done->isHidden());
     Click(map->CoM_Transfer_Done);
     Click(map->Com_To_World_Map);
+}
+
+// Asked whether to abandon the game he plays, a player who presses Escape
+// keeps it, as with a desktop box's Cancel; Enter presses the focused button.
+TEST_F(ProgramScreen, EscapeOnAbandonCurrentGameKeepsTheGame) {
+    Program->Show();
+    StartLocalGame([](NewGameForm&) {});
+    ASSERT_NE(GameRunning, 0);
+    Click(Window->ComLocalTurn);
+    ASSERT_TRUE(Window->ComNewLocalGame->isVisible());
+    ASSERT_TRUE(Window->ComNewLocalGame->isEnabled());
+    QString asked;
+    bool answered = false;
+    const auto forceClose = [](QWidget& window) {
+        QueryCloseAllowed = -1;
+        window.close();
+    };
+    {
+        const WhileModal box(
+            "Zarvan_Query",
+            [&](QWidget& window) {
+                auto& query = static_cast<Zarvan_Query&>(window);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&query));
+                asked = query.Label1->text();
+                EXPECT_TRUE(query.Com_True->hasFocus());
+                QTest::keyClick(query.windowHandle(), Qt::Key_Escape);
+                answered = !query.isVisible();
+                if (!answered) forceClose(query);
+            },
+            forceClose);
+        Click(Window->ComNewLocalGame);
+    }
+    EXPECT_EQ(asked, "Abandon Current Game?");
+    EXPECT_TRUE(answered) << "Escape answered nothing";
+    EXPECT_EQ(QueryAnswer, 0);
+    EXPECT_NE(GameRunning, 0);
 }
 
 TEST_F(ProgramScreen, TheNameBoxStopsWhereAGeneralsNameEnds) {
