@@ -73,6 +73,8 @@ bool WaitForConfirmation(std::uint64_t send) {
 
 }  // namespace
 
+bool ConfirmedSendUnderWay() { return Holds().ConfirmationsAwaited() > 0; }
+
 void ConfirmationCame() {
     if (SendsConfirmed < SendsMade) ++SendsConfirmed;
     AckReceived = -1;

@@ -62,6 +62,8 @@ void DisconnectSession(const std::string& prompt);
 // nothing: false at once.
 bool SendConfirmed(const std::string& notice, const std::string& announcement, bool logFailure = true,
                    void (*afterSend)() = nullptr);
+// A confirmed send is waiting for its confirmation.
+bool ConfirmedSendUnderWay();
 // The host's "XJ4_CONF" came: it answers the oldest confirmed send still
 // open, and sets AckReceived for the logon's steps, which read the flag.
 void ConfirmationCame();

@@ -127,6 +127,8 @@ public:
     // An act for general `g` is under way and stands.
     bool ActUnderWay(int g) const;
 
+    // Notices of the host's own program waiting for their confirmation.
+    int ConfirmationsAwaited() const { return ConfirmationsAwaited_; }
     // The host's own program is free for an act: none is under way and no
     // notice of it waits for its confirmation.
     bool OwnProgramFree() const { return Newest_ == nullptr && ConfirmationsAwaited_ == 0; }
