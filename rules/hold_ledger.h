@@ -5,7 +5,8 @@
 // alone, and every decision there about who holds a general reads it: the
 // host's choice of a free general, whether the computer plays a turn, the
 // prompts and occupations after a drop. The player kind on the tables is
-// what the wire and the saved game carry, never asked who holds whom.
+// what the wire and the saved game carry, never asked whether a general is
+// free to take or the computer's to play.
 //
 // Whatever acts for a holder asks it whether that hold still stands, rather
 // than keeping counters of its own: a computer turn before each step, the
