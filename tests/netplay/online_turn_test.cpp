@@ -370,6 +370,20 @@ TEST_F(OnlineTurn, AComputerTurnStartsOnlyOnceNoNoticeWaitsForItsConfirmation) {
     startsNothing([] { Holds().ChangeHands(3, Holder::Player); });
 }
 
+// The host seats a player on general 3 before this program's own tables
+// have the relay of his choice (they still call him the computer's): the
+// ledger says who holds him, so the computer starts no turn on him and
+// plays none.
+TEST_F(OnlineTurn, AGeneralAPlayerHasTakenIsNotPlayedWhileHisChoiceIsOnItsWay) {
+    HostsClientPlaysGeneralThree();
+    Holds().ChangeHands(3, Holder::Player);
+    ASSERT_TRUE(ApplyTurnStart(Relayed));
+    EXPECT_TRUE(Deferred.empty());
+    PlayComputerGeneralOnline();
+    EXPECT_TRUE(Link.Sent.empty());
+    EXPECT_GT(NewArmies, 0);  // his to place
+}
+
 // The host's computation and every client's reading meet in one payload.
 TEST_F(OnlineTurn, HostPayloadAppliedOnTheClient) {
     IsHosting = -1;
