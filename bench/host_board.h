@@ -8,6 +8,7 @@
 
 #include "netplay/game_host.h"
 #include "rules/game_state.h"
+#include "rules/hold_ledger.h"
 #include "rules/status_log.h"
 #include "rules/world_tables.h"
 
@@ -34,6 +35,11 @@ inline void SetUpHostBenchBoard(GameHost& host) {
     }
     PlayerCount = MaxGenerals;
     for (int g = 1; g <= MaxGenerals; ++g) Players[g].Status = PlayerInPlay;
+    // As the hosting starts: general 1 the hosting person's, every other
+    // one the computer's until a player takes him.
+    Holds().Reset();
+    Holds().Seat(1, Holder::HostingPerson);
+    for (int g = 2; g <= MaxGenerals; ++g) Holds().Seat(g, Holder::Computer);
     CurrentPlayer = 2;
     host.Tables.TakeFromGame();
 }

@@ -549,7 +549,7 @@ void ShowHQRoomFormModal(QWidget* /*parent*/) {
     form->show();
     form->activateWindow();
     QTimer::singleShot(0, form, &HQRoomForm::Activate);
-    if (form && !form->Unloaded()) loop.exec();
+    if (form && !form->Unloaded()) RunModalBox([&] { loop.exec(); });
 }
 
 void UnloadHQRoomForm() {

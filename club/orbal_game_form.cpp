@@ -72,7 +72,7 @@ void OrbalGameForm::ShowModal(QWidget* parent) {
     form->activateWindow();
     // Some window systems never activate a window they did not expect.
     QTimer::singleShot(0, form, &OrbalGameForm::Activate);
-    if (form->isVisible()) loop.exec();
+    if (form->isVisible()) RunModalBox([&] { loop.exec(); });
     delete form.data();
 }
 

@@ -24,6 +24,7 @@
 #include "rules/number_reading.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
+#include "rules/waits.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void SetupForm::ShowModal(QWidget* parent) {
     form->Loop = &loop;
     form->show();
     form->activateWindow();
-    if (form->isVisible()) loop.exec();
+    if (form->isVisible()) RunModalBox([&] { loop.exec(); });
     delete form.data();
 }
 

@@ -27,6 +27,7 @@
 #include "rules/sound.h"
 #include "rules/sound_options.h"
 #include "rules/status_log.h"
+#include "rules/waits.h"
 #include "rules/world_tables.h"
 
 namespace {
@@ -397,7 +398,7 @@ void StatusForm::ShowModal(QWidget* parent) {
     form->Loop = &loop;
     form->setWindowModality(Qt::ApplicationModal);
     form->Present();
-    if (!form->Unloaded) loop.exec();
+    if (!form->Unloaded) RunModalBox([&] { loop.exec(); });
     delete form.data();
 }
 
@@ -411,7 +412,7 @@ StatusFormAnswer StatusForm::Watch(std::int16_t face, const QString& disconnectM
     Pacer& pacer = CurrentPacer();
     const double start = pacer.Now();
     while (form && !form->Unloaded && !form->Answered() && !AppClosing && pacer.Now() - start < limitSeconds)
-        pacer.Slice(0.05, true);
+        LetEventsRunFor(0.05);
     if (!form) return StatusFormAnswer{false, false, false, true};
     const StatusFormAnswer answer = form->Answer();
     delete form.data();

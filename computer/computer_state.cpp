@@ -15,26 +15,20 @@ std::int16_t Need(int country) {
     return state.SupportedPlayer == CurrentPlayer ? std::int16_t{1} : state.OccupationArmies;
 }
 
-namespace {
-bool ComputersGeneralOnTurn() {
-    return IsGeneralSlot(CurrentPlayer) && Players[CurrentPlayer].Kind.Text() == PlayerKindComputer;
-}
-}  // namespace
-
 bool LinkCheckFails() {
     if (InternetMode != 1) return false;
-    // A player who came back and took his general plays the rest of the turn.
-    return !GameLinkConnected() || !ComputersGeneralOnTurn() || Holds().ActorEnded();
+    // A player who came back and took his general plays the rest of the
+    // turn: the computer's hold on him has ended.
+    return !GameLinkConnected() || Holds().ActorEnded();
 }
 
 bool HandedBack() {
     // He came back, or came back and passed already: the turn went on.
-    return InternetMode == 1 && GameLinkConnected() && (!ComputersGeneralOnTurn() || Holds().ActorEnded());
+    return InternetMode == 1 && GameLinkConnected() && Holds().ActorEnded();
 }
 
-void PauseUnlessHandedBack(double seconds) { WaitUntil([] { return HandedBack(); }, seconds); }
-
-void RunPendingEvents() { RunEventsOnce(); }
+// A wait ends at once when the hold it waits for has ended.
+void PauseUnlessHandedBack(double seconds) { WaitSeconds(seconds); }
 
 std::int16_t& StageCountry() {
     if (!IsGeneralSlot(CurrentPlayer)) return Scratch = 0;

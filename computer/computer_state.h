@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "rules/game_state.h"
+#include "rules/waits.h"
 #include "rules/world_tables.h"
 
 // What the computer general keeps and shares while he plays. His staging
@@ -50,8 +51,9 @@ inline bool IsOtherGenerals(int country) {
 std::int16_t Need(int country);
 
 // True when the computer turn must stop: internet play with the game link
-// down, or with the general on turn taken back by a player. Never in local
-// play.
+// down, or with the computer's hold on the general on turn ended (the
+// ledger of holds: a player took him back, or the game went past his
+// turn). Never in local play.
 bool LinkCheckFails();
 
 // Internet play, the link up, and the general on turn taken back by a
@@ -66,8 +68,8 @@ bool HandedBack();
 void PauseUnlessHandedBack(double seconds);
 
 // Lets pending window events run once; nothing for a turn whose hold has
-// ended.
-void RunPendingEvents();
+// ended. The computer's turn does so hundreds of times: one call, no more.
+inline void RunPendingEvents() { RunEventsOnce(); }
 
 // The current general's staging country and base. Outside a general's
 // turn (CurrentPlayer not 1..8) a scratch value that no table keeps.

@@ -26,7 +26,7 @@ bool OwnsBase() {
 }  // namespace
 
 ComputerTurnOfCurrentGeneral::ComputerTurnOfCurrentGeneral()
-    : Act(ActKind::ComputerTurn, InternetMode == 1 ? CurrentPlayer : std::int16_t{0}) {}
+    : Act(InternetMode == 1 ? CurrentPlayer : std::int16_t{0}) {}
 
 void PlayComputerTurn(std::int16_t skipA, std::int16_t skipB) {
     if (!IsGeneralSlot(CurrentPlayer)) return;

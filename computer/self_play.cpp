@@ -69,7 +69,9 @@ private:
     FakeGameLink Link_;
 };
 
-void DealGame(SelfPlayRules rules, int generals) {
+}  // namespace
+
+void DealSelfPlayGame(SelfPlayRules rules, int generals) {
     for (int s = 1; s <= MaxGenerals; ++s) Players[s].Status = PlayerOut;
     for (int s = 1; s <= generals; ++s) {
         Player& general = Players[s];
@@ -95,6 +97,8 @@ void DealGame(SelfPlayRules rules, int generals) {
     Winner = 0;
     GameRunning = -1;
 }
+
+namespace {
 
 void ResetGameState() {
     InternetMode = 0;
@@ -163,7 +167,7 @@ SelfPlayGame PlaySelfPlayGame(SelfPlayRules rules, int generals, std::uint64_t s
     SeedRandomForTest(seed);
 
     const auto start = std::chrono::steady_clock::now();
-    DealGame(rules, generals);
+    DealSelfPlayGame(rules, generals);
     for (;;) {
         const PassResult result = PlayNextTurn();
         game.Turns = TurnNumber;

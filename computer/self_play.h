@@ -22,6 +22,11 @@ struct SelfPlayGame {
 // 0..8, every owner in play, stages and bases 0 or a country.
 SelfPlayGame PlaySelfPlayGame(SelfPlayRules rules, int generals, std::uint64_t seed, int turnCap);
 
+// Deals a new game on the loaded world under `rules`, from the random
+// generator as it stands: generals 1..`generals` in play, all computer
+// generals, the others out; no turn begun yet.
+void DealSelfPlayGame(SelfPlayRules rules, int generals);
+
 // What the tables break after a turn, or "" when they hold.
 std::string CheckGameInvariants();
 

@@ -15,6 +15,7 @@
 #include "rules/small_window_state.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
+#include "rules/waits.h"
 #include "rules/web_addresses.h"
 
 namespace {
@@ -60,7 +61,7 @@ void SmallModalForm::ShowModal() {
     activateWindow();
     // Some window systems never activate a window they did not expect.
     QTimer::singleShot(0, this, &SmallModalForm::Activate);
-    if (isVisible()) loop.exec();
+    if (isVisible()) RunModalBox([&] { loop.exec(); });
 }
 
 bool SmallModalForm::event(QEvent* event) {

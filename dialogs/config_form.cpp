@@ -11,6 +11,7 @@
 #include "rules/game_link.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
+#include "rules/waits.h"
 #include "rules/window_state.h"
 #include "rules/world_map_view.h"
 
@@ -187,6 +188,6 @@ void OpenGameOptions(QWidget* owner) {
     form->show();
     QEventLoop loop;
     QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
-    loop.exec();
+    RunModalBox([&] { loop.exec(); });
     if (VideoOption != before) CurrentWorldMapView().RepaintMapStyle();
 }

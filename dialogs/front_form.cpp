@@ -8,8 +8,8 @@
 #include "dialogs/dialog_chrome.h"
 #include "platform/push_button.h"
 #include "platform/resource_store.h"
-#include "rules/pacer.h"
 #include "rules/small_window_state.h"
+#include "rules/waits.h"
 #include "rules/window_state.h"
 
 FrontForm::FrontForm(QWidget* parent) : QWidget(parent) {
@@ -66,7 +66,7 @@ void FrontForm::Command1Click() {
             map->activateWindow();
         }
     }
-    CurrentPacer().Slice(0.0, true);
+    RunEventsOnce();
     raise();
 }
 

@@ -30,6 +30,7 @@
 #include "rules/shell_open.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
+#include "rules/waits.h"
 #include "rules/world_map_view.h"
 #include "rules/world_tables.h"
 
@@ -677,7 +678,7 @@ NewGameForm::Outcome NewGameForm::ShowModal(QWidget* parent) {
         QEventLoop loop;
         connect(&form, &NewGameForm::Closed, &loop, &QEventLoop::quit);
         form.show();
-        if (form.Result() == Outcome::Open) loop.exec();
+        if (form.Result() == Outcome::Open) RunModalBox([&] { loop.exec(); });
         outcome = form.Result();
     }
     if (outcome == Outcome::Started && InternetMode != 1) BeginLocalGame();

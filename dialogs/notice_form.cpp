@@ -19,6 +19,7 @@
 #include "rules/small_window_state.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
+#include "rules/waits.h"
 
 namespace {
 int Px(int twips) { return TwipsToPixelsRounded(twips); }
@@ -142,7 +143,7 @@ NoticeForm* ShowNotice(std::int16_t mode, const QString& text, double limitSecon
     Pacer& pacer = CurrentPacer();
     const double start = pacer.Now();
     while (NoticeFormOpen != 0 && pacer.Now() - start < limitSeconds) {
-        pacer.Slice(0.05, true);
+        LetEventsRunFor(0.05);
         // The timer's due time on the pacer's clock, for pacers that let no
         // timer run.
         if (notice && pacer.Now() - notice->LoadedAt >= 3.5) notice->Timer1Timer();

@@ -22,6 +22,7 @@
 #include "rules/modal_driver.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
+#include "rules/waits.h"
 
 namespace {
 const QColor kDialogBack(55, 104, 34);
@@ -169,7 +170,7 @@ void OpenForm::ShowModal() {
     Loop = &loop;
     show();
     activateWindow();
-    if (isVisible() && !Unloaded) loop.exec();
+    if (isVisible() && !Unloaded) RunModalBox([&] { loop.exec(); });
 }
 
 bool OpenForm::event(QEvent* event) {

@@ -19,6 +19,7 @@
 #include "rules/sound.h"
 #include "rules/sound_options.h"
 #include "rules/turn_panel.h"
+#include "rules/waits.h"
 #include "rules/world_map_view.h"
 #include "rules/world_tables.h"
 
@@ -253,7 +254,7 @@ void SaveForm::ShowModal() {
     activateWindow();
     // Some window systems never activate a window they did not expect.
     QTimer::singleShot(0, this, &SaveForm::Activate);
-    if (isVisible()) loop.exec();
+    if (isVisible()) RunModalBox([&] { loop.exec(); });
 }
 
 bool SaveForm::event(QEvent* event) {

@@ -262,7 +262,7 @@ void TurnForm::ShowModal() {
     show();
     activateWindow();
     QTimer::singleShot(0, this, &TurnForm::Activate);
-    if (isVisible()) loop.exec();
+    if (isVisible()) RunModalBox([&] { loop.exec(); });
 }
 
 bool TurnForm::event(QEvent* event) {

@@ -14,8 +14,8 @@
 #include "platform/resource_store.h"
 #include "platform/twips.h"
 #include "rules/game_state.h"
-#include "rules/pacer.h"
 #include "rules/turn_panel.h"
+#include "rules/waits.h"
 #include "rules/window_state.h"
 #include "rules/world_tables.h"
 
@@ -139,7 +139,7 @@ void PaintCountry(const WorldMapControls& map, int country, std::int32_t colour,
     if (keep == 0) picture.SetAutoRedraw(true);
     picture.SetScaleMode(ScaleMode::Pixels);
     const bool local = InternetMode == 0;
-    if (local && yieldBefore) CurrentPacer().Slice(0.0, true);
+    if (local && yieldBefore) RunEventsOnce();
     const QColor paint = ColourToQt(colour);
     if (ValidCountry(country)) {
         const SeedPoints& seeds = CountryInfos[static_cast<std::size_t>(country)].WorldSeeds;
@@ -178,7 +178,7 @@ void PaintCountry(const WorldMapControls& map, int country, std::int32_t colour,
                 break;
         }
     }
-    if (local) CurrentPacer().Slice(0.0, true);
+    if (local) RunEventsOnce();
     if (keep == 0) picture.SetAutoRedraw(false);
     picture.SetScaleMode(ScaleMode::Twips);
 }

@@ -12,10 +12,10 @@
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/number_text.h"
-#include "rules/pacer.h"
 #include "rules/saved_game.h"
 #include "rules/status_log.h"
 #include "rules/turn_panel.h"
+#include "rules/waits.h"
 #include "rules/window_state.h"
 #include "rules/world_map_view.h"
 #include "rules/world_tables.h"
@@ -205,7 +205,7 @@ void ApplySurrender(int from, int to, const ClientNoticeWindows& windows) {
     }
 
     view.ShowStatusLabels(false);
-    SetSurrenderTables(from, to, [] { CurrentPacer().Slice(0.0, true); });
+    SetSurrenderTables(from, to, [] { RunEventsOnce(); });
     view.RefreshMap();
     view.ShowStatusLabels(true);
 

@@ -392,11 +392,10 @@ private:
     // program's own was under way for it, its own client holds the game the
     // host relayed.
     void HandOver(int g, Holder to);
-    // A connection other than this program's own client holds general `g`.
-    bool HeldByAPlayer(int g) const;
-    // A move, surrender or pass of the host's own client made for a hold
-    // that has ended since (the ledger's stamp tells): confirmed and
-    // dropped; true then.
+    // What the host's own client sends is read against the ledger's stamps,
+    // each of its holder's notices in turn. A move, surrender or pass made
+    // for a hold that has ended since: confirmed and dropped; true then.
+    // One that came without its stamp is logged and judged as any notice.
     bool SetsAsideOwnNotice(int id, std::string_view tag, std::string_view payload);
     void QueueFollowUp(LeaveFollowUp followUp);
     void NextLeaveFollowUpStep();

@@ -83,7 +83,9 @@ void GameHost::SeatedPlayerLeft(int id, int g) {
         General(g).Kind = PlayerKindComputer;
         General(g).Name = GeneralNames[At(g)].Trimmed();
     }
-    HandOver(g, Holder::Computer);
+    // The computer holds him until someone takes him; the hosting person's
+    // own general is never the computer's.
+    HandOver(g, Holds().HolderOf(g) == Holder::HostingPerson ? Holder::HostingPerson : Holder::Computer);
     HostBroadcast(JoinLeaveNotice(name + " Has Left The Game. [Now " +
                                   GeneralNames[At(g)].Trimmed() + "]"));
     BroadcastUserList();
@@ -107,15 +109,14 @@ void GameHost::HandOver(int g, Holder to) {
     Holds().ChangeHands(g, to);
 }
 
-bool GameHost::HeldByAPlayer(int g) const {
-    for (int s = 1; s <= MaxConnections; ++s)
-        if (!IsOwnClient(s) && SlotOf(s).State != SlotFree && SlotOf(s).PlayerSlot == g && IsGeneralSlot(g))
-            return true;
-    return false;
-}
-
 bool GameHost::SetsAsideOwnNotice(int id, std::string_view tag, std::string_view payload) {
-    if (!IsOwnClient(id) || Holds().OwnNoticeStands(tag, payload)) return false;
+    if (!IsOwnClient(id)) return false;
+    const OwnNotice notice = Holds().ReadOwnNotice(tag, payload);
+    // Every send of this program is stamped as it goes out: one that was
+    // not is judged as any notice, and told.
+    if (notice == OwnNotice::Unstamped)
+        Note("[ERROR] Own Notice " + std::string(tag) + " Came Without Its Stamp. ", Peer(id));
+    if (notice != OwnNotice::HoldEnded) return false;
     // Made for a hold that ended before it arrived (the computer's, whose
     // general his player took meanwhile, and who may have passed the turn
     // on since): confirmed, so the link stands; relayed to nobody, carried
@@ -189,7 +190,7 @@ bool GameHost::StillDropped(const LeaveFollowUp& followUp) const {
     const bool ownClient = Hooks.OwnClientConnected && Hooks.OwnClientConnected();
     return IsHosting != 0 && ownClient && Winner == 0 && CurrentPlayer == g && TurnNumber == followUp.Turn &&
            followUp.Leave == Leaves[At(g)] && General(g).Status == PlayerInPlay &&
-           General(g).Kind.Trimmed() == PlayerKindComputer;
+           Holds().HolderOf(g) == Holder::Computer;
 }
 
 void GameHost::StartFollowUp(const LeaveFollowUp& followUp) {
@@ -214,7 +215,7 @@ void GameHost::StartFollowUp(const LeaveFollowUp& followUp) {
         if (Hooks.BringWorldMapForward) Hooks.BringWorldMapForward();
         // A notice that the computer plays him on, unless someone has taken
         // his general since.
-        if (General(g).Kind.Trimmed() == PlayerKindComputer) {
+        if (Holds().HolderOf(g) == Holder::Computer) {
             ShowWindow(3,
                        "General " + user +
                            " has been disconnected. A computer player will be inserted in his/her place, but "
@@ -286,7 +287,7 @@ void GameHost::EndFollowUp(const ShownWindow& shown) {
 // host's own client first sends his surrender, as the player's continent
 // window would have: he is out at once, and a game so won is won.
 void GameHost::OccupyLeftConquests(int g) {
-    if (!Hooks.SendFromOwnClient || HeldByAPlayer(g)) return;
+    if (!Hooks.SendFromOwnClient || Holds().HolderOf(g) != Holder::Computer) return;
     std::vector<std::string> notices;
     Tables.Run([&] {
         if (CurrentPlayer != g) return;
@@ -331,7 +332,7 @@ void GameHost::OccupyLeftConquests(int g) {
     });
     // Back and holding his general again meanwhile, he occupies what is
     // left himself: the host sets aside what comes after.
-    const HoldLedger::Act occupying(ActKind::Occupation, g);
+    const HoldLedger::Act occupying(g);
     for (const std::string& notice : notices)
         if (!occupying.Stands() || !Hooks.SendFromOwnClient(notice)) break;
 }

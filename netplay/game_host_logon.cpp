@@ -38,6 +38,7 @@
 #include "rules/fixed_text.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
+#include "rules/hold_ledger.h"
 #include "rules/internet_state.h"
 #include "rules/pacer.h"
 #include "rules/saved_game.h"
@@ -516,14 +517,11 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
         // General 1 is the host's own, taken by its own client link.
         allowed = IsOwnClient(id);
     } else if (n >= 2 && n <= MaxGenerals && n <= PlayerCount) {
-        const Player& general = Players[static_cast<std::size_t>(n)];
-        allowed = general.Status == PlayerInPlay && general.Kind.Trimmed() == PlayerKindComputer;
-    }
-    // The host's own seats count too: a general's kind changes only once
-    // the host's own client has applied the relay.
-    for (int s = 1; s <= MaxConnections && allowed && n != 9; ++s) {
-        const ConnectionSlot& other = SlotOf(s);
-        if (s != id && other.State != SlotFree && other.PlayerSlot == n) allowed = false;
+        // Free while the computer holds him: the ledger changes the moment
+        // a player takes him, the kind on the tables only once the host's
+        // own client has applied the relay.
+        allowed = Players[static_cast<std::size_t>(n)].Status == PlayerInPlay &&
+                  Holds().HolderOf(n) == Holder::Computer;
     }
     // One choice a connection: a second would leave the first general
     // marked as a person's with nobody playing it.

@@ -37,7 +37,9 @@ void GameHost::HandleRequest(int id, std::string_view tagView, std::string_view 
     const std::int16_t state = StateOf(id);
     const bool loggedOn = state == SlotLoggedOn;
     const bool joining = loggedOn || state == SlotLoggingOn;
-    if (loggedOn && SetsAsideOwnNotice(id, tag, payload)) return;
+    // Every notice of the own client is read against its stamp, whatever
+    // comes of it after.
+    if (SetsAsideOwnNotice(id, tag, payload)) return;
 
     if (tag == "XJ4LOGON") {
         LogonAsked(id, payload, joining);

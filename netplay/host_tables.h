@@ -116,7 +116,6 @@ private:
         void Slice(double seconds, bool deliverEvents) override;
         void SliceRefusingInput(double seconds) override;
         double LongestSlice() const override { return Inner->LongestSlice(); }
-        void EndSlice() override { Inner->EndSlice(); }
         HostTables& Tables;
         Pacer* Inner = nullptr;
 

@@ -6,8 +6,8 @@
 #include "netplay/link_sends.h"
 #include "rules/game_messages.h"
 #include "rules/internet_state.h"
-#include "rules/pacer.h"
 #include "rules/status_log.h"
+#include "rules/waits.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ public:
         if (colon != std::string_view::npos && colon < kLongestOldHeader) {
             const std::string header(start.substr(0, colon + 1));
             HostSendTo(Server, VersionRefusal(header), Id);
-            CurrentPacer().Slice(0.0, true);
+            RunEventsOnce();
             Note("Invalid Version: " + header + ". Connection Closed. ");
         } else {
             Note("[ERROR] Bad Data. Connection Closed. ");

@@ -6,6 +6,7 @@
 #include "rules/game_state.h"
 #include "rules/pacer.h"
 #include "rules/status_log.h"
+#include "rules/waits.h"
 #include "rules/world_map_view.h"
 
 namespace {
@@ -45,7 +46,7 @@ bool HandOver(SendTarget& target, std::string piece, double deadlineSeconds, std
             fault = "The Program Is Closing";
             return false;
         }
-        pacer.Slice(kRetrySlice, true);
+        LetEventsRunFor(kRetrySlice);
     }
 }
 

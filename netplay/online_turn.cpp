@@ -261,7 +261,7 @@ bool ApplyTurnStart(std::string_view payload) {
     // The host's panel closes too: he may bump a stalled player or leave.
     if (CurrentPlayer != MyPlayer) panel.StartCloseTimer(OtherTurnPanelMilliseconds);
     if (IsHosting != 0 && Winner == 0 && IsGeneralSlot(CurrentPlayer) &&
-        Players[CurrentPlayer].Kind.Text() == PlayerKindComputer)
+        Holds().HolderOf(CurrentPlayer) == Holder::Computer)
         PlayComputerGeneralLater();
     return true;
 }
@@ -269,7 +269,7 @@ bool ApplyTurnStart(std::string_view payload) {
 void PlayComputerGeneralOnline() {
     if (InternetMode != 1 || IsHosting == 0 || AppClosing || !GameLinkConnected()) return;
     const int g = CurrentPlayer;
-    if (!IsGeneralSlot(g) || Players[g].Kind.Text() != PlayerKindComputer || Winner > 0) return;
+    if (!IsGeneralSlot(g) || Holds().HolderOf(g) != Holder::Computer || Winner > 0) return;
     // The pass is the turn's too: a player who takes the general back
     // before it reaches the host keeps his turn.
     const ComputerTurnOfCurrentGeneral thisTurn;
@@ -278,7 +278,6 @@ void PlayComputerGeneralOnline() {
     // general's player came back and plays on himself, or left him to the
     // computer again, whose next turn on him plays the rest and passes.
     if (AppClosing || !GameLinkConnected() || Winner > 0 || !thisTurn.Stands()) return;
-    if (Players[g].Kind.Text() != PlayerKindComputer) return;
     SendConfirmed(PassRequest(), "Passing Turn...");
 }
 

@@ -1,6 +1,5 @@
 #include "netplay/room_chat.h"
 
-#include <QApplication>
 #include <QWindow>
 
 #include "netplay/box_status_log.h"
@@ -9,6 +8,7 @@
 #include "rules/internet_state.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
+#include "rules/waits.h"
 #include "rules/window_state.h"
 
 namespace {
@@ -94,7 +94,7 @@ void BringFormToFront(QWidget& form) {
     if (handle && !wasOnTop) handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
     form.raise();
     form.activateWindow();
-    QApplication::processEvents();
+    RunEventsOnce();
     if (!target) return;
     handle = target->windowHandle();
     if (handle && !wasOnTop) handle->setFlags(handle->flags() & ~Qt::WindowStaysOnTopHint);

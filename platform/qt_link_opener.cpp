@@ -7,8 +7,8 @@
 #include <QWidget>
 
 #include "rules/app_state.h"
-#include "rules/pacer.h"
 #include "rules/status_log.h"
+#include "rules/waits.h"
 
 namespace {
 // Enough of a refused text to recognise it in the log.
@@ -74,7 +74,7 @@ void QtLinkOpener::Open(const std::string& fileOrAddress, bool showFront) {
     }
     const QWidget* active = QApplication::activeWindow();
     const QString caption = active ? active->windowTitle() : QString();
-    CurrentPacer().Slice(0.0, true);
+    RunEventsOnce();
     // With no browser to open it, no return-to-game window waits for a page
     // that never comes.
     if (!Opener(url)) {

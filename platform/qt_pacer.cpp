@@ -79,9 +79,7 @@ void QtPacer::Slice(double seconds, bool deliverEvents) {
         Sleep(seconds);
         return;
     }
-    const std::uint64_t ends = Ends;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (Ends != ends) return;
     const int ms = static_cast<int>(seconds * 1000.0 + 0.5);
     if (ms <= 0) {
         // Below the timer's millisecond: sleep it off, or the wait that asked
@@ -92,14 +90,7 @@ void QtPacer::Slice(double seconds, bool deliverEvents) {
     // A short nested loop sleeps until an event or the slice's end.
     QEventLoop loop;
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    Loops.push_back(&loop);
     loop.exec();
-    Loops.pop_back();
-}
-
-void QtPacer::EndSlice() {
-    ++Ends;
-    for (QEventLoop* loop : Loops) loop->exit();
 }
 
 void QtPacer::SliceRefusingInput(double seconds) {

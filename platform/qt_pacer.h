@@ -1,9 +1,5 @@
 #pragma once
 #include <QElapsedTimer>
-#include <cstdint>
-#include <vector>
-
-class QEventLoop;
 
 #include "rules/pacer.h"
 
@@ -17,12 +13,7 @@ public:
     // at its start is dropped: mouse, keys, wheel, touch, shortcuts and the
     // window system's close request.
     void SliceRefusingInput(double seconds) override;
-    // Every slice running (nested ones included) returns once the event
-    // being handled has returned.
-    void EndSlice() override;
 
 private:
     QElapsedTimer Clock;
-    std::vector<QEventLoop*> Loops;  // the slices' own loops, innermost last
-    std::uint64_t Ends = 0;  // how often slices were ended
 };

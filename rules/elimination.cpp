@@ -5,7 +5,6 @@
 
 #include "rules/continent_map_view.h"
 #include "rules/game_state.h"
-#include "rules/pacer.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
 #include "rules/status_top_line.h"
@@ -21,7 +20,7 @@ constexpr int DepositionTune = 111;
 constexpr int ButtonsLocalWaiting = 3;
 constexpr std::int16_t True = -1;
 
-void LetEventsRun() { CurrentPacer().Slice(0.0, true); }
+void LetEventsRun() { RunEventsOnce(); }
 
 void HandOver(int loser, int winner) {
     for (int k = 1; k <= LoadedCountries(); ++k) {

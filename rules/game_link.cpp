@@ -42,8 +42,11 @@ void InstallGameLink(GameLink* link) { Installed = link; }
 bool GameLinkConnected() { return CurrentGameLink().Connected(); }
 
 void ClientSend(const std::string& text) {
-    Holds().StampOwnNotice(text);
-    CurrentGameLink().ClientSend(text);
+    GameLink& link = CurrentGameLink();
+    // On the hosting machine, what goes out is stamped: its host reads the
+    // stamps in the order of the sends.
+    if (IsHosting != 0 && link.Connected()) Holds().StampOwnNotice(text);
+    link.ClientSend(text);
 }
 
 void DisconnectSession(const std::string& prompt) { CurrentGameLink().DisconnectSession(prompt); }
@@ -59,29 +62,18 @@ std::uint64_t SendsMade = 0;
 std::uint64_t SendsConfirmed = 0;
 
 // Ends early when the link goes down (no confirmation can come any more)
-// or the hold the sender acts for has ended.
+// or, as every wait, when the hold the sender acts for has ended.
 bool WaitForConfirmation(std::uint64_t send) {
     const auto confirmed = [send] { return SendsConfirmed >= send; };
-    WaitUntil([&] { return confirmed() || !GameLinkConnected() || Holds().ActorEnded(); }, NetTimeout);
+    WaitUntil([&] { return confirmed() || !GameLinkConnected(); }, NetTimeout);
     if (confirmed()) return true;
     if (!GameLinkConnected()) ForgetOpenSends();
     return false;
 }
 
-int SendsWaiting = 0;
-
-struct SendWaiting {
-    SendWaiting() { ++SendsWaiting; }
-    ~SendWaiting() {
-        --SendsWaiting;
-        Holds().WakeIfFree();
-    }
-    SendWaiting(const SendWaiting&) = delete;
-    SendWaiting& operator=(const SendWaiting&) = delete;
-};
 }  // namespace
 
-bool ConfirmedSendUnderWay() { return SendsWaiting > 0; }
+bool ConfirmedSendUnderWay() { return Holds().ConfirmationsAwaited() > 0; }
 
 void ConfirmationCame() {
     if (SendsConfirmed < SendsMade) ++SendsConfirmed;
@@ -95,7 +87,7 @@ bool SendConfirmed(const std::string& notice, const std::string& announcement, b
     // Nothing is sent for a hold that has ended.
     if (Holds().ActorEnded()) return false;
     LogStatus(announcement, "Revu:");
-    const SendWaiting waiting;
+    const HoldLedger::ConfirmationAwaited waiting;
     AckReceived = 0;
     const std::uint64_t send = ++SendsMade;
     ClientSend(notice);
@@ -119,7 +111,7 @@ bool SendConfirmed(const std::string& notice, const std::string& announcement, b
 }
 
 void SendAndWaitConfirm(const std::string& text) {
-    const SendWaiting waiting;
+    const HoldLedger::ConfirmationAwaited waiting;
     const std::uint64_t send = ++SendsMade;
     ClientSend(text);
     WaitForConfirmation(send);

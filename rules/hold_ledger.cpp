@@ -1,67 +1,64 @@
 #include "rules/hold_ledger.h"
 
-#include <algorithm>
-
-#include "rules/game_link.h"
 #include "rules/game_messages.h"
-#include "rules/game_state.h"
-#include "rules/internet_state.h"
-#include "rules/pacer.h"
 
 namespace {
-// Stamps of notices the host has not read: a few at a time in play. Past
-// this the oldest go (the host never reads notices of a link that went).
-constexpr std::size_t MostStamps = 256;
-
 std::size_t At(int g) { return static_cast<std::size_t>(g); }
 }  // namespace
+
+HoldLedger TheHoldLedger;
 
 bool IsHoldersNotice(std::string_view tag) {
     return tag == "XJ4_ATAC" || tag == "XJ4_SUCC" || tag == "XJ4_WITH" || tag == "XJ4_TRAN" || tag == "XJ4_OCCU" ||
            tag == "XJ4_ASSI" || tag == "XJ4_SURR" || tag == "XJ4_PASI" || tag == "XJ4_PASS";
 }
 
-HoldLedger& Holds() {
-    static HoldLedger ledger;
-    return ledger;
-}
-
-HoldLedger::Act::Act(ActKind kind, int g)
-    : Kind(kind), For(IsGeneralSlot(g) ? Holds().Of(g) : Hold{}), Turn(TurnNumber) {
-    Holds().Frames_.push_back(this);
+HoldLedger::Act::Act(int g) : For(IsGeneralSlot(g) ? Holds().Of(g) : Hold{}), Turn(TurnNumber) {
+    if (For.General == 0) return;
+    HoldLedger& ledger = Holds();
+    Below = ledger.Newest_;
+    ledger.Newest_ = this;
+    Outer = ledger.Actor_;
+    ledger.Actor_ = this;
 }
 
 HoldLedger::Act::~Act() {
+    if (For.General == 0) return;
     HoldLedger& ledger = Holds();
-    std::vector<const Act*>& frames = ledger.Frames_;
-    if (!frames.empty() && frames.back() == this) frames.pop_back();
+    // Acts end in the order opposite to their start; a test may hold one
+    // longer.
+    if (ledger.Actor_ == this) ledger.Actor_ = Outer;
+    for (Act** link = &ledger.Newest_; *link != nullptr; link = &(*link)->Below) {
+        if (*link != this) continue;
+        *link = Below;
+        break;
+    }
     // What it wrote of a stage or base after its hold ended, through what
     // it held from before, is not the next holder's.
-    if (For.General != 0 && !ledger.Stands(For)) ledger.ForgetKept(For.General);
+    if (!ledger.Stands(For)) ledger.ForgetKept(For.General);
     ledger.WakeIfFree();
 }
 
-bool HoldLedger::Act::Stands() const {
-    return For.General == 0 ||
-           (Holds().Stands(For) && CurrentPlayer == For.General && TurnNumber == Turn);
-}
+HoldLedger::ConfirmationAwaited::ConfirmationAwaited() { ++Holds().ConfirmationsAwaited_; }
 
-HoldLedger::Events::Events() { Holds().Frames_.push_back(nullptr); }
-
-HoldLedger::Events::~Events() {
-    std::vector<const Act*>& frames = Holds().Frames_;
-    if (!frames.empty() && frames.back() == nullptr) frames.pop_back();
+HoldLedger::ConfirmationAwaited::~ConfirmationAwaited() {
+    HoldLedger& ledger = Holds();
+    --ledger.ConfirmationsAwaited_;
+    ledger.WakeIfFree();
 }
 
 void HoldLedger::Reset() {
     HandOvers_.fill(0);
     Holders_.fill(Holder::Nobody);
+    HostingPersons_ = 0;
     Waiting_.clear();
     Stamps_.clear();
 }
 
 void HoldLedger::Seat(int g, Holder who) {
-    if (IsGeneralSlot(g)) Holders_[At(g)] = who;
+    if (!IsGeneralSlot(g)) return;
+    Holders_[At(g)] = who;
+    if (who == Holder::HostingPerson) HostingPersons_ = static_cast<std::int16_t>(g);
 }
 
 void HoldLedger::ForgetKept(int g) {
@@ -74,11 +71,6 @@ void HoldLedger::ChangeHands(int g, Holder to) {
     ++HandOvers_[At(g)];
     Holders_[At(g)] = to;
     ForgetKept(g);
-    // An act for him that is waiting ends its wait's slice now, not after
-    // the other events of that slice.
-    const bool acting = std::any_of(Frames_.begin(), Frames_.end(),
-                                    [g](const Act* act) { return act && act->For.General == g; });
-    if (acting) CurrentPacer().EndSlice();
 }
 
 Hold HoldLedger::Of(int g) const {
@@ -88,27 +80,11 @@ Hold HoldLedger::Of(int g) const {
 
 Holder HoldLedger::HolderOf(int g) const { return IsGeneralSlot(g) ? Holders_[At(g)] : Holder::Nobody; }
 
-bool HoldLedger::Stands(const Hold& hold) const {
-    return hold.General == 0 || (IsGeneralSlot(hold.General) && HandOvers_[At(hold.General)] == hold.Since);
-}
-
-const HoldLedger::Act* HoldLedger::Actor() const { return Frames_.empty() ? nullptr : Frames_.back(); }
-
-bool HoldLedger::ActorEnded() const {
-    const Act* actor = Actor();
-    return actor && !actor->Stands();
-}
-
-bool HoldLedger::ActUnderWay() const {
-    return std::any_of(Frames_.begin(), Frames_.end(), [](const Act* act) { return act != nullptr; });
-}
-
 bool HoldLedger::ActUnderWay(int g) const {
-    return std::any_of(Frames_.begin(), Frames_.end(),
-                       [g](const Act* act) { return act && act->For.General == g && act->Stands(); });
+    for (const Act* act = Newest_; act != nullptr; act = act->Below)
+        if (act->For.General == g && act->Stands()) return true;
+    return false;
 }
-
-bool HoldLedger::OwnProgramFree() const { return !ActUnderWay() && !ConfirmedSendUnderWay(); }
 
 void HoldLedger::WhenOwnProgramFree(std::function<void()> step) {
     if (OwnProgramFree()) {
@@ -125,24 +101,20 @@ void HoldLedger::WakeIfFree() {
     for (const auto& step : steps) step();
 }
 
-void HoldLedger::StampOwnNotice(const std::string& text) {
+void HoldLedger::StampOwnNotice(std::string_view text) {
     constexpr std::size_t TagAt = FrameHeaderText.size();
-    if (IsHosting == 0 || text.size() < TagAt + FrameTagLength) return;
-    if (!IsHoldersNotice(std::string_view(text).substr(TagAt, FrameTagLength))) return;
-    const Act* actor = Actor();
-    Stamps_.emplace_back(text, actor ? actor->For : Of(MyPlayer));
-    if (Stamps_.size() > MostStamps) Stamps_.pop_front();
+    if (text.size() < TagAt + FrameTagLength) return;
+    if (!IsHoldersNotice(text.substr(TagAt, FrameTagLength))) return;
+    Stamps_.push_back({std::string(text), Actor_ ? Actor_->For : Of(HostingPersons_)});
 }
 
-bool HoldLedger::OwnNoticeStands(std::string_view tag, std::string_view payload) {
-    if (!IsHoldersNotice(tag)) return true;
-    const std::string text = FrameMessage(tag, payload);
-    const auto stamp = std::find_if(Stamps_.begin(), Stamps_.end(),
-                                    [&](const std::pair<std::string, Hold>& s) { return s.first == text; });
-    // Not sent through the rules (made by hand): nobody's hold to end.
-    if (stamp == Stamps_.end()) return true;
-    const Hold hold = stamp->second;
-    // Those before it never reached the host.
-    Stamps_.erase(Stamps_.begin(), stamp + 1);
-    return Stands(hold);
+OwnNotice HoldLedger::ReadOwnNotice(std::string_view tag, std::string_view payload) {
+    if (!IsHoldersNotice(tag)) return OwnNotice::Stands;
+    // Another text than the oldest stamp's: a notice that never passed the
+    // stamping, or a stamped send that never went out. The stamp waits for
+    // its own notice.
+    if (Stamps_.empty() || Stamps_.front().Text != FrameMessage(tag, payload)) return OwnNotice::Unstamped;
+    const Hold hold = Stamps_.front().For;
+    Stamps_.erase(Stamps_.begin());
+    return Stands(hold) ? OwnNotice::Stands : OwnNotice::HoldEnded;
 }

@@ -1,5 +1,7 @@
 #include "rules/modal_driver.h"
 
+#include "rules/waits.h"
+
 std::int16_t QueryAnswer = 0;
 std::int16_t QueryCloseAllowed = -1;
 std::int32_t QueryLeftSaved = 0;
@@ -44,15 +46,19 @@ void InstallModalDriver(ModalDriver* driver) { Installed = driver; }
 std::int16_t AskQuery(const std::string& message, const std::string& trueCaption,
                       const std::string& falseCaption, bool movedAside) {
     QueryCloseAllowed = 0;
-    QueryAnswer = CurrentModalDriver().ShowQuery({message, trueCaption, falseCaption, movedAside});
+    RunModalBox([&] {
+        QueryAnswer = CurrentModalDriver().ShowQuery({message, trueCaption, falseCaption, movedAside});
+    });
     QueryCloseAllowed = -1;
     return QueryAnswer;
 }
 
 void ShowMessageBox(const std::string& text, const std::string& title) {
-    CurrentModalDriver().ShowMessage(text, title);
+    RunModalBox([&] { CurrentModalDriver().ShowMessage(text, title); });
 }
 
 bool AskOkCancel(const std::string& text, const std::string& title) {
-    return CurrentModalDriver().AskOkCancel(text, title);
+    bool ok = false;
+    RunModalBox([&] { ok = CurrentModalDriver().AskOkCancel(text, title); });
+    return ok;
 }

@@ -19,10 +19,6 @@ public:
     // player does acts: his clicks and keys in the windows already shown
     // are dropped. A pacer without windows only sleeps.
     virtual void SliceRefusingInput(double seconds) { Slice(seconds, false); }
-    // Ends the slices running now as soon as the event being handled
-    // returns: something a wait may end on has just happened. A pacer that
-    // runs no events meanwhile has nothing to end.
-    virtual void EndSlice() {}
 };
 
 // A pacer that takes no time: every slice moves a virtual clock and is

@@ -9,7 +9,6 @@
 #include "rules/game_state.h"
 #include "rules/general_counters.h"
 #include "rules/number_text.h"
-#include "rules/pacer.h"
 #include "rules/random.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
@@ -40,7 +39,7 @@ std::int16_t ClampToInt16(long long value) {
                                                         std::numeric_limits<std::int16_t>::max()));
 }
 
-void LetEventsRun() { CurrentPacer().Slice(0.0, true); }
+void LetEventsRun() { RunEventsOnce(); }
 
 std::string RevoltText(int cur, int home, int k) {
     const std::int16_t ideology = General(home).Ideology;

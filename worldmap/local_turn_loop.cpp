@@ -18,7 +18,6 @@
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/modal_driver.h"
-#include "rules/pacer.h"
 #include "rules/small_window_state.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
@@ -252,7 +251,7 @@ void LocalTurnLoop::ShowGameWon() {
                 view.PaintWorldCountry(c, colour);
                 view.RefreshMap();
             }
-            CurrentPacer().Slice(0.0, true);
+            RunEventsOnce();
         }
     }
     view.RefreshMap();

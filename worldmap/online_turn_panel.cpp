@@ -1,6 +1,5 @@
 #include "worldmap/online_turn_panel.h"
 
-#include <QApplication>
 #include <QPainter>
 
 #include "dialogs/dialog_chrome.h"
@@ -8,6 +7,7 @@
 #include "netplay/online_turn.h"
 #include "platform/resource_store.h"
 #include "platform/twips.h"
+#include "rules/waits.h"
 #include "worldmap/cont_map.h"
 #include "worldmap/cont_map_view.h"
 
@@ -158,12 +158,12 @@ void OnlineTurnPanel::ShowTurnButton(bool visible, bool enabled) {
 void OnlineTurnPanel::BringWindowForward() {
     if (QWidget* shadow = TopLevelWindowNamed("ContMapShadow"); shadow && shadow->isMinimized()) {
         shadow->showNormal();
-        QApplication::processEvents();
+        RunEventsOnce();
     }
     Window.repaint();
-    QApplication::processEvents();
+    RunEventsOnce();
     Window.activateWindow();
-    QApplication::processEvents();
+    RunEventsOnce();
 }
 
 void OnlineTurnPanel::PointToArmies(int general) {

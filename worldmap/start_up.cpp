@@ -14,7 +14,6 @@
 #include "rules/app_state.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
-#include "rules/pacer.h"
 #include "rules/text_lines.h"
 #include "rules/turn_panel.h"
 #include "rules/waits.h"
@@ -66,7 +65,7 @@ WorldDataResult RunStartUp(ContMap& window, ContMapShadow& shadow, const StartUp
     splash->activateWindow();
     splash->Activate();
     // Until the user clicks the splash or presses a key: no time limit.
-    while (splash && !splash->Ended()) CurrentPacer().Slice(0.05, true);
+    while (splash && !splash->Ended()) LetEventsRunFor(0.05);
     if (splash) {
         splash->Picture1->hide();
         splash->Label1->hide();
@@ -91,7 +90,7 @@ WorldDataResult RunStartUp(ContMap& window, ContMapShadow& shadow, const StartUp
     QTimer::singleShot(0, &window, [] { WorkOutWorldLands(); });
     WaitSeconds(2);
     delete splash;
-    CurrentPacer().Slice(0.0, true);
+    RunEventsOnce();
     shadow.show();
 
     window.ComBlitz->SetCaption("Blitz On");

@@ -18,6 +18,7 @@
 #include "platform/fake_tcp.h"
 #include "platform/push_button.h"
 #include "rules/access_restrictions.h"
+#include "rules/hold_ledger.h"
 #include "rules/small_window_state.h"
 #include "rules/status_log.h"
 
@@ -61,6 +62,11 @@ protected:
         InstallStatusLog(&Log);
         for (int s = 1; s <= MaxGenerals; ++s) Enter(s, s == 1 ? PlayerKindHuman : PlayerKindComputer);
         for (int g = 1; g <= MaxGenerals; ++g) GeneralNames[g] = FixtureGeneralNames[g];
+        // As the hosting starts: general 1 the hosting person's, the others
+        // the computer's until a player takes him.
+        Holds().Reset();
+        Holds().Seat(1, Holder::HostingPerson);
+        for (int g = 2; g <= MaxGenerals; ++g) Holds().Seat(g, Holder::Computer);
         PlayerCount = MaxGenerals;
         NetTimeout = 60;
         IsHosting = -1;

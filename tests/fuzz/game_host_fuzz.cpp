@@ -406,6 +406,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.Tables.TakeFromGame();
     ResetRankRecords();
     for (int g = 1; g <= 3; ++g) RecordGeneralChoice(g, Players[g].Name.Trimmed());
+    // Who holds whom, as the hosting and the logons above left it.
+    Holds().Seat(1, Holder::HostingPerson);
+    for (int g = 2; g <= MaxGenerals; ++g)
+        if (Players[g].Status == PlayerInPlay) Holds().Seat(g, g <= 3 ? Holder::Player : Holder::Computer);
 
     // The host's own client: applies what connection 1 receives, and plays
     // a computer general's turn once it is due: as the program's timer

@@ -311,6 +311,7 @@ TEST_F(DroppedOnHisTurn, NoPromptComesBackOnceHeIsBackOrTheTurnMovedOn) {
     DropBob();
     ASSERT_EQ(Later.size(), 1u);
     // He came back and took his general again.
+    Holds().ChangeHands(3, Holder::Player);
     Players[3].Kind = "h";
     Players[3].Name = "bob";
     const auto offerAgain = Later[0].second;
@@ -318,6 +319,7 @@ TEST_F(DroppedOnHisTurn, NoPromptComesBackOnceHeIsBackOrTheTurnMovedOn) {
     PassTime(0.5);
     EXPECT_EQ(Prompts.size(), 1u);
     // Or the turn went on meanwhile.
+    Holds().ChangeHands(3, Holder::Computer);
     Players[3].Kind = "c";
     TurnNumber = 8;
     offerAgain();
@@ -351,8 +353,10 @@ TEST_F(DroppedOnHisTurn, APromptOfferedAgainIsMootOnceHeHasLeftAgain) {
 
 TEST_F(DroppedOnHisTurn, ComingBackWhileThePromptIsUpKeepsTheTurnForHim) {
     // Nobody answers; before the 20 seconds are out he has taken his
-    // general back (the relayed choice made him human again).
+    // general back (the host seated him, and the relayed choice made him
+    // human again).
     DropBob([] {
+        Holds().ChangeHands(3, Holder::Player);
         Players[3].Kind = "h";
         Players[3].Name = "bob";
     });

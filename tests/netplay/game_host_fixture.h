@@ -27,6 +27,7 @@
 #include "rules/app_state.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
+#include "rules/hold_ledger.h"
 #include "rules/internet_state.h"
 #include "rules/pacer.h"
 #include "rules/status_log.h"
@@ -85,9 +86,17 @@ public:
         Socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     }
     void Send(const std::string& text) {
+        // The host's own program stamps each notice as it goes out.
+        if (OwnProgramSends && OwnProgramSends(*this)) {
+            for (std::size_t at = 0, end; (end = text.find(FrameEnd, at)) != std::string::npos;
+                 at = end + FrameEnd.size())
+                Holds().StampOwnNotice(std::string_view(text).substr(at, end + FrameEnd.size() - at));
+        }
         Socket.write(text.data(), static_cast<qint64>(text.size()));
         Socket.flush();
     }
+    // Tells the client that is the host's own program.
+    static inline std::function<bool(const RawClient&)> OwnProgramSends;
     std::vector<std::string> Messages() const {
         std::vector<std::string> out;
         std::size_t at = 0;
@@ -287,12 +296,17 @@ protected:
         }
         Players[1].Name = "hostman";
         Players[1].Kind = "h";
+        // As the hosting starts: the host's own general is the hosting
+        // person's, every other one the computer's until a player takes him.
+        Holds().Seat(1, Holder::HostingPerson);
+        for (int g = 2; g <= 8; ++g) Holds().Seat(g, Holder::Computer);
         AccessRestrictions.assign(1, "");
         AccessRestrictionCount = 0;
 
         Server = std::make_unique<QtTcpServer>();
         Host = std::make_unique<GameHost>(*Server);
         Host->Hooks.IsOwnClientConnection = [this](int id) { return id == OwnId; };
+        RawClient::OwnProgramSends = [this](const RawClient& c) { return OwnId != 0 && IdOf(c) == OwnId; };
         Host->Hooks.OwnClientConnected = [this] { return OwnConnected; };
         Host->Hooks.SaveOnlineGame = [this] { ++Saves; };
         Host->Hooks.ShowDisconnectPrompt = [this](std::int16_t face, const std::string& text) {
@@ -321,6 +335,7 @@ protected:
             CountryCount = SavedCountryCount;
         }
         NewArmies = TurnStartArmies = 0;
+        RawClient::OwnProgramSends = nullptr;
         Clients.clear();
         Host.reset();
         Server.reset();

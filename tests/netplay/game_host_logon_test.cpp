@@ -429,7 +429,9 @@ struct ChoiceCase {
 };
 
 TEST_F(GameHostLogon, AGeneralChoiceIsTakenOnlyForAFreeComputerGeneral) {
-    Players[5].Kind = "h";  // taken
+    // Taken: the ledger says so, and the tables carry her kind.
+    Holds().Seat(5, Holder::Player);
+    Players[5].Kind = "h";
     Players[5].Name = "eve";
     Players[6].Status = 5;  // out of play
     const std::vector<ChoiceCase> cases = {

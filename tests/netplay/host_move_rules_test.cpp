@@ -583,6 +583,21 @@ TEST_F(HostMoveRules, AComputerGeneralsConquestOfALastCountryMayFollowItsSurrend
     EXPECT_TRUE(Log.Lines.empty()) << LogText();
 }
 
+// Every notice the host's own program sends is stamped as it goes out. One
+// that reaches the host without its stamp (written on the link past the
+// program's sends) is a fault: it is logged, judged as any notice, and the
+// next is read against its own stamp again.
+TEST_F(HostMoveRules, AnOwnNoticeWithoutItsStampIsLoggedAndTheNextReadByItsOwn) {
+    const std::string unstamped = MoveNotice("XJ4_ASSI", 20, 0, 13, 0, 1);
+    Own->Socket.write(unstamped.data(), static_cast<qint64>(unstamped.size()));
+    ASSERT_TRUE(Own->WaitConfirms(1)) << LogText();
+    EXPECT_EQ(Log.Lines, std::vector<std::string>{"Host: 127.0.0.1 [ERROR] Own Notice XJ4_ASSI Came Without Its Stamp. "});
+    Confirmed(*Own, MoveNotice("XJ4_ASSI", 20, 0, 14, 0, 1));
+    EXPECT_EQ(Log.Lines.size(), 1u) << LogText();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_ASSI") == 2; }, kWaitMs)) << Eve->Received;
+    EXPECT_EQ(Board().Countries[20].Armies, 14);
+}
+
 TEST_F(HostMoveRules, TurnStartsBankAndOwnersComeFromTheHostsTables) {
     // Ann places her bank and passes; bob's turn starts on the host's
     // tables, and his assignment is judged by his own bank there.
@@ -782,13 +797,12 @@ TEST_F(HostMoveRules, AComputerPassThatHerReturnAndPassOvertookPassesNobodysTurn
     std::optional<ComputerTurnOfCurrentGeneral> computerTurn;
     computerTurn.emplace();
     ASSERT_TRUE(Holds().ActUnderWay(2));
-    // Its pass is on its way, stamped with its hold as the program sends it.
-    Holds().StampOwnNotice(PassRequest());
     ReseatAnn();
     ASSERT_FALSE(HasFatalFailure());
     Confirmed(*Ann, PassRequest());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count("XJ4_PASS|3~!") == 1; }, kWaitMs)) << Eve->Received;
-    // The computer's pass arrives.
+    // The computer's pass, stamped with its hold as the program sends it,
+    // arrives.
     Confirmed(*Own, PassRequest());
     const std::string echo = Eve->SendEcho();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Eve->Count(echo) == 1; }, kWaitMs));

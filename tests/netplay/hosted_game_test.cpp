@@ -21,6 +21,7 @@
 #include "rules/game_fixture.h"
 #include "rules/game_link.h"
 #include "rules/game_messages.h"
+#include "rules/hold_ledger.h"
 #include "rules/internet_state.h"
 #include "rules/new_world_deal.h"
 #include "rules/online_turn_view.h"
@@ -137,6 +138,11 @@ protected:
         GameRunning = -1;
         CurrentPlayer = 0;
         TurnNumber = 0;
+        // As the hosting starts: general 1 the hosting person's, the others
+        // the computer's.
+        Holds().Reset();
+        Holds().Seat(1, Holder::HostingPerson);
+        for (int s = 2; s <= generals; ++s) Holds().Seat(s, Holder::Computer);
     }
     // "Start", then the human passes at once whenever his turn comes, and
     // the computer generals' turns run as they are handed out, until the
@@ -591,6 +597,8 @@ TEST_P(HostedGameOfTwoNearItsEnd, EveryTurnIsGivenUntilTheGameHasItsWinner) {
     RealWorldMode = seed % 4 == 3 ? -1 : 0;
     SeedRandomForTest(static_cast<std::uint64_t>(seed));
     NewHostedGame("hostman", 2);
+    // Here the hosting machine plays its own general as the computer.
+    Holds().Seat(1, Holder::Computer);
     Players[1].Kind = PlayerKindComputer;
     HostAddress = "127.0.0.1";
     host_test::RawClient& own = Connect(1);

@@ -10,6 +10,7 @@
 #include "rules/game_link.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
+#include "rules/hold_ledger.h"
 #include "rules/internet_state.h"
 #include "rules/pacer.h"
 #include "rules/status_log.h"
@@ -63,6 +64,36 @@ TEST_F(LinkSends, APartialTakeIsHandedOverAgainUntilItGoes) {
     EXPECT_EQ(Client.Pieces, (std::vector<std::string>{"0123456789", "3456789", "3456789", "56789", "AB"}));
     EXPECT_EQ(Client.Received, "0123456789AB");
     EXPECT_TRUE(Log.Lines.empty());
+}
+
+// A send of a computer turn whose link takes part of the message lets events
+// run until it takes the rest: a click then is the hosting person's own,
+// never the turn's; and when the turn's hold ends meanwhile, the message
+// still goes out whole (the host sets it aside), so the link stays sound.
+TEST_F(LinkSends, ABlockedSendsEventsActForThemselvesAndItsMessageGoesWhole) {
+    class ClickingPacer : public InstantPacer {
+    public:
+        void Slice(double seconds, bool deliverEvents) override {
+            InstantPacer::Slice(seconds, deliverEvents);
+            if (!deliverEvents) return;
+            Actors.push_back(Holds().Actor());
+            Holds().ChangeHands(3, Holder::Player);
+        }
+        std::vector<const HoldLedger::Act*> Actors;
+    } pacer;
+    InstallPacer(&pacer);
+    CurrentPlayer = 3;
+    Client.Takes = {{4, TcpWouldBlock}, {0, TcpWouldBlock}};
+    {
+        const HoldLedger::Act turn(3);
+        ClientSend(Client, "0123456789AB");
+        EXPECT_FALSE(turn.Stands());
+    }
+    EXPECT_EQ(pacer.Actors, (std::vector<const HoldLedger::Act*>{nullptr, nullptr}));
+    EXPECT_EQ(Client.Received, "0123456789AB");
+    EXPECT_TRUE(Log.Lines.empty());
+    InstallPacer(&Pacer);
+    CurrentPlayer = 0;
 }
 
 TEST_F(LinkSends, AControlThatKeepsTakingNeverTimesOut) {

@@ -62,6 +62,8 @@ protected:
         BlitzOn = -1;
         NetBlitzOn = -1;
         Players[3].Kind = PlayerKindComputer;
+        Holds().Seat(1, Holder::HostingPerson);
+        Holds().Seat(3, Holder::Computer);
         for (int k = 1; k <= MaxCountries; ++k) Countries[k].Ideology = 1;
         Hold(22, 1, 1, 0, 1);
     }
@@ -314,8 +316,9 @@ TEST_F(OnlineTurn, AComputerTurnStopsWhenItsPlayerTakesTheGeneralBack) {
     public:
         void ClientSend(const std::string& text) override {
             FakeGameLink::ClientSend(text);
-            // The choice's relay is applied while the first notice waits
-            // for its confirmation.
+            // The host seats him while the first notice waits for its
+            // confirmation, and its own client applies the choice's relay.
+            Holds().ChangeHands(3, Holder::Player);
             Players[3].Kind = PlayerKindHuman;
         }
     } link;
@@ -365,6 +368,20 @@ TEST_F(OnlineTurn, AComputerTurnStartsOnlyOnceNoNoticeWaitsForItsConfirmation) {
     };
     startsNothing([] { ++TurnNumber; });
     startsNothing([] { Holds().ChangeHands(3, Holder::Player); });
+}
+
+// The host seats a player on general 3 before this program's own tables
+// have the relay of his choice (they still call him the computer's): the
+// ledger says who holds him, so the computer starts no turn on him and
+// plays none.
+TEST_F(OnlineTurn, AGeneralAPlayerHasTakenIsNotPlayedWhileHisChoiceIsOnItsWay) {
+    HostsClientPlaysGeneralThree();
+    Holds().ChangeHands(3, Holder::Player);
+    ASSERT_TRUE(ApplyTurnStart(Relayed));
+    EXPECT_TRUE(Deferred.empty());
+    PlayComputerGeneralOnline();
+    EXPECT_TRUE(Link.Sent.empty());
+    EXPECT_GT(NewArmies, 0);  // his to place
 }
 
 // The host's computation and every client's reading meet in one payload.

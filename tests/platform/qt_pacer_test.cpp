@@ -130,25 +130,3 @@ TEST(ProgramFolder, IsTheExecutablesFolderWhateverTheWorkingFolder) {
     EXPECT_TRUE(QFileInfo(QString::fromStdString(folder) + "/resource").isDir());
     EXPECT_TRUE(QFileInfo(QString::fromStdString(folder) + "/help").isDir());
 }
-
-// Something a wait may end on happened in an event: the slices running,
-// nested ones included, end as soon as that event returns, and what is due
-// later runs outside them.
-TEST(QtPacer, EndingTheSlicesEndsEveryRunningSliceAfterTheEventThatAsked) {
-    QtPacer pacer;
-    bool innerEnded = false;
-    bool later = false;
-    QTimer::singleShot(5, [&] {
-        // A handler that waits in turn, as a click during a wait may.
-        pacer.Slice(30.0, true);
-        innerEnded = true;
-    });
-    QTimer::singleShot(20, [&] { pacer.EndSlice(); });
-    QTimer later10(nullptr);
-    later10.setSingleShot(true);
-    QObject::connect(&later10, &QTimer::timeout, [&] { later = true; });
-    later10.start(10000);
-    pacer.Slice(30.0, true);
-    EXPECT_TRUE(innerEnded);
-    EXPECT_FALSE(later);
-}

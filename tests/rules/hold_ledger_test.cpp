@@ -41,13 +41,14 @@ protected:
         ComputerBase.fill(0);
     }
     // The host reads its own program's notice `text`.
-    static bool Stands(const std::string& text) {
+    static OwnNotice Read(const std::string& text) {
         const std::size_t head = FrameHeaderText.size();
-        return Holds().OwnNoticeStands(
+        return Holds().ReadOwnNotice(
             std::string_view(text).substr(head, FrameTagLength),
             std::string_view(text).substr(head + FrameTagLength + 2,
                                           text.size() - head - FrameTagLength - 2 - FrameEnd.size()));
     }
+    static bool Stands(const std::string& text) { return Read(text) != OwnNotice::HoldEnded; }
     // A pacer whose slices run `During` (as a wait's events would).
     class StepPacer : public InstantPacer {
     public:
@@ -70,7 +71,7 @@ TEST_F(HoldLedgerTest, ANoticeIsSetAsideExactlyWhenTheHoldItWasMadeForHasEnded) 
     const std::string attack = AttackNotice(10, 11);
     const std::string transfer = MoveNotice("XJ4_TRAN", 11, 10, 4, 1, 3);
     {
-        const HoldLedger::Act turn(ActKind::ComputerTurn, 3);
+        const HoldLedger::Act turn(3);
         ClientSend(attack);
         ClientSend(transfer);
         Holds().ChangeHands(3, Holder::Player);
@@ -83,15 +84,60 @@ TEST_F(HoldLedgerTest, ANoticeIsSetAsideExactlyWhenTheHoldItWasMadeForHasEnded) 
     }
     Holds().ChangeHands(3, Holder::Computer);
     CurrentPlayer = 3;
-    const HoldLedger::Act again(ActKind::ComputerTurn, 3);
+    const HoldLedger::Act again(3);
     ClientSend(attack);
-    EXPECT_FALSE(Stands(attack));
-    EXPECT_FALSE(Stands(transfer));
-    EXPECT_TRUE(Stands(PassRequest()));
-    EXPECT_TRUE(Stands(attack));  // the new turn's
-    // Made by hand (no stamp), or no holder's notice: nobody's hold to end.
-    EXPECT_TRUE(Stands(attack));
-    EXPECT_TRUE(Stands(ThinkingNotice("In Europe")));
+    EXPECT_EQ(Read(attack), OwnNotice::HoldEnded);
+    EXPECT_EQ(Read(transfer), OwnNotice::HoldEnded);
+    EXPECT_EQ(Read(PassRequest()), OwnNotice::Stands);
+    EXPECT_EQ(Read(attack), OwnNotice::Stands);  // the new turn's
+    // No holder's notice: nobody's hold to end. A holder's notice that never
+    // passed the stamping (made by hand) is a fault, told as one.
+    EXPECT_EQ(Read(ThinkingNotice("In Europe")), OwnNotice::Stands);
+    EXPECT_EQ(Read(attack), OwnNotice::Unstamped);
+}
+
+// Each notice the host reads is judged by the stamp of its own send, in the
+// order they went out: the same text sent for different holds, in either
+// order, and however many are on their way, is judged for each hold apart.
+// A send of a text the host never reads is no other send's: the next
+// notice is told as unstamped rather than judged by it.
+TEST_F(HoldLedgerTest, EachNoticeIsJudgedByItsOwnSendsStampWhateverItsText) {
+    const std::string occupation = MoveNotice("XJ4_OCCU", 11, 10, 4, 1, 3);
+    {
+        // The person passes; the computer's pass for general 3 follows,
+        // and its hold ends before the host reads either.
+        const HoldLedger::Act turn(3);
+        {
+            const HoldLedger::Events click;
+            ClientSend(PassRequest());
+        }
+        ClientSend(PassRequest());
+        // Many sends for that hold on their way at once.
+        for (int k = 0; k < 300; ++k) ClientSend(occupation);
+        Holds().ChangeHands(3, Holder::Player);
+    }
+    Holds().ChangeHands(3, Holder::Computer);
+    {
+        // The same occupation for the computer's new hold of 3.
+        const HoldLedger::Act again(3);
+        ClientSend(occupation);
+    }
+    EXPECT_EQ(Read(PassRequest()), OwnNotice::Stands);
+    EXPECT_EQ(Read(PassRequest()), OwnNotice::HoldEnded);
+    for (int k = 0; k < 300; ++k) ASSERT_EQ(Read(occupation), OwnNotice::HoldEnded) << k;
+    EXPECT_EQ(Read(occupation), OwnNotice::Stands);
+    EXPECT_EQ(Read(occupation), OwnNotice::Unstamped);
+
+    // A stamped send the host never reads holds the stamps: what comes
+    // next is told, not taken for it.
+    ClientSend(occupation);
+    EXPECT_EQ(Read(PassRequest()), OwnNotice::Unstamped);
+    EXPECT_EQ(Read(occupation), OwnNotice::Stands);
+    // What the link does not take is not stamped.
+    Link.IsConnected = false;
+    ClientSend(PassRequest());
+    Link.IsConnected = true;
+    EXPECT_EQ(Read(PassRequest()), OwnNotice::Unstamped);
 }
 
 // An act whose hold ends in one of its waits: that wait ends after the
@@ -103,7 +149,7 @@ TEST_F(HoldLedgerTest, AnActWhoseHoldEndsWaitsAndSendsNoMoreAndKeepsNoStage) {
         if (++slices == 2) Holds().ChangeHands(3, Holder::Player);
     };
     {
-        const HoldLedger::Act turn(ActKind::ComputerTurn, 3);
+        const HoldLedger::Act turn(3);
         std::int16_t& stage = ComputerStage[3];
         stage = 40;
         WaitSeconds(1.0);
@@ -135,7 +181,7 @@ TEST_F(HoldLedgerTest, WhatWaitsForAFreeProgramRunsWhenTheActAndTheSendHoldingIt
         sending = false;
     };
     {
-        const HoldLedger::Act turn(ActKind::ComputerTurn, 3);
+        const HoldLedger::Act turn(3);
         EXPECT_TRUE(SendConfirmed(AttackNotice(10, 11), "Sending Notice Of Attack..."));
         EXPECT_EQ(woken, 0);
         Pacer.During = nullptr;
@@ -156,7 +202,7 @@ TEST_F(HoldLedgerTest, TheConfirmationOfANoticeWhoseHoldEndedAnswersNoLaterSend)
         if (++slices == 1) Holds().ChangeHands(3, Holder::Player);
     };
     {
-        const HoldLedger::Act turn(ActKind::ComputerTurn, 3);
+        const HoldLedger::Act turn(3);
         EXPECT_FALSE(SendConfirmed(AttackNotice(10, 11), "Sending Notice Of Attack..."));
     }
     // The person's pass: the attack's confirmation comes first, then its own.

@@ -23,6 +23,7 @@
 
 #include "program_hosting.h"
 #include "rules/battle_round.h"
+#include "rules/hold_ledger.h"
 #include "rules/invasion.h"
 
 namespace {
@@ -158,6 +159,7 @@ protected:
             }
         }
         // The host's own general is the computer's: his program plays it.
+        Holds().Seat(Host, Holder::Computer);
         Players[Host].Kind = PlayerKindComputer;
         Program->Links.Host.Tables.TakeFromGame();
     }
