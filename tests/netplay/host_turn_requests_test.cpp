@@ -122,7 +122,9 @@ TEST_F(HostTurnRequests, AResumedGamesFirstTurnGoesToTheGeneralItWasSavedOn) {
         const std::optional<TurnStart> read = ReadTurnStart(start.substr(9));
         ASSERT_TRUE(read.has_value()) << start;
         EXPECT_EQ(read->Loaded, c.Loaded) << start;
-        if (c.Loaded) EXPECT_EQ(read->Earned, 7) << start;
+        if (c.Loaded) {
+            EXPECT_EQ(read->Earned, 7) << start;
+        }
         EXPECT_EQ(Host->Tables.Board().CurrentPlayer, c.Next);
         EXPECT_EQ(JustLoaded, 0);
         EXPECT_TRUE(Log.Lines.empty());

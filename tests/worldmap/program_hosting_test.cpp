@@ -726,6 +726,10 @@ TEST_F(ProgramHosting, EveryComputerGeneralPlacesHisArmiesInHisFirstTurnAfterARe
     HostSavedGame(2);
     ASSERT_NE(IsHosting, 0);
     ASSERT_EQ(CurrentPlayer, 1);
+    // A computer general who kept a staging country at the end of his last
+    // turn starts the next from it without placing (the computer's rule,
+    // online and local alike): neither kept one here.
+    ComputerStage[2] = ComputerStage[3] = 0;
     host_test::RawClient eve(GamePort);
     ASSERT_TRUE(eve.Socket.waitForConnected(host_test::kWaitMs));
     ASSERT_TRUE(host_test::LogOnRaw(eve, "eve", 9));
