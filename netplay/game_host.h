@@ -55,8 +55,8 @@ struct GameHostHooks {
     // host's confirmation; false when none came.
     std::function<bool(const std::string& notice)> SendFromOwnClient;
     // The dropped player's general, now the computer's, plays the turn he
-    // left at once and passes: the host's own client plays it once the
-    // current event has returned.
+    // left at once and passes (only passes, when he is out of the game): the
+    // host's own client plays it once the current event has returned.
     std::function<void()> PlayDroppedTurn;
     // Runs `step` after `seconds`, outside the current event: the prompt
     // offered again while the host waits for a dropped player.
@@ -222,6 +222,9 @@ public:
     // and its answer. Runs on a timer; tests may run it at once.
     void RunLeaveFollowUps();
     bool LeaveFollowUpsPending() const { return !FollowUps.empty() || Shown.has_value(); }
+    // What follows a leave of general `g`'s player is still to come: queued,
+    // or its window up.
+    bool LeaveFollowUpPendingFor(int g) const;
     // Closes, like any other leave, the connections that spoil the game
     // for the others: one that has not asked to log on within NetTimeout of
     // connecting, and one whose peer has read nothing for NetTimeout while
@@ -403,7 +406,15 @@ private:
     // After its window (face 0: none was shown): the answer acted on, the
     // continent map brought forward, the game saved.
     void EndFollowUp(const ShownWindow& shown);
+    // The general on turn was left by his player with this leave, and is
+    // the computer's since: in play or out of it, nobody else can end his
+    // turn.
     bool StillDropped(const LeaveFollowUp& followUp) const;
+    // The host's own client has not yet carried out what the host relayed
+    // of general `g`, who is on turn: his surrender, whose notice it shows
+    // for a few seconds first. What follows his leave waits for it, for
+    // that client plays on from the game it holds.
+    bool OwnClientBehindOn(int g) const;
     void ShowWindow(std::int16_t face, const std::string& text, const LeaveFollowUp& followUp);
     void OccupyLeftConquests(int general);
 

@@ -147,6 +147,12 @@ void GameHost::QueueFollowUp(LeaveFollowUp followUp) {
     if (!FollowUpTimer->isActive()) FollowUpTimer->start();
 }
 
+bool GameHost::LeaveFollowUpPendingFor(int g) const {
+    return (Shown && Shown->Of.General == g) ||
+           std::any_of(FollowUps.begin(), FollowUps.end(),
+                       [g](const LeaveFollowUp& followUp) { return followUp.General == g; });
+}
+
 void GameHost::RunLeaveFollowUps() {
     // A follow-up may wait (the own client's occupation waits for its
     // confirmation), and this timer may come round meanwhile.
@@ -180,6 +186,7 @@ void GameHost::NextLeaveFollowUpStep() {
     const LeaveFollowUp& front = FollowUps.front();
     const bool occupies = !front.OfferAgain && front.TakenOver && front.General == CurrentPlayer;
     if (occupies && !Holds().OwnProgramFree()) return;
+    if (OwnClientBehindOn(front.General)) return;
     const LeaveFollowUp followUp = FollowUps.front();
     FollowUps.pop_front();
     StartFollowUp(followUp);
@@ -189,9 +196,24 @@ bool GameHost::StillDropped(const LeaveFollowUp& followUp) const {
     const int g = followUp.General;
     const bool ownClient = Hooks.OwnClientConnected && Hooks.OwnClientConnected();
     return IsHosting != 0 && ownClient && Winner == 0 && CurrentPlayer == g && TurnNumber == followUp.Turn &&
-           followUp.Leave == Leaves[At(g)] && General(g).Status == PlayerInPlay &&
-           Holds().HolderOf(g) == Holder::Computer;
+           followUp.Leave == Leaves[At(g)] && Holds().HolderOf(g) == Holder::Computer;
 }
+
+bool GameHost::OwnClientBehindOn(int g) const {
+    if (!Tables.Taken() || !IsGeneralSlot(g) || !Hooks.OwnClientConnected || !Hooks.OwnClientConnected()) return false;
+    const HostBoard& board = Tables.Board();
+    return board.Winner == 0 && board.CurrentPlayer == g && board.Status[At(g)] != General(g).Status;
+}
+
+namespace {
+
+std::string LeaveNoticeText(const std::string& user) {
+    return "General " + user +
+           " has been disconnected. A computer player will be inserted in his/her place, but he/she can "
+           "reconnect at any time during gameplay.";
+}
+
+}  // namespace
 
 void GameHost::StartFollowUp(const LeaveFollowUp& followUp) {
     const int g = followUp.General;
@@ -203,24 +225,32 @@ void GameHost::StartFollowUp(const LeaveFollowUp& followUp) {
         }
         // He may have come back and taken his general meanwhile.
         if (StillDropped(followUp)) {
-            ShowWindow(2,
-                       "General " + user +
-                           " has been disconnected. If you'd like to continue the game using a computer player in "
-                           "his/her place, click 'Use Computer'. If you'd like to wait for General " +
-                           user + " to reconnect, press 'Wait' and wait for reconnection.",
-                       followUp);
-            return;
+            if (General(g).Status == PlayerInPlay) {
+                ShowWindow(2,
+                           "General " + user +
+                               " has been disconnected. If you'd like to continue the game using a computer player "
+                               "in his/her place, click 'Use Computer'. If you'd like to wait for General " +
+                               user + " to reconnect, press 'Wait' and wait for reconnection.",
+                           followUp);
+                return;
+            }
+            // Out of the game (he surrendered in his turn and left before
+            // he passed it): there is nothing left to play and nobody else
+            // could pass it, so the computer passes it at once, as it passes
+            // the turn of any general who is out, and the host is told as
+            // of any leave.
+            if (Hooks.PlayDroppedTurn) Hooks.PlayDroppedTurn();
+            if (!followUp.OfferAgain) {
+                ShowWindow(3, LeaveNoticeText(user), followUp);
+                return;
+            }
         }
     } else if (followUp.TakenOver) {
         if (Hooks.BringWorldMapForward) Hooks.BringWorldMapForward();
         // A notice that the computer plays him on, unless someone has taken
         // his general since.
         if (Holds().HolderOf(g) == Holder::Computer) {
-            ShowWindow(3,
-                       "General " + user +
-                           " has been disconnected. A computer player will be inserted in his/her place, but "
-                           "he/she can reconnect at any time during gameplay.",
-                       followUp);
+            ShowWindow(3, LeaveNoticeText(user), followUp);
             return;
         }
     }

@@ -288,10 +288,17 @@ bool HandlePassRequest(int id, const HostRequestHooks& hooks) {
     if (Winner > 0) return true;
     // The "Start" of a resumed game steps the host's own client back one
     // general before it passes, so the general the game was saved on gets
-    // his turn again; the board takes the same step. When the saved turn is
-    // the host's own general's, his program plays it and passes it on.
+    // his turn again, with the bank he was saved with; the board takes the
+    // same step. When the saved turn is the pass's own general's (the
+    // host's, whose program shows it at once, or a player's who took him),
+    // he has played it with that bank: the next general's turn starts as
+    // every turn does, with its earnings.
     const bool own = hooks.IsOwnConnection && hooks.IsOwnConnection(id);
-    if (JustLoaded != 0 && own && CurrentPlayer > 0 && slot->PlayerSlot != CurrentPlayer) --CurrentPlayer;
+    if (JustLoaded != 0 && own && CurrentPlayer > 0 && slot->PlayerSlot != CurrentPlayer) {
+        --CurrentPlayer;
+    } else {
+        JustLoaded = 0;
+    }
     const TurnStart start = HostComputeTurnStartFields();
     // A forced surrender is a surrender for the rankings too, counted before
     // any machine applies it.

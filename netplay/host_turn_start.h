@@ -71,7 +71,9 @@ struct HostRequestHooks {
 // surrender's ranking bookkeeping; when one general is left, the pointer is
 // restored and "XJ4_WINR" with him follows. The first pass of a resumed
 // game from the host's own client while another general is on turn is its
-// "Start": the board steps back one general first, as that client did.
+// "Start": the board steps back one general first, as that client did, and
+// the saved general's turn starts with his saved bank. Any other pass ends
+// the resumed turn: the next one starts with its earnings.
 bool HandlePassRequest(int id, const HostRequestHooks& hooks);
 // A surrender from the current general's connection (of his own general, or
 // of a general who holds no country left, to him) or the host's own, of a

@@ -12,8 +12,13 @@
 // perhaps half a message), a new peer arriving on a free connection, a
 // whole join as a player's program makes it with the line dropped after any
 // of its steps (a returning player's among them), a few cycles of taking a
-// general and leaving, or time going by (the host's sweep, its follow-ups of
-// leaves and its timers run). Whenever a computer general's turn falls due
+// general and leaving, time going by (the host's sweep, its follow-ups of
+// leaves and its timers run), the player of the general on turn surrendering
+// him and then staying, leaving at once, sitting a while and leaving, being
+// bumped by the host, or leaving and coming back under his name, the host
+// bumping a connection, or a newcomer under a name never seen taking a
+// general (the one on turn, perhaps the computer's), surrendering him and
+// leaving or not. Whenever a computer general's turn falls due
 // (a turn start, or the host's answer about a player who dropped on his
 // turn), the host's own client plays it as the program does once the step
 // that made it due is over, its notices going to the host and back at once
@@ -46,9 +51,11 @@
 // turn, which only the sender keeps) until the game is won: after every
 // step, after every move of its own computer turn relayed back to it, and
 // when that turn is over, however a return interrupted it; and the game
-// never stands still: between steps the general on turn has someone who
-// can move (his player connected, the hosting person before his pass, or a
-// computer turn running or due).
+// never stands still: between steps every general on turn, in play or out
+// of it, has someone who can end his turn: his player connected, the
+// hosting person before his pass, or a computer act for him running or due
+// (his turn due to the host's own client for the hold he is in, or the
+// host's follow-up of his player's leave still to come).
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -263,12 +270,22 @@ std::string Long(Bytes& in, std::size_t around, char fill) {
     return std::string(around - 32 + in.Next() % 64, fill);
 }
 
-constexpr std::uint8_t StepKinds = 19;
+constexpr std::uint8_t StepKinds = 22;
 constexpr std::uint8_t LeaveStep = 14;
 constexpr std::uint8_t ArriveStep = 15;
 constexpr std::uint8_t JoinStep = 16;
 constexpr std::uint8_t CycleStep = 17;
 constexpr std::uint8_t TimeStep = 18;
+constexpr std::uint8_t SurrenderStep = 19;
+constexpr std::uint8_t BumpStep = 20;
+constexpr std::uint8_t NewcomerStep = 21;
+
+// A name nobody has used in this input: the `n`th.
+std::string NewName(int n) {
+    std::string name = "new";
+    for (int k = 0; k < 3; ++k, n /= 26) name += static_cast<char>('a' + n % 26);
+    return name;
+}
 
 std::string StepMessage(std::uint8_t kind, Bytes& in) {
     constexpr std::size_t Frame = 26;
@@ -415,7 +432,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // a computer general's turn once it is due: as the program's timer
     // would, after the step that made it due, or in a slice of a wait of
     // another computer turn or notice.
-    std::deque<std::function<void()>> due;
+    // Each with the general, turn and hold it was made for, as the host's
+    // own client held them then.
+    struct Due {
+        std::function<void()> Step;
+        int General = 0;
+        int Turn = 0;
+        Hold For;
+    };
+    std::deque<Due> due;
     host.Hooks.PlayDroppedTurn = [] { PlayComputerGeneralLater(); };
     host.Hooks.SendFromOwnClient = [](const std::string& notice) {
         return SendConfirmed(notice, "Sending Notice Of Transfer...");
@@ -423,7 +448,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ClientDispatch own;
     own.Hooks.BeginOnlineTurn = [](std::string_view payload) { ApplyTurnStart(payload); };
     CurrentOnlineTurnHooks() = {};
-    CurrentOnlineTurnHooks().Defer = [&](int, std::function<void()> step) { due.push_back(std::move(step)); };
+    CurrentOnlineTurnHooks().Defer = [&](int, std::function<void()> step) {
+        due.push_back({std::move(step), CurrentPlayer, TurnNumber, Holds().Of(CurrentPlayer)});
+    };
     CurrentOnlineTurnHooks().ApplySurrender = [](std::string_view payload) {
         if (const auto pair = ReadSurrenderNotice(payload)) SetSurrenderTables(pair->first, pair->second);
     };
@@ -618,22 +645,117 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!inComputerTurn) ownHoldsTheHostsBoard(tag.c_str());
     };
 
+    // Time goes by: stalled logons are closed, the follow-ups of leaves and
+    // whatever the host left to its timers run.
+    const auto timePasses = [&](double seconds) {
+        clock.Clock += seconds;
+        host.SweepConnections();
+        host.RunLeaveFollowUps();
+        QCoreApplication::processEvents();
+        afterStep();
+    };
+    // A general in play other than `g` that the input names, or 9 (all).
+    const auto receiver = [&](int g) {
+        const int pick = in.Next() % (MaxGenerals + 1);
+        for (int k = 0; k < MaxGenerals; ++k) {
+            const int to = (pick + k) % MaxGenerals + 1;
+            if (to != g && host.Tables.Board().Status[static_cast<std::size_t>(to)] == PlayerInPlay) return to;
+        }
+        return 9;
+    };
+    // The connection other than the host's own that holds general `g`; 0
+    // when none does.
+    const auto seatOf = [&](int g) {
+        for (int s = 2; s <= Connections; ++s)
+            if (server.Connected(s) && ConnectionSlots[s].State == SlotLoggedOn && ConnectionSlots[s].PlayerSlot == g)
+                return s;
+        return 0;
+    };
+    // After a player's surrender of his general `g` on connection `s`,
+    // what the input says he does: stays; leaves at once; sits a while and
+    // leaves; is bumped by the host; or leaves and his program comes back
+    // under his name, asking for the general he gave up or to watch, and
+    // perhaps leaves again.
+    const auto afterSurrender = [&](int s, int g) {
+        const std::string name = ConnectionSlots[s].UserName.Trimmed();
+        const std::string from = server.RemoteHost(s);
+        switch (in.Next() % 5) {
+            case 0:
+                return;
+            case 1:
+                leave(s, {});
+                return;
+            case 2:
+                timePasses(0.25 * in.Next());
+                leave(s, {});
+                return;
+            case 3:
+                host.DropConnection(s);
+                afterStep();
+                return;
+            default: {
+                const std::uint8_t how = in.Next();
+                leave(s, {});
+                arrive(s, from);
+                afterStep();
+                deliver(s, LogOnRequest(name));
+                deliver(s, GeneralChoiceNotice((how & 1) ? g : 9, name, "XJV 5.00"));
+                deliver(s, PlayerStatusQuery(name));
+                if (how & 2) leave(s, {});
+                return;
+            }
+        }
+    };
+    // The player of the general on turn (or, when none holds him, whoever
+    // is on connection `id`) surrenders him, and then does what the input
+    // says.
+    const auto surrenderOnTurn = [&](int id) {
+        const int g = host.Tables.Board().CurrentPlayer;
+        const int seat = seatOf(g);
+        const int s = seat != 0 ? seat : id;
+        deliver(s, SurrenderNotice(g, receiver(g)));
+        if (s != 1 && server.Connected(s)) afterSurrender(s, g);
+    };
+    // A newcomer under a name never seen logs on on connection `id`, takes
+    // the general on turn or another the input names, surrenders him and
+    // then does what the input says.
+    int newcomers = 0;
+    const auto newcomerSurrenders = [&](int id, const std::string& address) {
+        const std::uint8_t how = in.Next();
+        const int g = (how & 1) ? host.Tables.Board().CurrentPlayer : 1 + in.Next() % MaxGenerals;
+        const std::string name = NewName(newcomers++);
+        if (server.Connected(id)) leave(id, {});
+        arrive(id, address);
+        afterStep();
+        deliver(id, LogOnRequest(name));
+        deliver(id, GeneralChoiceNotice(g, name, "XJV 5.00"));
+        deliver(id, PlayerStatusQuery(name));
+        if (!server.Connected(id) || ConnectionSlots[id].PlayerSlot != g) return;
+        deliver(id, SurrenderNotice(g, receiver(g)));
+        if (server.Connected(id)) afterSurrender(id, g);
+    };
+
     // One step of the input from connection `id`.
     const std::function<void(int, std::uint8_t)> oneStep = [&](int id, std::uint8_t kind) {
             if (kind == TimeStep) {
-                // Seconds pass: stalled logons are closed, the follow-ups of
-                // leaves and whatever the host left to its timers run.
-                clock.Clock += 0.25 * in.Next();
-                host.SweepConnections();
-                host.RunLeaveFollowUps();
-                QCoreApplication::processEvents();
-                afterStep();
+                timePasses(0.25 * in.Next());
+                return;
+            }
+            if (kind == SurrenderStep) {
+                surrenderOnTurn(id);
                 return;
             }
             // The host's own client stays.
-            if (id == 1 && (kind == LeaveStep || kind == ArriveStep || kind == JoinStep || kind == CycleStep)) return;
+            if (id == 1 && (kind == LeaveStep || kind == ArriveStep || kind == JoinStep || kind == CycleStep ||
+                            kind == BumpStep || kind == NewcomerStep))
+                return;
             const auto address = [&] { return in.Next() % 2 ? "10.0.0.9" : "10.0.0." + std::to_string(id + 1); };
-            if (kind == LeaveStep) {
+            if (kind == BumpStep) {
+                host.DropConnection(id);
+                afterStep();
+            } else if (kind == NewcomerStep) {
+                newcomerSurrenders(id, address());
+            } else if (kind == LeaveStep) {
                 leave(id, in.Piece());
             } else if (kind == ArriveStep) {
                 if (!server.Connected(id)) arrive(id, address());
@@ -714,12 +836,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (how & 16) personPasses();
     };
 
-    // Between steps, the general on turn has someone who can move.
+    // Between steps, every general on turn, in play or out of it, has
+    // someone who can end his turn.
     const auto gameGoesOn = [&] {
         if (!ownLinked || won) return;
         const HostBoard& board = host.Tables.Board();
         const int g = board.CurrentPlayer;
-        if (g < 1 || g > MaxGenerals || board.Status[g] != PlayerInPlay) return;
+        Check(g >= 1 && g <= MaxGenerals);
+        // His player, connected.
         for (int s = 2; s <= Connections; ++s)
             if (server.Connected(s) && ConnectionSlots[s].State != SlotFree && ConnectionSlots[s].PlayerSlot == g)
                 return;
@@ -728,7 +852,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(CurrentPlayer == g && personPassedIn != TurnNumber);
             return;
         }
-        Check(Holds().ActUnderWay() || !due.empty() || host.LeaveFollowUpsPending());
+        // A computer act for him: under way, due to the host's own client
+        // for his turn and the hold he is in, or to follow his player's
+        // leave.
+        const bool dueForHim = std::any_of(due.begin(), due.end(), [&](const Due& d) {
+            return d.General == g && d.Turn == board.TurnNumber && d.For == Holds().Of(g);
+        });
+        const bool someone = dueForHim || Holds().ActUnderWay() || host.LeaveFollowUpPendingFor(g);
+        if (!someone && std::getenv("FUZZ_DIFF"))
+            std::fprintf(stderr, "general %d (status %d) on turn %d has nobody\n", g, board.Status[g],
+                         board.TurnNumber);
+        Check(someone);
     };
 
     int computerTurns = 0;
@@ -743,7 +877,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // leaves, or time goes by), a player taking the general on turn
             // and perhaps leaving him again at once, or another computer
             // turn that fell due meanwhile, as its timer would fire there.
-            const std::function<void()> start = due.front();
+            const std::function<void()> start = due.front().Step;
             due.pop_front();
             ++computerTurns;
             std::vector<int> at;
@@ -759,7 +893,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const int id = 2 + in.Next() % (Connections - 1);
                 const std::uint8_t kind = in.Next();
                 if (kind % 8 == 0 && !due.empty()) {
-                    const std::function<void()> next = due.front();
+                    const std::function<void()> next = due.front().Step;
                     due.pop_front();
                     next();
                 } else if (kind % 8 == 1) {

@@ -89,17 +89,22 @@ TEST_F(HostTurnRequests, APassReachesEveryoneTheHostsOwnClientIncludedBeforeTheC
 // A saved game resumed: the host's "Start" steps its own client back one
 // general before it passes, so the general the game was saved on gets his
 // turn again with the bank he was saved with. When the saved turn is the
-// host's own general's, his program plays it, and its pass hands it on.
+// host's own general's, his program plays it with that bank, and its pass
+// hands it on: the next general's turn starts with his earnings. So does
+// the next turn when a player plays the turn he was saved on and passes.
 TEST_F(HostTurnRequests, AResumedGamesFirstTurnGoesToTheGeneralItWasSavedOn) {
     struct Case {
         const char* What;
         std::int16_t SavedOn;
+        RawClient* Passes;
         int Next;
+        bool Loaded;
     };
     const Case cases[] = {
-        {"ann, a player", 2, 2},
-        {"general 5, a computer general", 5, 5},
-        {"general 1, the host's own", 1, 2},
+        {"ann, a player", 2, Own, 2, true},
+        {"general 5, a computer general", 5, Own, 5, true},
+        {"general 1, the host's own", 1, Own, 2, false},
+        {"ann, who passes it herself", 2, Ann, 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -109,11 +114,17 @@ TEST_F(HostTurnRequests, AResumedGamesFirstTurnGoesToTheGeneralItWasSavedOn) {
         TurnNumber = 9;
         NewArmies = 7;
         Host->Tables.TakeFromGame();
-        Own->Send(PassRequest());
-        ASSERT_TRUE(Own->WaitConfirms(1));
+        c.Passes->Send(PassRequest());
+        ASSERT_TRUE(c.Passes->WaitConfirms(1));
         ASSERT_TRUE(AllReceive("XJ4_PASS", 1));
         const std::string start = Eve->Messages()[0];
-        EXPECT_EQ(start.rfind("XJ4_PASS|" + std::to_string(c.Next) + "~!10~!0~!Loaded~!7~!Loaded~!", 0), 0u) << start;
+        EXPECT_EQ(start.rfind("XJ4_PASS|" + std::to_string(c.Next) + "~!10~!0~!", 0), 0u) << start;
+        const std::optional<TurnStart> read = ReadTurnStart(start.substr(9));
+        ASSERT_TRUE(read.has_value()) << start;
+        EXPECT_EQ(read->Loaded, c.Loaded) << start;
+        if (c.Loaded) {
+            EXPECT_EQ(read->Earned, 7) << start;
+        }
         EXPECT_EQ(Host->Tables.Board().CurrentPlayer, c.Next);
         EXPECT_EQ(JustLoaded, 0);
         EXPECT_TRUE(Log.Lines.empty());

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -692,6 +693,84 @@ TEST_F(ProgramHosting, AResumedGameGivesTheSavedTurnBackWithItsBank) {
     EXPECT_NE(IsHosting, 0);
     EXPECT_TRUE(Program->Connection->LoggedOnToGameHost());
     EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
+}
+
+// A new hosted game of three, the host's and two computer generals', played
+// one round; the host abandons it on his own turn and hosts it again from its
+// slot. He plays the turn it was saved on and passes; then each computer
+// general's first turn places his new armies, as every turn of his does.
+TEST_F(ProgramHosting, EveryComputerGeneralPlacesHisArmiesInHisFirstTurnAfterAResume) {
+    EnterInternetModeAsHost();
+    HostANewGame(3);
+    ASSERT_NE(IsHosting, 0);
+    ASSERT_EQ(Players[2].Kind.Text(), "c");
+    ASSERT_EQ(Players[3].Kind.Text(), "c");
+    OnlineTurnPanel& panel = Program->TurnPanel;
+    // Start: the host's own turn, which he passes; the computers play theirs
+    // and the host's comes again.
+    Click(Window->ComPass);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.ComOrbalTurn->isVisible(); }, host_test::kWaitMs));
+    Click(panel.ComOrbalTurn);
+    const std::int16_t first = TurnNumber;
+    ASSERT_TRUE(Window->ComPass->isEnabled());
+    Click(Window->ComPass);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentPlayer == 1 && TurnNumber > first && panel.ComOrbalTurn->isVisible(); },
+                                host_test::kWaitMs))
+        << LogText();
+    Click(panel.ComOrbalTurn);
+
+    // Abandoned on his turn, and hosted again from its slot.
+    Boxes.Answers = {-1};
+    Click(Window->ComConnect);
+    ASSERT_EQ(IsHosting, 0);
+    HostSavedGame(2);
+    ASSERT_NE(IsHosting, 0);
+    ASSERT_EQ(CurrentPlayer, 1);
+    // A computer general who kept a staging country at the end of his last
+    // turn starts the next from it without placing (the computer's rule,
+    // online and local alike): neither kept one here.
+    ComputerStage[2] = ComputerStage[3] = 0;
+    host_test::RawClient eve(GamePort);
+    ASSERT_TRUE(eve.Socket.waitForConnected(host_test::kWaitMs));
+    ASSERT_TRUE(host_test::LogOnRaw(eve, "eve", 9));
+    eve.Clear();
+
+    // His turn as it was saved: he passes it; both computers play theirs,
+    // and his own comes again.
+    ASSERT_TRUE(Window->ComPass->isEnabled());
+    if (Window->ComPass->Caption() == "Start") {
+        Click(Window->ComPass);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.ComOrbalTurn->isVisible(); }, host_test::kWaitMs));
+        Click(panel.ComOrbalTurn);
+        ASSERT_TRUE(Window->ComPass->isEnabled());
+    }
+    Click(Window->ComPass);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return eve.Count("XJ4_PASS|1~!") == 1; }, host_test::kWaitMs)) << LogText();
+    // Each computer general's turn: its start, then his moves up to the next.
+    std::map<int, std::vector<std::string>> turns;
+    int general = 0;
+    for (const std::string& m : eve.Messages()) {
+        if (m.rfind("XJ4_PASS|", 0) == 0) {
+            general = ReadTurnStart(TagAndPayload(m).second)->General;
+            if (general == 1) break;
+        }
+        if (general != 0) turns[general].push_back(m);
+    }
+    ASSERT_EQ(turns.size(), 2u) << eve.Received;
+    for (const auto& [g, messages] : turns) {
+        const std::optional<TurnStart> start = ReadTurnStart(TagAndPayload(messages.front()).second);
+        ASSERT_TRUE(start.has_value());
+        EXPECT_FALSE(start->Loaded) << messages.front();
+        const int earned = start->Earned + start->BonusTotal;
+        EXPECT_GT(earned, 0) << messages.front();
+        int placed = 0;
+        for (const std::string& m : messages)
+            if (const auto move = ReadMoveNotice("XJ4_ASSI", TagAndPayload(m).second); move && m.rfind("XJ4_ASSI|", 0) == 0)
+                placed += move->Count;
+        EXPECT_EQ(placed, earned) << "general " << g << ": " << eve.Received;
+    }
+    EXPECT_EQ(LogText().find("Refused"), std::string::npos) << LogText();
+    eve.Socket.abort();
 }
 
 TEST_F(ProgramHosting, SaveDuringAHostedGameUsesTheInternetSlotsAndTheirNames) {

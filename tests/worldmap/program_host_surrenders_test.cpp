@@ -1,0 +1,270 @@
+// A player surrenders his general in his own turn and is gone before he
+// passes it: his link drops at once, or after he has sat a while, the host
+// bumps him, or his program comes back under his name (and cannot take the
+// general it gave up). Nobody is left who could pass the turn of a general
+// who is out, so the host's own program passes it once the host has paused
+// after the leave, as it passes the turn of any general who is out; the host
+// is told with the notice of any leave, and asked nothing. The same when a
+// newcomer takes a general the computer holds in its turn, surrenders it
+// and drops. The host is the assembled program with its real windows; the
+// players are scripted wire clients.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+#include "club/restrict_form.h"
+#include "rules/small_window_state.h"
+#include "worldmap/world_map_menus.h"
+
+#include "program_hosting.h"
+
+namespace {
+using namespace hosting_test;
+
+// What the player of general 2 does once his surrender is confirmed.
+enum class After {
+    DropsAtOnce,
+    // His link goes while the host's own program still shows the notice of
+    // his surrender, before it has carried it out.
+    DropsDuringTheHostsNotice,
+    SitsThenDrops,  // 20 seconds on the program's clock, then his link goes
+    IsBumped,  // the host lets him go from his control panel
+    ComesBackUnderHisName,  // his link goes, and his program logs on again
+};
+
+struct SurrenderCase {
+    const char* Name;
+    After Then;
+};
+
+// The host's own game of three: ann (general 2, on turn) and bob (general 3)
+// joined from wire clients, and the observer eve.
+class ProgramHostSurrenders : public ProgramHosting {
+protected:
+    ProgramHostSurrenders() : ProgramHosting(true) {}
+
+    void SetUp() override {
+        ProgramHosting::SetUp();
+        EnterInternetModeAsHost();
+        HostANewGame(3);
+        ASSERT_NE(IsHosting, 0);
+        Ann = std::make_unique<host_test::RawClient>(GamePort, "127.0.0.2");
+        Bob = std::make_unique<host_test::RawClient>(GamePort, "127.0.0.3");
+        Eve = std::make_unique<host_test::RawClient>(GamePort, "127.0.0.4");
+        for (host_test::RawClient* c : {Ann.get(), Bob.get(), Eve.get()})
+            ASSERT_TRUE(c->Socket.waitForConnected(host_test::kWaitMs));
+        ASSERT_TRUE(host_test::LogOnRaw(*Ann, "ann", 2));
+        ASSERT_TRUE(host_test::LogOnRaw(*Bob, "bob", 3));
+        ASSERT_TRUE(host_test::LogOnRaw(*Eve, "eve", 9));
+        ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Text() == "h" && Players[3].Kind.Text() == "h"; },
+                                    host_test::kWaitMs));
+        StartAndPassToGeneralTwo();
+        ASSERT_FALSE(HasFatalFailure());
+        for (host_test::RawClient* c : {Ann.get(), Bob.get(), Eve.get()}) c->Clear();
+        // Whatever the host puts up about a player who left is noted; none
+        // is answered.
+        Pacer.OnSlice = [this] { LookAtTheHostsWindows(); };
+    }
+    void TearDown() override {
+        Pacer.OnSlice = nullptr;
+        for (auto* c : {&Ann, &Bob, &Eve, &Returning})
+            if (*c) (*c)->Socket.abort();
+        ProgramHosting::TearDown();
+    }
+
+    void LookAtTheHostsWindows() {
+        PromptSeen = PromptSeen || ShownStatusForm(DisconnectPromptFace) != nullptr;
+        NoticeSeen = NoticeSeen || ShownStatusForm(DisconnectNoticeFace) != nullptr;
+    }
+
+    // The leave of `name` has been told to eve; the program's clock has not
+    // moved since.
+    bool LeaveTold(const std::string& name) {
+        return QTest::qWaitFor([&] { return Eve->Count("XJ4_LOGW|" + name + " Has Left The Game.") == 1; },
+                               host_test::kWaitMs);
+    }
+
+    // How long, on the program's clock, from `from` until general `next`'s
+    // turn starts on every machine while the clock runs on; -1 when it never
+    // starts.
+    double SecondsUntilTheTurnOf(int next, double from) {
+        const std::string start = "XJ4_PASS|" + std::to_string(next) + "~!";
+        const bool started = WaitPassingTime(
+            [&] {
+                LookAtTheHostsWindows();
+                return Eve->Count(start) == 1 && Program->Links.Host.Tables.Board().CurrentPlayer == next &&
+                       CurrentPlayer == next;
+            },
+            20000);
+        return started ? Pacer.Clock - from : -1;
+    }
+
+    // The host's control panel, opened from its menu: the player `name`
+    // selected and bumped.
+    void BumpFromThePanel(const std::string& name) {
+        {
+            const MenuPick pick(Window->Menus->MenuInternetRestrict);
+            ClickThroughWindow(Window->ComMenuInternet);
+        }
+        RestrictForm* panel = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<RestrictForm*>(widget); form && form->isVisible()) panel = form;
+        ASSERT_NE(panel, nullptr);
+        const QList<QListWidgetItem*> rows = panel->ListUsers->findItems(QString::fromStdString(name), Qt::MatchStartsWith);
+        ASSERT_EQ(rows.size(), 1);
+        QTest::mouseClick(panel->ListUsers->viewport(), Qt::LeftButton, {},
+                          panel->ListUsers->visualItemRect(rows.front()).center());
+        ASSERT_TRUE(panel->ComBump->isEnabled());
+        ClickThroughWindow(panel->ComBump);
+    }
+
+    BoxAnswerer Answerer;
+    std::unique_ptr<host_test::RawClient> Ann, Bob, Eve, Returning;
+    bool PromptSeen = false;
+    bool NoticeSeen = false;
+};
+
+class ProgramHostSurrenderCases : public ProgramHostSurrenders,
+                                  public ::testing::WithParamInterface<SurrenderCase> {};
+
+TEST_P(ProgramHostSurrenderCases, TheTurnOfAGeneralWhoSurrenderedAndLeftGoesOnAfterTheLeavesPause) {
+    const After then = GetParam().Then;
+    const std::int16_t turn = TurnNumber;
+    double leftAt = -1;
+    if (then == After::DropsDuringTheHostsNotice) {
+        Pacer.OnSlice = [&] {
+            LookAtTheHostsWindows();
+            if (NoticeFormOpen == 0) return;
+            // The notice stays up a while, as it does on the real clock:
+            // the host's timers come round meanwhile.
+            if (leftAt >= 0) QTest::qSleep(25);
+            if (leftAt >= 0 || Players[2].Status != PlayerInPlay) return;
+            leftAt = Pacer.Clock;
+            Ann->Socket.abort();
+        };
+    }
+    Ann->Send(SurrenderNotice(2, 3));
+    if (then != After::DropsDuringTheHostsNotice) {
+        ASSERT_TRUE(Ann->WaitConfirms(1)) << LogText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Status == PlayerOut; }, host_test::kWaitMs));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Program->Links.Host.Tables.Board().Status[2] == PlayerOut; },
+                                host_test::kWaitMs));
+
+    if (then != After::DropsDuringTheHostsNotice) leftAt = Pacer.Clock;
+    switch (then) {
+        case After::DropsAtOnce:
+        case After::DropsDuringTheHostsNotice:
+            if (then == After::DropsAtOnce) Ann->Socket.abort();
+            break;
+        case After::SitsThenDrops: {
+            // Connected, she could pass: nobody does it for her.
+            const double from = Pacer.Clock;
+            ASSERT_TRUE(WaitPassingTime([&] { return Pacer.Clock - from >= 20.0; }, host_test::kWaitMs));
+            EXPECT_EQ(CurrentPlayer, 2);
+            EXPECT_EQ(TurnNumber, turn);
+            EXPECT_EQ(Eve->Count("XJ4_PASS"), 0) << Eve->Received;
+            leftAt = Pacer.Clock;
+            Ann->Socket.abort();
+            break;
+        }
+        case After::IsBumped:
+            BumpFromThePanel("ann");
+            ASSERT_FALSE(HasFatalFailure());
+            break;
+        case After::ComesBackUnderHisName:
+            Ann->Socket.abort();
+            break;
+    }
+    ASSERT_TRUE(LeaveTold("ann")) << LogText();
+    if (then == After::ComesBackUnderHisName) {
+        // Her program logs on again under her name before the host is done
+        // with her leave; the general she gave up is not hers to take.
+        Returning = std::make_unique<host_test::RawClient>(GamePort, "127.0.0.2");
+        ASSERT_TRUE(Returning->Socket.waitForConnected(host_test::kWaitMs));
+        Returning->Send(LogOnRequest("ann"));
+        ASSERT_TRUE(Returning->WaitConfirms(2)) << LogText();
+        ASSERT_EQ(Returning->Count("XJ4_CNCT|Welcome"), 1) << Returning->Received;
+        Returning->Send(GeneralChoiceNotice(2, "ann", "XJV 5.00"));
+        // The host answers who is on, after whatever it made of her choice.
+        Returning->Send(FrameMessage("XJ4_WHON", ""));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Returning->Count("XJ4_WHON") == 1; }, host_test::kWaitMs));
+        EXPECT_EQ(Returning->Count("XJ4_CONF"), 2) << Returning->Received;
+        EXPECT_EQ(Players[2].Kind.Text(), "c");
+    }
+
+    // Bob's turn starts on every machine once the host has paused after
+    // the leave, well before a prompt about her turn could have run out.
+    ASSERT_GE(leftAt, 0);
+    const double seconds = SecondsUntilTheTurnOf(3, leftAt);
+    ASSERT_GE(seconds, 0) << LogText();
+    EXPECT_GE(seconds, LeavePauseSeconds);
+    EXPECT_LT(seconds, DisconnectPromptSeconds);
+    EXPECT_EQ(Eve->Count("XJ4_PASS"), 1) << Eve->Received;
+    EXPECT_EQ(Bob->Count("XJ4_PASS|3~!"), 1) << Bob->Received;
+    // Her general had nothing left to play: the host was told, not asked.
+    EXPECT_FALSE(PromptSeen);
+    EXPECT_TRUE(NoticeSeen);
+    EXPECT_EQ(LogText().find("Notice Refused"), std::string::npos) << LogText();
+    EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaves, ProgramHostSurrenderCases,
+                         ::testing::Values(SurrenderCase{"DropsAtOnce", After::DropsAtOnce},
+                                           SurrenderCase{"DropsDuringTheHostsNotice", After::DropsDuringTheHostsNotice},
+                                           SurrenderCase{"SitsTwentySecondsThenDrops", After::SitsThenDrops},
+                                           SurrenderCase{"IsBumped", After::IsBumped},
+                                           SurrenderCase{"ComesBackUnderHisName", After::ComesBackUnderHisName}),
+                         [](const ::testing::TestParamInfo<SurrenderCase>& info) { return info.param.Name; });
+
+// Bob has left his general to the computer. When its turn comes, carl, a
+// newcomer, takes it under his own name before the computer has moved,
+// surrenders it and drops: the host's turn comes.
+TEST_F(ProgramHostSurrenders, ANewcomerWhoTakesAComputerGeneralSurrendersItAndDropsLeavesTheTurnGoingOn) {
+    Bob->Socket.abort();
+    ASSERT_TRUE(LeaveTold("bob")) << LogText();
+    ASSERT_TRUE(WaitPassingTime([this] { return !Program->Links.Host.LeaveFollowUpsPending(); }, 20000));
+    ASSERT_EQ(Players[3].Kind.Text(), "c");
+    NoticeSeen = false;
+
+    host_test::RawClient carl(GamePort, "127.0.0.5");
+    ASSERT_TRUE(carl.Socket.waitForConnected(host_test::kWaitMs));
+    // Carl asks in the first wait of the program once general 3's turn has
+    // begun at the host.
+    bool asked = false;
+    Pacer.OnSlice = [&] {
+        LookAtTheHostsWindows();
+        if (asked || Program->Links.Host.Tables.Board().CurrentPlayer != 3) return;
+        asked = true;
+        carl.Send(LogOnRequest("carl") + GeneralChoiceNotice(3, "carl", "XJV 5.00"));
+    };
+    Ann->Send(PassRequest());
+    ASSERT_TRUE(Ann->WaitConfirms(1)) << LogText();
+    ASSERT_TRUE(carl.WaitConfirms(3)) << LogText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Players[3].Name.Trimmed() == "carl"; }, host_test::kWaitMs)) << LogText();
+    carl.Send(PlayerStatusQuery("carl"));
+    ASSERT_TRUE(carl.WaitConfirms(4)) << LogText();
+    ASSERT_EQ(carl.Count("XJ4_PSTA|3"), 1) << carl.Received;
+    ASSERT_EQ(Program->Links.Host.Tables.Board().CurrentPlayer, 3);
+    carl.Send(SurrenderNotice(3, 1));
+    ASSERT_TRUE(carl.WaitConfirms(5)) << LogText();
+    ASSERT_EQ(carl.Count("XJ4_SURR|3~!1~!"), 1) << carl.Received;
+    const double leftAt = Pacer.Clock;
+    carl.Socket.abort();
+    ASSERT_TRUE(LeaveTold("carl")) << LogText();
+
+    const double seconds = SecondsUntilTheTurnOf(1, leftAt);
+    ASSERT_GE(seconds, 0) << LogText();
+    EXPECT_LT(seconds, DisconnectPromptSeconds);
+    EXPECT_FALSE(PromptSeen);
+    EXPECT_TRUE(NoticeSeen);
+    EXPECT_EQ(LogText().find("Notice Refused"), std::string::npos) << LogText();
+    EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
+}
+
+}  // namespace
