@@ -186,15 +186,6 @@ protected:
         Program->Links.Host.Tables.TakeFromGame();
     }
 
-    // Answers every window the host puts up about a player who left:
-    // "Use Computer" for the prompt, "Okay" for the notice.
-    void AnswerHostWindows() {
-        if (StatusForm* prompt = ShownStatusForm(DisconnectPromptFace); prompt && prompt->ComPost->isVisible())
-            ClickThroughWindow(prompt->ComPost);
-        if (StatusForm* notice = ShownStatusForm(DisconnectNoticeFace); notice && notice->ComPost->isVisible())
-            ClickThroughWindow(notice->ComPost);
-    }
-
     // Eve's last game notice of the turn ("" before the first).
     std::string LastNotice() const {
         std::string last;
@@ -267,13 +258,7 @@ TEST_P(ProgramHostReturns, HisReturnLeavesEveryGameEqualAndHisMovesHonoured) {
         // Bob's link goes while ann is on turn; the host is told, and ann
         // passes: the computer plays his turn.
         Bob1->Socket.abort();
-        ASSERT_TRUE(WaitPassingTime(
-            [&] {
-                AnswerHostWindows();
-                return Players[Bob].Kind.Text() == "c" && !Program->Links.Host.LeaveFollowUpsPending();
-            },
-            host_test::kWaitMs))
-            << LogText();
+        ASSERT_TRUE(ComputerTakesOver(Bob)) << LogText();
         Eve->Clear();
         ComputerPlaying = true;
         Ann->Send(PassRequest());
@@ -425,13 +410,7 @@ TEST_F(ProgramHostCutAttack, TheArrowsOfAnAttackCutShortAreGoneAtTheNextTurnStar
     // Battles are told one by one, each with its arrows.
     BlitzOn = 0;
     Bob1->Socket.abort();
-    ASSERT_TRUE(WaitPassingTime(
-        [&] {
-            AnswerHostWindows();
-            return Players[Bob].Kind.Text() == "c" && !Program->Links.Host.LeaveFollowUpsPending();
-        },
-        host_test::kWaitMs))
-        << LogText();
+    ASSERT_TRUE(ComputerTakesOver(Bob)) << LogText();
     ASSERT_EQ(arrowsShown(), 0);
     ComputerPlaying = true;
     Ann->Send(PassRequest());

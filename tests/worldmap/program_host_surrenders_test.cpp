@@ -53,16 +53,8 @@ protected:
         EnterInternetModeAsHost();
         HostANewGame(3);
         ASSERT_NE(IsHosting, 0);
-        Ann = std::make_unique<host_test::RawClient>(GamePort, "127.0.0.2");
-        Bob = std::make_unique<host_test::RawClient>(GamePort, "127.0.0.3");
-        Eve = std::make_unique<host_test::RawClient>(GamePort, "127.0.0.4");
-        for (host_test::RawClient* c : {Ann.get(), Bob.get(), Eve.get()})
-            ASSERT_TRUE(c->Socket.waitForConnected(host_test::kWaitMs));
-        ASSERT_TRUE(host_test::LogOnRaw(*Ann, "ann", 2));
-        ASSERT_TRUE(host_test::LogOnRaw(*Bob, "bob", 3));
-        ASSERT_TRUE(host_test::LogOnRaw(*Eve, "eve", 9));
-        ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Text() == "h" && Players[3].Kind.Text() == "h"; },
-                                    host_test::kWaitMs));
+        JoinAnnBobAndEve(Ann, Bob, Eve);
+        ASSERT_FALSE(HasFatalFailure());
         StartAndPassToGeneralTwo();
         ASSERT_FALSE(HasFatalFailure());
         for (host_test::RawClient* c : {Ann.get(), Bob.get(), Eve.get()}) c->Clear();

@@ -55,16 +55,9 @@ protected:
         EnterInternetModeAsHost();
         HostANewGame(3);
         ASSERT_NE(IsHosting, 0);
-        Ann = std::make_unique<host_test::RawClient>(GamePort, "127.0.0.2");
-        auto bob = std::make_unique<host_test::RawClient>(GamePort, "127.0.0.3");
-        Eve = std::make_unique<host_test::RawClient>(GamePort, "127.0.0.4");
-        for (host_test::RawClient* c : {Ann.get(), bob.get(), Eve.get()})
-            ASSERT_TRUE(c->Socket.waitForConnected(host_test::kWaitMs));
-        ASSERT_TRUE(host_test::LogOnRaw(*Ann, "ann", 2));
-        ASSERT_TRUE(host_test::LogOnRaw(*bob, "bob", Bob));
-        ASSERT_TRUE(host_test::LogOnRaw(*Eve, "eve", 9));
-        ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Text() == "h" && Players[Bob].Kind.Text() == "h"; },
-                                    host_test::kWaitMs));
+        std::unique_ptr<host_test::RawClient> bob;
+        JoinAnnBobAndEve(Ann, bob, Eve, Bob);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_NE(ArrangeAStageBesideALastCountry(Bob, 2), 0);
         Program->Links.Host.Tables.TakeFromGame();
         StartAndPassToGeneralTwo();
@@ -72,13 +65,7 @@ protected:
         // Bob's link goes while ann is on turn: the computer has his general.
         bob->Socket.abort();
         Bobs.push_back(std::move(bob));
-        ASSERT_TRUE(WaitPassingTime(
-            [&] {
-                AnswerHostWindows();
-                return Players[Bob].Kind.Text() == "c" && !Program->Links.Host.LeaveFollowUpsPending();
-            },
-            host_test::kWaitMs))
-            << LogText();
+        ASSERT_TRUE(ComputerTakesOver(Bob)) << LogText();
         Eve->Clear();
     }
     void TearDown() override {
@@ -87,15 +74,6 @@ protected:
         for (auto* c : {&Ann, &Eve})
             if (*c) (*c)->Socket.abort();
         ProgramHosting::TearDown();
-    }
-
-    // "Use Computer" for the prompt about a player who left on his turn,
-    // "Okay" for the notice about one who left on another's.
-    static void AnswerHostWindows() {
-        if (StatusForm* prompt = ShownStatusForm(DisconnectPromptFace); prompt && prompt->ComPost->isVisible())
-            ClickThroughWindow(prompt->ComPost);
-        if (StatusForm* notice = ShownStatusForm(DisconnectNoticeFace); notice && notice->ComPost->isVisible())
-            ClickThroughWindow(notice->ComPost);
     }
 
     // The game notices eve has heard since `from`.
@@ -297,13 +275,7 @@ TEST_F(TakeBackFixture, AfterATurnCutShortTheComputersNextTurnOnHimPlacesItsNewA
     ASSERT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 1; }, host_test::kWaitMs));
     // On the host's turn he drops; the host passes, then ann.
     bob.Socket.abort();
-    ASSERT_TRUE(WaitPassingTime(
-        [&] {
-            AnswerHostWindows();
-            return Players[Bob].Kind.Text() == "c" && !Program->Links.Host.LeaveFollowUpsPending();
-        },
-        host_test::kWaitMs))
-        << LogText();
+    ASSERT_TRUE(ComputerTakesOver(Bob)) << LogText();
     HostPasses();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 2; }, host_test::kWaitMs));

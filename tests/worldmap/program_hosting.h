@@ -68,6 +68,23 @@ inline std::string Frame(const std::string& tag, const std::string& payload) {
     return "XZARVAN50.0:" + tag + "~!" + payload + "~@~@";
 }
 
+// The status window of `face` that is up, if any.
+inline StatusForm* ShownStatusForm(std::int16_t face) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<StatusForm*>(widget); form && form->isVisible() && form->Face() == face)
+            return form;
+    return nullptr;
+}
+
+// "Use Computer" for the prompt about a player who left on his turn,
+// "Okay" for the notice about one who left on another's.
+inline void AnswerHostWindows() {
+    if (StatusForm* prompt = ShownStatusForm(DisconnectPromptFace); prompt && prompt->ComPost->isVisible())
+        ClickThroughWindow(prompt->ComPost);
+    if (StatusForm* notice = ShownStatusForm(DisconnectNoticeFace); notice && notice->ComPost->isVisible())
+        ClickThroughWindow(notice->ComPost);
+}
+
 class ProgramHosting : public AssembledProgramTest {
 protected:
     explicit ProgramHosting(bool realBoxes = false) : AssembledProgramTest(realBoxes) {}
@@ -157,6 +174,24 @@ protected:
             "StatusForm", [](QWidget& window) { Click(static_cast<StatusForm&>(window).ComOkay); }, CloseWindow);
         Click(Window->ComHost);
     }
+    // Ann on general 2, bob on general `bobsGeneral` and the observer eve
+    // log on from wire clients, each from an address of his own, until the
+    // host's tables give both generals to their players.
+    void JoinAnnBobAndEve(std::unique_ptr<host_test::RawClient>& ann, std::unique_ptr<host_test::RawClient>& bob,
+                          std::unique_ptr<host_test::RawClient>& eve, int bobsGeneral = 3) {
+        ann = std::make_unique<host_test::RawClient>(GamePort, "127.0.0.2");
+        bob = std::make_unique<host_test::RawClient>(GamePort, "127.0.0.3");
+        eve = std::make_unique<host_test::RawClient>(GamePort, "127.0.0.4");
+        for (host_test::RawClient* c : {ann.get(), bob.get(), eve.get()})
+            ASSERT_TRUE(c->Socket.waitForConnected(host_test::kWaitMs));
+        ASSERT_TRUE(host_test::LogOnRaw(*ann, "ann", 2));
+        ASSERT_TRUE(host_test::LogOnRaw(*bob, "bob", bobsGeneral));
+        ASSERT_TRUE(host_test::LogOnRaw(*eve, "eve", 9));
+        const auto people = [bobsGeneral] {
+            return Players[2].Kind.Text() == "h" && Players[static_cast<std::size_t>(bobsGeneral)].Kind.Text() == "h";
+        };
+        ASSERT_TRUE(QTest::qWaitFor(people, host_test::kWaitMs));
+    }
     // Start: the host passes his own turn, and general 2's begins.
     void StartAndPassToGeneralTwo() {
         OnlineTurnPanel& panel = Program->TurnPanel;
@@ -167,6 +202,17 @@ protected:
         Click(Window->ComPass);
         ASSERT_TRUE(QTest::qWaitFor([] { return CurrentPlayer == 2; }, host_test::kWaitMs));
     }
+    // General `g`'s link has gone: the host's windows about it are answered
+    // until the computer holds him and nothing more follows the leave.
+    bool ComputerTakesOver(int g) {
+        return WaitPassingTime(
+            [&] {
+                AnswerHostWindows();
+                return Players[static_cast<std::size_t>(g)].Kind.Text() == "c" &&
+                       !Program->Links.Host.LeaveFollowUpsPending();
+            },
+            host_test::kWaitMs);
+    }
     // The host's address line of his welcome, as the last one showed it.
     std::string WelcomeHostLine;
     // The status log as the window shows it.
@@ -176,13 +222,5 @@ protected:
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 };
-
-// The status window of `face` that is up, if any.
-inline StatusForm* ShownStatusForm(std::int16_t face) {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* form = qobject_cast<StatusForm*>(widget); form && form->isVisible() && form->Face() == face)
-            return form;
-    return nullptr;
-}
 
 }  // namespace hosting_test
