@@ -156,16 +156,8 @@ protected:
         HostANewGame(3);
         AllowAirSea = -1;
         ASSERT_NE(IsHosting, 0);
-        Ann = std::make_unique<host_test::RawClient>(GamePort, "127.0.0.2");
-        Bob1 = std::make_unique<host_test::RawClient>(GamePort, "127.0.0.3");
-        Eve = std::make_unique<host_test::RawClient>(GamePort, "127.0.0.4");
-        for (host_test::RawClient* c : {Ann.get(), Bob1.get(), Eve.get()})
-            ASSERT_TRUE(c->Socket.waitForConnected(host_test::kWaitMs));
-        ASSERT_TRUE(host_test::LogOnRaw(*Ann, "ann", 2));
-        ASSERT_TRUE(host_test::LogOnRaw(*Bob1, "bob", Bob));
-        ASSERT_TRUE(host_test::LogOnRaw(*Eve, "eve", 9));
-        ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Kind.Text() == "h" && Players[Bob].Kind.Text() == "h"; },
-                                    host_test::kWaitMs));
+        JoinAnnBobAndEve(Ann, Bob1, Eve, Bob);
+        ASSERT_FALSE(HasFatalFailure());
         ArrangeTheBoard();
         StartAndPassToGeneralTwo();
         ASSERT_FALSE(HasFatalFailure());

@@ -50,14 +50,8 @@ protected:
 
     void SetUp() override {
         ProgramHosting::SetUp();
-        EnterInternetModeAsHost();
-        HostANewGame(3);
-        ASSERT_NE(IsHosting, 0);
-        JoinAnnBobAndEve(Ann, Bob, Eve);
+        HostAnnBobAndEveOnAnnsTurn(Ann, Bob, Eve);
         ASSERT_FALSE(HasFatalFailure());
-        StartAndPassToGeneralTwo();
-        ASSERT_FALSE(HasFatalFailure());
-        for (host_test::RawClient* c : {Ann.get(), Bob.get(), Eve.get()}) c->Clear();
         // Whatever the host puts up about a player who left is noted; none
         // is answered.
         Pacer.OnSlice = [this] { LookAtTheHostsWindows(); };

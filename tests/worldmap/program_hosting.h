@@ -192,6 +192,20 @@ protected:
         };
         ASSERT_TRUE(QTest::qWaitFor(people, host_test::kWaitMs));
     }
+    // The host's own game of three with ann (general 2), bob (general 3)
+    // and the observer eve joined, at the start of ann's turn.
+    void HostAnnBobAndEveOnAnnsTurn(std::unique_ptr<host_test::RawClient>& ann,
+                                    std::unique_ptr<host_test::RawClient>& bob,
+                                    std::unique_ptr<host_test::RawClient>& eve) {
+        EnterInternetModeAsHost();
+        HostANewGame(3);
+        ASSERT_NE(IsHosting, 0);
+        JoinAnnBobAndEve(ann, bob, eve);
+        ASSERT_FALSE(HasFatalFailure());
+        StartAndPassToGeneralTwo();
+        ASSERT_FALSE(HasFatalFailure());
+        for (host_test::RawClient* c : {ann.get(), bob.get(), eve.get()}) c->Clear();
+    }
     // Start: the host passes his own turn, and general 2's begins.
     void StartAndPassToGeneralTwo() {
         OnlineTurnPanel& panel = Program->TurnPanel;

@@ -139,15 +139,8 @@ protected:
 
     void SetUp() override {
         ProgramHosting::SetUp();
-        EnterInternetModeAsHost();
-        HostANewGame(3);
-        ASSERT_NE(IsHosting, 0);
-        JoinAnnBobAndEve(Ann, Bob, Eve);
+        HostAnnBobAndEveOnAnnsTurn(Ann, Bob, Eve);
         ASSERT_FALSE(HasFatalFailure());
-        // Start; the host passes his own turn, and ann's begins.
-        StartAndPassToGeneralTwo();
-        ASSERT_FALSE(HasFatalFailure());
-        for (host_test::RawClient* c : {Ann.get(), Bob.get(), Eve.get()}) c->Clear();
     }
     void TearDown() override {
         Pacer.OnSlice = nullptr;
