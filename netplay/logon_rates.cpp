@@ -8,11 +8,7 @@
 #include <cstring>
 
 LogonRates::LogonRates(double inARow, double seconds, double forgetSeconds)
-    : InARow(inARow), Seconds(seconds), ForgetSeconds(forgetSeconds) {
-    // All the room it will ever take, at once: no insert rehashes it.
-    Rates.reserve(KeptAtMost);
-    Next = Rates.end();
-}
+    : InARow(inARow), Seconds(seconds), ForgetSeconds(forgetSeconds), Next(Rates.end()) {}
 
 bool LogonRates::Whole(const Rate& rate, double now) const {
     return rate.Logons + (now - rate.CountedAt) / Seconds >= InARow && now - rate.ToldToWaitAt > ForgetSeconds;
@@ -35,7 +31,10 @@ LogonRates::Rate* LogonRates::Of(const std::string& key, double now) {
         LookOn(LooksPerNewKey, now);
         for (int more = 0; more < LooksWhenFull && Rates.size() >= KeptAtMost; ++more) LookOn(LooksPerNewKey, now);
         if (Rates.size() >= KeptAtMost) return nullptr;
+        const std::size_t buckets = Rates.bucket_count();
         at = Rates.emplace(key, Rate{InARow, now}).first;
+        // A growth moves the entries: the looks start again from the first.
+        if (Rates.bucket_count() != buckets) Next = Rates.end();
     }
     Rate& rate = at->second;
     rate.Logons = std::min(InARow, rate.Logons + (now - rate.CountedAt) / Seconds);

@@ -13,8 +13,9 @@
 // resets what it holds; an idle one is as if never seen. Each new key looks
 // at the next few entries in turn and lets go of the idle ones among them,
 // so the idle ones go as the table is used, a few at a time. The table holds
-// KeptAtMost entries at most, its room set aside once: no step of its upkeep
-// grows or sweeps it whole. With every entry it holds busy, a new key finds
+// KeptAtMost entries at most and grows only as far as it is used: no step of
+// its upkeep sweeps it whole, and no growth moves more than KeptAtMost
+// entries. With every entry it holds busy, a new key finds
 // no room (Of gives none) until some are idle again: whoever logs on under
 // it waits, and nobody's rate is reset.
 class LogonRates {
@@ -53,8 +54,8 @@ private:
     double Seconds;
     double ForgetSeconds;
     std::unordered_map<std::string, Rate> Rates;
-    // The next entry to look at; never invalidated, as the table never grows
-    // past the room set aside for it.
+    // The next entry to look at; the looks start again from the first when
+    // the table grows, which moves its entries.
     std::unordered_map<std::string, Rate>::iterator Next;
 };
 
