@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "club/restrict_form.h"
@@ -41,6 +42,8 @@ struct SurrenderCase {
     const char* Name;
     After Then;
 };
+// A failing case names itself.
+void PrintTo(const SurrenderCase& c, std::ostream* out) { *out << c.Name; }
 
 // The host's own game of three: ann (general 2, on turn) and bob (general 3)
 // joined from wire clients, and the observer eve.
