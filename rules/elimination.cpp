@@ -20,8 +20,6 @@ constexpr int DepositionTune = 111;
 constexpr int ButtonsLocalWaiting = 3;
 constexpr std::int16_t True = -1;
 
-void LetEventsRun() { RunEventsOnce(); }
-
 void HandOver(int loser, int winner) {
     for (int k = 1; k <= LoadedCountries(); ++k) {
         CountryState& country = Countries[k];
@@ -31,7 +29,7 @@ void HandOver(int loser, int winner) {
         } else if (country.SupportedPlayer == loser) {
             country.SupportedPlayer = static_cast<std::int16_t>(winner);
         }
-        LetEventsRun();
+        RunEventsOnce();
     }
     Players[loser].Ideology = Players[winner].Ideology;
 }
@@ -60,7 +58,7 @@ void ShareAmongAll(int loser) {
         } else if (country.SupportedPlayer == loser) {
             country.SupportedPlayer = nextReceiver(country.SupportedPlayer);
         }
-        LetEventsRun();
+        RunEventsOnce();
     }
 }
 

@@ -39,8 +39,6 @@ std::int16_t ClampToInt16(long long value) {
                                                         std::numeric_limits<std::int16_t>::max()));
 }
 
-void LetEventsRun() { RunEventsOnce(); }
-
 std::string RevoltText(int cur, int home, int k) {
     const std::int16_t ideology = General(home).Ideology;
     const std::string people =
@@ -72,7 +70,7 @@ void RevoltPass(int cur) {
     WorldMapView& view = CurrentWorldMapView();
     const int countries = LoadedCountries();
     for (int k = 1; k <= countries; ++k) {
-        LetEventsRun();
+        RunEventsOnce();
         CountryState& country = Country(k);
         const int home = country.SupportedPlayer;
         if (country.Owner != cur || home < 1 || home > MaxGenerals || home == cur ||
@@ -125,7 +123,7 @@ Holdings CountHoldings(int cur) {
         const int last = std::min<int>(continent.LastCountry, LoadedCountries());
         bool whole = first <= last;
         for (int k = first; k <= last; ++k) {
-            LetEventsRun();
+            RunEventsOnce();
             if (Country(k).Owner == cur) {
                 ++holdings.Owned;
                 if (RealWorldMode) holdings.PopSum += Country(k).PopIndex;
