@@ -81,6 +81,9 @@ GameHost::GameHost(TcpServerControl& server)
     // own probes find him gone (their time is set with each connection).
     Server.SetKeepAlive(true);
     Server.OnConnected = [this](int id, int, const std::string&) { OnConnected(id); };
+    // Every waiting id taken: somebody may make way before a newcomer is
+    // refused unheard.
+    Server.OnFull = [this] { MakeRoomAtTheDoor(); };
     Server.OnDisconnected = [this](int id, int, const std::string&) { OnDisconnected(id); };
     // Written and counted with every other line about peers.
     Server.OnRefused = [this](const std::string& address) {
@@ -92,6 +95,7 @@ GameHost::~GameHost() {
     Server.SetWaitingIds(0);
     Server.OnConnected = nullptr;
     Server.OnDisconnected = nullptr;
+    Server.OnFull = nullptr;
     Server.OnRefused = nullptr;
 }
 
@@ -128,15 +132,10 @@ void GameHost::OnConnected(int id) {
     watch.Chat.CountedAt = now;
     WakeSweep();
     Note("Attempted Connection...", Peer(id));
-    // One beyond its address's cap makes no room for itself.
-    if (AddressFull(id)) return;
-    // Every id was taken: it waits for one, which it gets once its logon is
-    // accepted (TakeAnId).
-    if (WaitingId(id)) {
-        KeepAWaitingIdFree(id);
-        return;
-    }
-    MakeRoomFor(id, false);
+    // One beyond its address's cap may only bring a general's player back.
+    // Any other that came while every id was taken waits for one, which it
+    // gets once its logon is accepted (TakeAnId).
+    AddressFull(id);
 }
 
 // A slot that is neither logging on nor logged on is emptied. Its general,

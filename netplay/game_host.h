@@ -14,6 +14,7 @@
 #include "netplay/host_log_lines.h"
 #include "netplay/host_tables.h"
 #include "netplay/logon_rates.h"
+#include "netplay/room_order.h"
 #include "platform/tcp_control.h"
 #include "rules/hold_ledger.h"
 #include "rules/internet_state.h"
@@ -154,9 +155,10 @@ inline constexpr int ObserversNamedApart = 3;
 //   game_host_leaves.cpp         a line that goes, a general that changes
 //                                hands, and what the host does after a leave;
 //   game_host_guard.cpp          the watch over connections: allowances,
-//                                room, drops and the sweep;
-//   game_host_waiting.cpp        connections that come while every id is
-//                                taken, and how one gets an id of its own;
+//                                drops and the sweep;
+//   game_host_room.cpp           who gives way when every id is taken (as
+//                                room_order.h decides), and how one that
+//                                waits gets an id of its own;
 //   game_host_seats.cpp          the seat keys that prove a returning player;
 //   game_host_announcements.cpp  observers' joins and leaves, in batches.
 class GameHost {
@@ -256,8 +258,13 @@ private:
         // and, once accepted (AcceptLogon), its steps.
         struct LogonProgress {
             double AskedAt = -1;  // its last "XJ4LOGON"; -1: none yet
+            double FirstAskedAt = -1;  // its first
             std::string Name;  // as its last logon asked it
             bool Refused = false;  // its last logon was refused (not told to wait)
+            // The general whose player its last logon proved itself, by his
+            // seat key (ByKey) or by his name alone; 0: none.
+            int Claims = 0;
+            bool ByKey = false;
             int Step = 0;  // the steps its logon under way has made
             double StepAt = 0;  // when it was accepted or made its last step
         } Logon;
@@ -437,36 +444,6 @@ private:
     // logon, a refusal, or none at once, closes it, and so does coming when
     // the address has one beyond its cap for every general's player.
     bool AddressFull(int id);
-    // Makes a connection id free when none is, for the logon of `id` being
-    // accepted (`forLogon`) or, after `id` took the last one, for whoever
-    // comes next. Connections whose peer has gone are let go first. Then one
-    // that holds no general goes, ranked by how it behaves: the oldest that
-    // has had time to ask to log on and never did (or is just come from an
-    // address whose other connections do not ask); then one refused a
-    // logon, not logged on in its time, whose logon stalled or ended without
-    // a choice; then one whose address or name churns; then the newest of
-    // the others (observers, those waiting their turn). A seated player, a
-    // logon under way that keeps its steps and does not churn, a connection
-    // just come and the host's own client never go; nobody's address counts
-    // against him. For whoever comes next only those that cost an id for
-    // nothing go: none that has logged on or waits its turn.
-    void MakeRoomFor(int id, bool forLogon);
-    enum class Rank { Idle, Refused, Churning, Other };
-    struct RoomMaker {
-        int Id = 0;  // 0: nobody may go
-        Rank Ranked = Rank::Other;
-    };
-    RoomMaker WhoMakesRoom(int id, bool forLogon) const;
-    // The first connection id that holds no connection; 0: none.
-    int FreeId() const;
-    // Lets go, as their own ends would, the connections of ids `first` to
-    // `last` whose peers have already gone.
-    void LetGoGonePeers(int first, int last);
-    // Its address or the name it logs on with has been told to wait for its
-    // rate lately.
-    bool Churns(int id) const;
-    // Its address holds another connection that has not asked to log on.
-    bool AddressSilent(int id) const;
     // Logs `why` and drops the connection once the running handler is done.
     void DropLater(int id, const std::string& why);
     // Logs `why` and drops the connection at once, like any other leave
@@ -482,16 +459,23 @@ private:
     // that began to wait.
     void WakeSweep();
 
-    // game_host_waiting.cpp: connections that come while every id is taken.
-    // Waiting connection `id` has come: when it took the last waiting id,
-    // one is made free again.
-    void KeepAWaitingIdFree(int id);
-    // The logon of waiting connection `id` may be accepted: an id is free,
-    // or one can be made free for it.
-    bool RoomForLogon(int id);
+    // game_host_room.cpp: who gives way when every id is taken, as the
+    // order of room_order.h decides from what the host tells it here.
+    // What the host knows of each connection it holds, waiting ones too.
+    std::vector<RoomHolder> RoomHolders() const;
+    // Lets go, as their own ends would, the connections of ids `first` to
+    // `last` whose peers have already gone.
+    void LetGoGonePeers(int first, int last);
+    // A connection comes while every waiting id is taken: those whose peer
+    // has gone are let go, else one goes by the order, if any may.
+    void MakeRoomAtTheDoor();
+    // The room an accepted logon that waits for an id, standing as `comer`,
+    // would take: a free id (Id 0) or the one who goes for him; none while
+    // he must wait.
+    std::optional<RoomMaker> RoomForLogon(Standing comer);
     // Its logon accepted, waiting connection `id` takes an id of its own,
-    // made free for it if need be; that id, or 0 when none could be.
-    int TakeAnId(int id);
+    // `room` made free for it; that id, or 0 when none could be.
+    int TakeAnId(int id, const RoomMaker& room);
 
     // game_host_seats.cpp: what proves a logon under `name`, the name of
     // general `g`'s player (0: of none), his: the seat key his program

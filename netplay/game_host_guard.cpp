@@ -52,7 +52,11 @@ bool GameHost::AdmitMessage(int id, std::string_view tag, std::string_view paylo
     if (!KnownId(id)) return false;
     ConnectionWatch& watch = Watch[At(id)];
     if (watch.Leaving) return false;
-    if (tag == "XJ4LOGON") watch.Logon.AskedAt = CurrentPacer().Now();
+    if (tag == "XJ4LOGON") {
+        watch.Logon.AskedAt = CurrentPacer().Now();
+        // Its place among the newcomers is its first ask's.
+        if (watch.Logon.FirstAskedAt < 0) watch.Logon.FirstAskedAt = watch.Logon.AskedAt;
+    }
     const double framed = static_cast<double>(FrameHeaderText.size() + FrameTagLength + FieldEnd.size() +
                                               payload.size() + FrameEnd.size());
     return Charge(id, std::max(ChatMessageCost, framed));
@@ -89,110 +93,6 @@ bool GameHost::AddressFull(int id) {
     // crowd the host, whoever they claim to be.
     if (watch.BeyondAddressCap && beyond >= GeneralsPlayers()) DropLater(id, TooManyFromThisAddress);
     return watch.BeyondAddressCap;
-}
-
-int GameHost::FreeId() const {
-    for (int s = 1; s <= MaxConnections; ++s)
-        if (!Server.Connected(s)) return s;
-    return 0;
-}
-
-void GameHost::LetGoGonePeers(int first, int last) {
-    for (int s = first; s <= last; ++s) {
-        // Gone before its end was read: what it sent last can no longer be
-        // answered, and it leaves like any other.
-        if (Watch[At(s)].Leaving || IsOwnClient(s) || !Server.PeerGone(s)) continue;
-        Watch[At(s)].Leaving = true;
-        Abort(s);
-        OnDisconnected(s);
-    }
-}
-
-GameHost::RoomMaker GameHost::WhoMakesRoom(int id, bool forLogon) const {
-    // How a connection that holds no general goes before the others: those
-    // that cost the host an id for nothing first, and of the others, who
-    // keeps coming to crowd the host is the newest.
-    struct Candidate {
-        RoomMaker Maker;
-        double Since = 0;
-    };
-    const auto goesBefore = [](const Candidate& a, const Candidate& b) {
-        if (a.Maker.Ranked != b.Maker.Ranked) return a.Maker.Ranked < b.Maker.Ranked;
-        // Idle ones that never asked: the oldest has had the longest.
-        if (a.Maker.Ranked == Rank::Idle) return a.Since < b.Since;
-        return a.Since > b.Since;
-    };
-    const double now = CurrentPacer().Now();
-    Candidate first;
-    for (int s = 1; s <= MaxConnections; ++s) {
-        const ConnectionWatch& watch = Watch[At(s)];
-        if (s == id || !Server.Connected(s) || watch.Leaving || IsOwnClient(s)) continue;
-        const ConnectionSlot& slot = SlotOf(s);
-        // A seat is a player's, whatever his logon's step.
-        if (slot.PlayerSlot >= 1 && slot.PlayerSlot <= PlayerCount && slot.PlayerSlot <= MaxGenerals) continue;
-        Candidate candidate{{s, Rank::Other}, watch.ConnectedAt};
-        Rank& rank = candidate.Maker.Ranked;
-        if (slot.State == SlotFree && watch.Logon.AskedAt < 0) {
-            // Just come, it has a moment to ask; unless its address has
-            // others that do not ask.
-            if (now - watch.ConnectedAt <= LogonRoundTripSeconds && !AddressSilent(s)) continue;
-            rank = Rank::Idle;
-        } else if (slot.State == SlotFree &&
-                   (watch.Logon.Refused || now - watch.ConnectedAt > LogonOverdueSeconds)) {
-            rank = Rank::Refused;
-        } else if ((slot.State == SlotLoggingOn && LogonStalled(s)) ||
-                   (slot.State == SlotLoggedOn && slot.PlayerSlot == 0)) {
-            // A stalled logon, or one ended without any choice, not even to
-            // watch, as no player's program ends it.
-            rank = Rank::Refused;
-        } else if (Churns(s)) {
-            rank = Rank::Churning;
-        } else if (slot.State == SlotLoggingOn) {
-            // A logon under way is answered in time.
-            continue;
-        }
-        // One that has not asked to log on closes nobody who has logged on
-        // or waits his turn.
-        if (!forLogon && (rank > Rank::Refused || slot.State == SlotLoggedOn)) continue;
-        if (first.Maker.Id == 0 || goesBefore(candidate, first)) first = candidate;
-    }
-    return first.Maker;
-}
-
-void GameHost::MakeRoomFor(int id, bool forLogon) {
-    if (FreeId() != 0) return;
-    LetGoGonePeers(1, MaxConnections);
-    if (FreeId() != 0) return;
-    const RoomMaker maker = WhoMakesRoom(id, forLogon);
-    if (maker.Id == 0) return;
-    // Like any other leave: an observer's is announced.
-    static const char* const Why[] = {
-        "Too Many Connections Without Logon. Connection Closed. ",
-        "Every Connection Taken: Connection Refused Or Unfinished Closed. ",
-        "Every Connection Taken: Connection That Keeps Logging On Closed. ",
-        "Every Connection Taken: Newest Connection Without A General Closed. ",
-    };
-    CloseNow(maker.Id, Why[static_cast<int>(maker.Ranked)]);
-}
-
-bool GameHost::AddressSilent(int id) const {
-    const std::string& address = Watch[At(id)].Address;
-    for (int s = 1; s <= MaxConnections; ++s) {
-        if (s == id || !Server.Connected(s) || Watch[At(s)].Leaving || IsOwnClient(s)) continue;
-        if (SlotOf(s).State == SlotFree && Watch[At(s)].Logon.AskedAt < 0 && Watch[At(s)].Address == address)
-            return true;
-    }
-    return false;
-}
-
-bool GameHost::Churns(int id) const {
-    const double now = CurrentPacer().Now();
-    const auto churned = [&](const LogonRates& rates, const std::string& key) {
-        const LogonRates::Rate* rate = rates.Find(key);
-        return rate != nullptr && now - rate->ToldToWaitAt <= ChurnSeconds;
-    };
-    const std::string name = SlotOf(id).State == SlotFree ? Watch[At(id)].Logon.Name : SlotName(id);
-    return churned(AddressLogons, Watch[At(id)].Address) || (!name.empty() && churned(NameLogons, name));
 }
 
 void GameHost::CloseNow(int id, const std::string& why) {

@@ -159,7 +159,10 @@ GameHost::OldLink GameHost::HoldLogonForOldLink(int id, std::string_view payload
         // keeps it, as the logon check says, and so does he against a logon
         // without his seat key.
         if (slot.PlayerSlot < 1 || slot.PlayerSlot > MaxGenerals) return OldLink::NotAsked;
-        if (ProveSeat(slot.PlayerSlot, name, payload) == SeatProof::Refused) return OldLink::NotAsked;
+        const SeatProof proof = ProveSeat(slot.PlayerSlot, name, payload);
+        if (proof == SeatProof::Refused) return OldLink::NotAsked;
+        Watch[At(id)].Logon.Claims = slot.PlayerSlot;
+        Watch[At(id)].Logon.ByKey = proof == SeatProof::ByKey;
         // Both programs are told what the host does, in its own words.
         const std::string asking = "User " + name + " Attempted Logon. Asking The Old Link Whether It Still Runs...";
         ConnectionWatch& old = Watch[At(s)];
@@ -271,7 +274,11 @@ int GameHost::HostHandleLogon(std::string_view payload, int id) {
     // what his address's other connections spent; under his name, one
     // without the key his program kept is refused before anything of his
     // is spent.
-    const SeatProof proof = ProveSeat(GeneralOfPlayerName(name), name, payload);
+    const int claimed = GeneralOfPlayerName(name);
+    const SeatProof proof = ProveSeat(claimed, name, payload);
+    const bool generalsPlayer = proof == SeatProof::ByName || proof == SeatProof::ByKey;
+    watch.Logon.Claims = generalsPlayer ? claimed : 0;
+    watch.Logon.ByKey = proof == SeatProof::ByKey;
     if (watch.BeyondAddressCap && (proof == SeatProof::NoSeat || proof == SeatProof::Refused) && !IsOwnClient(id)) {
         DropLater(id, TooManyFromThisAddress);
         return id;
@@ -296,19 +303,23 @@ int GameHost::HostHandleLogon(std::string_view payload, int id) {
         if (s != id && LogonStalled(s) && SlotName(s) == name)
             CloseNow(s, "Logon Made Way For Another. Connection Closed. ");
     if (NameTaken(id, name)) return refuse(kDuplicate, "Connection Refused. Duplicate User Name.");
-    // One waiting for an id is let in only when one is free or can be made
-    // free for it; else he waits like one past his rate, spending nothing.
-    if (WaitingId(id) && !RoomForLogon(id)) {
-        TellToWait(id, "Every Connection Taken: Told To Wait.");
-        return id;
+    // One waiting for an id is let in only when one is free or somebody may
+    // make way for him; else he waits like one past his rate, spending
+    // nothing.
+    std::optional<RoomMaker> room;
+    if (WaitingId(id)) {
+        room = RoomForLogon(generalsPlayer ? Standing::Player : Standing::Asked);
+        if (!room) {
+            TellToWait(id, "Every Connection Taken: Told To Wait.");
+            return id;
+        }
     }
-    const bool generalsPlayer = proof == SeatProof::ByName || proof == SeatProof::ByKey;
     if (!LogonTurnCome(id, name, generalsPlayer, proof == SeatProof::ByKey)) {
         TellToWait(id, "Logons In A Row: Told To Wait.");
         return id;
     }
-    if (WaitingId(id)) {
-        const int own = TakeAnId(id);
+    if (room) {
+        const int own = TakeAnId(id, *room);
         if (own == 0) {
             TellToWait(id, "Every Connection Taken: Told To Wait.");
             return id;

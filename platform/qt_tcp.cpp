@@ -270,10 +270,20 @@ void QtTcpServer::Accept() {
     if (Server.hasPendingConnections()) AcceptLater();
 }
 
+int QtTcpServer::FreeId() const {
+    for (int id = 1; id <= OwnIds + WaitingIds; ++id)
+        if (!Connections[static_cast<std::size_t>(id)].Socket) return id;
+    return 0;
+}
+
 void QtTcpServer::Take(QTcpSocket* socket) {
-    int id = 0;
-    for (int candidate = 1; candidate <= OwnIds + WaitingIds && id == 0; ++candidate)
-        if (!Connections[static_cast<std::size_t>(candidate)].Socket) id = candidate;
+    int id = FreeId();
+    // The program hears the newcomer's first words before it refuses him,
+    // when somebody may make way.
+    if (id == 0 && OnFull) {
+        OnFull();
+        id = FreeId();
+    }
     if (id == 0) {
         const std::string address = DottedAddress(socket->peerAddress());
         socket->abort();

@@ -100,6 +100,9 @@ private:
     void Accept();
     void AcceptLater();
     void Take(QTcpSocket* socket);
+    // The first id a new connection may take (1..32, then the waiting
+    // ones); 0: none.
+    int FreeId() const;
     // One read of what has arrived on `socket`; what is left goes after the
     // other connections have had their turn (all of it with `drain`).
     void Deliver(QTcpSocket* socket, bool drain);

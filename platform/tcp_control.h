@@ -100,8 +100,12 @@ public:
     std::function<void(int, int, const std::string&)> OnDisconnected;  // id, status, description
     // Some of what was taken for connection `id` has gone out to the network.
     std::function<void(int)> OnSent;  // id
-    // A peer came while every id was taken and was closed at once; without
-    // a handler the refusal is logged.
+    // A peer came while every id, the waiting ones too, was taken: the
+    // program may free one for it now (a Disconnect of its own choice), and
+    // the peer takes it.
+    std::function<void()> OnFull;
+    // A peer came while every id was taken, and none was freed for it: it
+    // was closed at once. Without a handler the refusal is logged.
     std::function<void(const std::string&)> OnRefused;  // the peer's address
 };
 

@@ -637,7 +637,8 @@ TEST_F(GameHostConnections, ConnectionsRefusedALogonMakeRoomBeforeAnyObserver) {
     }
     int closed = 0;
     for (const auto& c : stranger) closed += c->Socket.state() == QAbstractSocket::ConnectedState ? 0 : 1;
-    EXPECT_GE(closed, 80 - (MaxConnections - 4));
+    // Those the host still holds wait for an id, or hold one, for nothing.
+    EXPECT_GE(closed, 80 - (HostConnectionIds - 4));
     for (RawClient* c : honest) EXPECT_EQ(c->Socket.state(), QAbstractSocket::ConnectedState);
     EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(), [](const std::string& line) {
         return line.starts_with("Host: 127.0.2.") &&

@@ -416,6 +416,9 @@ TEST_F(GameHostGuard, AConnectionThatNeverLogsOnIsClosedAfterTheTimeOut) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return ann.Count("XJ4_WHON") == 1; }, kWaitMs));
 }
 
+// Silent connections fill every id and wait for more; none is refused, none
+// is closed for nothing, and a player who asks to log on still gets in: the
+// oldest silent one makes room for him.
 TEST_F(GameHostGuard, ConnectionsThatNeverLogOnCannotHoldEverySlot) {
     NetTimeout = 60;
     RawClient& ann = Observer(1, "ann");
@@ -423,29 +426,23 @@ TEST_F(GameHostGuard, ConnectionsThatNeverLogOnCannotHoldEverySlot) {
     std::vector<std::unique_ptr<RawClient>> silent;
     for (int i = 0; i < 40; ++i)
         silent.push_back(std::make_unique<RawClient>(Server->LocalPort(), "127.0.0." + std::to_string(2 + i % 4)));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            int gone = 0;
-            for (const auto& c : silent) gone += c->Socket.state() == QAbstractSocket::UnconnectedState ? 1 : 0;
-            return gone >= 9;
-        },
-        kWaitMs))
-        << ::testing::PrintToString(Log.Lines);
-    // Each time one of them went, so an id is still free for a player; the
-    // observer who was there stays.
+    const auto held = [&] {
+        int count = 0;
+        for (int id = 1; id <= HostConnectionIds; ++id) count += Server->Connected(id) ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held() == 41; }, kWaitMs)) << held();
     for (const std::string& line : Log.Lines) EXPECT_EQ(line.find("[ERROR] Too Many Connections."), std::string::npos);
-    // Silent past a moment on the host's clock, the oldest go first.
+    // Silent past a moment on the host's clock, the oldest goes first.
     const double silentSince = Clock.Now();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Clock.Now() > silentSince + LogonRoundTripSeconds; }, kWaitMs));
-    RawClient late(Server->LocalPort(), "127.0.0.6");
-    ASSERT_TRUE(WaitConnected(late));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return silent.front()->Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
-    EXPECT_TRUE(WaitLogged("Host: 127.0.0.2 Too Many Connections Without Logon. Connection Closed. "));
     RawClient bob(Server->LocalPort());
     ASSERT_TRUE(WaitConnected(bob));
     ASSERT_TRUE(LogOnRaw(bob, "bob", 9)) << bob.Received << ::testing::PrintToString(Log.Lines);
     EXPECT_EQ(bob.Messages().front(), "XJ4_CNCT|Welcome, bob.");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return silent.front()->Socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
+    EXPECT_TRUE(WaitLogged("Host: 127.0.0.2 Too Many Connections Without Logon. Connection Closed. "));
     EXPECT_EQ(ann.Socket.state(), QAbstractSocket::ConnectedState);
 }
 

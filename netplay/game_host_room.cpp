@@ -1,0 +1,149 @@
+// Who gives way when every connection id is taken. A connection that comes
+// then waits under an id above them (WaitingConnections of those) and is
+// heard like any other: its logon is checked, rated and, past its rate,
+// told to wait as ever. Only once its logon is accepted does it need an id
+// of its own: then one is made free for it and it moves there. When every
+// waiting id is taken too, the server asks before it refuses a newcomer at
+// the door. Who goes, each time, is room_order.h's to say from what the
+// host tells it of each connection here (RoomHolders); the host lets go
+// of those whose peer has gone first, and closes the one it names.
+#include <algorithm>
+
+#include "netplay/game_host.h"
+#include "netplay/game_host_slots.h"
+#include "rules/internet_state.h"
+#include "rules/pacer.h"
+
+using namespace game_host;
+
+namespace {
+
+std::string WhyClosed(RoomReason why) {
+    switch (why) {
+        case RoomReason::NeverAsked: return "Too Many Connections Without Logon. Connection Closed. ";
+        case RoomReason::GaveUp: return "Every Connection Taken: Connection Refused Or Unfinished Closed. ";
+        case RoomReason::MadeWay: return "Every Connection Taken: Latest To Ask Closed. ";
+        case RoomReason::Churning: return "Every Connection Taken: Connection That Keeps Logging On Closed. ";
+        case RoomReason::Newest: return "Every Connection Taken: Newest Connection Without A General Closed. ";
+    }
+    return {};
+}
+
+bool AnyFree(const TcpServerControl& server, int first, int last) {
+    for (int id = first; id <= last; ++id)
+        if (!server.Connected(id)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<RoomHolder> GameHost::RoomHolders() const {
+    const double now = CurrentPacer().Now();
+    const auto churned = [&](const LogonRates& rates, const std::string& key) {
+        const LogonRates::Rate* rate = key.empty() ? nullptr : rates.Find(key);
+        return rate != nullptr && now - rate->ToldToWaitAt <= ChurnSeconds;
+    };
+    std::vector<RoomHolder> holders;
+    for (int s = 1; s <= HostConnectionIds; ++s) {
+        const ConnectionWatch& watch = Watch[At(s)];
+        if (!Server.Connected(s) || watch.Leaving) continue;
+        RoomHolder& h = holders.emplace_back();
+        h.Id = s;
+        h.Waiting = WaitingId(s);
+        h.Address = watch.Address;
+        h.Since = watch.ConnectedAt;
+        const int playerSlot = ValidId(s) ? SlotOf(s).PlayerSlot : 0;
+        const bool claims = watch.Logon.Claims != 0;
+        const auto asked = [&] {
+            h.Stands = Standing::Asked;
+            h.Since = watch.Logon.FirstAskedAt;
+        };
+        const auto gaveUp = [&] { h.Stands = Standing::Idle; };
+        // A seat is a player's, whatever his logon's step.
+        if (IsOwnClient(s) || (playerSlot >= 1 && playerSlot <= PlayerCount && playerSlot <= MaxGenerals)) {
+            h.Stands = Standing::Player;
+            continue;
+        }
+        switch (StateOf(s)) {
+            case SlotLoggedOn:
+                // One ended without any choice, not even to watch: no
+                // player's program ends it so.
+                if (playerSlot != 9) {
+                    gaveUp();
+                    break;
+                }
+                h.Stands = Standing::Observer;
+                h.Churns = churned(AddressLogons, watch.Address) || churned(NameLogons, SlotName(s));
+                break;
+            case SlotLoggingOn:
+                if (claims) {
+                    h.Stands = Standing::Player;
+                } else if (LogonStalled(s)) {
+                    gaveUp();
+                } else {
+                    asked();
+                }
+                break;
+            default:
+                if (watch.Logon.AskedAt < 0) {
+                    h.Stands = Standing::Idle;
+                    h.NeverAsked = true;
+                    h.JustCome = now - watch.ConnectedAt <= LogonRoundTripSeconds;
+                } else if (watch.Logon.Refused || now - watch.ConnectedAt > LogonOverdueSeconds) {
+                    gaveUp();
+                } else if (claims) {
+                    h.Stands = Standing::Player;
+                    h.Since = watch.Logon.FirstAskedAt;
+                    if (!watch.Logon.ByKey) h.ClaimsGeneral = watch.Logon.Claims;
+                } else {
+                    asked();
+                }
+        }
+    }
+    return holders;
+}
+
+void GameHost::LetGoGonePeers(int first, int last) {
+    for (int s = first; s <= last; ++s) {
+        // Gone before its end was read: what it sent last can no longer be
+        // answered, and it leaves like any other.
+        if (Watch[At(s)].Leaving || IsOwnClient(s) || !Server.PeerGone(s)) continue;
+        Watch[At(s)].Leaving = true;
+        Abort(s);
+        OnDisconnected(s);
+    }
+}
+
+void GameHost::MakeRoomAtTheDoor() {
+    LetGoGonePeers(MaxConnections + 1, HostConnectionIds);
+    if (AnyFree(Server, MaxConnections + 1, HostConnectionIds)) return;
+    const RoomMaker maker = GivesWayAtTheDoor(RoomHolders());
+    if (maker.Id != 0) CloseNow(maker.Id, WhyClosed(maker.Why));
+}
+
+std::optional<RoomMaker> GameHost::RoomForLogon(Standing comer) {
+    if (AnyFree(Server, 1, MaxConnections)) return RoomMaker{};
+    LetGoGonePeers(1, MaxConnections);
+    if (AnyFree(Server, 1, MaxConnections)) return RoomMaker{};
+    const RoomMaker maker = GivesWayForLogon(RoomHolders(), comer);
+    if (maker.Id == 0) return std::nullopt;
+    return maker;
+}
+
+int GameHost::TakeAnId(int id, const RoomMaker& room) {
+    // Like any other leave: an observer's is announced.
+    if (room.Id != 0 && Server.Connected(room.Id) && !Watch[At(room.Id)].Leaving)
+        CloseNow(room.Id, WhyClosed(room.Why));
+    for (int s = 1; s <= MaxConnections; ++s) {
+        if (Server.Connected(s) || !Server.MoveWaiting(id, s)) continue;
+        Link.MoveConnection(id, s);
+        Watch[At(s)] = std::move(Watch[At(id)]);
+        Watch[At(id)] = ConnectionWatch{};
+        // Whatever still names either id and its last generation is moot.
+        ++Generation[At(id)];
+        ++Generation[At(s)];
+        FreeForLogon(s);
+        return s;
+    }
+    return 0;
+}
