@@ -1,12 +1,18 @@
-// The game host under an all-out flood of connections from fresh addresses:
-// FLOOD_IN_FLIGHT connections at a time (1,024 by default), each from an
-// address the host has never seen (127.1.0.1 and on) and closed as soon as
-// it is made, a new one at once in its place (or after a second, when the
-// system has not made it by then), for FLOOD_SECONDS (180 by default).
+// The game host under an all-out flood of connections from fresh addresses,
+// each from an address the host has never seen (127.1.0.1 and on), a new
+// one at once in the place of each that ends (or after a second, when the
+// system has not made it by then), for FLOOD_SECONDS (180 by default). Two
+// floods, one run each:
+// - closed at once: FLOOD_IN_FLIGHT connections at a time (1,024 by
+//   default), each closed as soon as it is made;
+// - stalled logons: FLOOD_IN_FLIGHT at a time (64 by default), each asking
+//   to log on under a fresh name as soon as it is made and then neither
+//   reading nor going on, until the host closes it.
 // Meanwhile an honest player, seated with general 2 (so no host closes him),
-// says a line in the Hot Line room every 100 ms, and four observers watch. The flood and the honest clients run in
-// processes of their own, so only the host's own work is in the host's
-// process, and the honest clients read the moment anything comes.
+// says a line in the Hot Line room every 100 ms, and four observers watch.
+// The flood and the honest clients run in processes of their own, so only
+// the host's own work is in the host's process, and the honest clients
+// read the moment anything comes.
 //
 // Counters:
 // - echo_p50_ms, echo_p99_ms, echo_max_ms: from the honest player writing a
@@ -105,7 +111,9 @@ std::uint32_t FreshAddress(std::uint64_t n) {
     return (127u << 24) | (second << 16) | (third << 8) | last;
 }
 
-int RunFlood(int port, int inFlight, double seconds) {
+// Stalled: each connection asks to log on once it is made and is kept
+// until the host closes it; else each is closed once it is made.
+int RunFlood(int port, int inFlight, double seconds, bool stalled) {
     TakeFloodCpus();
     // A descriptor for each connection in flight.
     rlimit files{};
@@ -147,6 +155,19 @@ int RunFlood(int port, int inFlight, double seconds) {
         attempts[slot].Socket = -1;
         ++(ok ? made : failed);
     };
+    // Made: it asks to log on under a fresh name and then only waits to be
+    // closed, reading nothing.
+    std::vector<bool> asked(attempts.size());
+    const auto ask = [&](std::size_t slot) {
+        const std::string logon = LogOnRequest("stall" + std::to_string(opened));
+        ::send(attempts[slot].Socket, logon.data(), logon.size(), MSG_NOSIGNAL);
+        epoll_event watch{};
+        watch.events = EPOLLRDHUP;
+        watch.data.u64 = slot;
+        ::epoll_ctl(poller, EPOLL_CTL_MOD, attempts[slot].Socket, &watch);
+        asked[slot] = true;
+        ++made;
+    };
     const auto start = Clock::now();
     for (std::size_t slot = 0; slot < attempts.size(); ++slot) open(slot);
     std::vector<epoll_event> ready(1024);
@@ -158,7 +179,15 @@ int RunFlood(int port, int inFlight, double seconds) {
             int error = 0;
             socklen_t length = sizeof error;
             ::getsockopt(attempts[slot].Socket, SOL_SOCKET, SO_ERROR, &error, &length);
-            done(slot, error == 0);
+            if (stalled && !asked[slot] && error == 0) {
+                ask(slot);
+                continue;
+            }
+            // Closed by the host (a stalled one), or made and closed at once.
+            ::close(attempts[slot].Socket);
+            attempts[slot].Socket = -1;
+            if (!asked[slot]) ++(error == 0 ? made : failed);
+            asked[slot] = false;
             open(slot);
         }
         // A connection the system has not made in a second is given up for
@@ -166,7 +195,7 @@ int RunFlood(int port, int inFlight, double seconds) {
         if (Since(lastLook) > 0.1) {
             lastLook = Clock::now();
             for (std::size_t slot = 0; slot < attempts.size(); ++slot) {
-                if (attempts[slot].Socket >= 0 && Since(attempts[slot].Since) < 1.0) continue;
+                if (asked[slot] || (attempts[slot].Socket >= 0 && Since(attempts[slot].Since) < 1.0)) continue;
                 if (attempts[slot].Socket >= 0) done(slot, false);
                 open(slot);
             }
@@ -342,9 +371,12 @@ double After(const std::string& text, const std::string& word) {
     return at == std::string::npos ? -1 : std::atof(text.c_str() + at + word.size() + 1);
 }
 
+// Arg 0: connections closed at once; 1: stalled logons under fresh names.
 void FreshAddressFlood(benchmark::State& state) {
     const double seconds = Setting("FLOOD_SECONDS", 180);
-    const int inFlight = static_cast<int>(Setting("FLOOD_IN_FLIGHT", 1024));
+    const bool stalled = state.range(0) == 1;
+    const int inFlight = static_cast<int>(Setting("FLOOD_IN_FLIGHT", stalled ? 64 : 1024));
+    state.SetLabel(stalled ? "stalled logons" : "closed at once");
     QuietLog log;
     InstallStatusLog(&log);
     QtPacer pacer;
@@ -386,7 +418,7 @@ void FreshAddressFlood(benchmark::State& state) {
         for (auto _ : state) {
             pulse.start();
             lastTick = Clock::now();
-            Helper flood({"--flood", port, std::to_string(inFlight), std::to_string(seconds)});
+            Helper flood({"--flood", port, std::to_string(inFlight), std::to_string(seconds), stalled ? "stall" : "close"});
             const auto start = Clock::now();
             while (!(honest.Ended() && flood.Ended()) && Since(start) < seconds + 60)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -411,13 +443,13 @@ void FreshAddressFlood(benchmark::State& state) {
     InstallStatusLog(nullptr);
 }
 
-BENCHMARK(FreshAddressFlood)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(FreshAddressFlood)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Arg(0)->Arg(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--flood") == 0)
-        return RunFlood(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]));
+    if (argc == 6 && std::strcmp(argv[1], "--flood") == 0)
+        return RunFlood(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]), std::strcmp(argv[5], "stall") == 0);
     if (argc == 4 && std::strcmp(argv[1], "--honest") == 0) return RunHonest(std::atoi(argv[2]), std::atof(argv[3]));
     return RunHostBenchmarks(argc, argv);
 }

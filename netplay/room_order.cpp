@@ -52,13 +52,14 @@ struct Candidate {
     Turn Goes = Turn::Never;
 };
 
-// Within a turn: of those that never asked, the oldest has had the longest
-// to; of newcomers, the latest asker; of the others, the newest.
+// Within a turn: of those that never asked in their time, the oldest has
+// had the longest to; of newcomers, the latest asker; of the others (those
+// just come among them), the newest.
 bool GoesBefore(const Candidate& a, const Candidate& b) {
     if (a.Goes != b.Goes) return a.Goes < b.Goes;
     const double as = a.Holder->Since;
     const double bs = b.Holder->Since;
-    if (as != bs) return (a.Goes == Turn::NeverAsked || a.Goes == Turn::JustCome) ? as < bs : as > bs;
+    if (as != bs) return a.Goes == Turn::NeverAsked ? as < bs : as > bs;
     return a.Holder->Id > b.Holder->Id;
 }
 

@@ -262,12 +262,9 @@ void QtTcpServer::AcceptLater() {
 }
 
 void QtTcpServer::Accept() {
-    for (int taken = 0; taken < AcceptsPerTurn; ++taken) {
-        QTcpSocket* socket = Server.nextPendingConnection();
-        if (socket == nullptr) return;
-        Take(socket);
-    }
-    if (Server.hasPendingConnections()) AcceptLater();
+    // The server's queue holds this turn's take, AcceptsPerTurn at most; it
+    // takes more from the system's only once events run again.
+    while (QTcpSocket* socket = Server.nextPendingConnection()) Take(socket);
 }
 
 int QtTcpServer::FreeId() const {

@@ -95,8 +95,8 @@ private:
         QPointer<QTcpSocket> Socket;
         bool Delivering = false;
     };
-    // Takes up to AcceptsPerTurn new connections; the next take comes after
-    // the events that are due meanwhile.
+    // Takes the new connections the server's queue holds, AcceptsPerTurn at
+    // most; the next take comes after the events that are due meanwhile.
     void Accept();
     void AcceptLater();
     void Take(QTcpSocket* socket);

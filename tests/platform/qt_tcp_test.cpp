@@ -1,5 +1,13 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -196,6 +204,79 @@ TEST_F(QtTcp, ServerLetsTheOverflowWaitUnderHigherIdsAndMovesOneToAFreeId) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ServerDrops.empty(); }, kWaitMs));
     EXPECT_EQ(ServerDrops, std::vector<int>{34});
     Server.OnRefused = nullptr;
+}
+
+// With every id taken, waiting ones too, the server asks the program before
+// it refuses a peer: the id it frees then is the peer's.
+TEST_F(QtTcp, ServerAsksForRoomBeforeItRefusesAPeer) {
+    Server.SetWaitingIds(2);
+    std::vector<std::unique_ptr<QtTcpClient>> clients;
+    for (int i = 0; i < 34; ++i) clients.push_back(Connect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerConnects.size() == 34; }, kWaitMs));
+    int asked = 0;
+    Server.OnFull = [&] {
+        ++asked;
+        Server.Disconnect(33);
+    };
+    std::vector<std::string> refused;
+    Server.OnRefused = [&](const std::string& address) { refused.push_back(address); };
+    clients.push_back(Connect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerConnects.size() == 35; }, kWaitMs));
+    EXPECT_EQ(ServerConnects.back(), 33);
+    EXPECT_EQ(asked, 1);
+    // Nothing freed: refused as before.
+    Server.OnFull = [&] { ++asked; };
+    auto extra = Connect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.size() == 1; }, kWaitMs));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(ServerConnects.size(), 35u);
+    Server.OnFull = nullptr;
+    Server.OnRefused = nullptr;
+}
+
+// However many peers crowd in at once, the server takes a few of them a
+// turn of the event loop, and whatever else is due runs between its takes.
+TEST_F(QtTcp, ServerTakesAFewNewConnectionsATurnOfTheEventLoop) {
+    Server.SetWaitingIds(32);
+    int turn = 0;
+    std::map<int, int> takenInTurn;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++turn; });
+    tick.start();
+    Server.OnConnected = [&](int id, int, const std::string&) {
+        ServerConnects.push_back(id);
+        ++takenInTurn[turn];
+    };
+    // Every peer is made before the server can take any: no event runs
+    // meanwhile.
+    constexpr int Peers = 48;
+    std::vector<int> sockets;
+    std::vector<pollfd> making;
+    for (int k = 0; k < Peers; ++k) {
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(Server.LocalPort()));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_TRUE(::connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 || errno == EINPROGRESS);
+        sockets.push_back(s);
+        making.push_back({s, POLLOUT, 0});
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!making.empty() && waited.elapsed() < kWaitMs) {
+        if (::poll(making.data(), making.size(), 50) <= 0) continue;
+        std::erase_if(making, [](const pollfd& p) { return p.revents != 0; });
+    }
+    ASSERT_TRUE(making.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerConnects.size() == static_cast<std::size_t>(Peers); }, kWaitMs))
+        << ServerConnects.size();
+    int most = 0;
+    for (const auto& [at, taken] : takenInTurn) most = std::max(most, taken);
+    EXPECT_LE(most, AcceptsPerTurn) << "in turn " << turn;
+    EXPECT_GE(takenInTurn.size(), static_cast<std::size_t>((Peers + AcceptsPerTurn - 1) / AcceptsPerTurn));
+    for (const int s : sockets) ::close(s);
 }
 
 TEST_F(QtTcp, SendTakesPartWhenThePeerStopsReadingAndEverythingArrivesOnceItResumes) {
