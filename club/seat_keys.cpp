@@ -1,9 +1,5 @@
 #include "club/seat_keys.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -134,20 +130,14 @@ bool KeepSeatKey(const std::string& host, int port, const std::string& name, con
     std::string text;
     for (const Entry& entry : entries)
         text += entry.Host + Separator + entry.Port + Separator + entry.Name + Separator + entry.Sealed + "\r\n";
-    // The file is its owner's alone before anything is written: the
-    // temporary file takes the mode of the file it replaces.
+    // Nothing is made before the whole file is written: a write that fails
+    // leaves the keys there were, and no file where there was none, which
+    // would read as emptied. It is its owner's alone before a key is in it.
     const std::string path = SeatKeysPath();
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
-        if (fd >= 0) ::close(fd);
-        fault = "it cannot be created";
-        return false;
-    }
-    ::close(fd);
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-    return WriteFileReplacing(path, bytes, fault);
+    return WriteFileReplacing(path, bytes, fault, FileAccess::OwnerOnly);
 }
 
 SeatKeyReading ReadSeatKey(const std::string& host, int port, const std::string& name) {

@@ -18,7 +18,8 @@ inline constexpr int SeatKeysKept = 16;
 std::string SeatKeysPath();
 
 // Keeps `key` for `host`, `port` and `name`, in place of any before it;
-// false, with `fault` saying why, when it could not be written.
+// false, with `fault` saying why, when it could not be written: the file is
+// then as it was, or still missing.
 bool KeepSeatKey(const std::string& host, int port, const std::string& name, const std::string& key,
                  std::string& fault);
 

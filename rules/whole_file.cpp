@@ -95,7 +95,8 @@ void PendingFile::Discard() {
     Temporary_.clear();
 }
 
-bool PendingFile::Write(const std::string& path, std::span<const std::uint8_t> bytes, std::string& fault) {
+bool PendingFile::Write(const std::string& path, std::span<const std::uint8_t> bytes, std::string& fault,
+                        FileAccess access) {
     Discard();
     Path_ = path;
     // mkstemp creates the file exclusively under a fresh name: an existing
@@ -110,7 +111,8 @@ bool PendingFile::Write(const std::string& path, std::span<const std::uint8_t> b
         return false;
     }
     Temporary_ = name;
-    const bool written = ::fchmod(fd, ModeFor(path)) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const mode_t mode = access == FileAccess::OwnerOnly ? mode_t{0600} : ModeFor(path);
+    const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         fault = "it cannot be written";
@@ -135,9 +137,10 @@ bool PendingFile::Commit(std::string& fault) {
     return true;
 }
 
-bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes, std::string& fault) {
+bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes, std::string& fault,
+                        FileAccess access) {
     PendingFile file;
-    return file.Write(path, bytes, fault) && file.Commit(fault);
+    return file.Write(path, bytes, fault, access) && file.Commit(fault);
 }
 
 bool WriteFilesReplacing(const std::vector<FileContent>& files, std::size_t& failed, std::string& fault) {

@@ -14,11 +14,18 @@
 // bytes, into `bytes`. Never creates anything.
 bool ReadFileExactly(const std::string& path, std::size_t size, std::vector<std::uint8_t>& bytes, std::string& fault);
 
+// Who may read a file written through a temporary file: whoever could read
+// the file it replaces (for a new file, what the umask allows), or its
+// owner alone, whatever the old file allowed.
+enum class FileAccess { AsReplaced, OwnerOnly };
+
 // New content for one file, in two steps. Write puts it whole into a
 // temporary file of a unique name in the same folder, created exclusively
-// (so no planted file or link is ever written through) and flushed to disk;
-// Commit renames it over the file. Dropped without a commit, it removes its
-// temporary file, so a failed save leaves the old file and nothing else.
+// (so no planted file or link is ever written through), given its mode
+// before anything is written and flushed to disk; Commit renames it over
+// the file. Dropped without a commit, it removes its temporary file, so a
+// failed save leaves the old file, or none where there was none, and
+// nothing else.
 class PendingFile {
 public:
     PendingFile() = default;
@@ -26,7 +33,8 @@ public:
     PendingFile& operator=(const PendingFile&) = delete;
     ~PendingFile();
 
-    bool Write(const std::string& path, std::span<const std::uint8_t> bytes, std::string& fault);
+    bool Write(const std::string& path, std::span<const std::uint8_t> bytes, std::string& fault,
+               FileAccess access = FileAccess::AsReplaced);
     bool Commit(std::string& fault);
 
 private:
@@ -37,8 +45,9 @@ private:
 };
 
 // Writes `bytes` over `path` through a PendingFile, so a failed write leaves
-// the old file as it was.
-bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes, std::string& fault);
+// the old file as it was, and makes none where there was none.
+bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes, std::string& fault,
+                        FileAccess access = FileAccess::AsReplaced);
 
 // One file of a set written together.
 struct FileContent {

@@ -1,8 +1,10 @@
 #include "club/seat_keys.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include "club/player_profile.h"
 #include "club_fixture.h"
@@ -13,6 +15,40 @@ namespace fs = std::filesystem;
 class SeatKeysFile : public ClubFixture {};
 
 std::string Key(char digit) { return std::string(64, digit); }
+
+// While it lives, no file the program writes can hold a byte: a write fails
+// as on a full disk (the system's limit on a file's size, which binds root
+// too). The file-size signal is ignored, so the write itself fails.
+class FilesCannotGrow {
+public:
+    FilesCannotGrow() {
+        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        Limited = ::getrlimit(RLIMIT_FSIZE, &Saved) == 0;
+        rlimit none = Saved;
+        none.rlim_cur = 0;
+        Limited = Limited && ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+    ~FilesCannotGrow() {
+        if (Limited) ::setrlimit(RLIMIT_FSIZE, &Saved);
+        std::signal(SIGXFSZ, OldHandler);
+    }
+    FilesCannotGrow(const FilesCannotGrow&) = delete;
+    FilesCannotGrow& operator=(const FilesCannotGrow&) = delete;
+
+    bool Limited = false;
+
+private:
+    rlimit Saved{};
+    void (*OldHandler)(int) = SIG_DFL;
+};
+
+// The names in the settings folder, to catch a file a failed write left.
+std::vector<std::string> SettingsFiles(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // A seat key is kept for its host, port and name, in place of an older one
 // of the same three, beside the others, in a file its owner alone reads:
@@ -195,6 +231,56 @@ TEST_F(SeatKeysFile, EachReasonAFileGivesNoKeyIsToldForWhatItIs) {
         EXPECT_EQ(ann.NoKey, noKey + c.Why);
         EXPECT_EQ(ann.Note, c.Note + noKey + c.Why);
     }
+}
+
+// A write that fails leaves what was there: no file where there was none
+// (an empty one would read as emptied, and refuse every logon to that host
+// for want of keys never kept), and the keys kept before, readable as they
+// were. The next write that succeeds keeps the file its owner's alone,
+// however it was opened to others meanwhile.
+TEST_F(SeatKeysFile, AFailedWriteLeavesWhatWasThere) {
+    std::string fault;
+    const std::string path = SeatKeysPath();
+    const fs::path settings = fs::path(path).parent_path();
+    // The key that seals them is made before the disk fills.
+    std::string sealed;
+    ASSERT_TRUE(ProtectPassword("pp", sealed, fault)) << fault;
+    const std::vector<std::string> before = SettingsFiles(settings);
+    {
+        const FilesCannotGrow full;
+        ASSERT_TRUE(full.Limited);
+        EXPECT_FALSE(KeepSeatKey("10.0.0.1", 2084, "ann", Key('a'), fault));
+    }
+    EXPECT_EQ(fault, "it cannot be written");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+    EXPECT_EQ(SettingsFiles(settings), before);
+    const SeatKeyReading none = ReadSeatKey("10.0.0.1", 2084, "ann");
+    EXPECT_EQ(none.NoKey,
+              "This Program Holds No Readable Seat Key For ann At 10.0.0.1: No Key Was Ever Kept For That Name There.");
+    EXPECT_EQ(none.Note, "");
+
+    ASSERT_TRUE(KeepSeatKey("10.0.0.1", 2084, "ann", Key('a'), fault)) << fault;
+    const std::string kept = ReadAll(path);
+    const std::vector<std::string> withKeys = SettingsFiles(settings);
+    {
+        const FilesCannotGrow full;
+        ASSERT_TRUE(full.Limited);
+        EXPECT_FALSE(KeepSeatKey("10.0.0.2", 2084, "bob", Key('b'), fault));
+        EXPECT_FALSE(KeepSeatKey("10.0.0.1", 2084, "ann", Key('c'), fault));
+    }
+    EXPECT_EQ(ReadAll(path), kept);
+    EXPECT_EQ(SettingsFiles(settings), withKeys);
+    const SeatKeyReading ann = ReadSeatKey("10.0.0.1", 2084, "ann");
+    EXPECT_EQ(ann.Key, Key('a'));
+    EXPECT_EQ(ann.Note, "");
+    EXPECT_EQ(SeatKeyFor("10.0.0.2", 2084, "bob"), "");
+    EXPECT_EQ(Mode(path), fs::perms::owner_read | fs::perms::owner_write);
+
+    fs::permissions(path, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+    ASSERT_TRUE(KeepSeatKey("10.0.0.2", 2084, "bob", Key('b'), fault)) << fault;
+    EXPECT_EQ(SeatKeyFor("10.0.0.1", 2084, "ann"), Key('a'));
+    EXPECT_EQ(SeatKeyFor("10.0.0.2", 2084, "bob"), Key('b'));
+    EXPECT_EQ(Mode(path), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,57 @@ TEST_F(HoldLedgerTest, TheConfirmationOfANoticeWhoseHoldEndedAnswersNoLaterSend)
     EXPECT_TRUE(SendConfirmed(PassRequest(), "Passing Turn..."));
     EXPECT_EQ(slices, 3);
     EXPECT_TRUE(Link.Disconnects.empty());
+}
+
+// What runs in the events of any wait of an act acts for itself, never for
+// the act that waits: so a click inside a computer turn's wait is the
+// hosting person's own. Here, within one slice of a wait of the computer's
+// turn on general 3 (a slice runs whatever events have come), his player
+// takes him back and passes, and the hosting person, whose turn it now is,
+// passes at once: his pass goes out, is confirmed, and stands, though the
+// act that waits has ended and unwinds after that slice.
+TEST_F(HoldLedgerTest, WhatRunsInAnyWaitOfAnActIsNotThatActs) {
+    bool ran = false;
+    bool passed = false;
+    Pacer.During = [&] {
+        if (ran) return;
+        ran = true;
+        Holds().ChangeHands(3, Holder::Player);
+        CurrentPlayer = 1;
+        passed = SendConfirmed(PassRequest(), "Passing Turn...");
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Wait;
+    };
+    const Case cases[] = {
+        {"a timed wait", [] { WaitSeconds(1.0); }},
+        {"a wait deaf to clicks (a timer, the link)", [] { WaitRefusingInput(1.0); }},
+        {"an overlong wait", [] { WaitSeconds(1e9); }},
+        {"a wait for a condition", [] { WaitUntil([] { return false; }, 1.0); }},
+        {"events run once", [] { RunEventsOnce(); }},
+        {"a loop that ends on its own", [] { LetEventsRunFor(0.5); }},
+        {"a modal box", [this] { RunModalBox([this] { Pacer.During(); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Holds().ChangeHands(3, Holder::Computer);
+        CurrentPlayer = 3;
+        Link.Sent.clear();
+        ran = false;
+        passed = false;
+        {
+            const HoldLedger::Act turn(3);
+            c.Wait();
+            ASSERT_TRUE(ran);
+            EXPECT_FALSE(turn.Stands());
+            EXPECT_EQ(Holds().Actor(), &turn);
+        }
+        EXPECT_TRUE(passed);
+        EXPECT_EQ(Link.Sent, std::vector<std::string>{PassRequest()});
+        EXPECT_TRUE(Link.Disconnects.empty());
+        EXPECT_EQ(Read(PassRequest()), OwnNotice::Stands);
+    }
 }
 
 }  // namespace
