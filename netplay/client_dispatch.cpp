@@ -71,6 +71,10 @@ void HandleJoinLeaveNotice(const std::string& text, const ClientDispatchHooks& h
             if (!replacement.empty()) replacement.pop_back();
             for (int g = 1; g <= PlayerCount && g <= MaxGenerals; ++g) {
                 Player& general = Players[g];
+                // A general out of the game is nobody's to hand over: he
+                // keeps the name he played under, also when his player
+                // comes back, takes another general and leaves again.
+                if (general.Status != PlayerInPlay) continue;
                 if (TrimBlanks(general.Name.Text().substr(0, LeaverNameLength)) != name) continue;
                 general.Name = replacement;
                 general.Kind = PlayerKindComputer;

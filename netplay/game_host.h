@@ -79,6 +79,9 @@ inline constexpr double DisconnectPromptSeconds = StatusWindowSeconds;
 inline constexpr double DroppedTurnReofferSeconds = 60.0;
 // The pause after a leave notice before the host is told about it.
 inline constexpr double LeavePauseSeconds = 0.5;
+// What follows the leaver's name in the leave notice of a player whose
+// general had surrendered: nobody is put in his place.
+inline constexpr char OutGeneralLeft[] = " Has Left The Game. [Surrendered, Out Of The Game]";
 // A connection told to wait its turn to log on keeps its place this long
 // after it asked (the player's program asks again 15 seconds later).
 inline constexpr double LogonRetrySeconds = 20.0;
@@ -384,6 +387,7 @@ private:
         std::int16_t Turn = 0;  // the game's turn when he left
         double Due = 0;  // not before this time
         bool TakenOver = false;  // the computer's since the leave
+        bool Out = false;  // out of the game when he left: he had surrendered
         bool OfferAgain = false;  // only the prompt, offered again
         int Leave = 0;  // which leave of that general it follows
     };

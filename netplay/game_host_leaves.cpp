@@ -74,20 +74,28 @@ void GameHost::SeatedPlayerLeft(int id, int g) {
     Note("User " + name + " Logged Out. ", "Host: " + TrimBlanks(slot.PeerAddress.Text()));
     slot.State = SlotFree;
     ClearSlot(id);
-    // Handed back here, once: a choice of this general made from now on
-    // seats its chooser, and nothing after undoes it.
+    // A general who surrendered is out of the game: nobody plays him on,
+    // and nobody takes him again.
+    const bool out = !Tables.InPlay(g);
+    // Handed back here, once: a choice of this general in play made from
+    // now on seats its chooser, and nothing after undoes it.
     const bool ownClient = Hooks.OwnClientConnected && Hooks.OwnClientConnected();
     const bool takenOver = IsHosting != 0 && ownClient && Winner == 0 &&
                            TrimBlanks(General(g).Name.Text()) != TrimBlanks(UserName);
+    // An out general, too, is nobody's on the tables from now on: the name
+    // is free for his player's next logon, to watch or take a free general.
     if (takenOver) {
         General(g).Kind = PlayerKindComputer;
         General(g).Name = GeneralNames[At(g)].Trimmed();
     }
-    // The computer holds him until someone takes him; the hosting person's
-    // own general is never the computer's.
+    // The computer holds him until someone takes him (or only passes his
+    // turn, when he is out); the hosting person's own general is never the
+    // computer's.
     HandOver(g, Holds().HolderOf(g) == Holder::HostingPerson ? Holder::HostingPerson : Holder::Computer);
-    HostBroadcast(JoinLeaveNotice(name + " Has Left The Game. [Now " +
-                                  GeneralNames[At(g)].Trimmed() + "]"));
+    // Every client gives a general named in "[Now ...]" to the computer:
+    // an out general's leave names nobody in his place.
+    HostBroadcast(JoinLeaveNotice(out ? name + OutGeneralLeft
+                                      : name + " Has Left The Game. [Now " + GeneralNames[At(g)].Trimmed() + "]"));
     BroadcastUserList();
     LeaveFollowUp followUp;
     followUp.General = g;
@@ -95,6 +103,7 @@ void GameHost::SeatedPlayerLeft(int id, int g) {
     followUp.Turn = TurnNumber;
     followUp.Due = CurrentPacer().Now() + LeavePauseSeconds;
     followUp.TakenOver = takenOver;
+    followUp.Out = out;
     followUp.Leave = ++Leaves[At(g)];
     QueueFollowUp(std::move(followUp));
 }
@@ -207,7 +216,12 @@ bool GameHost::OwnClientBehindOn(int g) const {
 
 namespace {
 
-std::string LeaveNoticeText(const std::string& user) {
+// The host's notice of a leave on another's turn, or of an out general's.
+std::string LeaveNoticeText(const std::string& user, bool out) {
+    if (out)
+        return "General " + user +
+               " has left the game. Having surrendered, his/her general is out of the game: no computer player "
+               "will be inserted in his/her place, and nobody can take it back.";
     return "General " + user +
            " has been disconnected. A computer player will be inserted in his/her place, but he/she can "
            "reconnect at any time during gameplay.";
@@ -237,20 +251,20 @@ void GameHost::StartFollowUp(const LeaveFollowUp& followUp) {
             // Out of the game (he surrendered in his turn and left before
             // he passed it): there is nothing left to play and nobody else
             // could pass it, so the computer passes it at once, as it passes
-            // the turn of any general who is out, and the host is told as
-            // of any leave.
+            // the turn of any general who is out, and the host is told that
+            // he left and his general is out.
             if (Hooks.PlayDroppedTurn) Hooks.PlayDroppedTurn();
             if (!followUp.OfferAgain) {
-                ShowWindow(3, LeaveNoticeText(user), followUp);
+                ShowWindow(3, LeaveNoticeText(user, true), followUp);
                 return;
             }
         }
     } else if (followUp.TakenOver) {
         if (Hooks.BringWorldMapForward) Hooks.BringWorldMapForward();
-        // A notice that the computer plays him on, unless someone has taken
-        // his general since.
+        // A notice that the computer plays him on (or that he is out),
+        // unless someone has taken his general since.
         if (Holds().HolderOf(g) == Holder::Computer) {
-            ShowWindow(3, LeaveNoticeText(user), followUp);
+            ShowWindow(3, LeaveNoticeText(user, followUp.Out), followUp);
             return;
         }
     }

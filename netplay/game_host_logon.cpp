@@ -528,11 +528,13 @@ bool GameHost::GeneralChoice(int id, std::string_view payload) {
         // General 1 is the host's own, taken by its own client link.
         allowed = IsOwnClient(id);
     } else if (n >= 2 && n <= MaxGenerals && n <= PlayerCount) {
-        // Free while the computer holds him: the ledger changes the moment
-        // a player takes him, the kind on the tables only once the host's
-        // own client has applied the relay.
-        allowed = Players[static_cast<std::size_t>(n)].Status == PlayerInPlay &&
-                  Holds().HolderOf(n) == Holder::Computer;
+        // Free while he is in play and the computer holds him, both as the
+        // host has them: the ledger changes the moment a player takes him,
+        // the board the moment a surrender is relayed; the kind and status
+        // on the program's own tables only once its own client has applied
+        // the relay. A general who surrendered is out for every choice
+        // from then on, also in the instant after his player's leave.
+        allowed = Tables.InPlay(n) && Holds().HolderOf(n) == Holder::Computer;
     }
     // One choice a connection: a second would leave the first general
     // marked as a person's with nobody playing it.

@@ -59,6 +59,14 @@ void HostTables::GiveOwnTablesTheBoard() {
     if (sameTurn) ::NewArmies = Board_.NewArmies;
 }
 
+bool HostTables::InPlay(int general) const {
+    if (general < 1 || general > MaxGenerals) return false;
+    const auto g = static_cast<std::size_t>(general);
+    // Inside Run the board is in the shared tables.
+    const std::int16_t status = Taken_ && !In_ ? Board_.Status[g] : ::Players[g].Status;
+    return status == PlayerInPlay;
+}
+
 BattleLuck& HostTables::Luck(int general, bool ownClient) {
     auto& luck = ownClient ? OwnClientLuck_ : PlayersLuck_;
     return luck[general >= 1 && general <= MaxGenerals ? static_cast<std::size_t>(general) : 0];

@@ -72,6 +72,10 @@ public:
     void TakeFromGame();
     bool Taken() const { return Taken_; }
     const HostBoard& Board() const { return Board_; }
+    // General `general` is in play in the game as the host relayed it: on
+    // the board once it is taken (the program's own client applies a relayed
+    // surrender a moment later), before that in the game as it stands.
+    bool InPlay(int general) const;
 
     // Runs `step` with the host's board in the shared tables, so the rules'
     // own functions work on it. A slice of a wait inside `step` that lets

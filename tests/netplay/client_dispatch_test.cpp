@@ -754,6 +754,27 @@ TEST_F(ClientDispatchTest, JoinAndLeaveNoticesKeepTheRoomListAndTheGenerals) {
     EXPECT_TRUE(Logged("Host: Get The Latest Version Of Zarvania"));
 }
 
+// Ann surrendered general 2 and left; the host named nobody in her place.
+// Back under her name she took general 5 and left again: only the general
+// she played then goes to the computer; the one out of the game keeps her
+// name and kind, on every machine that saw her leave.
+TEST_F(ClientDispatchTest, AnOutGeneralsEntryStaysAsItWasThroughHisPlayersLeaves) {
+    Enter(2, "Ann");
+    Players[2].Status = PlayerOut;
+    Enter(5, "Ann");
+    const auto entry = [](int g) {
+        const Player& general = Players[g];
+        return general.Name.Trimmed() + "/" + general.Kind.Text() + "/" + std::to_string(general.Status);
+    };
+    HostSends(Frame("XJ4_LOGW", "Ann Has Left The Game. [Surrendered, Out Of The Game]"));
+    EXPECT_EQ(entry(2), "Ann/h/5");
+    EXPECT_EQ(entry(5), "Ann/h/0");
+    EXPECT_TRUE(Logged("Host: Ann Has Left The Game. [Surrendered, Out Of The Game]"));
+    HostSends(Frame("XJ4_LOGW", "Ann Has Left The Game. [Now Player 5]"));
+    EXPECT_EQ(entry(5), "Player 5/c/0");
+    EXPECT_EQ(entry(2), "Ann/h/5");
+}
+
 TEST_F(ClientDispatchTest, ConnectRepliesAreRefusalsOnlyWhenTheySaySorryOutsideAWelcome) {
     const std::vector<std::pair<std::string, int>> cases{
         {"Welcome, Bob.", 2},

@@ -19,6 +19,9 @@ const std::string kFacePrompt2 =
 const std::string kFacePrompt3 =
     "3|General bob has been disconnected. A computer player will be inserted in his/her place, but he/she can "
     "reconnect at any time during gameplay.";
+const std::string kOutNotice =
+    "3|General bob has left the game. Having surrendered, his/her general is out of the game: no computer player "
+    "will be inserted in his/her place, and nobody can take it back.";
 
 struct DropCase {
     const char* What;
@@ -31,6 +34,7 @@ struct DropCase {
     std::string Line;  // the host's log line, empty: none
     std::string Prompt;  // empty: no prompt
     bool TakenOver;
+    bool Surrendered = false;  // bob's general is out of the game when he goes
 };
 
 TEST_F(GameHostConnections, EveryDisconnectionGivesItsNoticesAndTakeover) {
@@ -54,6 +58,15 @@ TEST_F(GameHostConnections, EveryDisconnectionGivesItsNoticesAndTakeover) {
          "Host: 127.0.0.1 User bob Logged Out. ", "", false},
         {"the host's own link down", 3, true, 2, 0, false, "XJ4_LOGW|bob Has Left The Game. [Now Computer 3]",
          "Host: 127.0.0.1 User bob Logged Out. ", "", false},
+        // Nobody is put in the place of a general who surrendered: the
+        // notices say he is out. Nobody else could pass his turn: the
+        // computer does.
+        {"an out general on turn", 3, true, 3, 0, true,
+         "XJ4_LOGW|bob Has Left The Game. [Surrendered, Out Of The Game]", "Host: 127.0.0.1 User bob Logged Out. ",
+         kOutNotice, true, true},
+        {"an out general, another's turn", 3, true, 2, 0, true,
+         "XJ4_LOGW|bob Has Left The Game. [Surrendered, Out Of The Game]", "Host: 127.0.0.1 User bob Logged Out. ",
+         kOutNotice, true, true},
     };
     RawClient& watcher = Connect(1);
     LogOn(watcher, "watcher", 9);
@@ -85,6 +98,7 @@ TEST_F(GameHostConnections, EveryDisconnectionGivesItsNoticesAndTakeover) {
             bob->Send(PlayerStatusQuery("bob"));
             ASSERT_TRUE(bob->WaitConfirms(4));
         }
+        Players[3].Status = k.Surrendered ? PlayerOut : PlayerInPlay;
         watcher.Clear();
         Log.Lines.clear();
         const double before = Pacer.Clock;
@@ -116,7 +130,7 @@ TEST_F(GameHostConnections, EveryDisconnectionGivesItsNoticesAndTakeover) {
         }
         // Unanswered, the prompt for the general on turn lets the computer
         // play that turn.
-        EXPECT_EQ(DroppedTurnsPlayed, k.Prompt == kFacePrompt2 ? 1 : 0);
+        EXPECT_EQ(DroppedTurnsPlayed, k.Prompt == kFacePrompt2 || (k.Surrendered && k.Current == 3) ? 1 : 0);
         DroppedTurnsPlayed = 0;
         EXPECT_TRUE(Later.empty());
         EXPECT_EQ(Players[3].Kind.Trimmed(), k.TakenOver ? "c" : (k.General == 3 ? "h" : "c"));
@@ -128,6 +142,7 @@ TEST_F(GameHostConnections, EveryDisconnectionGivesItsNoticesAndTakeover) {
         if (seated) {
             EXPECT_EQ(ConnectionSlots[2], ConnectionSlot{});
         }
+        Players[3].Status = PlayerInPlay;
     }
 }
 

@@ -462,6 +462,64 @@ TEST_F(GameHostReturns, AStrangerWithoutHisSeatKeyNeitherTakesHisGeneralNorDelay
         << ::testing::PrintToString(Log.Lines);
 }
 
+// Ann surrenders general 2, her general on turn, and leaves. At once, before
+// the host's own client has carried out her surrender, her program comes
+// back under her name, and carl comes: neither is offered general 2 in the
+// game he is sent, and neither takes him by asking; a general in play is
+// theirs to take as before.
+TEST_F(GameHostReturns, AnOutGeneralIsNeitherOfferedNorTakenInTheInstantAfterHisPlayersLeave) {
+    SmallGameSavedAsTheProgram();
+    ASSERT_EQ(CurrentPlayer, 2);
+    Ann->Send(SurrenderNotice(2, 3));
+    ASSERT_TRUE(Ann->WaitConfirms(1)) << ::testing::PrintToString(Log.Lines);
+    ASSERT_EQ(Host->Tables.Board().Status[2], PlayerOut);
+    Ann->Socket.abort();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Eve->Count("XJ4_LOGW|ann Has Left The Game. [Surrendered, Out Of The Game]") == 1; }, kWaitMs))
+        << Eve->Received;
+    // The host's own client has not carried out her surrender yet.
+    ASSERT_EQ(Players[2].Status, PlayerInPlay);
+
+    struct Asker {
+        const char* Name;
+        const char* From;
+        std::vector<int> Offered;
+        int Then;  // the general he asks for after his refusal
+    };
+    for (const Asker& k : {Asker{"ann", "127.0.0.5", {4, 5, 6, 7, 8}, 5}, Asker{"carl", "127.0.0.6", {4, 6, 7, 8}, 4}}) {
+        SCOPED_TRACE(k.Name);
+        // No time passes on the host's clock.
+        Clients.push_back(std::make_unique<RawClient>(Server->LocalPort(), k.From));
+        RawClient& c = *Clients.back();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return IdOf(c) != 0; }, kWaitMs));
+        c.Send(LogOnRequest(k.Name) + SaveForTransferRequest() + GameTransferRequest(k.Name));
+        ASSERT_TRUE(c.WaitConfirms(4)) << c.Received;
+        const SavedGame game = LastGameSent(c);
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(game.Players[2].Status, PlayerOut);
+        EXPECT_EQ(Offered(game), k.Offered);
+
+        Eve->Clear();
+        SendAndSettle(c, GeneralChoiceNotice(2, k.Name, "XJV 5.00"));
+        EXPECT_EQ(c.Count("XJ4_CONF"), 4) << c.Received;
+        EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(IdOf(c))].PlayerSlot, 0);
+        EXPECT_TRUE(Logged(std::string("Host: ") + k.From + " General Choice Refused: 2."))
+            << ::testing::PrintToString(Log.Lines);
+        EXPECT_EQ(Holds().HolderOf(2), Holder::Computer);
+        EXPECT_EQ(Eve->Count("XJ4_IDEA"), 0) << Eve->Received;
+        EXPECT_EQ(Eve->Count("XJ4_LOGW"), 0) << Eve->Received;
+
+        SendAndSettle(c, GeneralChoiceNotice(k.Then, k.Name, "XJV 5.00"));
+        EXPECT_EQ(c.Count("XJ4_CONF"), 5) << c.Received;
+        EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(IdOf(c))].PlayerSlot, k.Then);
+        EXPECT_EQ(Holds().HolderOf(k.Then), Holder::Player);
+        // As the relayed choice does on the host's own client.
+        Players[static_cast<std::size_t>(k.Then)].Kind = PlayerKindHuman;
+        Players[static_cast<std::size_t>(k.Then)].Name = k.Name;
+    }
+    EXPECT_EQ(Holds().HolderOf(2), Holder::Computer);
+}
+
 // The game a joiner is sent is the one the host relayed, whatever the
 // host's own client holds; what is relayed after it reaches him, in order,
 // once his logon ends, before his status.

@@ -277,7 +277,11 @@ void CaptionsFit::CheckInternetWindows() {
                         user + " to reconnect, press 'Wait' and wait for reconnection."},
           std::pair{DisconnectNoticeFace, "General " + user +
                                               " has been disconnected. A computer player will be inserted in "
-                                              "his/her place, but he/she can reconnect at any time during gameplay."}}) {
+                                              "his/her place, but he/she can reconnect at any time during gameplay."},
+          std::pair{DisconnectNoticeFace, "General " + user +
+                                              " has left the game. Having surrendered, his/her general is out of "
+                                              "the game: no computer player will be inserted in his/her place, and "
+                                              "nobody can take it back."}}) {
         // The prompt stays up beside the game (the host goes on meanwhile).
         const int prompt = Program->Links.Host.Hooks.ShowDisconnectPrompt(face, text);
         StatusForm* form = nullptr;

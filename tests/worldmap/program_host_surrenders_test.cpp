@@ -4,10 +4,11 @@
 // general it gave up). Nobody is left who could pass the turn of a general
 // who is out, so the host's own program passes it once the host has paused
 // after the leave, as it passes the turn of any general who is out; the host
-// is told with the notice of any leave, and asked nothing. The same when a
-// newcomer takes a general the computer holds in its turn, surrenders it
-// and drops. The host is the assembled program with its real windows; the
-// players are scripted wire clients.
+// is told that the player left and that his general is out, with nobody in
+// his place, and asked nothing. The same when a newcomer takes a general
+// the computer holds in its turn, surrenders it and drops. The host is the
+// assembled program with its real windows; the players are scripted wire
+// clients.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "club/restrict_form.h"
 #include "rules/small_window_state.h"
@@ -68,7 +70,26 @@ protected:
 
     void LookAtTheHostsWindows() {
         PromptSeen = PromptSeen || ShownStatusForm(DisconnectPromptFace) != nullptr;
-        NoticeSeen = NoticeSeen || ShownStatusForm(DisconnectNoticeFace) != nullptr;
+        if (const StatusForm* notice = ShownStatusForm(DisconnectNoticeFace)) {
+            NoticeSeen = true;
+            const std::string text = notice->LabelDisconnect->text().toStdString();
+            if (Notices.empty() || Notices.back() != text) Notices.push_back(text);
+        }
+    }
+
+    // The host's notice about `name`, whose general surrendered, and the
+    // line its status log shows of his leave.
+    static std::string OutNotice(const std::string& name) {
+        return "General " + name +
+               " has left the game. Having surrendered, his/her general is out of the game: no computer player "
+               "will be inserted in his/her place, and nobody can take it back.";
+    }
+    static std::string OutLeaveLine(const std::string& name) {
+        return "Host: " + name + " Has Left The Game. [Surrendered, Out Of The Game]";
+    }
+    // The host's log names no general in `name`'s place.
+    bool NobodyNamedInPlaceOf(const std::string& name) const {
+        return LogText().find("Host: " + name + " Has Left The Game. [Now ") == std::string::npos;
     }
 
     // The leave of `name` has been told to eve; the program's clock has not
@@ -116,6 +137,7 @@ protected:
     std::unique_ptr<host_test::RawClient> Ann, Bob, Eve, Returning;
     bool PromptSeen = false;
     bool NoticeSeen = false;
+    std::vector<std::string> Notices;  // the texts of the host's notices, as they came up
 };
 
 class ProgramHostSurrenderCases : public ProgramHostSurrenders,
@@ -196,9 +218,13 @@ TEST_P(ProgramHostSurrenderCases, TheTurnOfAGeneralWhoSurrenderedAndLeftGoesOnAf
     EXPECT_LT(seconds, DisconnectPromptSeconds);
     EXPECT_EQ(Eve->Count("XJ4_PASS"), 1) << Eve->Received;
     EXPECT_EQ(Bob->Count("XJ4_PASS|3~!"), 1) << Bob->Received;
-    // Her general had nothing left to play: the host was told, not asked.
+    // Her general had nothing left to play: the host was told, not asked,
+    // that she left and her general is out.
     EXPECT_FALSE(PromptSeen);
     EXPECT_TRUE(NoticeSeen);
+    EXPECT_EQ(Notices, std::vector<std::string>{OutNotice("ann")});
+    EXPECT_NE(LogText().find(OutLeaveLine("ann")), std::string::npos) << LogText();
+    EXPECT_TRUE(NobodyNamedInPlaceOf("ann")) << LogText();
     EXPECT_EQ(LogText().find("Notice Refused"), std::string::npos) << LogText();
     EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
 }
@@ -252,7 +278,94 @@ TEST_F(ProgramHostSurrenders, ANewcomerWhoTakesAComputerGeneralSurrendersItAndDr
     EXPECT_LT(seconds, DisconnectPromptSeconds);
     EXPECT_FALSE(PromptSeen);
     EXPECT_TRUE(NoticeSeen);
+    EXPECT_EQ(Notices.back(), OutNotice("carl"));
+    EXPECT_NE(LogText().find(OutLeaveLine("carl")), std::string::npos) << LogText();
+    EXPECT_TRUE(NobodyNamedInPlaceOf("carl")) << LogText();
     EXPECT_EQ(LogText().find("Notice Refused"), std::string::npos) << LogText();
+    EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
+}
+
+// Ann surrenders general 2 in her turn and drops while the host's own
+// program still shows the notice of her surrender, before it has carried it
+// out; carl, sent the game a moment before, asks for general 2 then. He is
+// not seated on a general who is out: he stays, and the turn goes on to bob
+// as after any such leave.
+TEST_F(ProgramHostSurrenders, AnOutGeneralAskedForInTheInstantAfterHisPlayersLeaveIsNotTaken) {
+    host_test::RawClient carl(GamePort, "127.0.0.5");
+    ASSERT_TRUE(carl.Socket.waitForConnected(host_test::kWaitMs));
+    carl.Send(LogOnRequest("carl") + SaveForTransferRequest() + GameTransferRequest("carl"));
+    ASSERT_TRUE(carl.WaitConfirms(4)) << LogText();
+    ASSERT_EQ(carl.Count("XJ4_REST"), 1) << carl.Received;
+
+    double leftAt = -1;
+    bool asked = false;
+    bool answered = false;
+    bool ownTablesBehind = false;
+    Pacer.OnSlice = [&] {
+        LookAtTheHostsWindows();
+        if (asked || NoticeFormOpen == 0 || Players[2].Status != PlayerInPlay) return;
+        asked = true;
+        leftAt = Pacer.Clock;
+        Ann->Socket.abort();
+        // All of it within this slice of the notice's wait: the host hears
+        // her leave, then his choice and a question it answers after it.
+        if (!QTest::qWaitFor([&] { return Eve->Count("XJ4_LOGW|ann Has Left The Game.") == 1; }, host_test::kWaitMs))
+            return;
+        carl.Send(GeneralChoiceNotice(2, "carl", "XJV 5.00") + WhoIsOnRequest(""));
+        answered = QTest::qWaitFor([&] { return carl.Count("XJ4_WHON") == 1; }, host_test::kWaitMs);
+        ownTablesBehind = Players[2].Status == PlayerInPlay;
+    };
+    Ann->Send(SurrenderNotice(2, 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, host_test::kWaitMs)) << LogText();
+    // His choice came before the program's own tables had her out.
+    ASSERT_TRUE(ownTablesBehind);
+    Pacer.OnSlice = [this] { LookAtTheHostsWindows(); };
+
+    EXPECT_EQ(carl.Count("XJ4_CONF"), 4) << carl.Received;
+    EXPECT_NE(LogText().find("127.0.0.5 General Choice Refused: 2."), std::string::npos) << LogText();
+    EXPECT_EQ(Eve->Count("XJ4_LOGW|carl"), 0) << Eve->Received;
+    EXPECT_EQ(Holds().HolderOf(2), Holder::Computer);
+    const double seconds = SecondsUntilTheTurnOf(3, leftAt);
+    ASSERT_GE(seconds, 0) << LogText();
+    EXPECT_LT(seconds, DisconnectPromptSeconds);
+    EXPECT_EQ(carl.Socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_NE(Players[2].Name.Trimmed(), "carl");
+    EXPECT_FALSE(PromptSeen);
+    EXPECT_EQ(Notices, std::vector<std::string>{OutNotice("ann")});
+}
+
+// Bob leaves general 3 in play on ann's turn: the host is told in the words
+// of any leave that a computer player takes his place, and his log names
+// that general. Then ann surrenders general 2 and leaves: the host is told
+// that she left and that her general, having surrendered, is out, and the
+// log names nobody in her place.
+TEST_F(ProgramHostSurrenders, TheHostIsToldWhetherAComputerTakesTheLeaversPlaceOrHisGeneralIsOut) {
+    const auto allTold = [this] {
+        LookAtTheHostsWindows();
+        return !Program->Links.Host.LeaveFollowUpsPending();
+    };
+    Bob->Socket.abort();
+    ASSERT_TRUE(LeaveTold("bob")) << LogText();
+    ASSERT_TRUE(WaitPassingTime(allTold, host_test::kWaitMs)) << LogText();
+    EXPECT_EQ(Notices, std::vector<std::string>{"General bob has been disconnected. A computer player will be "
+                                                "inserted in his/her place, but he/she can reconnect at any time "
+                                                "during gameplay."});
+    const std::string computer = GeneralNames[3].Trimmed();
+    EXPECT_EQ(Players[3].Name.Trimmed(), computer);
+    EXPECT_NE(LogText().find("Host: bob Has Left The Game. [Now " + computer + "]"), std::string::npos) << LogText();
+
+    Notices.clear();
+    Ann->Send(SurrenderNotice(2, 3));
+    ASSERT_TRUE(Ann->WaitConfirms(1)) << LogText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Players[2].Status == PlayerOut; }, host_test::kWaitMs));
+    Ann->Socket.abort();
+    ASSERT_TRUE(LeaveTold("ann")) << LogText();
+    ASSERT_TRUE(WaitPassingTime(allTold, host_test::kWaitMs)) << LogText();
+    EXPECT_EQ(Notices, std::vector<std::string>{OutNotice("ann")});
+    EXPECT_NE(LogText().find(OutLeaveLine("ann")), std::string::npos) << LogText();
+    EXPECT_TRUE(NobodyNamedInPlaceOf("ann")) << LogText();
+    EXPECT_EQ(Eve->Count("XJ4_LOGW|ann Has Left The Game. [Now "), 0) << Eve->Received;
+    EXPECT_FALSE(PromptSeen);
     EXPECT_TRUE(Answerer.Seen.empty()) << Answerer.Seen.front().Text;
 }
 
