@@ -11,11 +11,13 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "assembled_program.h"
 #include "dialogs/dialog_chrome.h"
+#include "resources/world/generated/world_hot_spots.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/small_window_state.h"
@@ -344,6 +346,37 @@ TEST_F(WorldMapHotSpots, TheSeaAlongTheCoastsOfOceaniasGreatLandsOpensOceania) {
         return fault;
     });
     EXPECT_GT(swept, 1300);
+}
+
+// The islands across the map's edge from the rest of their continent lie
+// outside its rectangle, yet open it as every island does: its land and
+// the box around its point hint and open its continent, the sea beside it
+// included.
+TEST_F(WorldMapHotSpots, TheIslandsAcrossTheMapsEdgeOpenTheirContinentFromTheBoxAroundTheirPoint) {
+    ASSERT_NO_FATAL_FAILURE(BeginHisTurn());
+    NoteOpenings();
+    ASSERT_FALSE(worldgen::WorldHotSpotsByLand.empty());
+    std::vector<Target> boxes;
+    for (const std::string_view name : worldgen::WorldHotSpotsByLand) {
+        const int c = CountryNamed(std::string(name));
+        ASSERT_NE(c, 0) << name;
+        const int x = CountryInfos[c].WorldSeeds.X[1];
+        const int y = CountryInfos[c].WorldSeeds.Y[1];
+        for (int v = 0; v < WorldMaskHeight; ++v)
+            for (int u = 0; u < WorldMaskWidth; ++u) {
+                const int tx = static_cast<int>(PixelsToTwips(u));
+                const int ty = static_cast<int>(PixelsToTwips(v));
+                if (x - 75 < tx && tx < x + 60 && y - 75 < ty && ty < y + 60) boxes.push_back({{u, v}, c, {}});
+            }
+    }
+    const int swept = Sweep(boxes, [&boxes](std::size_t k, const std::string& hint, const std::string& opened) {
+        const std::string own = Continents[CountryInfos[boxes[k].Country].Continent].Name.Trimmed();
+        std::string fault;
+        if (opened != own) fault = "open " + (opened.empty() ? std::string("nothing") : opened);
+        if (hint != "- " + own + " -") fault += (fault.empty() ? "" : ", ") + ("hint \"" + hint + "\"");
+        return fault;
+    });
+    EXPECT_EQ(swept, static_cast<int>(boxes.size()));
 }
 
 // Where the hot spots are off (here with no game), land is only the map:

@@ -38,7 +38,7 @@ ${hot.exceptions.map((n) => `    "${n}",`).join('\n')}
 
 // Countries across the map's left or right edge from the rest of their continent (Pacific
 // islands left of the Americas): its hot spot keeps to the other side, so that it spans no
-// ocean, and a click on their own land opens their continent.
+// ocean, and a click on their land, or right beside it, opens their continent.
 inline constexpr std::array<std::string_view, ${hot.across.length}> WorldHotSpotsByLand{{
 ${hot.across.map((n) => `    "${n}",`).join('\n')}
 }};

@@ -41,8 +41,8 @@ function rectAround(ps, pad, W, H) {
 // points: [{continent, x, y, name}] in twips; pad in twips; picture size in twips.
 // A rectangle round a continent across the map's edge would span the map and take all the
 // ocean between for it: its rectangle is fitted to its countries on one side only, and those
-// across the edge are reached by their land, which opens its own continent wherever the
-// rectangles lie. hot.across names them; hot.middle[k] is the middle of continent k's gap, which
+// across the edge are reached by their land and the box around their point, which open their
+// own continent wherever the rectangles lie. hot.across names them; hot.middle[k] is the middle of continent k's gap, which
 // its rectangle must keep short of (undefined for a continent that does not lie across it).
 export function fitHotSpots(points, pad, W, H) {
   const rects = [null], spread = [null], middle = [];

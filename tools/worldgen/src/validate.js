@@ -121,8 +121,8 @@ export function validate(out) {
   // Hot spots: every label point opens its own continent.
   // Six rectangles cannot part Arabia from the Horn of Africa: the countries listed as exceptions
   // may open the continent on top of theirs, but must still lie in their own continent's rectangle.
-  // Countries across the map's edge from their continent lie outside its rectangle, on their
-  // own land, which opens it.
+  // Countries across the map's edge from their continent lie outside its rectangle, their world
+  // point on their own land, which opens it.
   const except = new Set(hotSpots.exceptions ?? []);
   const across = new Set(hotSpots.across ?? []);
   for (let n = 1; n <= 205; n++) {
