@@ -91,13 +91,15 @@ int WorldMapPointing::ContinentAt(QPoint pixels, int n) const {
     // Land, and the lines drawn round it, always open its own country's
     // continent, wherever the hot-spot rectangles lie, as long as that
     // continent's hot spot is enabled.
+    const auto enabled = [this](int k) { return Window.ContinentImages[static_cast<std::size_t>(k)]->isEnabled(); };
     const int land = ContinentOf(CountryBoundedAtWorldPixel(pixels.x(), pixels.y()));
-    if (land > 0 && Window.ContinentImages[static_cast<std::size_t>(land)]->isEnabled()) return land;
-    if (n < 1 || n > 6) return 0;
+    if (land > 0 && enabled(land)) return land;
     // Off the land, the box around a country's point, since the rectangles
-    // overlap; elsewhere the hot spot itself.
+    // overlap and leave out the islands across the map's edge from the rest
+    // of their continent; elsewhere the hot spot itself.
     const QPoint twips = TwipsOf(pixels);
     const int near = ContinentOf(CountryAtWorldPoint(twips.x(), twips.y()));
+    if (n < 1 || n > 6) return near > 0 && enabled(near) ? near : 0;
     return near > 0 ? near : n;
 }
 

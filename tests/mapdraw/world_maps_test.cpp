@@ -427,14 +427,24 @@ TEST_F(WorldMapsTest, ButtonsNamesFlagsAndArrowsLieInsideTheMapApart) {
     }
 }
 
+// A country across the map's edge from its continent lies outside its
+// continent's hot spot, on its own land, which opens the continent instead.
 TEST_F(WorldMapsTest, EveryLabelPointOpensItsOwnContinent) {
     std::set<std::string> exceptions(worldgen::WorldHotSpotExceptions.begin(), worldgen::WorldHotSpotExceptions.end());
     for (const std::string& name : exceptions) EXPECT_NE(CountryNamed(*World, name), 0) << name;
+    std::set<std::string> byLand(worldgen::WorldHotSpotsByLand.begin(), worldgen::WorldHotSpotsByLand.end());
+    for (const std::string& name : byLand) EXPECT_NE(CountryNamed(*World, name), 0) << name;
+    ASSERT_FALSE(Masks[0].Owner.empty());
     for (int n = 1; n <= MaxCountries; ++n) {
         const CountryInfo& info = World->CountryInfos[n];
         const int x = info.WorldSeeds.X[1];
         const int y = info.WorldSeeds.Y[1];
-        if (exceptions.count(Name(*World, n))) {
+        if (byLand.count(Name(*World, n))) {
+            EXPECT_FALSE(InHotSpot(info.Continent, x, y))
+                << Name(*World, n) << " at (" << x << ", " << y << ") lies inside its continent's hot spot";
+            EXPECT_EQ(Masks[0].At(TwipsToPixelsRounded(x), TwipsToPixelsRounded(y)), n)
+                << Name(*World, n) << " at (" << x << ", " << y << ") is not on its own land";
+        } else if (exceptions.count(Name(*World, n))) {
             EXPECT_TRUE(InHotSpot(info.Continent, x, y))
                 << Name(*World, n) << " at (" << x << ", " << y << ") lies outside its continent's hot spot";
         } else {

@@ -5,16 +5,19 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "assembled_program.h"
 #include "dialogs/dialog_chrome.h"
+#include "resources/world/generated/world_hot_spots.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/small_window_state.h"
@@ -29,10 +32,12 @@ class WorldMapHotSpots : public AssembledProgramTest {
 protected:
     WorldMapHotSpots() : AssembledProgramTest(true) {}
 
-    // A pixel of the map to sweep, and the country its faults are told under.
+    // A pixel of the map to sweep, and the country its faults are told
+    // under, or for the sea the place.
     struct Target {
         QPoint At;
         int Country = 0;
+        std::string Where;
     };
 
     // Every land pixel of the world mask, under its own country.
@@ -41,7 +46,8 @@ protected:
         std::vector<Target> land;
         for (int y = 0; y < WorldMaskHeight && !mask.empty(); ++y)
             for (int x = 0; x < WorldMaskWidth; ++x)
-                if (const int c = mask[static_cast<std::size_t>(y) * WorldMaskWidth + x]) land.push_back({{x, y}, c});
+                if (const int c = mask[static_cast<std::size_t>(y) * WorldMaskWidth + x])
+                    land.push_back({{x, y}, c, {}});
         return land;
     }
 
@@ -69,7 +75,7 @@ protected:
             int Pixels = 0;
             QPoint First;
         };
-        std::map<std::pair<int, std::string>, Faults> faults;
+        std::map<std::pair<std::string, std::string>, Faults> faults;
         // Nothing is painted meanwhile: a click repaints the whole map (the
         // army pointer goes), which would take most of the time.
         Window->setUpdatesEnabled(false);
@@ -85,12 +91,14 @@ protected:
             ++swept;
             const std::string wrong = fault(k, hint, Opened);
             if (wrong.empty()) continue;
-            Faults& seen = faults[{targets[k].Country, wrong}];
+            const std::string where =
+                targets[k].Where.empty() ? CountryInfos[targets[k].Country].Name.Trimmed() : targets[k].Where;
+            Faults& seen = faults[{where, wrong}];
             if (seen.Pixels++ == 0) seen.First = Swept;
         }
         Window->setUpdatesEnabled(true);
         for (const auto& [what, seen] : faults)
-            ADD_FAILURE() << CountryInfos[what.first].Name.Trimmed() << ": " << seen.Pixels << " pixels " << what.second
+            ADD_FAILURE() << what.first << ": " << seen.Pixels << " pixels " << what.second
                           << ", the first at (" << seen.First.x() << ", " << seen.First.y() << ")";
         return swept;
     }
@@ -102,6 +110,25 @@ protected:
         ASSERT_EQ(CurrentPlayer, 1);
         ClickThroughWindow(Window->ComLocalTurn);
         ASSERT_TRUE(Window->ContinentImages[1]->isEnabled());
+    }
+
+    // The continent of the land at a pixel of the world mask's values, 0
+    // for anything else.
+    static int ContinentAtPixel(const std::vector<int>& values, int x, int y) {
+        const int c = values[static_cast<std::size_t>(y) * WorldMaskWidth + x];
+        return c >= 1 && c <= MaxCountries ? CountryInfos[c].Continent : 0;
+    }
+
+    static int ContinentNamed(const std::string& name) {
+        for (int k = 1; k <= 6; ++k)
+            if (Continents[k].Name.Trimmed() == name) return k;
+        return 0;
+    }
+
+    static int CountryNamed(const std::string& name) {
+        for (int c = 1; c <= MaxCountries; ++c)
+            if (CountryInfos[c].Name.Trimmed() == name) return c;
+        return 0;
     }
 
     // Notes the continent a click opens instead of opening its window.
@@ -194,7 +221,7 @@ TEST_F(WorldMapHotSpots, EveryPixelOfTheCoastAndBorderLinesOpensTheContinentOfTh
     NoteOpenings();
     const std::vector<WorldLinePixel> lines = WorldLinePixels();
     std::vector<Target> targets;
-    for (const WorldLinePixel& line : lines) targets.push_back({line.At, line.Nearest.front()});
+    for (const WorldLinePixel& line : lines) targets.push_back({line.At, line.Nearest.front(), {}});
     int wrong = 0;
     int none = 0;
     const int swept = Sweep(targets, [&](std::size_t k, const std::string& hint, const std::string& opened) {
@@ -216,6 +243,140 @@ TEST_F(WorldMapHotSpots, EveryPixelOfTheCoastAndBorderLinesOpensTheContinentOfTh
     EXPECT_GT(swept, 11000);
     EXPECT_EQ(wrong + none, 0) << "of " << swept << " line pixels " << wrong << " open the wrong continent, "
                                << none << " none";
+}
+
+// Oceania's countries lie at both edges of the map, Pacific islands at the
+// left and Australia at the right, yet the open South Atlantic between them
+// is far from all of them: no point of its sea, between South America and
+// Africa or below Africa, hints or opens Oceania, and a point that opens a
+// continent hints that continent. The points lie on a grid four pixels
+// apart; the status and attack lines along the bottom of the map stand over
+// some of those below Africa.
+TEST_F(WorldMapHotSpots, NoPointOfTheOpenSouthAtlanticHintsOrOpensOceania) {
+    ASSERT_NO_FATAL_FAILURE(BeginHisTurn());
+    NoteOpenings();
+    const std::vector<int> values = WorldMaskValues();
+    ASSERT_FALSE(values.empty());
+    const int america = ContinentNamed("South America");
+    const int africa = ContinentNamed("Africa");
+    ASSERT_TRUE(america != 0 && africa != 0);
+    // South America's easternmost land, Africa's lowest and easternmost.
+    int americaEast = -1;
+    int africaBottom = -1;
+    int africaEast = -1;
+    for (int y = 0; y < WorldMaskHeight; ++y)
+        for (int x = 0; x < WorldMaskWidth; ++x) {
+            const int k = ContinentAtPixel(values, x, y);
+            if (k == america) americaEast = std::max(americaEast, x);
+            if (k == africa) {
+                africaBottom = std::max(africaBottom, y);
+                africaEast = std::max(africaEast, x);
+            }
+        }
+    constexpr int Step = 4;
+    std::vector<Target> between;
+    std::vector<Target> below;
+    for (int y = 0; y < WorldMaskHeight; y += Step) {
+        // In this row: South America's east coast and Africa's west coast.
+        int americaCoast = -1;
+        int africaCoast = WorldMaskWidth;
+        for (int x = 0; x < WorldMaskWidth; ++x) {
+            const int k = ContinentAtPixel(values, x, y);
+            if (k == america) americaCoast = x;
+            if (k == africa) africaCoast = std::min(africaCoast, x);
+        }
+        for (int x = 0; x < WorldMaskWidth; x += Step) {
+            if (values[static_cast<std::size_t>(y) * WorldMaskWidth + x] != 0) continue;  // the sea only
+            if (americaCoast >= 0 && africaCoast < WorldMaskWidth && x > americaCoast && x < africaCoast)
+                between.push_back({{x, y}, 0, "between South America and Africa"});
+            else if (y > africaBottom && x > americaEast && x <= africaEast)
+                below.push_back({{x, y}, 0, "below Africa"});
+        }
+    }
+    const auto fault = [](std::size_t, const std::string& hint, const std::string& opened) {
+        std::string fault;
+        if (opened == "Oceania") fault = "open Oceania";
+        if (hint == "- Oceania -") fault += (fault.empty() ? "" : ", ") + std::string("hint \"- Oceania -\"");
+        if (!opened.empty() && opened != "Oceania" && hint != "- " + opened + " -")
+            fault += (fault.empty() ? "" : ", ") + ("open " + opened + " under the hint \"" + hint + "\"");
+        return fault;
+    };
+    // Some 840 points between, 1,000 below, 400 of them beside the lines.
+    EXPECT_GT(Sweep(between, fault), 700);
+    EXPECT_GT(Sweep(below, fault), 350);
+}
+
+// The sea along the coasts of Australia, New Zealand and Papua New Guinea
+// (within three pixels of their land and of no other land) opens Oceania,
+// and the hint over it names Oceania, as on the sea around every continent.
+TEST_F(WorldMapHotSpots, TheSeaAlongTheCoastsOfOceaniasGreatLandsOpensOceania) {
+    ASSERT_NO_FATAL_FAILURE(BeginHisTurn());
+    NoteOpenings();
+    const std::vector<int> values = WorldMaskValues();
+    ASSERT_FALSE(values.empty());
+    std::set<int> lands;
+    for (const char* name : {"Australia", "New Zealand", "Papua New Guinea"}) {
+        const int c = CountryNamed(name);
+        ASSERT_NE(c, 0) << name;
+        lands.insert(c);
+    }
+    constexpr int Reach = 3;
+    std::vector<Target> coast;
+    for (int y = 0; y < WorldMaskHeight; ++y)
+        for (int x = 0; x < WorldMaskWidth; ++x) {
+            if (values[static_cast<std::size_t>(y) * WorldMaskWidth + x] != 0) continue;
+            int theirs = 0;
+            bool other = false;
+            for (int v = std::max(0, y - Reach); v <= std::min(WorldMaskHeight - 1, y + Reach); ++v)
+                for (int u = std::max(0, x - Reach); u <= std::min(WorldMaskWidth - 1, x + Reach); ++u) {
+                    const int c = values[static_cast<std::size_t>(v) * WorldMaskWidth + u];
+                    if (c < 1 || c > MaxCountries) continue;
+                    if (lands.contains(c)) {
+                        theirs = c;
+                    } else {
+                        other = true;
+                    }
+                }
+            if (theirs != 0 && !other) coast.push_back({{x, y}, theirs, {}});
+        }
+    const int swept = Sweep(coast, [](std::size_t, const std::string& hint, const std::string& opened) {
+        std::string fault;
+        if (opened != "Oceania") fault = "open " + (opened.empty() ? std::string("nothing") : opened);
+        if (hint != "- Oceania -") fault += (fault.empty() ? "" : ", ") + ("hint \"" + hint + "\"");
+        return fault;
+    });
+    EXPECT_GT(swept, 1300);
+}
+
+// The islands across the map's edge from the rest of their continent lie
+// outside its rectangle, yet open it as every island does: its land and
+// the box around its point hint and open its continent, the sea beside it
+// included.
+TEST_F(WorldMapHotSpots, TheIslandsAcrossTheMapsEdgeOpenTheirContinentFromTheBoxAroundTheirPoint) {
+    ASSERT_NO_FATAL_FAILURE(BeginHisTurn());
+    NoteOpenings();
+    ASSERT_FALSE(worldgen::WorldHotSpotsByLand.empty());
+    std::vector<Target> boxes;
+    for (const std::string_view name : worldgen::WorldHotSpotsByLand) {
+        const int c = CountryNamed(std::string(name));
+        ASSERT_NE(c, 0) << name;
+        const int x = CountryInfos[c].WorldSeeds.X[1];
+        const int y = CountryInfos[c].WorldSeeds.Y[1];
+        for (int v = 0; v < WorldMaskHeight; ++v)
+            for (int u = 0; u < WorldMaskWidth; ++u) {
+                const int tx = static_cast<int>(PixelsToTwips(u));
+                const int ty = static_cast<int>(PixelsToTwips(v));
+                if (x - 75 < tx && tx < x + 60 && y - 75 < ty && ty < y + 60) boxes.push_back({{u, v}, c, {}});
+            }
+    }
+    const int swept = Sweep(boxes, [&boxes](std::size_t k, const std::string& hint, const std::string& opened) {
+        const std::string own = Continents[CountryInfos[boxes[k].Country].Continent].Name.Trimmed();
+        std::string fault;
+        if (opened != own) fault = "open " + (opened.empty() ? std::string("nothing") : opened);
+        if (hint != "- " + own + " -") fault += (fault.empty() ? "" : ", ") + ("hint \"" + hint + "\"");
+        return fault;
+    });
+    EXPECT_EQ(swept, static_cast<int>(boxes.size()));
 }
 
 // Where the hot spots are off (here with no game), land is only the map:

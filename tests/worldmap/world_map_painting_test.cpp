@@ -56,7 +56,7 @@ TEST_F(WorldMapPainting, WindowIsLaidOutFromItsBitmaps) {
     // The bar's buttons at their places.
     EXPECT_EQ(Window->ComNewLocalGame->geometry(), QRect(702, 482, 89, 52));
     EXPECT_EQ(Window->ComPass->geometry(), QRect(686, 140, 74, 31));
-    EXPECT_EQ(Window->ImageAsia->geometry(), QRect(434, 18, 237, 254));
+    EXPECT_EQ(Window->ImageAsia->geometry(), QRect(431, 14, 240, 260));
     // The map shows in the window as a player sees it.
     Window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));

@@ -5,7 +5,7 @@ const NAMES = ['', 'North America', 'South America', 'Africa', 'Europe', 'Asia',
 export function hotSpotsHeader(hot) {
   const r = hot.rects;
   const rows = [1, 2, 3, 4, 5, 6].map((k) => `    WorldHotSpot{${r[k].left}, ${r[k].top}, ${r[k].width}, ${r[k].height}},  // ${NAMES[k]}`);
-  return `${HEAD}// Continent hot spots of the world map picture, fitted to its countries' label points\n// and grown over their land.
+  return `${HEAD}// Continent hot spots of the world map picture, fitted to its countries' label points\n// and grown over their land and the sea along their coasts.
 #pragma once
 
 #include <array>
@@ -34,6 +34,13 @@ inline constexpr std::array<int, 6> WorldHotSpotStacking{{${hot.stack.join(', ')
 // (Arabia and the Horn of Africa cannot be parted by rectangles); each still lies in its own.
 inline constexpr std::array<std::string_view, ${hot.exceptions.length}> WorldHotSpotExceptions{{
 ${hot.exceptions.map((n) => `    "${n}",`).join('\n')}
+}};
+
+// Countries across the map's left or right edge from the rest of their continent (Pacific
+// islands left of the Americas): its hot spot keeps to the other side, so that it spans no
+// ocean, and a click on their land, or right beside it, opens their continent.
+inline constexpr std::array<std::string_view, ${hot.across.length}> WorldHotSpotsByLand{{
+${hot.across.map((n) => `    "${n}",`).join('\n')}
 }};
 
 }  // namespace worldgen

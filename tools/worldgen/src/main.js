@@ -9,7 +9,7 @@ import { buildWorldMap } from './world_map.js';
 import { buildContinentMap } from './continent_map.js';
 import { SEA, UNCLAIMED, DECOR } from './mapmodel.js';
 import { packCountry, packContinent } from './pack.js';
-import { fitHotSpots, growHotSpots, landCoverage } from './hot_spots.js';
+import { fitHotSpots, growHotSpots, landCoverage, coastalSea } from './hot_spots.js';
 import { validate } from './validate.js';
 import { rgbPng, grey8Png, grey16Png } from './png.js';
 import { hotSpotsHeader, landLockedHeader } from './headers.js';
@@ -93,8 +93,10 @@ function main() {
     return CONTINENT_NAMES.map((name, i) => `${name} ${((100 * own[i + 1]) / land[i + 1]).toFixed(1)}%`).join(', ');
   };
   log(`land opening its own continent, around the label points: ${share()}`);
-  growHotSpots(hot, worldPic.mask, wm.W, wm.H, continentOf, points, TW);
-  log(`grown over the land: ${share()}`);
+  if (hot.across.length) log(`across the map's edge from their continent, reached by their land: ${hot.across.join(', ')}`);
+  const coast = coastalSea(worldPic.mask, wm.W, wm.H, continentOf, cfg.hotSpotCoast);
+  growHotSpots(hot, worldPic.mask, wm.W, wm.H, continentOf, coast, points, TW);
+  log(`grown over the land and along its coasts: ${share()}`);
   hot.exceptions = hot.wrong.map((p) => p.name).filter((n) => cfg.hotSpotExceptions.includes(n));
 
   const errors = validate({ countryFile, continentFile, worldMap: worldPic, contMaps: contPics, hotSpots: hot });

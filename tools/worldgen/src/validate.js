@@ -121,13 +121,29 @@ export function validate(out) {
   // Hot spots: every label point opens its own continent.
   // Six rectangles cannot part Arabia from the Horn of Africa: the countries listed as exceptions
   // may open the continent on top of theirs, but must still lie in their own continent's rectangle.
+  // Countries across the map's edge from their continent lie outside its rectangle, their world
+  // point on their own land, which opens it.
   const except = new Set(hotSpots.exceptions ?? []);
+  const across = new Set(hotSpots.across ?? []);
   for (let n = 1; n <= 205; n++) {
     const [x, y] = C[n].worldSeeds[0] ?? [0, 0];
+    const r = hotSpots.rects[C[n].continent];
+    const inOwn = x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
+    if (across.has(C[n].name)) {
+      if (inOwn) fail(`${C[n].name}: across the map's edge, yet inside its continent's hot spot`);
+      if (worldMap.mask[Math.round(y / 15) * worldMap.W + Math.round(x / 15)] !== n) fail(`${C[n].name}: across the map's edge, and its world point is not on its land`);
+      continue;
+    }
     const got = hotSpotAt(hotSpots.stack, hotSpots.rects, x, y);
     if (got !== C[n].continent && !except.has(C[n].name)) fail(`${C[n].name}: its world point opens continent ${got}`);
-    const r = hotSpots.rects[C[n].continent];
-    if (!(x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height)) fail(`${C[n].name}: its world point is outside its continent's hot spot`);
+    if (!inOwn) fail(`${C[n].name}: its world point is outside its continent's hot spot`);
+  }
+  // No rectangle spans the map: one of a continent across its edge keeps to its side of the gap.
+  for (let k = 1; k <= 6; k++) {
+    const m = hotSpots.middle?.[k];
+    if (m === undefined) continue;
+    const r = hotSpots.rects[k];
+    if (r.left < m && r.left + r.width > m) fail(`${CONTINENTS[k - 1]}: its hot spot reaches across the middle of the map between its countries`);
   }
   return errors;
 }
