@@ -18,7 +18,10 @@
 // bumped by the host, or leaving and coming back under his name, the host
 // bumping a connection, or a newcomer under a name never seen taking a
 // general (the one on turn, perhaps the computer's), surrendering him and
-// leaving or not. Whenever a computer general's turn falls due
+// leaving or not, or the hosting person answering the host's window about
+// a player who left (its prompt "Use Computer" or "Wait", or its notice);
+// a window the input does not answer the host gives up on in its time.
+// Whenever a computer general's turn falls due
 // (a turn start, or the host's answer about a player who dropped on his
 // turn), the host's own client plays it as the program does once the step
 // that made it due is over, its notices going to the host and back at once
@@ -51,11 +54,18 @@
 // turn, which only the sender keeps) until the game is won: after every
 // step, after every move of its own computer turn relayed back to it, and
 // when that turn is over, however a return interrupted it; and the game
-// never stands still: between steps every general on turn, in play or out
-// of it, has someone who can end his turn: his player connected, the
-// hosting person before his pass, or a computer act for him running or due
-// (his turn due to the host's own client for the hold he is in, or the
-// host's follow-up of his player's leave still to come).
+// never stands still: between steps, and after each step of the input in
+// the waits of a computer turn, every general on turn, in play or out of
+// it, has someone who can end his turn: his player connected, the hosting
+// person before his pass, or a computer act for him and the hold he is in
+// (under way, or his turn due to the host's own client), or, while the
+// computer holds him, the host's follow-up of his player's leave still to
+// come (queued, its window up, or offered again after "Wait"). Such a
+// follow-up may come to nothing, so once the input is spent the host's
+// clock runs on, every computer turn due is played, the hosting person
+// and a seated player on turn pass (one whose pass the host does not hear
+// leaves) and the host's windows go unanswered, until the turn has moved:
+// a turn that stays where it is stands still.
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -270,7 +280,7 @@ std::string Long(Bytes& in, std::size_t around, char fill) {
     return std::string(around - 32 + in.Next() % 64, fill);
 }
 
-constexpr std::uint8_t StepKinds = 22;
+constexpr std::uint8_t StepKinds = 23;
 constexpr std::uint8_t LeaveStep = 14;
 constexpr std::uint8_t ArriveStep = 15;
 constexpr std::uint8_t JoinStep = 16;
@@ -279,6 +289,7 @@ constexpr std::uint8_t TimeStep = 18;
 constexpr std::uint8_t SurrenderStep = 19;
 constexpr std::uint8_t BumpStep = 20;
 constexpr std::uint8_t NewcomerStep = 21;
+constexpr std::uint8_t AnswerStep = 22;
 
 // A name nobody has used in this input: the `n`th.
 std::string NewName(int n) {
@@ -442,6 +453,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     std::deque<Due> due;
     host.Hooks.PlayDroppedTurn = [] { PlayComputerGeneralLater(); };
+    // The hosting person's windows about players who left, one at a time:
+    // each up until the host unloads it, answered when the input says.
+    struct Window {
+        std::int16_t Face = 0;
+        bool Answered = false;
+        bool Wait = false;
+    };
+    std::vector<Window> windows;
+    int windowUp = 0;  // its number; 0: none
+    host.Hooks.ShowDisconnectPrompt = [&](std::int16_t face, const std::string&) {
+        Check(windowUp == 0);
+        windows.push_back({face});
+        windowUp = static_cast<int>(windows.size());
+        return windowUp;
+    };
+    host.Hooks.DisconnectPromptAnswered = [&](int prompt) {
+        return windows.at(static_cast<std::size_t>(prompt - 1)).Answered;
+    };
+    host.Hooks.DisconnectPromptWaitChosen = [&](int prompt) {
+        return windows.at(static_cast<std::size_t>(prompt - 1)).Wait;
+    };
+    host.Hooks.UnloadDisconnectPrompt = [&](int prompt) {
+        if (prompt == windowUp) windowUp = 0;
+    };
+    // What the host leaves to a timer of the program (its prompt offered
+    // again after "Wait") runs once the host's clock comes to it; each with
+    // the general and turn that were on the host's board when it was set.
+    struct Later {
+        double At = 0;
+        std::function<void()> Step;
+        int General = 0;
+        int Turn = 0;
+    };
+    std::vector<Later> later;
+    host.Hooks.RunLater = [&](double seconds, std::function<void()> step) {
+        later.push_back({clock.Clock + seconds, std::move(step), host.Tables.Board().CurrentPlayer,
+                         host.Tables.Board().TurnNumber});
+    };
     host.Hooks.SendFromOwnClient = [](const std::string& notice) {
         return SendConfirmed(notice, "Sending Notice Of Transfer...");
     };
@@ -649,6 +698,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // whatever the host left to its timers run.
     const auto timePasses = [&](double seconds) {
         clock.Clock += seconds;
+        for (;;) {
+            const auto next = std::min_element(later.begin(), later.end(),
+                                               [](const Later& a, const Later& b) { return a.At < b.At; });
+            if (next == later.end() || next->At > clock.Clock) break;
+            const std::function<void()> step = std::move(next->Step);
+            later.erase(next);
+            step();
+        }
         host.SweepConnections();
         host.RunLeaveFollowUps();
         QCoreApplication::processEvents();
@@ -743,6 +800,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             if (kind == SurrenderStep) {
                 surrenderOnTurn(id);
+                return;
+            }
+            if (kind == AnswerStep) {
+                // The hosting person answers the window up, if any: the
+                // prompt with "Use Computer" or "Wait", the notice with Okay.
+                const std::uint8_t how = in.Next();
+                if (windowUp == 0) return;
+                Window& window = windows.at(static_cast<std::size_t>(windowUp - 1));
+                window.Answered = true;
+                window.Wait = window.Face == 2 && (how & 1) != 0;
                 return;
             }
             // The host's own client stays.
@@ -852,16 +919,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(CurrentPlayer == g && personPassedIn != TurnNumber);
             return;
         }
-        // A computer act for him: under way, due to the host's own client
-        // for his turn and the hold he is in, or to follow his player's
-        // leave.
+        // A computer act for him and the hold he is in: under way, or his
+        // turn due to the host's own client.
+        const Hold hold = Holds().Of(g);
         const bool dueForHim = std::any_of(due.begin(), due.end(), [&](const Due& d) {
-            return d.General == g && d.Turn == board.TurnNumber && d.For == Holds().Of(g);
+            return d.General == g && d.Turn == board.TurnNumber && d.For == hold;
         });
-        const bool someone = dueForHim || Holds().ActUnderWay() || host.LeaveFollowUpPendingFor(g);
+        // Or, while the computer holds him, what the host does after his
+        // player's leave, still to come: it may come to nothing, which the
+        // clock run on at the input's end shows.
+        const bool offeredAgain = std::any_of(later.begin(), later.end(), [&](const Later& l) {
+            return l.General == g && l.Turn == board.TurnNumber;
+        });
+        const bool followUp =
+            Holds().HolderOf(g) == Holder::Computer && (host.LeaveFollowUpPendingFor(g) || offeredAgain);
+        const bool someone = dueForHim || Holds().ActUnderWay(g) || followUp;
         if (!someone && std::getenv("FUZZ_DIFF"))
-            std::fprintf(stderr, "general %d (status %d) on turn %d has nobody\n", g, board.Status[g],
-                         board.TurnNumber);
+            std::fprintf(stderr, "general %d (status %d) on turn %d has nobody%s\n", g, board.Status[g],
+                         board.TurnNumber, inComputerTurn ? " in a computer turn's wait" : "");
         Check(someone);
     };
 
@@ -904,6 +979,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     oneStep(id, kind % StepKinds);
                 }
                 nested = false;
+                gameGoesOn();
             };
             inComputerTurn = true;
             start();
@@ -923,6 +999,56 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const int id = in.Next() % Connections + 1;
         oneStep(id, in.Next() % StepKinds);
+    }
+    // The input spent, the host's clock runs on until the turn has moved:
+    // every computer turn due is played, the hosting person and a seated
+    // player on turn pass (or that player leaves), and the host's windows
+    // go unanswered; each round one of these, or a second of the clock.
+    // The longest honest delay is about 100 s (a notice given up on, a
+    // "Wait", the prompt offered again a minute later and given up on): a
+    // turn still where it was after three times that stands still.
+    constexpr int RunOnRounds = 300;
+    const HostBoard& board = host.Tables.Board();
+    const std::int16_t generalAtEnd = board.CurrentPlayer;
+    const std::int16_t turnAtEnd = board.TurnNumber;
+    bool playerPassed = false;
+    for (int round = 0;; ++round) {
+        ownLink.DeliverInFlight();
+        ownCatchesUp();
+        if (!ownLinked || won || board.CurrentPlayer != generalAtEnd || board.TurnNumber != turnAtEnd) break;
+        gameGoesOn();
+        if (round >= RunOnRounds && std::getenv("FUZZ_DIFF"))
+            std::fprintf(stderr, "general %d (status %d) on turn %d stands still\n", board.CurrentPlayer,
+                         board.Status[static_cast<std::size_t>(board.CurrentPlayer)], board.TurnNumber);
+        Check(round < RunOnRounds);
+        if (!due.empty()) {
+            const std::function<void()> start = due.front().Step;
+            due.pop_front();
+            inComputerTurn = true;
+            start();
+            inComputerTurn = false;
+            ownLink.DeliverInFlight();
+            afterStep();
+            ownHoldsTheHostsBoard("a computer turn");
+            continue;
+        }
+        if (CurrentPlayer == MyPlayer && personPassedIn != TurnNumber) {
+            personPasses();
+            afterStep();
+            continue;
+        }
+        // He passes, once, as his Pass button does; when the host did not
+        // hear it (his line garbled, or being let go), his program closes.
+        if (const int seat = seatOf(board.CurrentPlayer); seat != 0) {
+            if (!playerPassed) {
+                playerPassed = true;
+                deliver(seat, PassRequest());
+            } else {
+                leave(seat, {});
+            }
+            continue;
+        }
+        timePasses(1.0);
     }
     clock.OnSlice = nullptr;
     // Nothing ever reaches a country past the world.
