@@ -139,6 +139,36 @@ protected:
                 return true;
         return false;
     }
+    // Three observers besides eve, from addresses of their own.
+    std::vector<RawClient*> ThreeMoreObservers() {
+        std::vector<RawClient*> watchers;
+        for (int k = 0; k < 3; ++k) {
+            RawClient& c = ConnectAny("127.0.0." + std::to_string(10 + k));
+            LogOn(c, "watcher" + std::to_string(k), 9);
+            watchers.push_back(&c);
+        }
+        return watchers;
+    }
+    // The host's own client, ann and bob seated, eve and three more
+    // observers: all of them.
+    std::vector<RawClient*> SeatTwoPlayersAndFourObservers() {
+        SeatOwnClientTwoPlayersAndObserver();
+        std::vector<RawClient*> all{Own, Ann, Bob, Eve};
+        for (RawClient* c : ThreeMoreObservers()) all.push_back(c);
+        return all;
+    }
+    // Every id holds a logon under way that keeps its steps (the host's
+    // clock must stand still meanwhile), from a few addresses.
+    void FillEveryIdWithLogons(std::vector<std::unique_ptr<RawClient>>& joining) {
+        for (int k = 0; k < MaxConnections; ++k) {
+            joining.push_back(
+                std::make_unique<RawClient>(Server->LocalPort(), "127.0.1." + std::to_string(1 + k / 11)));
+            RawClient& c = *joining.back();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Up(c); }, kWaitMs));
+            c.Send(LogOnRequest("joiner" + std::to_string(k)));
+            ASSERT_TRUE(c.WaitConfirms(2));
+        }
+    }
     // `count` connections from fresh addresses (127.10.`round`.1 and on),
     // each closed as soon as it is made, all of them before the host has
     // taken any.
@@ -182,13 +212,7 @@ protected:
 // and no connection that has not asked to log on closes anybody who has:
 // every player and observer stays, and hears the host.
 TEST_F(GameHostRoom, ABurstOfConnectionsThatCloseAtOnceClosesNobodyWhoLoggedOn) {
-    SeatOwnClientTwoPlayersAndObserver();
-    std::vector<RawClient*> stay{Own, Ann, Bob, Eve};
-    for (int k = 0; k < 3; ++k) {
-        RawClient& c = ConnectAny("127.0.0." + std::to_string(10 + k));
-        LogOn(c, "watcher" + std::to_string(k), 9);
-        stay.push_back(&c);
-    }
+    std::vector<RawClient*> stay = SeatTwoPlayersAndFourObservers();
     QElapsedTimer span;
     span.start();
     int rounds = 0;
@@ -249,13 +273,7 @@ TEST_F(GameHostRoom, ANewcomerWhoAsksGetsInWhileObserversHoldEveryId) {
 // stalled, his next ask gets him in.
 TEST_F(GameHostRoom, ANewcomerWaitsWhileNoIdCanBeMadeFree) {
     std::vector<std::unique_ptr<RawClient>> joining;
-    for (int k = 0; k < MaxConnections; ++k) {
-        joining.push_back(std::make_unique<RawClient>(Server->LocalPort(), "127.0.1." + std::to_string(1 + k / 11)));
-        RawClient& c = *joining.back();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Up(c); }, kWaitMs));
-        c.Send(LogOnRequest("joiner" + std::to_string(k)));
-        ASSERT_TRUE(c.WaitConfirms(2));
-    }
+    ASSERT_NO_FATAL_FAILURE(FillEveryIdWithLogons(joining));
     RawClient newcomer(Server->LocalPort(), "127.0.3.1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Up(newcomer); }, kWaitMs));
     newcomer.Send(LogOnRequest("newcomer"));
@@ -300,12 +318,8 @@ TEST_F(GameHostRoom, AskersPastTheirRateHoldingEveryWaitingIdKeepOutNeitherAPlay
     const std::string key = bob->SeatKey;
     Players[3].Kind = "h";
     Players[3].Name = "bob";
-    std::vector<RawClient*> stay{Own, Ann, Eve};
-    for (int k = 0; k < 3; ++k) {
-        RawClient& c = ConnectAny("127.0.0." + std::to_string(10 + k));
-        LogOn(c, "watcher" + std::to_string(k), 9);
-        stay.push_back(&c);
-    }
+    std::vector<RawClient*> stay = ThreeMoreObservers();
+    stay.insert(stay.end(), {Own, Ann, Eve});
 
     // The host's clock runs on, a tenth of a second every few milliseconds.
     QTimer clock;
@@ -361,13 +375,7 @@ TEST_F(GameHostRoom, AskersPastTheirRateHoldingEveryWaitingIdKeepOutNeitherAPlay
 // Once those logons have stalled, a newcomer who asks gets in, and still no
 // observer goes.
 TEST_F(GameHostRoom, LogonsUnderFreshNamesThatNeverFinishCloseNoObserver) {
-    SeatOwnClientTwoPlayersAndObserver();
-    std::vector<RawClient*> stay{Own, Ann, Bob, Eve};
-    for (int k = 0; k < 3; ++k) {
-        RawClient& c = ConnectAny("127.0.0." + std::to_string(10 + k));
-        LogOn(c, "watcher" + std::to_string(k), 9);
-        stay.push_back(&c);
-    }
+    std::vector<RawClient*> stay = SeatTwoPlayersAndFourObservers();
     const int flood = 48;
     const int free = MaxConnections - static_cast<int>(stay.size());
     Crowd fresh(
@@ -402,13 +410,7 @@ TEST_F(GameHostRoom, LogonsUnderFreshNamesThatNeverFinishCloseNoObserver) {
 // are let go before anybody who waits makes way for them.
 TEST_F(GameHostRoom, ConnectionsGoneBeforeTheyAreTakenCostNobodyWhoWaitsHisPlace) {
     std::vector<std::unique_ptr<RawClient>> joining;
-    for (int k = 0; k < MaxConnections; ++k) {
-        joining.push_back(std::make_unique<RawClient>(Server->LocalPort(), "127.0.1." + std::to_string(1 + k / 11)));
-        RawClient& c = *joining.back();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Up(c); }, kWaitMs));
-        c.Send(LogOnRequest("joiner" + std::to_string(k)));
-        ASSERT_TRUE(c.WaitConfirms(2));
-    }
+    ASSERT_NO_FATAL_FAILURE(FillEveryIdWithLogons(joining));
     std::vector<std::unique_ptr<RawClient>> housemates;
     for (int k = 0; k < 30; ++k) {
         housemates.push_back(std::make_unique<RawClient>(Server->LocalPort(), "127.0.4." + std::to_string(1 + k / 10)));
