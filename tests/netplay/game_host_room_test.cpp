@@ -354,7 +354,9 @@ TEST_F(GameHostRoom, AskersPastTheirRateHoldingEveryWaitingIdKeepOutNeitherAPlay
             newcomer.Send(LogOnRequest(name));
             ASSERT_TRUE(newcomer.WaitConfirms(1)) << ::testing::PrintToString(Log.Lines);
             in = newcomer.Messages().front() == "XJ4_CNCT|Welcome, " + name + ".";
-            if (!in) ASSERT_TRUE(QTest::qWaitFor([&] { return Pacer.Clock > at + 2.0; }, kWaitMs));
+            if (!in) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return Pacer.Clock > at + 2.0; }, kWaitMs));
+            }
         }
         ASSERT_TRUE(in) << newcomer.Received;
         ASSERT_TRUE(newcomer.WaitConfirms(2));

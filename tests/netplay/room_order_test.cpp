@@ -148,7 +148,9 @@ TEST_P(RoomOrder, WhoGivesWay) {
     const Case& c = GetParam();
     const RoomMaker maker = Ask(c);
     EXPECT_EQ(maker.Id, c.Goes);
-    if (c.Why) EXPECT_EQ(maker.Why, *c.Why);
+    if (c.Why) {
+        EXPECT_EQ(maker.Why, *c.Why);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoomOrder, ::testing::ValuesIn(Cases),
