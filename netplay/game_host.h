@@ -262,7 +262,6 @@ private:
         struct LogonProgress {
             double AskedAt = -1;  // its last "XJ4LOGON"; -1: none yet
             double FirstAskedAt = -1;  // its first
-            std::string Name;  // as its last logon asked it
             bool Refused = false;  // its last logon was refused (not told to wait)
             // The general whose player its last logon proved itself, by his
             // seat key (ByKey) or by his name alone; 0: none.
@@ -441,13 +440,13 @@ private:
     // other (HostLogLines).
     void Note(const std::string& message, const std::string& prefix);
     void FlushNotes();
-    // Whether the new connection `id` comes when its address holds
+    // Marks the new connection `id` when it comes while its address holds
     // MaxConnectionsPerAddress others already. Such a one is let in only
     // under the name of a general's player, who takes his general or
     // nothing, one such connection at a time for each of them; any other
     // logon, a refusal, or none at once, closes it, and so does coming when
     // the address has one beyond its cap for every general's player.
-    bool AddressFull(int id);
+    void AddressFull(int id);
     // Logs `why` and drops the connection once the running handler is done.
     void DropLater(int id, const std::string& why);
     // Logs `why` and drops the connection at once, like any other leave

@@ -77,7 +77,7 @@ void GameHost::FlushNotes() {
     if (!Notes.Counting()) NotesTimer->stop();
 }
 
-bool GameHost::AddressFull(int id) {
+void GameHost::AddressFull(int id) {
     ConnectionWatch& watch = Watch[At(id)];
     int others = 0;
     int beyond = 0;
@@ -92,7 +92,6 @@ bool GameHost::AddressFull(int id) {
     // One beyond the cap for each general's player at most: more can only
     // crowd the host, whoever they claim to be.
     if (watch.BeyondAddressCap && beyond >= GeneralsPlayers()) DropLater(id, TooManyFromThisAddress);
-    return watch.BeyondAddressCap;
 }
 
 void GameHost::CloseNow(int id, const std::string& why) {

@@ -261,7 +261,6 @@ int GameHost::HostHandleLogon(std::string_view payload, int id) {
     const std::string name = TrimBlanks(record.UserName.Text());
     const std::string prefix = "Host: " + peer;
     ConnectionWatch& watch = Watch[At(id)];
-    watch.Logon.Name = name;
     // Every refusal but "wait your turn" is the asker's own doing.
     const auto refuse = [&](const char* reply, const std::string& line) {
         HostSendTo(ConnectReply(reply), id);

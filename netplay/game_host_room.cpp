@@ -7,8 +7,6 @@
 // the door. Who goes, each time, is room_order.h's to say from what the
 // host tells it of each connection here (RoomHolders); the host lets go
 // of those whose peer has gone first, and closes the one it names.
-#include <algorithm>
-
 #include "netplay/game_host.h"
 #include "netplay/game_host_slots.h"
 #include "rules/internet_state.h"

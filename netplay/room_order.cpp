@@ -96,13 +96,14 @@ RoomMaker GivesWayAtTheDoor(std::span<const RoomHolder> holders) {
 RoomMaker GivesWayForLogon(std::span<const RoomHolder> holders, Standing comer) {
     if (comer != Standing::Player && comer != Standing::Asked) return {};
     std::optional<Candidate> first;
-    bool unfinished = false;  // a logon under way, or one just come, holds an id
+    // One just come, or for a newcomer another newcomer, holds an id he
+    // does not close.
+    bool unfinished = false;
     for (const RoomHolder& h : holders) {
         if (h.Waiting) continue;
         const Turn turn = TurnOf(h, holders);
         if (turn == Turn::Never) continue;
-        if (turn == Turn::JustCome) continue;
-        if (comer == Standing::Asked && turn == Turn::Asked) {
+        if (turn == Turn::JustCome || (comer == Standing::Asked && turn == Turn::Asked)) {
             unfinished = true;
             continue;
         }
@@ -110,11 +111,7 @@ RoomMaker GivesWayForLogon(std::span<const RoomHolder> holders, Standing comer) 
         if (!first || GoesBefore(c, *first)) first = c;
     }
     // A newcomer closes an observer only among a crowd of players and
-    // observers; otherwise he waits for the logons under way to end.
-    if (comer == Standing::Asked && first && first->Goes >= Turn::Churning) {
-        for (const RoomHolder& h : holders)
-            if (!h.Waiting && TurnOf(h, holders) == Turn::JustCome) unfinished = true;
-        if (unfinished) return {};
-    }
+    // observers; otherwise he waits for those to end.
+    if (comer == Standing::Asked && first && first->Goes >= Turn::Churning && unfinished) return {};
     return Answer(first);
 }
