@@ -24,7 +24,9 @@
 //   that before the flood; memory_peak_growth_mb: its peak less the same;
 // - flood_made: connections the flood made; host_taken: connections the host
 //   took (its connected events); observers_closed: how many of the four
-//   observers the host closed.
+//   observers the host closed;
+// - host_cpu_us_per_connection: the host process's CPU time (user and
+//   system) over the flood, divided by the connections it took.
 // Run it pinned to a core of its own if the machine is shared, e.g.
 // taskset -c 5 bench_host_fresh_address_flood; the flood and the clients
 // inherit the mask unless FLOOD_CPUS names others (e.g. FLOOD_CPUS=6,7).
@@ -38,6 +40,7 @@
 #include <spawn.h>
 #include <sys/epoll.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -358,6 +361,14 @@ double ResidentMb() {
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The CPU time this process has used, user and system, in seconds.
+double CpuSeconds() {
+    rusage used{};
+    ::getrusage(RUSAGE_SELF, &used);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    return seconds(used.ru_utime) + seconds(used.ru_stime);
+}
+
 double PeakMb() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
@@ -415,13 +426,16 @@ void FreshAddressFlood(benchmark::State& state) {
         });
         const double before = ResidentMb();
         const long takenBefore = taken;
+        const double cpuBefore = CpuSeconds();
         for (auto _ : state) {
             pulse.start();
             lastTick = Clock::now();
             Helper flood({"--flood", port, std::to_string(inFlight), std::to_string(seconds), stalled ? "stall" : "close"});
             const auto start = Clock::now();
+            // The host sleeps until something comes (the pulse wakes it each
+            // millisecond at least), so its CPU time is its work's.
             while (!(honest.Ended() && flood.Ended()) && Since(start) < seconds + 60)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             pulse.stop();
             state.SetIterationTime(Since(start));
             const std::string& echoes = honest.Read();
@@ -437,6 +451,9 @@ void FreshAddressFlood(benchmark::State& state) {
         state.counters["memory_growth_mb"] = ResidentMb() - before;
         state.counters["memory_peak_growth_mb"] = PeakMb() - before;
         state.counters["host_taken"] = static_cast<double>(taken - takenBefore);
+        if (taken > takenBefore)
+            state.counters["host_cpu_us_per_connection"] =
+                1e6 * (CpuSeconds() - cpuBefore) / static_cast<double>(taken - takenBefore);
         state.counters["log_lines"] = static_cast<double>(log.Lines);
     }
     InstallPacer(nullptr);
