@@ -127,6 +127,7 @@ void GameHost::OnConnected(int id) {
     ConnectionWatch& watch = Watch[At(id)];
     watch = ConnectionWatch{};
     watch.ConnectedAt = now;
+    watch.CameAs = ++Heard;
     watch.Address = CountedAddress(Server.RemoteHost(id));
     watch.Chat.Characters = ChatBurstCharacters;
     watch.Chat.CountedAt = now;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -244,6 +245,7 @@ private:
     struct ConnectionWatch {
         // Its line (game_host.cpp, game_host_guard.cpp).
         double ConnectedAt = 0;
+        HeardAs CameAs = 0;  // its place in the order of what the host heard
         // Its peer's as its limits count it (CountedAddress), kept past its end.
         std::string Address;
         bool Leaving = false;  // to be dropped; not heard any more
@@ -261,7 +263,8 @@ private:
         // and, once accepted (AcceptLogon), its steps.
         struct LogonProgress {
             double AskedAt = -1;  // its last "XJ4LOGON"; -1: none yet
-            double FirstAskedAt = -1;  // its first
+            HeardAs FirstAskedAs = 0;  // its first's place; 0: none yet
+            std::string Name;  // as its last logon asked it
             bool Refused = false;  // its last logon was refused (not told to wait)
             // The general whose player its last logon proved itself, by his
             // seat key (ByKey) or by his name alone; 0: none.
@@ -464,18 +467,25 @@ private:
 
     // game_host_room.cpp: who gives way when every id is taken, as the
     // order of room_order.h decides from what the host tells it here.
-    // What the host knows of each connection it holds, waiting ones too.
-    std::vector<RoomHolder> RoomHolders() const;
-    // Lets go, as their own ends would, the connections of ids `first` to
-    // `last` whose peers have already gone.
-    void LetGoGonePeers(int first, int last);
+    // What the host knows of the connections it holds under ids `first`
+    // to `last` (waiting ones too), and of those elsewhere that claim a
+    // general by name; valid until the next call.
+    std::span<const RoomHolder> RoomHolders(int first, int last);
+    void Describe(int id, RoomHolder& h) const;
+    // Of those waiting and told to wait, only as many from one address, or
+    // under one name, as its rate lets in now are ready, the first to ask
+    // first: the others' rates hold them back when they ask again.
+    void KeepReadyWithinRates();
+    // Lets go, as their own ends would, the connections whose peers have
+    // already gone, as the server has seen it.
+    void LetGoGonePeers();
     // A connection comes while every waiting id is taken: those whose peer
     // has gone are let go, else one goes by the order, if any may.
     void MakeRoomAtTheDoor();
-    // The room an accepted logon that waits for an id, standing as `comer`,
-    // would take: a free id (Id 0) or the one who goes for him; none while
-    // he must wait.
-    std::optional<RoomMaker> RoomForLogon(Standing comer);
+    // The room the accepted logon of `id`, which waits for an id, standing
+    // as `comer`, would take: a free id (Id 0) or the one who goes for him;
+    // none while he must wait.
+    std::optional<RoomMaker> RoomForLogon(int id, Standing comer);
     // Its logon accepted, waiting connection `id` takes an id of its own,
     // `room` made free for it; that id, or 0 when none could be.
     int TakeAnId(int id, const RoomMaker& room);
@@ -494,6 +504,10 @@ private:
     // The frame's.
     TcpServerControl& Server;
     GameHostLink Link;
+    // Connections that came and first asks, counted: their places.
+    HeardAs Heard = 0;
+    // RoomHolders' description, kept for the next.
+    std::vector<RoomHolder> Holders;
     // Changes whenever a connection id is handed out or freed, so a slot
     // reused during a wait is told from the one that left. The waiting
     // connections' ids come after the slots'.

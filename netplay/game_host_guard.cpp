@@ -55,7 +55,7 @@ bool GameHost::AdmitMessage(int id, std::string_view tag, std::string_view paylo
     if (tag == "XJ4LOGON") {
         watch.Logon.AskedAt = CurrentPacer().Now();
         // Its place among the newcomers is its first ask's.
-        if (watch.Logon.FirstAskedAt < 0) watch.Logon.FirstAskedAt = watch.Logon.AskedAt;
+        if (watch.Logon.FirstAskedAs == 0) watch.Logon.FirstAskedAs = ++Heard;
     }
     const double framed = static_cast<double>(FrameHeaderText.size() + FrameTagLength + FieldEnd.size() +
                                               payload.size() + FrameEnd.size());

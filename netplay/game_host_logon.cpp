@@ -261,6 +261,7 @@ int GameHost::HostHandleLogon(std::string_view payload, int id) {
     const std::string name = TrimBlanks(record.UserName.Text());
     const std::string prefix = "Host: " + peer;
     ConnectionWatch& watch = Watch[At(id)];
+    watch.Logon.Name = name;
     // Every refusal but "wait your turn" is the asker's own doing.
     const auto refuse = [&](const char* reply, const std::string& line) {
         HostSendTo(ConnectReply(reply), id);
@@ -307,7 +308,7 @@ int GameHost::HostHandleLogon(std::string_view payload, int id) {
     // nothing.
     std::optional<RoomMaker> room;
     if (WaitingId(id)) {
-        room = RoomForLogon(generalsPlayer ? Standing::Player : Standing::Asked);
+        room = RoomForLogon(id, generalsPlayer ? Standing::Player : Standing::Asked);
         if (!room) {
             TellToWait(id, "Every Connection Taken: Told To Wait.");
             return id;

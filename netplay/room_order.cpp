@@ -20,21 +20,55 @@ Standing Counted(const RoomHolder& h, std::span<const RoomHolder> all) {
     return Standing::Player;
 }
 
-Turn TurnOf(const RoomHolder& h, std::span<const RoomHolder> all) {
-    switch (Counted(h, all)) {
-        case Standing::Player: return Turn::Never;
-        case Standing::Observer: return h.Churns ? Turn::Churning : Turn::Observer;
-        case Standing::Asked: return Turn::Asked;
-        case Standing::Idle: break;
+// For each holder, how many holders at its address `counts` counts: one
+// sort by address, so a crowd of holders costs no more than its size.
+template <typename Counts>
+std::vector<int> PerAddress(std::span<const RoomHolder> holders, Counts counts) {
+    std::vector<int> order(holders.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return holders[static_cast<std::size_t>(a)].Address < holders[static_cast<std::size_t>(b)].Address;
+    });
+    std::vector<int> at(holders.size());
+    for (std::size_t first = 0; first < order.size();) {
+        const std::string_view address = holders[static_cast<std::size_t>(order[first])].Address;
+        std::size_t last = first;
+        int n = 0;
+        for (; last < order.size() && holders[static_cast<std::size_t>(order[last])].Address == address; ++last)
+            n += counts(static_cast<std::size_t>(order[last])) ? 1 : 0;
+        for (std::size_t k = first; k < last; ++k) at[static_cast<std::size_t>(order[k])] = n;
+        first = last;
     }
-    if (!h.NeverAsked) return Turn::GaveUp;
-    if (!h.JustCome) return Turn::NeverAsked;
-    // Just come, it has a moment to ask; unless its address has others
-    // that do not ask either.
-    for (const RoomHolder& other : all)
-        if (other.Id != h.Id && other.Address == h.Address && other.Stands == Standing::Idle && other.NeverAsked)
-            return Turn::NeverAsked;
-    return Turn::JustCome;
+    return at;
+}
+
+// How each holder stands in the order.
+std::vector<Turn> TurnsOf(std::span<const RoomHolder> holders) {
+    const auto silent = [&](std::size_t k) {
+        return holders[k].Stands == Standing::Idle && holders[k].NeverAsked;
+    };
+    const std::vector<int> silentAt = PerAddress(holders, silent);
+    std::vector<Turn> turns(holders.size(), Turn::Never);
+    for (std::size_t k = 0; k < holders.size(); ++k) {
+        const RoomHolder& h = holders[k];
+        Turn& turn = turns[k];
+        switch (Counted(h, holders)) {
+            case Standing::Player: turn = Turn::Never; continue;
+            case Standing::Observer: turn = h.Churns ? Turn::Churning : Turn::Observer; continue;
+            case Standing::Asked: turn = Turn::Asked; continue;
+            case Standing::Idle: break;
+        }
+        if (!h.NeverAsked) {
+            turn = Turn::GaveUp;
+        } else if (!h.JustCome) {
+            turn = Turn::NeverAsked;
+        } else {
+            // Just come, it has a moment to ask; unless its address has
+            // others that do not ask either.
+            turn = silentAt[k] > 1 ? Turn::NeverAsked : Turn::JustCome;
+        }
+    }
+    return turns;
 }
 
 RoomReason ReasonOf(Turn turn) {
@@ -57,8 +91,8 @@ struct Candidate {
 // just come among them), the newest.
 bool GoesBefore(const Candidate& a, const Candidate& b) {
     if (a.Goes != b.Goes) return a.Goes < b.Goes;
-    const double as = a.Holder->Since;
-    const double bs = b.Holder->Since;
+    const HeardAs as = a.Holder->Since;
+    const HeardAs bs = b.Holder->Since;
     if (as != bs) return a.Goes == Turn::NeverAsked ? as < bs : as > bs;
     return a.Holder->Id > b.Holder->Id;
 }
@@ -68,23 +102,21 @@ RoomMaker Answer(const std::optional<Candidate>& first) {
     return {first->Holder->Id, ReasonOf(first->Goes)};
 }
 
+// `h` heard before `comer` asked: it asked first, or came first.
+bool Before(const RoomHolder& h, const RoomComer& comer) { return h.Since < comer.AskedAs; }
+
 }  // namespace
 
 RoomMaker GivesWayAtTheDoor(std::span<const RoomHolder> holders) {
-    std::vector<Candidate> candidates;
-    for (const RoomHolder& h : holders) {
-        if (!h.Waiting) continue;
-        const Turn turn = TurnOf(h, holders);
-        if (turn <= Turn::Asked) candidates.push_back({&h, turn});
-    }
-    const auto fromItsAddress = [&](const Candidate& c) {
-        return std::count_if(candidates.begin(), candidates.end(),
-                             [&](const Candidate& o) { return o.Holder->Address == c.Holder->Address; });
-    };
+    const std::vector<Turn> turns = TurnsOf(holders);
+    const auto candidate = [&](std::size_t k) { return holders[k].Waiting && turns[k] <= Turn::Asked; };
+    const std::vector<int> fromItsAddress = PerAddress(holders, candidate);
     std::optional<Candidate> first;
-    long most = 0;
-    for (const Candidate& c : candidates) {
-        const long count = fromItsAddress(c);
+    int most = 0;
+    for (std::size_t k = 0; k < holders.size(); ++k) {
+        if (!candidate(k)) continue;
+        const Candidate c{&holders[k], turns[k]};
+        const int count = fromItsAddress[k];
         if (!first || count > most || (count == most && GoesBefore(c, *first))) {
             first = c;
             most = count;
@@ -93,25 +125,37 @@ RoomMaker GivesWayAtTheDoor(std::span<const RoomHolder> holders) {
     return Answer(first);
 }
 
-RoomMaker GivesWayForLogon(std::span<const RoomHolder> holders, Standing comer) {
-    if (comer != Standing::Player && comer != Standing::Asked) return {};
+RoomMaker GivesWayForLogon(std::span<const RoomHolder> holders, const RoomComer& comer, int freeIds) {
+    const bool newcomer = comer.Stands == Standing::Asked;
+    if (!newcomer && comer.Stands != Standing::Player) return {};
+    const std::vector<Turn> turns = TurnsOf(holders);
+    // Those who wait for an id too and take one before him: a general's
+    // player before any newcomer, newcomers in the order they first asked.
+    int before = 0;
+    for (std::size_t k = 0; k < holders.size(); ++k) {
+        const RoomHolder& h = holders[k];
+        if (!h.Waiting || !h.Ready || h.Id == comer.Id) continue;
+        const bool player = turns[k] == Turn::Never;
+        if (player ? (newcomer || Before(h, comer)) : (newcomer && turns[k] == Turn::Asked && Before(h, comer)))
+            ++before;
+    }
+    if (freeIds > before) return {.FreeId = true};
     std::optional<Candidate> first;
-    // One just come, or for a newcomer another newcomer, holds an id he
-    // does not close.
-    bool unfinished = false;
-    for (const RoomHolder& h : holders) {
-        if (h.Waiting) continue;
-        const Turn turn = TurnOf(h, holders);
-        if (turn == Turn::Never) continue;
-        if (turn == Turn::JustCome || (comer == Standing::Asked && turn == Turn::Asked)) {
+    // One who asked, or came, before the newcomer holds an id he does not
+    // close while it may still go on; an id that is free is another's.
+    bool unfinished = freeIds > 0;
+    for (std::size_t k = 0; k < holders.size(); ++k) {
+        const RoomHolder& h = holders[k];
+        if (h.Waiting || turns[k] == Turn::Never) continue;
+        if (newcomer && (turns[k] == Turn::JustCome || turns[k] == Turn::Asked) && Before(h, comer)) {
             unfinished = true;
             continue;
         }
-        const Candidate c{&h, turn};
+        const Candidate c{&h, turns[k]};
         if (!first || GoesBefore(c, *first)) first = c;
     }
     // A newcomer closes an observer only among a crowd of players and
     // observers; otherwise he waits for those to end.
-    if (comer == Standing::Asked && first && first->Goes >= Turn::Churning && unfinished) return {};
+    if (newcomer && first && first->Goes >= Turn::Churning && unfinished) return {};
     return Answer(first);
 }

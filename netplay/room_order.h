@@ -1,6 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <span>
-#include <string>
+#include <string_view>
 
 // Who gives way when the game host is full: the one home of that order. The
 // host tells it what it knows of each connection it holds; it answers who
@@ -17,17 +18,22 @@
 
 enum class Standing { Player, Observer, Asked, Idle };
 
+// When a connection came or first asked, as a place in the order of what
+// the host heard: a later one has a greater place, whatever its clock said.
+using HeardAs = std::uint64_t;
+
 // What the host tells of one connection.
 struct RoomHolder {
     int Id = 0;
     Standing Stands = Standing::Idle;
     // It waits under one of the ids given while every id of its own is taken.
     bool Waiting = false;
-    // Its address as the host counts it (an IPv6 /64 as one).
-    std::string Address;
+    // Its address as the host counts it (an IPv6 /64 as one); it is read
+    // only while the host's answer is made.
+    std::string_view Address;
     // Asked: when it first asked (its place among the newcomers); else when
     // it came.
-    double Since = 0;
+    HeardAs Since = 0;
     // Idle: it never asked, rather than gave up.
     bool NeverAsked = false;
     // Idle and never asked: it came within a logon's round trip, and so has
@@ -38,14 +44,19 @@ struct RoomHolder {
     // Player proven by his name alone: his general. Only the first such
     // claim on a general counts as his player; anybody may know a name.
     int ClaimsGeneral = 0;
+    // Waiting, it was told to wait and asks again in its time, and its
+    // rates let it in then: an id that frees is its, in its turn.
+    bool Ready = false;
 };
 
 // Why the one who goes was chosen: the host says it in its log.
 enum class RoomReason { NeverAsked, GaveUp, MadeWay, Churning, Newest };
 
 struct RoomMaker {
-    int Id = 0;  // 0: nobody may go
+    int Id = 0;  // who goes; 0: nobody
     RoomReason Why = RoomReason::NeverAsked;
+    // An accepted logon: it takes an id that is free, and nobody goes.
+    bool FreeId = false;
 };
 
 // A connection comes while every waiting id is taken: one that holds a
@@ -54,11 +65,23 @@ struct RoomMaker {
 // address is the last to go. Nobody (Id 0): it is refused at the door.
 RoomMaker GivesWayAtTheDoor(std::span<const RoomHolder> holders);
 
-// The logon of one who waits for an id of his own (`comer`: a general's
-// player or a newcomer) is accepted and every id is taken: who goes for
-// him. A newcomer closes those that have not asked or gave up; an observer
-// only once every id is held by players and observers, and never while a
-// logon under way or a connection that has just come holds one: then he
-// waits for those to end (Id 0). A general's player closes, after those, a
-// newcomer's logon (the latest asker's) before an observer.
-RoomMaker GivesWayForLogon(std::span<const RoomHolder> holders, Standing comer);
+// One who waits for an id of his own and whose logon is accepted: a
+// general's player (Player) or a newcomer (Asked), his connection, and a
+// newcomer's first ask.
+struct RoomComer {
+    int Id = 0;
+    Standing Stands = Standing::Asked;
+    HeardAs AskedAs = 0;
+};
+
+// The room `comer` takes, with `freeIds` of the 32 ids free. An id that is
+// free goes to those who wait for one, in their order: a general's player,
+// then newcomers in the order they first asked. With none free for him,
+// who goes: a newcomer closes those that have not asked or gave up, then
+// one who asked or came after he first asked (the latest first), and an
+// observer only once every id is held by players and observers; he waits
+// (nobody) for a logon under way that asked before him and for one that
+// came before he asked and has not had a logon's round trip to ask. A
+// general's player closes those that have not asked (just come too), then
+// a newcomer's logon (the latest asker's), then an observer.
+RoomMaker GivesWayForLogon(std::span<const RoomHolder> holders, const RoomComer& comer, int freeIds);

@@ -4,13 +4,15 @@
 #include <QHostInfo>
 #include <QNetworkInterface>
 #include <algorithm>
+#include <iterator>
 
 #include <netinet/in.h>
 #include <linux/sockios.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include "platform/game_text.h"
 #include "rules/status_log.h"
@@ -199,6 +201,7 @@ QtTcpServer::QtTcpServer(QObject* parent) : QObject(parent) {
     // the others until they are taken.
     Server.setMaxPendingConnections(AcceptsPerTurn);
     connect(&Server, &QTcpServer::newConnection, this, [this] { AcceptLater(); });
+    Ends = ::epoll_create1(EPOLL_CLOEXEC);
 }
 
 QtTcpServer::~QtTcpServer() {
@@ -208,6 +211,7 @@ QtTcpServer::~QtTcpServer() {
         c.Socket->abort();
         delete c.Socket.data();
     }
+    if (Ends >= 0) ::close(Ends);
 }
 
 int QtTcpServer::LocalPort() const { return Server.serverPort(); }
@@ -268,9 +272,22 @@ void QtTcpServer::Accept() {
 }
 
 int QtTcpServer::FreeId() const {
-    for (int id = 1; id <= OwnIds + WaitingIds; ++id)
-        if (!Connections[static_cast<std::size_t>(id)].Socket) return id;
-    return 0;
+    const auto free = [this](int id) { return !Connections[static_cast<std::size_t>(id)].Socket; };
+    int waitingFree = 0;
+    bool someWait = false;
+    for (int id = OwnIds + 1; id <= OwnIds + WaitingIds; ++id) {
+        if (!free(id)) {
+            someWait = true;
+        } else if (waitingFree == 0) {
+            waitingFree = id;
+        }
+    }
+    // One that comes while others wait waits behind them; with every
+    // waiting id taken, an id of its own rather than none.
+    if (someWait && waitingFree != 0) return waitingFree;
+    for (int id = 1; id <= OwnIds; ++id)
+        if (free(id)) return id;
+    return waitingFree;
 }
 
 void QtTcpServer::Take(QTcpSocket* socket) {
@@ -296,6 +313,14 @@ void QtTcpServer::Take(QTcpSocket* socket) {
     SetSocketOptions(socket, KeepAlive);
     if (KeepAlive) SetKeepAliveTimes(socket, KeepAliveSeconds);
     socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, ServerSystemSendBuffer);
+    // Its end is told by the system until the socket is closed, which
+    // takes it off the watch.
+    if (Ends >= 0) {
+        epoll_event end{};
+        end.events = EPOLLRDHUP;
+        end.data.fd = static_cast<int>(socket->socketDescriptor());
+        ::epoll_ctl(Ends, EPOLL_CTL_ADD, end.data.fd, &end);
+    }
     Connection& c = Connections[static_cast<std::size_t>(id)];
     c.Socket = socket;
     c.Delivering = false;
@@ -354,13 +379,27 @@ bool QtTcpServer::MoveWaiting(int from, int to) {
     return true;
 }
 
-bool QtTcpServer::PeerGone(int id) const {
-    const QTcpSocket* socket = SocketOf(id);
-    if (socket == nullptr) return false;
-    if (socket->state() != QAbstractSocket::ConnectedState) return true;
-    pollfd end{static_cast<int>(socket->socketDescriptor()), POLLIN | POLLRDHUP, 0};
-    if (end.fd < 0 || ::poll(&end, 1, 0) <= 0) return false;
-    return (end.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+std::vector<int> QtTcpServer::GonePeers() const {
+    std::vector<int> gone;
+    epoll_event ended[OwnIds + MostWaitingIds];
+    const int n = Ends < 0 ? 0 : ::epoll_wait(Ends, ended, static_cast<int>(std::size(ended)), 0);
+    for (int k = 0; k < n; ++k) {
+        for (int id = 1; id <= OwnIds + MostWaitingIds; ++id) {
+            const QTcpSocket* socket = SocketOf(id);
+            if (socket != nullptr && socket->socketDescriptor() == static_cast<qintptr>(ended[k].data.fd)) {
+                gone.push_back(id);
+                break;
+            }
+        }
+    }
+    // Those the program knows as closed, and not yet as gone, too.
+    for (int id = 1; id <= OwnIds + MostWaitingIds; ++id) {
+        const QTcpSocket* socket = SocketOf(id);
+        if (socket != nullptr && socket->state() != QAbstractSocket::ConnectedState) gone.push_back(id);
+    }
+    std::sort(gone.begin(), gone.end());
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    return gone;
 }
 
 TcpSendResult QtTcpServer::Send(int id, const std::string& piece) {

@@ -84,7 +84,7 @@ public:
     std::size_t Unsent(int id) const override;
     std::size_t Undelivered(int id) const override;
     bool MoveWaiting(int from, int to) override;
-    bool PeerGone(int id) const override;
+    std::vector<int> GonePeers() const override;
 
     // Ids 1..32, and up to as many more for connections waiting for one.
     static constexpr int OwnIds = 32;
@@ -100,8 +100,8 @@ private:
     void Accept();
     void AcceptLater();
     void Take(QTcpSocket* socket);
-    // The first id a new connection may take (1..32, then the waiting
-    // ones); 0: none.
+    // The first id a new connection may take: 1..32, then the waiting
+    // ones; only a waiting one while any connection waits. 0: none.
     int FreeId() const;
     // One read of what has arrived on `socket`; what is left goes after the
     // other connections have had their turn (all of it with `drain`).
@@ -115,6 +115,9 @@ private:
 
     QTcpServer Server;
     std::array<Connection, OwnIds + MostWaitingIds + 1> Connections;  // 0 unused
+    // Tells which connections' peers have gone (GonePeers): each socket
+    // taken is watched for its peer's end and nothing else.
+    int Ends = -1;
     int WaitingIds = 0;
     bool AcceptDue = false;
     int Port = 0;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The TCP client with one connection and the TCP server with numbered
 // connections that every link of internet play talks through. Texts are
@@ -63,8 +64,11 @@ public:
     // comes while all 32 are taken waits under an id from 33 to 32 +
     // `count` instead of being closed, for the program to move it to one of
     // its own (MoveWaiting); every event and operation takes that id
-    // meanwhile. Without (0, the default), such a connection is closed at
-    // once; fewer ids close those waiting under the ids no longer given.
+    // meanwhile. While any connection waits so, one that comes waits too:
+    // an id of its own that frees is for those that waited before it, as
+    // the program moves them. Without (0, the default), a connection that
+    // finds all 32 taken is closed at once; fewer ids close those waiting
+    // under the ids no longer given.
     virtual void SetWaitingIds(int /*count*/) {}
     virtual bool Connected(int id) const = 0;
     // Drops connection `id` (after handing over what is unsent when linger
@@ -91,9 +95,11 @@ public:
     // then on its events and operations take `to`, also for what it sent
     // before. False when `from` is not waiting or `to` is taken.
     virtual bool MoveWaiting(int /*from*/, int /*to*/) { return false; }
-    // The peer of connection `id` has already gone (closed or reset its
-    // end), whether or not its disconnected event has come yet.
-    virtual bool PeerGone(int /*id*/) const { return false; }
+    // The connections whose peer has already gone (closed or reset its
+    // end), whether or not their disconnected events have come yet, in the
+    // order of their ids. The system tells which: asking costs the same
+    // however many connections there are.
+    virtual std::vector<int> GonePeers() const { return {}; }
 
     std::function<void(int, int, const std::string&)> OnConnected;  // id, status, description
     std::function<void(int, const std::string&)> OnDataIn;  // id, text

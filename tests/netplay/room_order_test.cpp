@@ -22,10 +22,11 @@ struct H {
     int Id;
     Standing Stands;
     const char* Address;
-    double Since;
+    HeardAs Since;
     bool Waiting = false;
     // Idle: "never" asked (with "just" come), or gave up (""). Observer:
-    // "churns". Player: the general he claims by name alone.
+    // "churns". Asked or Player waiting: "ready" to take an id when it asks
+    // again. Player: the general he claims by name alone.
     std::string Flag = {};
     int Claims = 0;
 };
@@ -41,6 +42,7 @@ RoomHolder Holder(const H& h) {
     r.JustCome = h.Flag == "just";
     r.Churns = h.Flag == "churns";
     r.ClaimsGeneral = h.Claims;
+    r.Ready = h.Flag == "ready";
     return r;
 }
 
@@ -48,12 +50,20 @@ RoomHolder Holder(const H& h) {
 // newcomer or of a general's player.
 enum class Need { Door, Newcomer, GeneralsPlayer };
 
+// The answer to an accepted logon: an id that is free, and nobody goes.
+constexpr int FreeId = -1;
+
 struct Case {
     const char* Name;
     Need For;
     std::vector<H> Holders;
-    int Goes;  // 0: nobody
+    int Goes;  // 0: nobody (the logon waits); FreeId
     std::optional<RoomReason> Why = std::nullopt;
+    // The logon's: its connection's first ask, its id, and how many of
+    // the 32 ids are free.
+    HeardAs AskedAs = 100;
+    int Comer = 99;
+    int FreeIds = 0;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
@@ -63,8 +73,8 @@ RoomMaker Ask(const Case& c) {
     for (const H& h : c.Holders) holders.push_back(Holder(h));
     switch (c.For) {
         case Need::Door: return GivesWayAtTheDoor(holders);
-        case Need::Newcomer: return GivesWayForLogon(holders, Asked);
-        case Need::GeneralsPlayer: return GivesWayForLogon(holders, Player);
+        case Need::Newcomer: return GivesWayForLogon(holders, {c.Comer, Asked, c.AskedAs}, c.FreeIds);
+        case Need::GeneralsPlayer: return GivesWayForLogon(holders, {c.Comer, Player, c.AskedAs}, c.FreeIds);
     }
     return {};
 }
@@ -130,14 +140,38 @@ const Case Cases[] = {
      0},
     {"NewcomerIgnoresThoseThatWaitForAnIdToo", Need::Newcomer,
      With({{40, Idle, "6.6.6.6", 1, true, "never"}, {4, Asked, "6.6.6.7", 6}}), 0},
+    // A newcomer and those who asked, or came, after his first ask.
+    {"NewcomerClosesTheLatestOfThoseWhoAskedAfterHim", Need::Newcomer,
+     With({{4, Asked, "6.6.6.6", 5}, {5, Asked, "6.6.6.7", 60}, {6, Asked, "6.6.6.8", 70}}), 6,
+     RoomReason::MadeWay, 50},
+    {"NewcomerClosesOneComeAfterHisAskBeforeALaterAsker", Need::Newcomer,
+     With({{4, Asked, "6.6.6.6", 70}, {5, Idle, "6.6.6.7", 60, false, "just"}, {6, Idle, "6.6.6.8", 40, false, "just"}}),
+     5, RoomReason::NeverAsked, 50},
+    {"NewcomerClosesOneComeAfterHimThoughAnEarlierAskerHoldsAnId", Need::Newcomer,
+     With({{4, Asked, "6.6.6.6", 49}, {5, Idle, "6.6.6.7", 60, false, "just"}}), 5, RoomReason::NeverAsked, 50},
+    // An id that frees goes to those who wait for one, in their order.
+    {"AFreeIdGoesToAnEarlierAskerWhoWaitsForOne", Need::Newcomer,
+     With({{40, Asked, "6.6.6.6", 10, true, "ready"}, {99, Asked, "7.7.7.7", 50, true, "ready"}}), 0, std::nullopt,
+     50, 99, 1},
+    {"AFreeIdBeyondThoseWhoAskedBeforeIsTheNewcomers", Need::Newcomer,
+     With({{40, Asked, "6.6.6.6", 10, true, "ready"}, {41, Asked, "6.6.6.7", 60, true, "ready"}}), FreeId,
+     std::nullopt, 50, 99, 2},
+    {"AFreeIdIsNotKeptForAnEarlierAskerWhoseRatesHoldHimBack", Need::Newcomer,
+     With({{40, Asked, "6.6.6.6", 10, true}}), FreeId, std::nullopt, 50, 99, 1},
+    {"AFreeIdGoesToAGeneralsPlayerWhoWaitsBeforeAnyNewcomer", Need::Newcomer,
+     With({{40, Player, "6.6.6.6", 90, true, "ready"}}), 0, std::nullopt, 50, 99, 1},
+    {"NewcomerLeavesAFreeIdToAnEarlierAskerAndClosesOneThatGaveUp", Need::Newcomer,
+     With({{40, Asked, "6.6.6.6", 10, true, "ready"}, {4, Idle, "6.6.6.7", 2}}), 4, RoomReason::GaveUp, 50, 99, 1},
+    {"GeneralsPlayerTakesAFreeIdBeforeNewcomersWhoAskedFirst", Need::GeneralsPlayer,
+     With({{40, Asked, "6.6.6.6", 10, true, "ready"}}), FreeId, std::nullopt, 50, 99, 1},
     // A general's player's accepted logon.
     {"GeneralsPlayerClosesTheLatestNewcomersLogonBeforeAnObserver", Need::GeneralsPlayer,
      With({{4, Asked, "6.6.6.6", 5}, {5, Asked, "6.6.6.7", 7}, {6, Observer, "6.6.6.8", 9}}), 5,
      RoomReason::MadeWay},
     {"GeneralsPlayerClosesOneThatGaveUpBeforeAnyNewcomer", Need::GeneralsPlayer,
      With({{4, Asked, "6.6.6.6", 5}, {5, Idle, "6.6.6.7", 2}}), 5, RoomReason::GaveUp},
-    {"GeneralsPlayerClosesAnObserverRatherThanOneJustCome", Need::GeneralsPlayer,
-     With({{4, Idle, "6.6.6.6", 5, false, "just"}}), 3, RoomReason::Newest},
+    {"GeneralsPlayerClosesOneJustComeRatherThanAnObserver", Need::GeneralsPlayer,
+     With({{4, Idle, "6.6.6.6", 5, false, "just"}, {5, Observer, "6.6.6.7", 6}}), 4, RoomReason::NeverAsked},
     {"GeneralsPlayerClosesNobodyAmongPlayers", Need::GeneralsPlayer,
      {{1, Player, "10.0.0.1", 0}, {2, Player, "10.0.0.2", 0}, {4, Player, "10.0.0.3", 0, false, "", 3}}, 0},
 };
@@ -147,7 +181,8 @@ class RoomOrder : public ::testing::TestWithParam<Case> {};
 TEST_P(RoomOrder, WhoGivesWay) {
     const Case& c = GetParam();
     const RoomMaker maker = Ask(c);
-    EXPECT_EQ(maker.Id, c.Goes);
+    EXPECT_EQ(maker.FreeId, c.Goes == FreeId);
+    EXPECT_EQ(maker.Id, c.Goes == FreeId ? 0 : c.Goes);
     if (c.Why) {
         EXPECT_EQ(maker.Why, *c.Why);
     }

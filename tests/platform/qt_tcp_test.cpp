@@ -192,15 +192,14 @@ TEST_F(QtTcp, ServerLetsTheOverflowWaitUnderHigherIdsAndMovesOneToAFreeId) {
 
     // Gone, told before any event runs.
     QtTcpClient& leaving = clientOf(34);
-    EXPECT_FALSE(Server.PeerGone(34));
+    EXPECT_TRUE(Server.GonePeers().empty());
     ResetClientLink(leaving);
-    bool gone = false;
-    for (int i = 0; i < 500 && !gone; ++i) {
-        gone = Server.PeerGone(34);
-        if (!gone) ::usleep(2000);
+    std::vector<int> gone;
+    for (int i = 0; i < 500 && gone.empty(); ++i) {
+        gone = Server.GonePeers();
+        if (gone.empty()) ::usleep(2000);
     }
-    EXPECT_TRUE(gone);
-    EXPECT_FALSE(Server.PeerGone(6));
+    EXPECT_EQ(gone, std::vector<int>{34});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ServerDrops.empty(); }, kWaitMs));
     EXPECT_EQ(ServerDrops, std::vector<int>{34});
     Server.OnRefused = nullptr;
