@@ -188,7 +188,7 @@ public:
 
     // The logon of connection `id` with its replies (not the final "XJ4_CONF");
     // the id it holds after them: one of its own once the logon of a
-    // connection waiting for one is accepted.
+    // connection waiting for one is accepted; 0 while its answer waits.
     int HostHandleLogon(std::string_view payload, int id);
     void AnnounceJoin(int id);
     // An observer's join or leave, `text`, to everybody: now, or with the
@@ -265,6 +265,7 @@ private:
             double AskedAt = -1;  // its last "XJ4LOGON"; -1: none yet
             HeardAs FirstAskedAs = 0;  // its first's place; 0: none yet
             std::string Name;  // as its last logon asked it
+            bool HeldForRoom = false;  // its last was held for room once
             bool Refused = false;  // its last logon was refused (not told to wait)
             // The general whose player its last logon proved itself, by his
             // seat key (ByKey) or by his name alone; 0: none.
@@ -289,11 +290,14 @@ private:
         } Asked;
         // Its logon under a seated player's name, waiting for the answer of
         // his old link: its payload, and that link with its generation
-        // (HoldLogonForOldLink, AnswerHeldLogons).
+        // (HoldLogonForOldLink, AnswerHeldLogons); or, For 0, waiting until
+        // then for those it waits for to go on or stall
+        // (HoldLogonForRoom).
         struct HeldLogon {
             std::optional<std::string> Payload;
             int For = 0;
             std::uint32_t ForGeneration = 0;
+            double Until = 0;
         } Held;
     };
 
@@ -327,8 +331,12 @@ private:
     // A ring from `id`: true when it answered the host's question.
     bool LinkAnswered(int id, std::string_view payload);
     // Held logons whose old link answered, went or stayed silent too long
-    // are answered.
+    // are answered, and those held for room whose time has come.
     void AnswerHeldLogons();
+    // The logon of `id`, which waits for an id while those it waits for go
+    // on or stall within a round trip, is answered then (once an ask); false
+    // when it was held so already.
+    bool HoldLogonForRoom(int id, std::string_view payload);
     // 2. Its checks (HostHandleLogon, above). A name some connection other
     //    than `id` holds, or a general's.
     bool NameTaken(int id, const std::string& name) const;
@@ -483,9 +491,8 @@ private:
     // has gone are let go, else one goes by the order, if any may.
     void MakeRoomAtTheDoor();
     // The room the accepted logon of `id`, which waits for an id, standing
-    // as `comer`, would take: a free id (Id 0) or the one who goes for him;
-    // none while he must wait.
-    std::optional<RoomMaker> RoomForLogon(int id, Standing comer);
+    // as `comer`, would take, as the order answers it.
+    RoomMaker RoomForLogon(int id, Standing comer);
     // Its logon accepted, waiting connection `id` takes an id of its own,
     // `room` made free for it; that id, or 0 when none could be.
     int TakeAnId(int id, const RoomMaker& room);

@@ -52,8 +52,9 @@ bool GameHost::AdmitMessage(int id, std::string_view tag, std::string_view paylo
     if (!KnownId(id)) return false;
     ConnectionWatch& watch = Watch[At(id)];
     if (watch.Leaving) return false;
-    if (tag == "XJ4LOGON") {
+    if (tag == "XJ4LOGON" && !watch.Held.Payload) {
         watch.Logon.AskedAt = CurrentPacer().Now();
+        watch.Logon.HeldForRoom = false;
         // Its place among the newcomers is its first ask's.
         if (watch.Logon.FirstAskedAs == 0) watch.Logon.FirstAskedAs = ++Heard;
     }

@@ -130,7 +130,9 @@ bool GameHost::BeyondCapLogonAllowed(int id, std::string_view payload) {
     return true;
 }
 
-void GameHost::AnswerLogon(std::string_view payload, int id) { ConfirmAnswer(HostHandleLogon(payload, id)); }
+void GameHost::AnswerLogon(std::string_view payload, int id) {
+    if (const int answered = HostHandleLogon(payload, id); answered != 0) ConfirmAnswer(answered);
+}
 
 void GameHost::ConfirmAnswer(int id) {
     Confirm(id);
@@ -207,6 +209,9 @@ void GameHost::AnswerHeldLogons() {
         ConnectionWatch& watch = Watch[At(id)];
         if (!watch.Held.Payload) continue;
         const int s = watch.Held.For;
+        // Held for room: answered once those it waited for went on or
+        // stalled.
+        if (s == 0 && now < watch.Held.Until) continue;
         ConnectionWatch& old = Watch[At(s)];
         const bool gone = Generation[At(s)] != watch.Held.ForGeneration || old.Leaving || !Server.Connected(s);
         if (!gone && old.Asked.At >= 0) {
@@ -227,6 +232,18 @@ void GameHost::AnswerHeldLogons() {
         if (watch.Leaving || !Server.Connected(id) || StateOf(id) != SlotFree) continue;
         AnswerLogon(payload, id);
     }
+}
+
+bool GameHost::HoldLogonForRoom(int id, std::string_view payload) {
+    ConnectionWatch& watch = Watch[At(id)];
+    // Once an ask: answered again, it is told to wait if it still must.
+    if (watch.Logon.HeldForRoom) return false;
+    watch.Logon.HeldForRoom = true;
+    watch.Held.Payload = std::string(payload);
+    watch.Held.For = 0;
+    watch.Held.Until = CurrentPacer().Now() + LogonRoundTripSeconds;
+    WakeSweep();
+    return true;
 }
 
 // 2. Its checks.
@@ -309,7 +326,10 @@ int GameHost::HostHandleLogon(std::string_view payload, int id) {
     std::optional<RoomMaker> room;
     if (WaitingId(id)) {
         room = RoomForLogon(id, generalsPlayer ? Standing::Player : Standing::Asked);
-        if (!room) {
+        if (!room->FreeId && room->Id == 0) {
+            // Those he waits for go on or stall within a round trip: he is
+            // answered then, rather than after his program's next ask.
+            if (room->Soon && HoldLogonForRoom(id, payload)) return 0;
             TellToWait(id, "Every Connection Taken: Told To Wait.");
             return id;
         }

@@ -80,6 +80,7 @@ void GameHost::Describe(int s, RoomHolder& h) const {
                 gaveUp();
             } else {
                 asked();
+                h.EndsSoon = watch.Logon.StepAt + LogonStepSeconds(watch.Logon.Step) - now <= LogonRoundTripSeconds;
             }
             break;
         default:
@@ -170,16 +171,12 @@ void GameHost::MakeRoomAtTheDoor() {
     if (maker.Id != 0) CloseNow(maker.Id, WhyClosed(maker.Why));
 }
 
-std::optional<RoomMaker> GameHost::RoomForLogon(int id, Standing comer) {
+RoomMaker GameHost::RoomForLogon(int id, Standing comer) {
     LetGoGonePeers();
     int free = 0;
     for (int s = 1; s <= MaxConnections; ++s) free += Server.Connected(s) ? 0 : 1;
-    const RoomMaker maker = GivesWayForLogon(RoomHolders(1, HostConnectionIds),
-                                             {.Id = id, .Stands = comer, .AskedAs = Watch[At(id)].Logon.FirstAskedAs},
-                                             free);
-    if (maker.FreeId) return RoomMaker{};
-    if (maker.Id == 0) return std::nullopt;
-    return maker;
+    return GivesWayForLogon(RoomHolders(1, HostConnectionIds),
+                            {.Id = id, .Stands = comer, .AskedAs = Watch[At(id)].Logon.FirstAskedAs}, free);
 }
 
 int GameHost::TakeAnId(int id, const RoomMaker& room) {

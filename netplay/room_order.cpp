@@ -142,20 +142,24 @@ RoomMaker GivesWayForLogon(std::span<const RoomHolder> holders, const RoomComer&
     if (freeIds > before) return {.FreeId = true};
     std::optional<Candidate> first;
     // One who asked, or came, before the newcomer holds an id he does not
-    // close while it may still go on; an id that is free is another's.
-    bool unfinished = freeIds > 0;
+    // close while it may still go on; whether all of those end soon.
+    bool unfinished = false;
+    bool soon = true;
     for (std::size_t k = 0; k < holders.size(); ++k) {
         const RoomHolder& h = holders[k];
         if (h.Waiting || turns[k] == Turn::Never) continue;
         if (newcomer && (turns[k] == Turn::JustCome || turns[k] == Turn::Asked) && Before(h, comer)) {
             unfinished = true;
+            soon = soon && (turns[k] == Turn::JustCome || h.EndsSoon);
             continue;
         }
         const Candidate c{&h, turns[k]};
         if (!first || GoesBefore(c, *first)) first = c;
     }
     // A newcomer closes an observer only among a crowd of players and
-    // observers; otherwise he waits for those to end.
-    if (newcomer && first && first->Goes >= Turn::Churning && unfinished) return {};
+    // observers (an id that is free is another's); otherwise he waits for
+    // those to end.
+    const bool waits = !first || (newcomer && first->Goes >= Turn::Churning && (unfinished || freeIds > 0));
+    if (waits) return {.Soon = unfinished && soon && freeIds == 0};
     return Answer(first);
 }

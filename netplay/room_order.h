@@ -47,6 +47,9 @@ struct RoomHolder {
     // Waiting, it was told to wait and asks again in its time, and its
     // rates let it in then: an id that frees is its, in its turn.
     bool Ready = false;
+    // Asked, a logon under way: its next step is due within a logon's
+    // round trip, by when it has gone on or stalled.
+    bool EndsSoon = false;
 };
 
 // Why the one who goes was chosen: the host says it in its log.
@@ -57,6 +60,9 @@ struct RoomMaker {
     RoomReason Why = RoomReason::NeverAsked;
     // An accepted logon: it takes an id that is free, and nobody goes.
     bool FreeId = false;
+    // Nobody goes for it now, but each that it waits for has just come or
+    // ends soon: within a logon's round trip it may be answered again.
+    bool Soon = false;
 };
 
 // A connection comes while every waiting id is taken: one that holds a

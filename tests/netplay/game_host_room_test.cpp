@@ -16,28 +16,47 @@
 namespace host_test {
 namespace {
 
+// What each connection of a crowd does, on the host's clock.
+struct Ways {
+    // It asks to log on under a fresh name as soon as it is made; else it
+    // never says a word.
+    bool Asks = true;
+    // Told to wait, it asks again this long after (0: never), until this
+    // long after its first ask (0: for ever).
+    double Retry = 0;
+    double AsksFor = 0;
+    // Welcomed, it goes no further (Stalls); ends its logon as an observer
+    // at once (Watches); or makes each step of its logon just before the
+    // host would count it stalled and, in the last, closes and connects
+    // again before that runs out (StepsLate).
+    enum class Welcomed { Stalls, Watches, StepsLate } Then = Welcomed::Stalls;
+    // It closes and connects again this long after it was made (0: never).
+    double Blink = 0;
+    // Closed, it is opened again at once.
+    bool Reopens = true;
+};
+
 // Connections that keep coming, `InFlight` of them at a time: each opens
-// from the address `From` gives for its count, asks at once to log on
-// under a fresh name, and, welcomed, goes no further; told to wait, it asks
-// again every `Retry` seconds of the host's clock (never, at 0); closed, it
-// is opened again at once.
+// from the address `From` gives for its count and goes its `Ways`.
 class Crowd {
 public:
-    Crowd(int port, const SteppingPacer& clock, int inFlight, std::function<std::string(int)> from, double retry)
-        : Port(port), Clock(clock), From(std::move(from)), Retry(retry), Members(static_cast<std::size_t>(inFlight)) {
+    Crowd(int port, const SteppingPacer& clock, int inFlight, std::function<std::string(int)> from, Ways ways)
+        : Port(port), Clock(clock), From(std::move(from)), Way(ways), Members(static_cast<std::size_t>(inFlight)) {
         for (Member& m : Members) Open(m);
-        if (Retry > 0) {
-            Asker.setInterval(10);
-            QObject::connect(&Asker, &QTimer::timeout, [this] { AskAgainWhenDue(); });
-            Asker.start();
-        }
+        Ticker.setInterval(10);
+        QObject::connect(&Ticker, &QTimer::timeout, [this] { Tick(); });
+        Ticker.start();
     }
+    // Those that ask under fresh names and, told to wait, ask again every
+    // `retry` seconds (never, at 0).
+    Crowd(int port, const SteppingPacer& clock, int inFlight, std::function<std::string(int)> from, double retry)
+        : Crowd(port, clock, inFlight, std::move(from), Ways{.Retry = retry}) {}
     ~Crowd() { Stop(); }
     Crowd(const Crowd&) = delete;
     Crowd& operator=(const Crowd&) = delete;
     // Closes them all, and opens none again.
     void Stop() {
-        Asker.stop();
+        Ticker.stop();
         Stopped = true;
         for (Member& m : Members) {
             if (!m.Socket) continue;
@@ -49,6 +68,8 @@ public:
     int Welcomed = 0;
     int ToldToWait = 0;
     int Closed = 0;
+    // For each welcome, how long after its connection first asked it came.
+    std::vector<double> WelcomedAfter;
 
 private:
     struct Member {
@@ -56,8 +77,13 @@ private:
         std::string Received;
         std::size_t Heard = 0;  // replies read so far
         std::string Name;
+        double MadeAt = 0;
+        double FirstAskedAt = -1;
         double AskedAt = 0;
         bool Waiting = false;
+        bool In = false;  // welcomed
+        int Step = 0;  // of its logon, once welcomed
+        double StepAt = 0;
     };
     void Open(Member& m) {
         const int n = Opened++;
@@ -65,12 +91,13 @@ private:
         m.Socket = std::make_unique<QTcpSocket>();
         QTcpSocket* raw = m.Socket.get();
         raw->bind(QHostAddress(QString::fromStdString(From(n))));
-        const std::string name = "crowd" + std::to_string(n);
-        QObject::connect(raw, &QTcpSocket::connected, [this, &m, name] {
+        m.Name = "crowd" + std::to_string(Instance) + "x" + std::to_string(n);
+        m.MadeAt = Clock.Clock;
+        QObject::connect(raw, &QTcpSocket::connected, [this, &m] {
             m.Socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            Ask(m, name);
+            if (Way.Asks) Ask(m);
         });
-        QObject::connect(raw, &QTcpSocket::readyRead, [this, &m, name] {
+        QObject::connect(raw, &QTcpSocket::readyRead, [this, &m] {
             m.Received += m.Socket->readAll().toStdString();
             for (std::size_t at; (at = m.Received.find("XJ4_CNCT~!", m.Heard)) != std::string::npos;) {
                 const std::size_t end = m.Received.find("~@~@", at);
@@ -78,45 +105,121 @@ private:
                 m.Heard = end;
                 m.Waiting = m.Received.compare(at + 10, 5, "Sorry") == 0;
                 ++(m.Waiting ? ToldToWait : Welcomed);
+                if (!m.Waiting) WelcomedNow(m);
             }
         });
-        QObject::connect(raw, &QTcpSocket::disconnected, [this, &m] { Reopen(m); });
-        QObject::connect(raw, &QTcpSocket::errorOccurred, [this, &m](QAbstractSocket::SocketError) { Reopen(m); });
-        m.Name = name;
+        QObject::connect(raw, &QTcpSocket::disconnected, [this, &m] { Reopen(m, true); });
+        QObject::connect(raw, &QTcpSocket::errorOccurred, [this, &m](QAbstractSocket::SocketError) { Reopen(m, true); });
         raw->connectToHost("127.0.0.1", static_cast<quint16>(Port));
     }
-    void Ask(Member& m, const std::string& name) {
-        const std::string logon = LogOnRequest(name);
-        m.Socket->write(logon.data(), static_cast<qint64>(logon.size()));
+    void Send(Member& m, const std::string& text) { m.Socket->write(text.data(), static_cast<qint64>(text.size())); }
+    void Ask(Member& m) {
+        Send(m, LogOnRequest(m.Name));
         m.AskedAt = Clock.Clock;
+        if (m.FirstAskedAt < 0) m.FirstAskedAt = m.AskedAt;
         m.Waiting = false;
     }
-    void Reopen(Member& m) {
+    void WelcomedNow(Member& m) {
+        m.In = true;
+        m.Step = 0;
+        m.StepAt = Clock.Clock;
+        WelcomedAfter.push_back(Clock.Clock - m.FirstAskedAt);
+        if (Way.Then == Ways::Welcomed::Watches)
+            Send(m, GeneralChoiceNotice(9, m.Name, "XJV 5.00") + PlayerStatusQuery(m.Name));
+    }
+    // Its next step, as late as it may be: the game saved and sent, its
+    // choice to watch, the game again; before its last, it goes.
+    void StepLate(Member& m) {
+        constexpr double Margin = 0.6;
+        if (m.Step == 5) {
+            if (Clock.Clock - m.StepAt >= LogonStepSeconds(5) - 1.0) Reopen(m, false);
+            return;
+        }
+        if (Clock.Clock - m.StepAt < LogonStepSeconds(m.Step) - Margin) return;
+        const std::string steps[] = {SaveForTransferRequest(), GameTransferRequest(m.Name),
+                                     GeneralChoiceNotice(9, m.Name, "XJV 5.00"), SaveForTransferRequest(),
+                                     GameTransferRequest(m.Name)};
+        Send(m, steps[m.Step]);
+        ++m.Step;
+        m.StepAt = Clock.Clock;
+    }
+    void Tick() {
+        for (Member& m : Members) {
+            if (!m.Socket || m.Socket->state() != QAbstractSocket::ConnectedState) continue;
+            if (Way.Blink > 0 && Clock.Clock - m.MadeAt >= Way.Blink) {
+                Reopen(m, false);
+                continue;
+            }
+            if (m.In && Way.Then == Ways::Welcomed::StepsLate) StepLate(m);
+            const bool stillAsking = Way.AsksFor <= 0 || Clock.Clock - m.FirstAskedAt < Way.AsksFor;
+            if (m.Waiting && Way.Retry > 0 && stillAsking && Clock.Clock - m.AskedAt >= Way.Retry) Ask(m);
+        }
+    }
+    // `closed`: by the host (or refused), rather than of its own will.
+    void Reopen(Member& m, bool closed) {
         if (!m.Socket || Stopped) return;
-        ++Closed;
+        if (closed) ++Closed;
         m.Socket->disconnect();
         m.Socket->abort();
         m.Socket.release()->deleteLater();
+        if (!Way.Reopens && closed) return;
         QTimer::singleShot(0, [this, &m] {
             if (!Stopped) Open(m);
         });
     }
-    void AskAgainWhenDue() {
-        for (Member& m : Members)
-            if (m.Socket && m.Waiting && Clock.Clock - m.AskedAt >= Retry) Ask(m, m.Name);
-    }
     int Port;
     const SteppingPacer& Clock;
     std::function<std::string(int)> From;
-    double Retry;
+    Ways Way;
     std::vector<Member> Members;
-    QTimer Asker;
+    QTimer Ticker;
     int Opened = 0;
     bool Stopped = false;
+    // Names differ from crowd to crowd.
+    static inline int Crowds = 0;
+    const int Instance = ++Crowds;
 };
 
 class GameHostRoom : public HostFixture {
 protected:
+    void TearDown() override {
+        HostClock.stop();
+        HostFixture::TearDown();
+    }
+    // The host's clock runs on, a tenth of a second every few milliseconds.
+    void RunHostClock() {
+        HostClock.setInterval(5);
+        QObject::connect(&HostClock, &QTimer::timeout, [this] { Pacer.Clock += 0.1; });
+        HostClock.start();
+    }
+    // A stranger's observers, eight from each of three addresses of his,
+    // logged on after the game's own: with those they hold every id but one.
+    void StrangersObserversHoldAllButOneId() {
+        const int free = MaxConnections - Held() - 1;
+        for (int k = 0; k < free; ++k) {
+            RawClient& c = ConnectAny("127.0.6." + std::to_string(1 + k / 8));
+            LogOn(c, "spy" + std::to_string(k), 9);
+        }
+        ASSERT_EQ(Held(), MaxConnections - 1);
+    }
+    // Newcomers from fresh addresses (127.0.7.1 and on), each asking to log
+    // on at once and, told to wait, again every `every` seconds for `span`;
+    // welcomed, each ends its logon as an observer.
+    std::unique_ptr<Crowd> Newcomers(int count, double every, double span, int first = 1) {
+        return std::make_unique<Crowd>(
+            Server->LocalPort(), Pacer, count, [first](int n) { return "127.0.7." + std::to_string(first + n); },
+            Ways{.Retry = every, .AsksFor = span, .Then = Ways::Welcomed::Watches, .Reopens = false});
+    }
+    // Every one of `newcomers` (`count` of them, asking for `span`) got in
+    // within his asking.
+    bool AllGotInWithinTheirAsking(const Crowd& newcomers, int count, double span) {
+        const double until = Pacer.Clock + span + 2.0;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return newcomers.Welcomed >= count || Pacer.Clock > until; }, kWaitMs));
+        EXPECT_EQ(newcomers.Welcomed, count) << ::testing::PrintToString(newcomers.WelcomedAfter);
+        for (const double after : newcomers.WelcomedAfter) EXPECT_LE(after, span);
+        return newcomers.Welcomed == count;
+    }
+    QTimer HostClock;
     // Connections held by the host, with an id of their own or waiting.
     int Held() const {
         int held = 0;
@@ -158,15 +261,21 @@ protected:
         return all;
     }
     // Every id holds a logon under way that keeps its steps (the host's
-    // clock must stand still meanwhile), from a few addresses.
-    void FillEveryIdWithLogons(std::vector<std::unique_ptr<RawClient>>& joining) {
+    // clock must stand still meanwhile), from a few addresses: just
+    // welcomed, or (`choosing`) sent the game, its player choosing his
+    // general.
+    void FillEveryIdWithLogons(std::vector<std::unique_ptr<RawClient>>& joining, bool choosing) {
         for (int k = 0; k < MaxConnections; ++k) {
             joining.push_back(
                 std::make_unique<RawClient>(Server->LocalPort(), "127.0.1." + std::to_string(1 + k / 11)));
             RawClient& c = *joining.back();
             ASSERT_TRUE(QTest::qWaitFor([&] { return Up(c); }, kWaitMs));
-            c.Send(LogOnRequest("joiner" + std::to_string(k)));
+            const std::string name = "joiner" + std::to_string(k);
+            c.Send(LogOnRequest(name));
             ASSERT_TRUE(c.WaitConfirms(2));
+            if (!choosing) continue;
+            c.Send(SaveForTransferRequest() + GameTransferRequest(name));
+            ASSERT_TRUE(c.WaitConfirms(4));
         }
     }
     // `count` connections from fresh addresses (127.10.`round`.1 and on),
@@ -273,7 +382,7 @@ TEST_F(GameHostRoom, ANewcomerWhoAsksGetsInWhileObserversHoldEveryId) {
 // stalled, his next ask gets him in.
 TEST_F(GameHostRoom, ANewcomerWaitsWhileNoIdCanBeMadeFree) {
     std::vector<std::unique_ptr<RawClient>> joining;
-    ASSERT_NO_FATAL_FAILURE(FillEveryIdWithLogons(joining));
+    ASSERT_NO_FATAL_FAILURE(FillEveryIdWithLogons(joining, true));
     RawClient newcomer(Server->LocalPort(), "127.0.3.1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Up(newcomer); }, kWaitMs));
     newcomer.Send(LogOnRequest("newcomer"));
@@ -282,7 +391,7 @@ TEST_F(GameHostRoom, ANewcomerWaitsWhileNoIdCanBeMadeFree) {
     EXPECT_EQ(IdOf(newcomer), 0);
     for (const auto& c : joining) EXPECT_TRUE(Up(*c));
 
-    Pacer.Clock += LogonStepSeconds(0) + 1.0;
+    Pacer.Clock += LogonStepSeconds(2) + 1.0;
     newcomer.Clear();
     newcomer.Send(LogOnRequest("newcomer"));
     ASSERT_TRUE(newcomer.WaitConfirms(2)) << newcomer.Received;
@@ -291,6 +400,48 @@ TEST_F(GameHostRoom, ANewcomerWaitsWhileNoIdCanBeMadeFree) {
     EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(), [](const std::string& line) {
         return line.ends_with(" Every Connection Taken: Connection Refused Or Unfinished Closed. ");
     })) << ::testing::PrintToString(Log.Lines);
+}
+
+// Every id holds a logon under way that has just been welcomed: a
+// newcomer's answer waits while their first round trip runs, and once they
+// have stalled it lets him in, a stalled one closed for him. Had they gone
+// on, he would be told to wait.
+TEST_F(GameHostRoom, ANewcomerIsAnsweredWhenTheLogonsHeWaitsForHaveHadTheirRoundTrip) {
+    std::vector<std::unique_ptr<RawClient>> joining;
+    ASSERT_NO_FATAL_FAILURE(FillEveryIdWithLogons(joining, false));
+    RawClient newcomer(Server->LocalPort(), "127.0.3.1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Up(newcomer); }, kWaitMs));
+    newcomer.Send(LogOnRequest("newcomer"));
+    // Nothing comes while the host's clock stands still.
+    QTest::qWait(3 * ConnectionSweepMilliseconds);
+    EXPECT_EQ(newcomer.Count("XJ4_CNCT"), 0) << newcomer.Received;
+    Pacer.Clock += LogonRoundTripSeconds + 0.1;
+    ASSERT_TRUE(newcomer.WaitConfirms(2)) << newcomer.Received;
+    EXPECT_EQ(newcomer.Messages().front(), "XJ4_CNCT|Welcome, newcomer.");
+    EXPECT_NE(IdOf(newcomer), 0);
+    EXPECT_TRUE(Logged("Host: 127.0.1.3 Every Connection Taken: Connection Refused Or Unfinished Closed. "))
+        << ::testing::PrintToString(Log.Lines);
+    newcomer.Send(GeneralChoiceNotice(9, "newcomer", "XJV 5.00") + PlayerStatusQuery("newcomer"));
+    ASSERT_TRUE(newcomer.WaitConfirms(4));
+
+    // The logons left go on with their steps while one more newcomer's
+    // answer waits: he is told to wait.
+    std::vector<RawClient*> left;
+    for (auto& c : joining)
+        if (Up(*c)) left.push_back(c.get());
+    ASSERT_EQ(left.size(), static_cast<std::size_t>(MaxConnections - 1));
+    for (RawClient* c : left) c->Send(SaveForTransferRequest());
+    ASSERT_TRUE(AllConfirmed(left, 3));
+    RawClient later(Server->LocalPort(), "127.0.3.2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Up(later); }, kWaitMs));
+    later.Send(LogOnRequest("later"));
+    QTest::qWait(3 * ConnectionSweepMilliseconds);
+    EXPECT_EQ(later.Count("XJ4_CNCT"), 0) << later.Received;
+    for (RawClient* c : left) c->Send(GameTransferRequest("x"));
+    ASSERT_TRUE(AllConfirmed(left, 4));
+    Pacer.Clock += LogonRoundTripSeconds + 0.1;
+    ASSERT_TRUE(later.WaitConfirms(1)) << later.Received;
+    EXPECT_EQ(later.Messages().front(), "XJ4_CNCT|Sorry, Another Player Is Logging On. Try Again In A Few Minutes.");
 }
 
 // A hosted game under way: two players seated, bob with his seat key, and
@@ -321,11 +472,7 @@ TEST_F(GameHostRoom, AskersPastTheirRateHoldingEveryWaitingIdKeepOutNeitherAPlay
     std::vector<RawClient*> stay = ThreeMoreObservers();
     stay.insert(stay.end(), {Own, Ann, Eve});
 
-    // The host's clock runs on, a tenth of a second every few milliseconds.
-    QTimer clock;
-    clock.setInterval(5);
-    QObject::connect(&clock, &QTimer::timeout, [&] { Pacer.Clock += 0.1; });
-    clock.start();
+    RunHostClock();
     Crowd stranger(
         Server->LocalPort(), Pacer, 6 * MaxConnectionsPerAddress,
         [](int n) { return "127.0.5." + std::to_string(1 + n % 6); }, 2.0);
@@ -367,15 +514,15 @@ TEST_F(GameHostRoom, AskersPastTheirRateHoldingEveryWaitingIdKeepOutNeitherAPlay
     stay.push_back(&back);
     for (RawClient* c : stay) EXPECT_TRUE(Up(*c));
     stranger.Stop();
-    clock.stop();
+    HostClock.stop();
     ExpectServed(stay);
 }
 
 // Four observers watch. Connections from fresh addresses, 48 at a time,
 // each asking to log on under a fresh name and going no further, take every
 // id that is not a player's or an observer's: no observer goes for them.
-// Once those logons have stalled, a newcomer who asks gets in, and still no
-// observer goes.
+// While those logons stall and make way for one another, a newcomer who
+// asks gets in, and still no observer goes.
 TEST_F(GameHostRoom, LogonsUnderFreshNamesThatNeverFinishCloseNoObserver) {
     std::vector<RawClient*> stay = SeatTwoPlayersAndFourObservers();
     const int flood = 48;
@@ -383,24 +530,19 @@ TEST_F(GameHostRoom, LogonsUnderFreshNamesThatNeverFinishCloseNoObserver) {
     Crowd fresh(
         Server->LocalPort(), Pacer, flood,
         [](int n) { return "127.20." + std::to_string(n / 250 % 250) + "." + std::to_string(1 + n % 250); }, 0);
-    // The host's clock stands still: none of their logons stalls. Every one
-    // is answered: the ids that are free welcome them, and the others wait.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.Welcomed + fresh.ToldToWait >= flood; }, kWaitMs))
-        << fresh.Welcomed << " " << fresh.ToldToWait << ::testing::PrintToString(Log.Lines);
+    // The host's clock stands still: none of their logons stalls. The ids
+    // that are free welcome as many, and the others are heard and wait.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return fresh.Welcomed == free && Held() == static_cast<int>(stay.size()) + flood; }, kWaitMs))
+        << fresh.Welcomed << " " << Held() << ::testing::PrintToString(Log.Lines);
     for (RawClient* c : stay) ASSERT_TRUE(Up(*c)) << ::testing::PrintToString(Log.Lines);
-    EXPECT_EQ(fresh.Welcomed, free);
-    EXPECT_EQ(fresh.ToldToWait, flood - free);
 
-    Pacer.Clock += LogonStepSeconds(0) + 0.5;
-    RawClient& newcomer = ConnectAny("127.0.7.1");
-    ASSERT_TRUE(LogOnRaw(newcomer, "newcomer", 9)) << ::testing::PrintToString(Log.Lines);
-    EXPECT_EQ(newcomer.Messages().front(), "XJ4_CNCT|Welcome, newcomer.");
-    // The one whose stalled logon made way comes back at once and has
-    // another's, and so on, until none is left stalled.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.Welcomed == 2 * free - 1; }, kWaitMs))
-        << fresh.Welcomed << ::testing::PrintToString(Log.Lines);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.ToldToWait == flood - free + 1; }, kWaitMs)) << fresh.ToldToWait;
-    stay.push_back(&newcomer);
+    RunHostClock();
+    const auto newcomer = Newcomers(1, 1.0, 20.0);
+    EXPECT_TRUE(AllGotInWithinTheirAsking(*newcomer, 1, 20.0)) << ::testing::PrintToString(Log.Lines);
+    EXPECT_GT(fresh.Welcomed, free);
+    fresh.Stop();
+    HostClock.stop();
     for (RawClient* c : stay) EXPECT_TRUE(Up(*c));
     ExpectServed(stay);
     EXPECT_FALSE(Logged("Host: 127.0.0.10 Every Connection Taken: Newest Connection Without A General Closed. "));
@@ -412,7 +554,7 @@ TEST_F(GameHostRoom, LogonsUnderFreshNamesThatNeverFinishCloseNoObserver) {
 // are let go before anybody who waits makes way for them.
 TEST_F(GameHostRoom, ConnectionsGoneBeforeTheyAreTakenCostNobodyWhoWaitsHisPlace) {
     std::vector<std::unique_ptr<RawClient>> joining;
-    ASSERT_NO_FATAL_FAILURE(FillEveryIdWithLogons(joining));
+    ASSERT_NO_FATAL_FAILURE(FillEveryIdWithLogons(joining, true));
     std::vector<std::unique_ptr<RawClient>> housemates;
     for (int k = 0; k < 30; ++k) {
         housemates.push_back(std::make_unique<RawClient>(Server->LocalPort(), "127.0.4." + std::to_string(1 + k / 10)));
@@ -436,6 +578,158 @@ TEST_F(GameHostRoom, ConnectionsGoneBeforeTheyAreTakenCostNobodyWhoWaitsHisPlace
     EXPECT_EQ(Held(), MaxConnections + 30) << ::testing::PrintToString(Log.Lines);
     for (const auto& c : housemates) EXPECT_TRUE(Up(*c));
     for (const auto& c : joining) EXPECT_TRUE(Up(*c));
+}
+
+// A hosted game under way, two players and four observers; a stranger's
+// observers from three addresses hold every id but one, and one more
+// connection of his holds that one with a logon under way that makes each
+// step as late as the host allows, and in the last closes and connects
+// again at once before it runs out. Newcomers from fresh addresses come
+// late in his logon and ask every second for twenty: each gets in within
+// that time (the id he frees is theirs, who asked before he came again),
+// and nobody who was there before the stranger goes.
+TEST_F(GameHostRoom, ALogonUnderWayThatComesAgainBeforeItRunsOutKeepsNoNewcomerOut) {
+    std::vector<RawClient*> stay = SeatTwoPlayersAndFourObservers();
+    ASSERT_NO_FATAL_FAILURE(StrangersObserversHoldAllButOneId());
+    RunHostClock();
+    Crowd late(
+        Server->LocalPort(), Pacer, 1, [](int) { return std::string("127.0.6.4"); },
+        Ways{.Retry = 1.0, .Then = Ways::Welcomed::StepsLate});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return late.Welcomed == 1; }, kWaitMs));
+    const double welcomed = Pacer.Clock;
+    // His last steps: the time for all but the last two.
+    double steps = 0;
+    for (int k = 0; k < 4; ++k) steps += LogonStepSeconds(k);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pacer.Clock > welcomed + steps; }, kWaitMs));
+    ASSERT_EQ(late.Closed, 0) << ::testing::PrintToString(Log.Lines);
+    const auto newcomers = Newcomers(6, 1.0, 20.0);
+    EXPECT_TRUE(AllGotInWithinTheirAsking(*newcomers, 6, 20.0)) << ::testing::PrintToString(Log.Lines);
+    for (RawClient* c : stay) EXPECT_TRUE(Up(*c));
+    late.Stop();
+    HostClock.stop();
+    ExpectServed(stay);
+}
+
+// The same, with one bare connection of the stranger's beside his
+// observers, closed and opened again every 0.9 seconds without a word, so
+// that it has always just come.
+TEST_F(GameHostRoom, AConnectionThatBlinksWithoutAWordKeepsNoNewcomerOut) {
+    std::vector<RawClient*> stay = SeatTwoPlayersAndFourObservers();
+    ASSERT_NO_FATAL_FAILURE(StrangersObserversHoldAllButOneId());
+    RunHostClock();
+    Crowd blinker(
+        Server->LocalPort(), Pacer, 1, [](int) { return std::string("127.0.6.4"); },
+        Ways{.Asks = false, .Blink = 0.9});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Held() == MaxConnections; }, kWaitMs));
+    const auto newcomers = Newcomers(6, 1.0, 20.0);
+    EXPECT_TRUE(AllGotInWithinTheirAsking(*newcomers, 6, 20.0)) << ::testing::PrintToString(Log.Lines);
+    for (RawClient* c : stay) EXPECT_TRUE(Up(*c));
+    blinker.Stop();
+    HostClock.stop();
+    ExpectServed(stay);
+}
+
+// A hosted game under way, two players and four observers. A stranger
+// keeps twelve observers from each of three addresses, each logged on again
+// when closed, and twelve connections from each of four more, each asking
+// under a fresh name and again every two seconds when told to wait, opened
+// again at once when closed. Newcomers from fresh addresses, asking as a
+// player's program does (every fifteen seconds, four times), get in.
+TEST_F(GameHostRoom, ObserversAndAskersFromSevenAddressesKeepNoNewcomerOut) {
+    std::vector<RawClient*> stay = SeatTwoPlayersAndFourObservers();
+    RunHostClock();
+    Crowd watchers(
+        Server->LocalPort(), Pacer, 3 * MaxConnectionsPerAddress,
+        [](int n) { return "127.0.8." + std::to_string(1 + n % 3); },
+        Ways{.Retry = 2.0, .Then = Ways::Welcomed::Watches});
+    Crowd askers(
+        Server->LocalPort(), Pacer, 4 * MaxConnectionsPerAddress,
+        [](int n) { return "127.0.9." + std::to_string(1 + n % 4); }, 2.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Held() == HostConnectionIds && askers.ToldToWait > 40; }, kWaitMs))
+        << Held() << " " << askers.ToldToWait;
+    // They come one after another, a few seconds apart.
+    for (int k = 0; k < 4; ++k) {
+        const auto newcomer = Newcomers(1, 15.0, 60.0, 1 + k);
+        EXPECT_TRUE(AllGotInWithinTheirAsking(*newcomer, 1, 60.0)) << k;
+        const double at = Pacer.Clock;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Pacer.Clock > at + 4.0; }, kWaitMs));
+    }
+    for (RawClient* c : stay) EXPECT_TRUE(Up(*c));
+    watchers.Stop();
+    askers.Stop();
+    HostClock.stop();
+    ExpectServed(stay);
+}
+
+// Every id is held: the game's players and observers, a stranger's
+// observers, and a connection that has just come and not yet asked. Bob's
+// line drops and his program comes back with his seat key: the one just
+// come goes for him, not an observer.
+TEST_F(GameHostRoom, AGeneralsPlayerComingBackClosesOneJustComeRatherThanAnObserver) {
+    SeatOwnClientTwoPlayersAndObserver();
+    RawClient* bob = &ConnectAny();
+    bob->KeepsSeatKeys = true;
+    Bob->Socket.abort();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Players[3].Kind.Trimmed() == "c"; }, kWaitMs));
+    ASSERT_TRUE(LogOnRaw(*bob, "bob", 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IsSeatKey(bob->SeatKey); }, kWaitMs));
+    const std::string key = bob->SeatKey;
+    Players[3].Kind = "h";
+    Players[3].Name = "bob";
+    std::vector<RawClient*> stay{Own, Ann, Eve};
+    for (RawClient* c : ThreeMoreObservers()) stay.push_back(c);
+    ASSERT_NO_FATAL_FAILURE(StrangersObserversHoldAllButOneId());
+    bob->Socket.abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Held() == MaxConnections - 2; }, kWaitMs));
+    // The host's clock stands still from here: the one that comes now has
+    // just come when bob asks.
+    RawClient silent(Server->LocalPort(), "127.0.2.1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Held() == MaxConnections - 1 && Up(silent); }, kWaitMs));
+    RawClient spare(Server->LocalPort(), "127.0.2.2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Held() == MaxConnections && Up(spare); }, kWaitMs));
+    RawClient back(Server->LocalPort(), "127.0.0.3");
+    back.KeepsSeatKeys = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HostHolds(back); }, kWaitMs));
+    ASSERT_EQ(IdOf(back), 0);
+    back.Send(LogOnRequest("bob", key));
+    ASSERT_TRUE(back.WaitConfirms(1)) << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(back.Messages().front(), "XJ4_CNCT|Welcome, bob.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Up(silent) || !Up(spare); }, kWaitMs));
+    EXPECT_TRUE(Logged("Host: 127.0.2.2 Too Many Connections Without Logon. Connection Closed. ") ||
+                Logged("Host: 127.0.2.1 Too Many Connections Without Logon. Connection Closed. "))
+        << ::testing::PrintToString(Log.Lines);
+    EXPECT_FALSE(Logged("Every Connection Taken: Newest Connection Without A General Closed. "));
+    for (RawClient* c : stay) EXPECT_TRUE(Up(*c));
+}
+
+// Observers hold every id, and a newcomer waits for one. Two of the oldest
+// observers' programs end, and the host has not yet read their ends when
+// the newcomer's logon comes: they are let go for him, and no observer
+// who is still there goes.
+TEST_F(GameHostRoom, ObserversGoneBeforeTheirEndsAreReadMakeRoomForALogonBeforeAnyWhoStays) {
+    std::vector<RawClient*> observers;
+    for (int k = 0; k < MaxConnections; ++k) {
+        RawClient& c = ConnectAny("127.0.1." + std::to_string(1 + k / 11));
+        LogOn(c, "watcher" + std::to_string(k), 9);
+        observers.push_back(&c);
+    }
+    RawClient newcomer(Server->LocalPort(), "127.0.3.1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Held() == MaxConnections + 1 && Up(newcomer); }, kWaitMs));
+    const int waiting = MaxConnections + 1;
+    ASSERT_TRUE(Server->Connected(waiting));
+    // Their ends reach the host's system; no event of the host runs.
+    const std::vector<int> leaving{IdOf(*observers[0]), IdOf(*observers[1])};
+    observers[0]->Socket.abort();
+    observers[1]->Socket.abort();
+    for (int i = 0; i < 500 && Server->GonePeers() != leaving; ++i) ::usleep(2000);
+    ASSERT_EQ(Server->GonePeers(), leaving);
+    Server->OnDataIn(waiting, LogOnRequest("newcomer"));
+    ASSERT_TRUE(newcomer.WaitConfirms(2)) << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(newcomer.Messages().front(), "XJ4_CNCT|Welcome, newcomer.");
+    std::vector<RawClient*> stay(observers.begin() + 2, observers.end());
+    for (RawClient* c : stay) EXPECT_TRUE(Up(*c));
+    EXPECT_FALSE(ClosedForRoom()) << ::testing::PrintToString(Log.Lines);
+    ExpectServed(stay);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -26,7 +27,8 @@ struct H {
     bool Waiting = false;
     // Idle: "never" asked (with "just" come), or gave up (""). Observer:
     // "churns". Asked or Player waiting: "ready" to take an id when it asks
-    // again. Player: the general he claims by name alone.
+    // again. Asked: a logon under way that "ends soon". Player: the general
+    // he claims by name alone.
     std::string Flag = {};
     int Claims = 0;
 };
@@ -43,6 +45,7 @@ RoomHolder Holder(const H& h) {
     r.Churns = h.Flag == "churns";
     r.ClaimsGeneral = h.Claims;
     r.Ready = h.Flag == "ready";
+    r.EndsSoon = h.Flag == "soon";
     return r;
 }
 
@@ -50,14 +53,16 @@ RoomHolder Holder(const H& h) {
 // newcomer or of a general's player.
 enum class Need { Door, Newcomer, GeneralsPlayer };
 
-// The answer to an accepted logon: an id that is free, and nobody goes.
+// The answer to an accepted logon: an id that is free, and nobody goes;
+// or nobody goes now, but he may be answered again within a round trip.
 constexpr int FreeId = -1;
+constexpr int Soon = -2;
 
 struct Case {
     const char* Name;
     Need For;
     std::vector<H> Holders;
-    int Goes;  // 0: nobody (the logon waits); FreeId
+    int Goes;  // 0: nobody (the logon waits); FreeId; Soon
     std::optional<RoomReason> Why = std::nullopt;
     // The logon's: its connection's first ask, its id, and how many of
     // the 32 ids are free.
@@ -131,7 +136,7 @@ const Case Cases[] = {
     {"NewcomerWaitsForALogonUnderWayRatherThanCloseAnObserver", Need::Newcomer,
      With({{4, Asked, "6.6.6.6", 5}, {5, Observer, "6.6.6.7", 6}}), 0},
     {"NewcomerWaitsForOneJustComeRatherThanCloseAnObserver", Need::Newcomer,
-     With({{4, Idle, "6.6.6.6", 5, false, "just"}, {5, Observer, "6.6.6.7", 6}}), 0},
+     With({{4, Idle, "6.6.6.6", 5, false, "just"}, {5, Observer, "6.6.6.7", 6}}), Soon},
     {"NewcomerClosesOneJustComeWhoseAddressHoldsOthersThatDoNotAsk", Need::Newcomer,
      With({{4, Idle, "6.6.6.6", 5, false, "just"}, {40, Idle, "6.6.6.6", 4, true, "never"},
            {5, Observer, "6.6.6.7", 6}}),
@@ -149,10 +154,17 @@ const Case Cases[] = {
      5, RoomReason::NeverAsked, 50},
     {"NewcomerClosesOneComeAfterHimThoughAnEarlierAskerHoldsAnId", Need::Newcomer,
      With({{4, Asked, "6.6.6.6", 49}, {5, Idle, "6.6.6.7", 60, false, "just"}}), 5, RoomReason::NeverAsked, 50},
+    // Whether he may be answered again soon.
+    {"NewcomerWaitsBrieflyForLogonsInTheirRoundTripAndOneJustCome", Need::Newcomer,
+     With({{4, Asked, "6.6.6.6", 5, false, "soon"}, {5, Idle, "6.6.6.7", 6, false, "just"}}), Soon},
+    {"NewcomerWaitsLongerForALogonInALongerStep", Need::Newcomer,
+     With({{4, Asked, "6.6.6.6", 5, false, "soon"}, {5, Asked, "6.6.6.7", 6}}), 0},
     // An id that frees goes to those who wait for one, in their order.
     {"AFreeIdGoesToAnEarlierAskerWhoWaitsForOne", Need::Newcomer,
      With({{40, Asked, "6.6.6.6", 10, true, "ready"}, {99, Asked, "7.7.7.7", 50, true, "ready"}}), 0, std::nullopt,
      50, 99, 1},
+    {"NewcomerClosesNoObserverWhileAnIdIsFreeForAnother", Need::Newcomer,
+     With({{40, Asked, "6.6.6.6", 10, true, "ready"}, {4, Observer, "6.6.6.7", 2}}), 0, std::nullopt, 50, 99, 1},
     {"AFreeIdBeyondThoseWhoAskedBeforeIsTheNewcomers", Need::Newcomer,
      With({{40, Asked, "6.6.6.6", 10, true, "ready"}, {41, Asked, "6.6.6.7", 60, true, "ready"}}), FreeId,
      std::nullopt, 50, 99, 2},
@@ -182,7 +194,8 @@ TEST_P(RoomOrder, WhoGivesWay) {
     const Case& c = GetParam();
     const RoomMaker maker = Ask(c);
     EXPECT_EQ(maker.FreeId, c.Goes == FreeId);
-    EXPECT_EQ(maker.Id, c.Goes == FreeId ? 0 : c.Goes);
+    EXPECT_EQ(maker.Soon, c.Goes == Soon);
+    EXPECT_EQ(maker.Id, std::max(c.Goes, 0));
     if (c.Why) {
         EXPECT_EQ(maker.Why, *c.Why);
     }
