@@ -163,6 +163,8 @@ private:
         m.Socket->abort();
         m.Socket.release()->deleteLater();
         if (!Way.Reopens && closed) return;
+        // One that goes of its own will comes again in the same instant.
+        if (!closed) return Open(m);
         QTimer::singleShot(0, [this, &m] {
             if (!Stopped) Open(m);
         });
@@ -186,10 +188,11 @@ protected:
         HostClock.stop();
         HostFixture::TearDown();
     }
-    // The host's clock runs on, a tenth of a second every few milliseconds.
-    void RunHostClock() {
+    // The host's clock runs on, `step` seconds (a tenth by default) every
+    // few milliseconds.
+    void RunHostClock(double step = 0.1) {
         HostClock.setInterval(5);
-        QObject::connect(&HostClock, &QTimer::timeout, [this] { Pacer.Clock += 0.1; });
+        QObject::connect(&HostClock, &QTimer::timeout, [this, step] { Pacer.Clock += step; });
         HostClock.start();
     }
     // A stranger's observers, eight from each of three addresses of his,
@@ -216,6 +219,7 @@ protected:
         const double until = Pacer.Clock + span + 2.0;
         EXPECT_TRUE(QTest::qWaitFor([&] { return newcomers.Welcomed >= count || Pacer.Clock > until; }, kWaitMs));
         EXPECT_EQ(newcomers.Welcomed, count) << ::testing::PrintToString(newcomers.WelcomedAfter);
+        std::fprintf(stderr, "after %s\n", ::testing::PrintToString(newcomers.WelcomedAfter).c_str());
         for (const double after : newcomers.WelcomedAfter) EXPECT_LE(after, span);
         return newcomers.Welcomed == count;
     }
@@ -611,12 +615,14 @@ TEST_F(GameHostRoom, ALogonUnderWayThatComesAgainBeforeItRunsOutKeepsNoNewcomerO
 }
 
 // The same, with one bare connection of the stranger's beside his
-// observers, closed and opened again every 0.9 seconds without a word, so
-// that it has always just come.
+// observers, closed and opened again in the same instant every 0.9 seconds
+// without a word, so that it has always just come. The host's clock runs
+// only twice as fast as the real one here: what comes in the instant
+// between his close and his connection is no more likely than it is.
 TEST_F(GameHostRoom, AConnectionThatBlinksWithoutAWordKeepsNoNewcomerOut) {
     std::vector<RawClient*> stay = SeatTwoPlayersAndFourObservers();
     ASSERT_NO_FATAL_FAILURE(StrangersObserversHoldAllButOneId());
-    RunHostClock();
+    RunHostClock(0.01);
     Crowd blinker(
         Server->LocalPort(), Pacer, 1, [](int) { return std::string("127.0.6.4"); },
         Ways{.Asks = false, .Blink = 0.9});

@@ -205,6 +205,29 @@ TEST_F(QtTcp, ServerLetsTheOverflowWaitUnderHigherIdsAndMovesOneToAFreeId) {
     Server.OnRefused = nullptr;
 }
 
+// While a connection waits for an id of its own, one that comes waits
+// behind it, though an id frees meanwhile: that one is for those who
+// waited, as the program moves them. Once nobody waits, a newcomer takes a
+// free id of its own.
+TEST_F(QtTcp, ServerKeepsAFreedIdForThoseWhoWaitedBeforeANewcomer) {
+    Server.SetWaitingIds(2);
+    std::vector<std::unique_ptr<QtTcpClient>> clients;
+    for (int i = 0; i < 33; ++i) clients.push_back(Connect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerConnects.size() == 33; }, kWaitMs));
+    ASSERT_EQ(ServerConnects.back(), 33);
+    Server.Disconnect(4);
+    clients.push_back(Connect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerConnects.size() == 34; }, kWaitMs));
+    EXPECT_EQ(ServerConnects.back(), 34);
+    EXPECT_FALSE(Server.Connected(4));
+
+    Server.Disconnect(33);
+    Server.Disconnect(34);
+    clients.push_back(Connect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerConnects.size() == 35; }, kWaitMs));
+    EXPECT_EQ(ServerConnects.back(), 4);
+}
+
 // With every id taken, waiting ones too, the server asks the program before
 // it refuses a peer: the id it frees then is the peer's.
 TEST_F(QtTcp, ServerAsksForRoomBeforeItRefusesAPeer) {
