@@ -219,7 +219,6 @@ protected:
         const double until = Pacer.Clock + span + 2.0;
         EXPECT_TRUE(QTest::qWaitFor([&] { return newcomers.Welcomed >= count || Pacer.Clock > until; }, kWaitMs));
         EXPECT_EQ(newcomers.Welcomed, count) << ::testing::PrintToString(newcomers.WelcomedAfter);
-        std::fprintf(stderr, "after %s\n", ::testing::PrintToString(newcomers.WelcomedAfter).c_str());
         for (const double after : newcomers.WelcomedAfter) EXPECT_LE(after, span);
         return newcomers.Welcomed == count;
     }
