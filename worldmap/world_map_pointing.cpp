@@ -67,7 +67,7 @@ WorldMapPointing::WorldMapPointing(ContMap& window) : QObject(&window), Window(w
         image->installEventFilter(this);
     }
     for (QWidget* widget : {static_cast<QWidget*>(Window.LabelPoint), static_cast<QWidget*>(Window.FrameWhoHolder),
-                            static_cast<QWidget*>(Window.LabelStatusBottom),
+                            static_cast<QWidget*>(Window.PicFlag), static_cast<QWidget*>(Window.LabelStatusBottom),
                             static_cast<QWidget*>(Window.Label_Comp_Attackee),
                             static_cast<QWidget*>(Window.Label_Comp_Attacker)})
         widget->installEventFilter(this);
@@ -274,8 +274,10 @@ bool WorldMapPointing::eventFilter(QObject* watched, QEvent* event) {
         if (moved) SetHint(Window, "Picture Of The Current Player.");
         return false;
     }
+    // The flag beside the photo opens nothing: no continent's hint stays
+    // over it from the map beside.
     if (watched == Window.LabelStatusBottom || watched == Window.Label_Comp_Attackee ||
-        watched == Window.Label_Comp_Attacker) {
+        watched == Window.Label_Comp_Attacker || watched == Window.PicFlag) {
         if (moved) Window.LabelStatusTop->setText("");
         return false;
     }

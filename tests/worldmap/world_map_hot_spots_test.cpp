@@ -17,6 +17,7 @@
 
 #include "assembled_program.h"
 #include "dialogs/dialog_chrome.h"
+#include "mapdraw/world_map_lands.h"
 #include "resources/world/generated/world_hot_spots.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
@@ -377,6 +378,67 @@ TEST_F(WorldMapHotSpots, TheIslandsAcrossTheMapsEdgeOpenTheirContinentFromTheBox
         return fault;
     });
     EXPECT_EQ(swept, static_cast<int>(boxes.size()));
+}
+
+// The general's photo and his flag stand over Russia's far east and take
+// their own clicks: a click on either, where land lies under it as much as
+// sea, opens no continent window, and the pointer over them neither hints a
+// continent nor shows the hot spots' hand. Points on a 5 x 5 grid over the
+// photo and a 3 x 3 one over the flag, each moved to and clicked through the
+// window system as a player does, with the real continent window.
+TEST_F(WorldMapHotSpots, AClickOnTheGeneralsPhotoOrFlagOpensNoContinent) {
+    ASSERT_NO_FATAL_FAILURE(BeginHisTurn());
+    ASSERT_TRUE(Window->FrameWhoHolder->isVisible());
+    ASSERT_TRUE(Window->PicFlag->isVisible());
+    ASSERT_FALSE(Window->PicFlag->size().isEmpty());
+    const auto showContinent = Window->Pointing->ShowContinent;
+    ASSERT_TRUE(showContinent);
+    Window->Pointing->ShowContinent = [&](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
+        Opened = name;
+        showContinent(name, bitmap, quiet);
+    };
+    QWindow* handle = Window->windowHandle();
+    int overLand = 0;
+    for (QWidget* control : {static_cast<QWidget*>(Window->FrameWhoHolder), static_cast<QWidget*>(Window->PicFlag)}) {
+        const bool photo = control == Window->FrameWhoHolder;
+        const int grid = photo ? 5 : 3;
+        for (int row = 0; row < grid; ++row)
+            for (int column = 0; column < grid; ++column) {
+                const QPoint inControl((2 * column + 1) * control->width() / (2 * grid),
+                                       (2 * row + 1) * control->height() / (2 * grid));
+                const QPoint onMap = control->mapTo(Window->Picture1, inControl);
+                const int land = CountryBoundedAtWorldPixel(onMap.x(), onMap.y());
+                SCOPED_TRACE(control->objectName().toStdString() + " at map pixel (" + std::to_string(onMap.x()) +
+                             ", " + std::to_string(onMap.y()) + ")" +
+                             (land ? " over " + CountryInfos[land].Name.Trimmed() : std::string(" over the sea")));
+                if (land != 0) ++overLand;
+                const QPoint at = control->mapTo(Window, inControl);
+                // From the sea's hint of a continent beside it, onto the photo.
+                QTest::mouseMove(handle, Window->Picture1->mapTo(Window, QPoint(onMap.x() - 60, onMap.y())));
+                QTest::mouseMove(handle, at);
+                const std::string hint = Window->LabelStatusTop->text().toStdString();
+                if (photo) {
+                    EXPECT_EQ(hint, "Picture Of The Current Player.");
+                } else {
+                    EXPECT_FALSE(hint.starts_with("- ")) << hint;
+                }
+                QWidget* under = Window->childAt(at);
+                ASSERT_NE(under, nullptr);
+                EXPECT_NE(under->cursor().shape(), Qt::PointingHandCursor);
+                Opened.clear();
+                QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+                EXPECT_EQ(Opened, "");
+                CountMap* map = LoadedCountMap();
+                if (map && map->isVisible()) {
+                    ADD_FAILURE() << "the continent window opened on " << map->LabelContName->text().toStdString();
+                    ClickThroughWindow(map->Com_To_World_Map);
+                    ASSERT_FALSE(map->isVisible());
+                }
+                EXPECT_TRUE(Window->isEnabled());
+            }
+    }
+    // Russia's land lies under much of them, not only the sea.
+    EXPECT_GE(overLand, 10);
 }
 
 // Where the hot spots are off (here with no game), land is only the map:
