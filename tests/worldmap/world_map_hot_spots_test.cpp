@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -88,6 +90,7 @@ protected:
             Opened.clear();
             QTest::mouseMove(handle, at);
             const std::string hint = Window->LabelStatusTop->text().toStdString();
+            Pointer = Window->childAt(at)->cursor().shape();
             QTest::mouseClick(handle, Qt::LeftButton, {}, at);
             ++swept;
             const std::string wrong = fault(k, hint, Opened);
@@ -143,6 +146,7 @@ protected:
     BoxAnswerer Answerer;
     std::string Opened;  // the continent the last click opened
     QPoint Swept;  // the pixel of the map swept last
+    Qt::CursorShape Pointer = Qt::ArrowCursor;  // the mouse pointer over it
 };
 
 // Every label point is clicked through the window. The first click that
@@ -347,6 +351,164 @@ TEST_F(WorldMapHotSpots, TheSeaAlongTheCoastsOfOceaniasGreatLandsOpensOceania) {
         return fault;
     });
     EXPECT_GT(swept, 1300);
+}
+
+// The open sea right beside one continent's land and far from every other's
+// opens that continent or nothing, and hints what it opens, with the hot
+// spots' hand only where a click opens a continent: the Atlantic off
+// Morocco, Western Sahara and Mauritania, though North America's rectangle
+// reaches it, and the Pacific beside Kiribati and French Polynesia at the
+// map's left edge, Oceania's islands across it from Australia. Every pixel
+// of the sea there whose nearest land is one of theirs, within 24 pixels,
+// while every other continent's land lies 45 pixels or more away (the map's
+// left and right edges meeting, as round the world).
+TEST_F(WorldMapHotSpots, TheOpenSeaBesideOneContinentAndFarFromEveryOtherOpensThatContinentOrNothing) {
+    ASSERT_NO_FATAL_FAILURE(BeginHisTurn());
+    NoteOpenings();
+    const std::vector<int> values = WorldMaskValues();
+    ASSERT_FALSE(values.empty());
+    std::set<int> coasts;
+    for (const char* name : {"Morocco", "Western Sahara", "Mauritania", "Kiribati", "French Polynesia"}) {
+        const int c = CountryNamed(name);
+        ASSERT_NE(c, 0) << name;
+        coasts.insert(c);
+    }
+    constexpr int Near = 24;
+    constexpr int Far = 45;
+    // The nearest land of each continent within `Far` of (x, y), squared.
+    const auto nearestLands = [&values](int x, int y) {
+        std::array<int, 7> nearest;
+        nearest.fill(Far * Far);
+        std::array<int, 7> country{};
+        for (int v = std::max(0, y - Far + 1); v < std::min(WorldMaskHeight, y + Far); ++v)
+            for (int dx = -Far + 1; dx < Far; ++dx) {
+                const int u = (x + dx + WorldMaskWidth) % WorldMaskWidth;
+                const int c = values[static_cast<std::size_t>(v) * WorldMaskWidth + u];
+                if (c < 1 || c > MaxCountries) continue;
+                const int k = CountryInfos[c].Continent;
+                const int d = dx * dx + (v - y) * (v - y);
+                if (d < nearest[static_cast<std::size_t>(k)]) {
+                    nearest[static_cast<std::size_t>(k)] = d;
+                    country[static_cast<std::size_t>(k)] = c;
+                }
+            }
+        return std::pair{nearest, country};
+    };
+    // The pixels within `Near` of their land, first, to look closer at.
+    std::vector<bool> beside(values.size(), false);
+    for (int y = 0; y < WorldMaskHeight; ++y)
+        for (int x = 0; x < WorldMaskWidth; ++x) {
+            if (!coasts.contains(values[static_cast<std::size_t>(y) * WorldMaskWidth + x])) continue;
+            for (int v = std::max(0, y - Near); v <= std::min(WorldMaskHeight - 1, y + Near); ++v)
+                for (int dx = -Near; dx <= Near; ++dx)
+                    if (dx * dx + (v - y) * (v - y) <= Near * Near)
+                        beside[static_cast<std::size_t>(v) * WorldMaskWidth +
+                               static_cast<std::size_t>((x + dx + WorldMaskWidth) % WorldMaskWidth)] = true;
+        }
+    std::vector<Target> sea;
+    for (int y = 0; y < WorldMaskHeight; ++y)
+        for (int x = 0; x < WorldMaskWidth; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * WorldMaskWidth + x;
+            if (values[at] != 0 || !beside[at]) continue;
+            const auto [nearest, country] = nearestLands(x, y);
+            int near = 0;
+            int others = 0;
+            for (int k = 1; k <= 6; ++k) {
+                if (nearest[static_cast<std::size_t>(k)] >= Far * Far) continue;
+                if (nearest[static_cast<std::size_t>(k)] <= Near * Near && near == 0) {
+                    near = k;
+                } else {
+                    ++others;
+                }
+            }
+            if (near == 0 || others != 0 || !coasts.contains(country[static_cast<std::size_t>(near)])) continue;
+            sea.push_back({{x, y}, country[static_cast<std::size_t>(near)], {}});
+        }
+    std::map<std::string, int> opening;  // of the points swept, those opening their continent, by country
+    const int swept = Sweep(sea, [&](std::size_t k, const std::string& hint, const std::string& opened) {
+        const std::string own = Continents[CountryInfos[sea[k].Country].Continent].Name.Trimmed();
+        std::string fault;
+        if (!opened.empty() && opened != own) fault = "open " + opened;
+        if (opened == own) ++opening[CountryInfos[sea[k].Country].Name.Trimmed()];
+        const std::string named = opened.empty() ? "" : "- " + opened + " -";
+        if (hint != named) fault += (fault.empty() ? "" : ", ") + ("hint \"" + hint + "\"");
+        if ((Pointer == Qt::PointingHandCursor) != !opened.empty())
+            fault += (fault.empty() ? "" : ", ") + std::string(opened.empty() ? "show the hand" : "show no hand");
+        return fault;
+    });
+    EXPECT_GT(swept, 3500);
+    // The sea off Africa lies in Africa's rectangle or North America's, and
+    // opens Africa, as the sea round a continent does.
+    std::map<std::string, int> points;
+    for (const Target& target : sea) ++points[CountryInfos[target.Country].Name.Trimmed()];
+    for (const char* name : {"Morocco", "Western Sahara", "Mauritania"}) {
+        EXPECT_GT(points[name], 10) << name;
+        EXPECT_EQ(opening[name], points[name]) << name;
+    }
+}
+
+// Nowhere does the sea open a continent whose land lies much farther than
+// the nearest land: where another continent's land is more than 20 pixels
+// nearer than that of the continent a rectangle holds it for, it opens the
+// nearer one or none (North America's rectangle reaches the Atlantic off
+// Morocco and the Pacific beside Kiribati, Africa's the South Atlantic next
+// to South America). A point that opens a continent hints it. The points lie
+// on a grid three pixels apart, all over the map, but for the boxes around
+// the countries' points, which open their country's continent whatever lies
+// near.
+TEST_F(WorldMapHotSpots, NoPointOfTheSeaOpensAContinentMuchFartherThanTheNearestLand) {
+    ASSERT_NO_FATAL_FAILURE(BeginHisTurn());
+    NoteOpenings();
+    const std::vector<int> values = WorldMaskValues();
+    ASSERT_FALSE(values.empty());
+    const std::array<std::vector<double>, 7> distances = WorldLandDistances(values);
+    // The distances, measured directly at a few points.
+    for (const QPoint at : {QPoint(338, 162), QPoint(10, 240), QPoint(400, 330), QPoint(780, 20), QPoint(600, 250)}) {
+        std::array<double, 7> nearest;
+        nearest.fill(std::numeric_limits<double>::infinity());
+        for (int y = 0; y < WorldMaskHeight; ++y)
+            for (int x = 0; x < WorldMaskWidth; ++x) {
+                const int c = values[static_cast<std::size_t>(y) * WorldMaskWidth + x];
+                if (c < 1 || c > MaxCountries) continue;
+                const int dx = std::abs(x - at.x());
+                const double d = std::hypot(std::min(dx, WorldMaskWidth - dx), y - at.y());
+                double& k = nearest[static_cast<std::size_t>(CountryInfos[c].Continent)];
+                k = std::min(k, d);
+            }
+        for (int k = 1; k <= 6; ++k)
+            ASSERT_NEAR(distances[static_cast<std::size_t>(k)][static_cast<std::size_t>(at.y()) * WorldMaskWidth +
+                                                               static_cast<std::size_t>(at.x())],
+                        nearest[static_cast<std::size_t>(k)], 1e-9);
+    }
+    constexpr int Step = 3;
+    constexpr double Much = 20;
+    std::vector<Target> sea;
+    std::vector<int> nearest;  // the continent of the nearest land, by target
+    for (int y = 0; y < WorldMaskHeight; y += Step)
+        for (int x = 0; x < WorldMaskWidth; x += Step) {
+            const std::size_t at = static_cast<std::size_t>(y) * WorldMaskWidth + x;
+            if (values[at] != 0) continue;
+            const QPoint twips(static_cast<int>(PixelsToTwips(x)), static_cast<int>(PixelsToTwips(y)));
+            if (CountryAtWorldPoint(twips.x(), twips.y()) != 0) continue;
+            int near = 1;
+            for (int k = 2; k <= 6; ++k)
+                if (distances[static_cast<std::size_t>(k)][at] < distances[static_cast<std::size_t>(near)][at]) near = k;
+            sea.push_back({{x, y}, 0, "the sea nearest " + Continents[near].Name.Trimmed() + "'s land"});
+            nearest.push_back(near);
+        }
+    const int swept = Sweep(sea, [&](std::size_t k, const std::string& hint, const std::string& opened) {
+        if (opened.empty()) return hint.starts_with("- ") ? "hint \"" + hint + "\"" : std::string();
+        const std::size_t at = static_cast<std::size_t>(sea[k].At.y()) * WorldMaskWidth + sea[k].At.x();
+        const double own = distances[static_cast<std::size_t>(ContinentNamed(opened))][at];
+        const double near = distances[static_cast<std::size_t>(nearest[k])][at];
+        std::string fault;
+        if (own > near + Much) fault = "open " + opened + ", whose land lies more than " + std::to_string(int(Much)) +
+                                       " pixels farther";
+        if (hint != "- " + opened + " -") fault += (fault.empty() ? "" : ", ") + ("hint \"" + hint + "\"");
+        return fault;
+    });
+    // Some 25,000 points of the sea, most of the map's.
+    EXPECT_GT(swept, 20000);
 }
 
 // The islands across the map's edge from the rest of their continent lie
