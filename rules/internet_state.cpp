@@ -31,6 +31,7 @@ std::int16_t UserDisconnecting = 0;
 std::int16_t LogonReply = 0;
 std::string LogonReplyText;
 std::int16_t RestoreReceived = 0;
+std::string RestoreNotStored;
 ReceiveBuffer ClientReceiveBuffer;
 
 std::int16_t ClubConnected = 0;
@@ -90,6 +91,7 @@ void ResetInternetState() {
     LogonReply = 0;
     LogonReplyText.clear();
     RestoreReceived = 0;
+    RestoreNotStored.clear();
     ClientReceiveBuffer.clear();
 
     ClubConnected = 0;

@@ -64,6 +64,9 @@ extern std::int16_t UserDisconnecting;
 extern std::int16_t LogonReply;  // 0 no answer, 1 refused, 2 accepted
 extern std::string LogonReplyText;
 extern std::int16_t RestoreReceived;
+// Why the game the host sent could not be stored (its status log line);
+// cleared with RestoreReceived before each game request.
+extern std::string RestoreNotStored;
 extern ReceiveBuffer ClientReceiveBuffer;
 
 // Club link.

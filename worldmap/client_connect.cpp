@@ -336,12 +336,12 @@ bool ClientConnection::SendAndConfirm(const std::string& text) {
     return AckReceived != 0;
 }
 
-bool ClientConnection::Fail(const std::string& logLine, const std::string& prompt) {
+bool ClientConnection::Fail(const std::string& logLine, const std::string& prompt, const std::string& why) {
     // A link that went down has already taken the screen back to idle
     // through its disconnected event; a closing program prompts nobody.
     if (LinkLost()) return false;
     Log(logLine);
-    DisconnectSession(prompt);
+    DisconnectSession(why.empty() ? prompt : prompt + NewLine + NewLine + why);
     return false;
 }
 
@@ -392,8 +392,12 @@ bool ClientConnection::TransferGameFromHost() {
     Log("Refreshing Game...");
     if (!SendAndConfirm(SaveForTransferRequest())) return Fail(GameNotTransferred, GameNotTransferred);
     RestoreReceived = 0;
+    RestoreNotStored.clear();
     if (!SendAndConfirm(GameTransferRequest(UserName))) return Fail(GameNotTransferred, GameNotTransferred);
-    WaitUntil([this] { return RestoreReceived != 0 || !Window.IPPort1->Connected(); }, NetTimeout);
+    WaitUntil([this] { return RestoreReceived != 0 || !RestoreNotStored.empty() || !Window.IPPort1->Connected(); },
+              NetTimeout);
+    // A game that came and could not be stored did not transfer either.
+    if (!RestoreNotStored.empty()) return Fail(GameNotTransferred, GameNotTransferred, RestoreNotStored);
     if (RestoreReceived == 0) return Fail(GameNotTransferred, GameNotTransferred);
     Window.repaint();
     return true;

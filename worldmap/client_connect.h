@@ -85,7 +85,9 @@ private:
     bool LoadTransferredGame();
     bool SendAndConfirm(const std::string& text);
     bool LinkLost() const;
-    bool Fail(const std::string& logLine, const std::string& prompt);
+    // Ends the logon: `logLine` logged, and DisconnectSession with `prompt`
+    // and, after a blank line, `why` when there is one.
+    bool Fail(const std::string& logLine, const std::string& prompt, const std::string& why = {});
     void ChooseGeneral();
     void ShowWelcome();
     void SetTurnState();
