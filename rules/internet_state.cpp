@@ -32,6 +32,7 @@ std::int16_t LogonReply = 0;
 std::string LogonReplyText;
 std::int16_t RestoreReceived = 0;
 std::string RestoreNotStored;
+bool LogonUnderWay = false;
 ReceiveBuffer ClientReceiveBuffer;
 
 std::int16_t ClubConnected = 0;
@@ -92,6 +93,7 @@ void ResetInternetState() {
     LogonReplyText.clear();
     RestoreReceived = 0;
     RestoreNotStored.clear();
+    LogonUnderWay = false;
     ClientReceiveBuffer.clear();
 
     ClubConnected = 0;

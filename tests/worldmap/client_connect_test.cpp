@@ -503,7 +503,7 @@ TEST_F(ClientConnectTest, ARefusedTransferNeverReachesTheTables) {
     EXPECT_TRUE(Host.FramesTagged("XJ4_IDEA").empty());
 }
 
-TEST_F(ClientConnectTest, AHostThatDropsTheLinkDuringTheLogonLeavesTheIdleScreenWithoutAPrompt) {
+TEST_F(ClientConnectTest, AHostThatDropsTheLinkDuringTheLogonEndsItThroughThePromptOfItsStep) {
     Start();
     Joining("Ann");
     Host.Script = [](const ScriptedGameHost::ReceivedFrame& frame, QTcpSocket& socket) {
@@ -512,9 +512,13 @@ TEST_F(ClientConnectTest, AHostThatDropsTheLinkDuringTheLogonLeavesTheIdleScreen
         return true;
     };
     ClickConnect();
-    EXPECT_TRUE(MessageTexts().empty());
-    EXPECT_TRUE(Logged("Revu: Ready."));
-    EXPECT_FALSE(Logged("Revu: Game Did Not Transfer Properly.  Disconnecting."));
+    const std::string closed = "The Connection To The Game Host Was Closed Before The Logon Was Done.";
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(kGameNotTransferred) + "\r\n\r\n" + closed});
+    EXPECT_TRUE(LoggedInOrder({"Revu: Refreshing Game...", "Revu: Disconnected Connection Closed", "Revu: " + closed,
+                               "Revu: Game Did Not Transfer Properly.  Disconnecting.", "Revu: Disconnecting Client...",
+                               "Revu: Goodbye, Ann"}));
+    // The lost link's own ending leaves the idle screen to the prompt.
+    EXPECT_FALSE(Logged("Revu: Ready."));
     EXPECT_TRUE(Host.FramesTagged("XJ4_REST").empty());
     ExpectIdle();
 }
