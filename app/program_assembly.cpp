@@ -25,6 +25,7 @@
 #include "rules/internet_state.h"
 #include "rules/online_turn_view.h"
 #include "rules/fixed_text.h"
+#include "rules/game_close.h"
 #include "rules/status_log.h"
 #include "rules/shell_open.h"
 #include "rules/sound.h"
@@ -52,6 +53,9 @@ ProgramAssembly::~ProgramAssembly() { Teardown(); }
 void ProgramAssembly::WireBeforeStartUp() {
     // The host's pass, surrender and winner requests start and end the turns.
     InstallHostTurnHandlers(Links.Host);
+    // A closed game leaves the host nothing of it: the next game it hosts
+    // is the one dealt or loaded.
+    SetForgetHostedGameHook([this] { Links.Host.ForgetGame(); });
     Club.ShowBusyPointer = [] { SetScreenPointerBusy(); };
     StatusForm::SetDescriptionPoster([this] {
         std::string error;
@@ -256,6 +260,7 @@ void ProgramAssembly::Teardown() {
     InstallStatusTopLine(nullptr);
     InstallWorldMapView(nullptr);
     // The process-wide hooks that reach into this assembly.
+    SetForgetHostedGameHook({});
     StatusForm::SetDescriptionPoster({});
     OrbalGameForm::SetHeadquartersOpener({});
     CurrentOnlineTurnHooks().ApplySurrender = nullptr;

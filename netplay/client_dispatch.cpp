@@ -143,10 +143,16 @@ void ClientDispatch::Receive(std::string_view tagView, std::string_view payloadV
     } else if (tag == "XJ4_LOGW") {
         HandleJoinLeaveNotice(Text(payload), Hooks);
     } else if (tag == "XJ4_REST") {
-        const bool stored = StoreTransferredGame(payload);
+        std::string why;
+        const bool stored = StoreTransferredGame(payload, why);
         CurrentWorldMapView().Refresh();
-        // An unwritten game must not let the logon load an older one.
-        if (stored) RestoreReceived = True;
+        // An unwritten game must not let the logon load an older one: the
+        // logon learns at once that it came, and why it is not there.
+        if (stored) {
+            RestoreReceived = True;
+        } else {
+            RestoreNotStored = why;
+        }
     } else if (tag == "XJ4_PSTA") {
         if (!payload.empty() && !(AllDigits(payload) && ReadWholeField(payload, 1, MaxGenerals)))
             return Dropped(tag);

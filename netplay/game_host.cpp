@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "netplay/game_host_slots.h"
+#include "netplay/ranking_records.h"
 #include "rules/app_state.h"
 #include "rules/fixed_text.h"
 #include "rules/game_messages.h"
@@ -109,6 +110,25 @@ void GameHost::ClearSlot(int id) {
 }
 
 void GameHost::Confirm(int id) { HostSendTo(Confirmation(), id); }
+
+void GameHost::ForgetGame() {
+    Tables.Forget();
+    // A leave of the closed game asks nothing in the next: what follows it
+    // goes, its window with it, and a prompt set to come again later
+    // follows a leave that is not the last any more.
+    FollowUps.clear();
+    FollowUpTimer->stop();
+    if (Shown) {
+        const int prompt = Shown->Prompt;
+        Shown.reset();
+        if (prompt != 0 && Hooks.UnloadDisconnectPrompt) Hooks.UnloadDisconnectPrompt(prompt);
+    }
+    for (int& leaves : Leaves) ++leaves;
+    // Its players are nobody's players in the next game: no key proves
+    // them, no ranking record names them.
+    SeatKeys.fill(SeatKey{});
+    ResetRankRecords();
+}
 
 void GameHost::OnConnected(int id) {
     if (!KnownId(id)) {

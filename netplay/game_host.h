@@ -177,6 +177,14 @@ public:
     // winners are judged and carried out on it.
     HostTables Tables;
 
+    // The hosted game is closed (CloseGame): nothing of it stays for the
+    // next game this host hosts. Its board, what is still due after its
+    // leaves (a prompt or notice, its window too), the seat keys of its
+    // generals and the ranking records go, and a prompt set to come again
+    // later is moot. The connection slots are made free when hosting
+    // starts (StartHosting).
+    void ForgetGame();
+
     // Server events.
     void OnConnected(int id);
     void OnDisconnected(int id);
@@ -542,7 +550,7 @@ private:
     bool RunningFollowUps = false;
     std::unique_ptr<QTimer> FollowUpTimer;
     // How often each general's player has left: what follows one leave is
-    // moot once he has come back and left again.
+    // moot once he has come back and left again, or the game has closed.
     std::array<int, MaxGenerals + 1> Leaves{};
 
     // The guard's.

@@ -45,6 +45,17 @@ void HostTables::TakeFromGame() {
     Taken_ = true;
 }
 
+void HostTables::Forget() {
+    // Inside Run the board is in the shared tables, and the program's own
+    // tables in its place until Run ends.
+    if (!In_) Board_ = HostBoard{};
+    Moves_ = TurnMoves{};
+    PlayersLuck_ = {};
+    LuckPlayers_ = {};
+    OwnClientLuck_ = {};
+    Taken_ = false;
+}
+
 void HostTables::GiveOwnTablesTheBoard() {
     if (!Taken_) return;
     const bool sameTurn = ::CurrentPlayer == Board_.CurrentPlayer && ::TurnNumber == Board_.TurnNumber;

@@ -70,6 +70,10 @@ class HostTables {
 public:
     // Takes the game the program holds now (hosting starts).
     void TakeFromGame();
+    // The game is closed: nothing of it is kept (its board, its turn's
+    // moves, its players' battles), and the next Run takes the game the
+    // program holds then.
+    void Forget();
     bool Taken() const { return Taken_; }
     const HostBoard& Board() const { return Board_; }
     // General `general` is in play in the game as the host relayed it: on

@@ -1,6 +1,8 @@
 #include "rules/game_close.h"
 
 #include "rules/game_state.h"
+#include "rules/hold_ledger.h"
+#include "rules/internet_state.h"
 #include "rules/modal_driver.h"
 #include "rules/online_turn_view.h"
 #include "rules/sound.h"
@@ -12,7 +14,16 @@
 
 namespace {
 constexpr std::int16_t True = -1;
+
+std::function<void()>& ForgetHostedGame() {
+    static std::function<void()> forget;
+    return forget;
+}
 }  // namespace
+
+void SetForgetHostedGameHook(std::function<void()> forget) { ForgetHostedGame() = std::move(forget); }
+
+bool ForgetHostedGameHookSet() { return static_cast<bool>(ForgetHostedGame()); }
 
 void AskAbandonGame() {
     CurrentWorldMapView().Refresh();
@@ -61,7 +72,16 @@ void CloseGame() {
     SurrenderPending = 0;
     SurrenderFrom = 0;
     SurrenderTo = 0;
+    // Who held the closed game's generals, the slot it was kept in and
+    // whether this program watched it are nothing to the next game: a new
+    // one is dealt afresh, a loaded one is the game loaded.
+    Holds().Reset();
+    OnlineSaveSlot = 0;
+    ObserverMode = 0;
 
     const WorldDataResult world = InitWorldData();
     if (!world.Ok) ShowMessageBox(world.Message);
+    // The host's board of it, too: a host that took its board from the
+    // closed game would send that game to the players of the next.
+    if (const std::function<void()> forget = ForgetHostedGame()) forget();
 }

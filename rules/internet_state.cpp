@@ -31,6 +31,8 @@ std::int16_t UserDisconnecting = 0;
 std::int16_t LogonReply = 0;
 std::string LogonReplyText;
 std::int16_t RestoreReceived = 0;
+std::string RestoreNotStored;
+bool LogonUnderWay = false;
 ReceiveBuffer ClientReceiveBuffer;
 
 std::int16_t ClubConnected = 0;
@@ -90,6 +92,8 @@ void ResetInternetState() {
     LogonReply = 0;
     LogonReplyText.clear();
     RestoreReceived = 0;
+    RestoreNotStored.clear();
+    LogonUnderWay = false;
     ClientReceiveBuffer.clear();
 
     ClubConnected = 0;

@@ -64,6 +64,13 @@ extern std::int16_t UserDisconnecting;
 extern std::int16_t LogonReply;  // 0 no answer, 1 refused, 2 accepted
 extern std::string LogonReplyText;
 extern std::int16_t RestoreReceived;
+// Why the game the host sent could not be stored (its status log line);
+// cleared with RestoreReceived before each game request.
+extern std::string RestoreNotStored;
+// Set from a connect's first attempt until its logon has ended: a link lost
+// meanwhile ends the logon, which tells the player, so the link's
+// disconnected event leaves the idle screen to it.
+extern bool LogonUnderWay;
 extern ReceiveBuffer ClientReceiveBuffer;
 
 // Club link.

@@ -44,6 +44,7 @@ constexpr char HostDidNotRespond[] = "Host Did Not Respond.  Disconnecting.";
 constexpr char GameNotTransferred[] = "Game Did Not Transfer Properly.  Disconnecting.";
 constexpr char MessageNotTransferred[] = "Message Did Not Transfer Properly.  Disconnecting.";
 constexpr char BusyHostWords[] = "Another Player Is Logging On";
+constexpr char LinkClosedDuringLogon[] = "The Connection To The Game Host Was Closed Before The Logon Was Done.";
 
 void Run(const std::function<void()>& hook) {
     if (hook) hook();
@@ -241,6 +242,11 @@ void ClientConnection::ConnectFace() {
 
     ClientConnected = 0;
     ClientConnectFailed = 0;
+    // From the first attempt on, a link that goes is the logon's to report.
+    struct LogonRunning {
+        LogonRunning() { LogonUnderWay = true; }
+        ~LogonRunning() { LogonUnderWay = false; }
+    } running;
     for (int n = 1; n <= ConnectAttempts; ++n) {
         Log("Connecting To Host (Attempt " + std::to_string(n) + ")...");
         Window.IPPort1->SetConnected(true);
@@ -329,19 +335,28 @@ void ClientConnection::DisconnectFace() {
 
 bool ClientConnection::LinkLost() const { return AppClosing || !Window.IPPort1->Connected(); }
 
-bool ClientConnection::SendAndConfirm(const std::string& text) {
+bool ClientConnection::SendAndConfirm(const std::string& announcement, const std::string& text) {
+    // Nothing is started on a link that has gone.
+    if (LinkLost()) return false;
+    if (!announcement.empty()) Log(announcement);
     AckReceived = 0;
     ClientSend(text);
     WaitUntil([this] { return AckReceived != 0 || !Window.IPPort1->Connected(); }, NetTimeout);
     return AckReceived != 0;
 }
 
-bool ClientConnection::Fail(const std::string& logLine, const std::string& prompt) {
-    // A link that went down has already taken the screen back to idle
-    // through its disconnected event; a closing program prompts nobody.
-    if (LinkLost()) return false;
+bool ClientConnection::Fail(const std::string& logLine, const std::string& prompt, const std::string& why) {
+    // A closing program prompts nobody.
+    if (AppClosing) return false;
+    // A link that went down ends the logon like any failure of its step;
+    // its disconnected event has left the idle screen to the prompt.
+    std::string reason = why;
+    if (reason.empty() && !Window.IPPort1->Connected()) {
+        reason = LinkClosedDuringLogon;
+        Log(reason);
+    }
     Log(logLine);
-    DisconnectSession(prompt);
+    DisconnectSession(reason.empty() ? prompt : prompt + NewLine + NewLine + reason);
     return false;
 }
 
@@ -359,16 +374,15 @@ bool ClientConnection::LogOnWithRetries() {
         // The host answers before it confirms, so the answer to this very
         // request is what stands here once the confirmation is in.
         LogonReply = 0;
-        Log("Logging Onto Host...");
-        if (!SendAndConfirm(LogOnRequest(UserName, seat.Key))) return Fail(HostDidNotRespond, HostDidNotRespond);
-        WaitUntil([this] { return LogonReply > 0 || !Window.IPPort1->Connected(); }, NetTimeout);
-        if (LinkLost()) return false;
+        const bool confirmed = SendAndConfirm("Logging Onto Host...", LogOnRequest(UserName, seat.Key));
+        if (confirmed) WaitUntil([this] { return LogonReply > 0 || !Window.IPPort1->Connected(); }, NetTimeout);
+        if (AppClosing) return false;
+        // A refusal is shown whatever became of the link after it.
         if (LogonReply == 1) {
             if (LogonReplyText.find(BusyHostWords) != std::string::npos && retries < BusyRetries) {
                 Log("Another Player Is Logging On. Waiting 15 Seconds...");
                 ++retries;
-                WaitSeconds(BusyPauseSeconds);
-                if (LinkLost()) return false;
+                WaitUntil([this] { return !Window.IPPort1->Connected(); }, BusyPauseSeconds);
                 continue;
             }
             std::string reply = LogonReplyText;
@@ -382,6 +396,7 @@ bool ClientConnection::LogOnWithRetries() {
             DisconnectSession(reply);
             return false;
         }
+        if (!confirmed) return Fail(HostDidNotRespond, HostDidNotRespond);
         if (LogonReply == 0) return Fail("Can't Connect. Reason Unknown.", HostDidNotRespond);
         LogStatus(LogonReplyText, "Host:");
         return true;
@@ -389,11 +404,15 @@ bool ClientConnection::LogOnWithRetries() {
 }
 
 bool ClientConnection::TransferGameFromHost() {
-    Log("Refreshing Game...");
-    if (!SendAndConfirm(SaveForTransferRequest())) return Fail(GameNotTransferred, GameNotTransferred);
+    if (!SendAndConfirm("Refreshing Game...", SaveForTransferRequest()))
+        return Fail(GameNotTransferred, GameNotTransferred);
     RestoreReceived = 0;
-    if (!SendAndConfirm(GameTransferRequest(UserName))) return Fail(GameNotTransferred, GameNotTransferred);
-    WaitUntil([this] { return RestoreReceived != 0 || !Window.IPPort1->Connected(); }, NetTimeout);
+    RestoreNotStored.clear();
+    if (!SendAndConfirm("", GameTransferRequest(UserName))) return Fail(GameNotTransferred, GameNotTransferred);
+    WaitUntil([this] { return RestoreReceived != 0 || !RestoreNotStored.empty() || !Window.IPPort1->Connected(); },
+              NetTimeout);
+    // A game that came and could not be stored did not transfer either.
+    if (!RestoreNotStored.empty()) return Fail(GameNotTransferred, GameNotTransferred, RestoreNotStored);
     if (RestoreReceived == 0) return Fail(GameNotTransferred, GameNotTransferred);
     Window.repaint();
     return true;
@@ -486,21 +505,21 @@ void ClientConnection::ClientLogOn() {
     if (!TransferGameFromHost() || !LoadTransferredGame()) return;
     Window.repaint();
 
+    // No general is offered on a link that has gone.
+    if (LinkLost()) return static_cast<void>(Fail(MessageNotTransferred, MessageNotTransferred));
     ChooseGeneral();
-    if (LinkLost()) return;
     long chosen = 0;
     // Nothing chosen (or nothing readable) watches as an observer.
     const std::int16_t general =
         ReadWholeNumber(ChosenGeneral, 1, ObserverGeneral, chosen) ? static_cast<std::int16_t>(chosen) : ObserverGeneral;
     ChosenGeneral = std::to_string(general);
-    Log("Sending Your General Choice...");
-    if (!SendAndConfirm(GeneralChoiceNotice(general, UserName, VersionText)))
+    if (!SendAndConfirm("Sending Your General Choice...", GeneralChoiceNotice(general, UserName, VersionText)))
         return static_cast<void>(Fail(MessageNotTransferred, MessageNotTransferred));
     MyPlayer = general;
     if (IsHosting == 0) Log("Done.");
 
     ShowWelcome();
-    if (LinkLost()) return;
+    if (LinkLost()) return static_cast<void>(Fail(GameNotTransferred, GameNotTransferred));
 
     SetScreenPointerBusy();
     Log("Initializing Game...");
@@ -509,9 +528,11 @@ void ClientConnection::ClientLogOn() {
     GameRunning = True;
     SetScreenPointerBusy();
 
-    Log("Retrieving Your Status...");
-    if (!SendAndConfirm(PlayerStatusQuery(UserName)))
+    // The game is set up only on a link that is still there.
+    if (!SendAndConfirm("Retrieving Your Status...", PlayerStatusQuery(UserName)) || LinkLost())
         return static_cast<void>(Fail("Status Info Did Not Transfer Properly.  Disconnecting.", GameNotTransferred));
+    // Logged on: a link lost from here on ends the game as any lost link.
+    LogonUnderWay = false;
     Log("Done.");
     if (IsGeneralSlot(MyPlayer)) {
         Players[MyPlayer].Kind = PlayerKindHuman;

@@ -83,9 +83,13 @@ private:
     bool LogOnWithRetries();
     bool TransferGameFromHost();
     bool LoadTransferredGame();
-    bool SendAndConfirm(const std::string& text);
+    // Logs `announcement` (when there is one), sends `text` and waits for
+    // the host's confirmation; nothing of it on a link that has gone.
+    bool SendAndConfirm(const std::string& announcement, const std::string& text);
     bool LinkLost() const;
-    bool Fail(const std::string& logLine, const std::string& prompt);
+    // Ends the logon: `logLine` logged, and DisconnectSession with `prompt`
+    // and, after a blank line, why (`why`, or the link's loss, logged first).
+    bool Fail(const std::string& logLine, const std::string& prompt, const std::string& why = {});
     void ChooseGeneral();
     void ShowWelcome();
     void SetTurnState();

@@ -183,10 +183,16 @@ ContMap::ContMap(QWidget* parent) : PictureBox(parent) {
     ImageEurope = ContinentImages[4];
     ImageAsia = ContinentImages[5];
     ImageAustralia = ContinentImages[6];
-    // The photo frame and the Pass button stay above the hot spots.
+    // The photo frame and the Pass button stay above the hot spots. The
+    // photo and the flag take their own clicks: none falls through to the
+    // map beneath, nor do they show the hot spots' hand.
     FrameWhoHolder->raise();
     PicFlag->raise();
     ComPass->raise();
+    for (QWidget* own : {static_cast<QWidget*>(FrameWhoHolder), static_cast<QWidget*>(PicFlag)}) {
+        own->setAttribute(Qt::WA_NoMousePropagation);
+        own->setCursor(Qt::ArrowCursor);
+    }
 
     LabelSpotS = new SpotRing(QColor(0, 0, 0), 2, Picture1);
     LabelSpotS->setObjectName("LabelSpotS");

@@ -262,6 +262,9 @@ void InternetModeSwitch::GameLinkDisconnected(int /*status*/, const std::string&
 
     if (UserDisconnecting != 0) {
         UserDisconnecting = 0;
+    } else if (LogonUnderWay) {
+        // The logon ends on the lost link through its prompt, which tells
+        // the player and leaves the window idle.
     } else {
         SetMainButtons(Window, ButtonsInternetIdle);
         EnableMainMenus(Window, -1);

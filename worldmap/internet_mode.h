@@ -48,7 +48,9 @@ public:
     // windows and the continent map, closes the game and leaves the window
     // idle in internet mode, ready to connect again.
     void DisconnectSession(const std::string& prompt);
-    // The game link went down (`description` says why).
+    // The game link went down (`description` says why). During a logon the
+    // idle screen is left to the logon's end, as to the player's own
+    // Disconnect.
     void GameLinkDisconnected(int status, const std::string& description);
 
     InternetModeHooks Hooks;

@@ -10,6 +10,7 @@
 #include "mapdraw/world_map_painting.h"
 #include "platform/tcp_control.h"
 #include "platform/twips.h"
+#include "resources/world/generated/world_hot_spots.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/shell_open.h"
@@ -51,6 +52,16 @@ int ContinentOf(int country) {
     const int home = CountryInfos[country].Continent;
     return home >= 1 && home <= 6 ? home : 0;
 }
+
+// What the sea at a pixel of the map opens where a sea spot holds it: the
+// continent, 0 for none; -1 where no sea spot holds it.
+int SeaSpotAt(QPoint pixels) {
+    for (const worldgen::WorldSeaSpot& spot : worldgen::WorldSeaSpots)
+        if (pixels.x() >= spot.Left && pixels.x() < spot.Left + spot.Width && pixels.y() >= spot.Top &&
+            pixels.y() < spot.Top + spot.Height)
+            return spot.Continent;
+    return -1;
+}
 }  // namespace
 
 std::string ContinentWindowName(int n) { return n >= 1 && n <= 6 ? ContinentNames[n] : ""; }
@@ -67,7 +78,7 @@ WorldMapPointing::WorldMapPointing(ContMap& window) : QObject(&window), Window(w
         image->installEventFilter(this);
     }
     for (QWidget* widget : {static_cast<QWidget*>(Window.LabelPoint), static_cast<QWidget*>(Window.FrameWhoHolder),
-                            static_cast<QWidget*>(Window.LabelStatusBottom),
+                            static_cast<QWidget*>(Window.PicFlag), static_cast<QWidget*>(Window.LabelStatusBottom),
                             static_cast<QWidget*>(Window.Label_Comp_Attackee),
                             static_cast<QWidget*>(Window.Label_Comp_Attacker)})
         widget->installEventFilter(this);
@@ -96,11 +107,16 @@ int WorldMapPointing::ContinentAt(QPoint pixels, int n) const {
     if (land > 0 && enabled(land)) return land;
     // Off the land, the box around a country's point, since the rectangles
     // overlap and leave out the islands across the map's edge from the rest
-    // of their continent; elsewhere the hot spot itself.
+    // of their continent.
     const QPoint twips = TwipsOf(pixels);
     const int near = ContinentOf(CountryAtWorldPoint(twips.x(), twips.y()));
-    if (n < 1 || n > 6) return near > 0 && enabled(near) ? near : 0;
-    return near > 0 ? near : n;
+    if (near > 0) return enabled(near) ? near : 0;
+    // The sea that a rectangle holds though another continent's land is
+    // much nearer: that continent or none, as the world generator fitted it.
+    const int sea = SeaSpotAt(pixels);
+    if (sea >= 0) return sea > 0 && enabled(sea) ? sea : 0;
+    // Elsewhere the hot spot itself.
+    return n >= 1 && n <= 6 ? n : 0;
 }
 
 void WorldMapPointing::ShowHandOverMap(bool hand) {
@@ -251,14 +267,23 @@ bool WorldMapPointing::eventFilter(QObject* watched, QEvent* event) {
         QLabel* image = Window.ContinentImages[static_cast<std::size_t>(n)];
         if (watched != image) continue;
         // A disabled hot spot takes nothing: the event goes on to the map
-        // picture beneath, for the country hint and the country page.
+        // picture beneath, for the country hint and the country page. So
+        // does the sea of one that opens no continent there, and it shows
+        // no hand.
         if (!image->isEnabled()) return false;
+        if (!moved && type != QEvent::MouseButtonRelease) return false;
+        const int k = ContinentAt(inMap(image, Window.Picture1), n);
         if (moved) {
-            ContinentHint(ContinentAt(inMap(image, Window.Picture1), n));
+            const Qt::CursorShape pointer = k > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor;
+            if (image->cursor().shape() != pointer) image->setCursor(pointer);
+        }
+        if (k == 0) return false;
+        if (moved) {
+            ContinentHint(k);
             return type == QEvent::MouseMove;
         }
         if (leftRelease() && image->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-            OpenContinent(ContinentAt(inMap(image, Window.Picture1), n));
+            OpenContinent(k);
             return true;
         }
         return false;
@@ -274,8 +299,10 @@ bool WorldMapPointing::eventFilter(QObject* watched, QEvent* event) {
         if (moved) SetHint(Window, "Picture Of The Current Player.");
         return false;
     }
+    // The flag beside the photo opens nothing: no continent's hint stays
+    // over it from the map beside.
     if (watched == Window.LabelStatusBottom || watched == Window.Label_Comp_Attackee ||
-        watched == Window.Label_Comp_Attacker) {
+        watched == Window.Label_Comp_Attacker || watched == Window.PicFlag) {
         if (moved) Window.LabelStatusTop->setText("");
         return false;
     }

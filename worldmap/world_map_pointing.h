@@ -28,8 +28,8 @@ public:
     // n (1..6) the window routed it to, 0 for the map picture itself: a
     // country's land, and the coast and border lines round it, open its own
     // continent wherever they lie, and so does the box around its point,
-    // while that continent's hot spot is enabled; elsewhere in a hot spot
-    // continent n. 0: none.
+    // while that continent's hot spot is enabled; the sea in a sea spot its
+    // continent, or none; elsewhere in a hot spot continent n. 0: none.
     int ContinentAt(QPoint pixels, int n) const;
     void LabelPointClick();
     // Mouse move and release over the map at (x, y), twips.

@@ -303,4 +303,47 @@ TEST_F(HostedJourney, AGameOfThreeIsJoinedPlayedDroppedRejoinedAndWonOnBothProgr
     ASSERT_TRUE(Ok(*joiner, "wait winner=2"));
 }
 
+// A player whose program cannot store the game the host sends (a folder
+// stands where it goes, which no write replaces, not even root's) takes
+// his general, and is then told in the game's own box that the game did
+// not transfer, and why; his program is back at internet idle, and the
+// host sees him leave as any player who drops during his logon, his general
+// going back to the computer.
+TEST_F(HostedJourney, AJoinerWhoseGameCannotBeStoredIsToldAndTheHostSeesHimLeave) {
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    Program& host = Start("host", "host");
+    ASSERT_TRUE(Ok(host, "profile Hostman"));
+    ASSERT_TRUE(Ok(host, "internet " + std::to_string(port)));
+    ASSERT_TRUE(Ok(host, "host 3"));
+
+    Program& joiner = Start("joiner", "joiner");
+    ASSERT_TRUE(Ok(joiner, "profile Joiner"));
+    ASSERT_TRUE(Ok(joiner, "internet " + std::to_string(port)));
+    ASSERT_TRUE(Ok(joiner, "join 2 hold"));
+    ASSERT_TRUE(Ok(host, "wait human=2"));
+    // While his welcome is up, before the game comes the second time.
+    const fs::path game = joiner.Folder / "qzdfiles" / "tempgame.kzd";
+    ASSERT_TRUE(fs::is_regular_file(game));
+    fs::remove(game);
+    fs::create_directory(game);
+    ASSERT_TRUE(Ok(joiner, "welcome"));
+
+    std::string box;
+    ASSERT_TRUE(Ok(joiner, "box", &box));
+    const std::string why = "The game from the host could not be stored in qzdfiles/tempgame.kzd: ";
+    EXPECT_EQ(box.rfind("Game Did Not Transfer Properly.  Disconnecting.||" + why, 0), 0u) << box;
+    ASSERT_TRUE(Ok(joiner, "wait idle"));
+    std::string log;
+    ASSERT_TRUE(Ok(joiner, "log", &log));
+    const std::size_t stored = log.find("Revu: " + why);
+    ASSERT_NE(stored, std::string::npos) << log;
+    EXPECT_LT(stored, log.find("Revu: Game Did Not Transfer Properly.  Disconnecting.")) << log;
+    EXPECT_EQ(log.find("Waiting For Host To Start The Game"), std::string::npos) << "no game set up: " << log;
+
+    ASSERT_TRUE(Ok(host, "wait computer=2"));
+    ASSERT_TRUE(Ok(host, "log", &log));
+    EXPECT_NE(log.find("Joiner Has Left The Game."), std::string::npos) << log;
+}
+
 }  // namespace

@@ -818,10 +818,13 @@ TEST_F(ClientDispatchTest, TransferredGameThatCannotBeWrittenIsNotReportedAsRece
         std::ofstream blocker(Folder.Path() / "qzdfiles");  // a file where the folder should be
     }
     RestoreReceived = 0;
+    RestoreNotStored.clear();
     HostSends(Frame("XJ4_REST", "game"));
     EXPECT_EQ(RestoreReceived, 0);
     ASSERT_EQ(Log.Lines.size(), 1u);
     EXPECT_TRUE(Log.Lines[0].starts_with("Revu: The game from the host could not be stored in ")) << Log.Lines[0];
+    // The logon learns why at once, in the log's words.
+    EXPECT_EQ("Revu: " + RestoreNotStored, Log.Lines[0]);
 }
 
 TEST_F(ClientDispatchTest, PlayerIndexIsKeptAsSentAndMyPlayerStays) {

@@ -20,6 +20,10 @@
 //   join GENERAL [hold]     Connect To Host on 127.0.0.1, GENERAL chosen; with
 //                           hold, answered once the welcome is up, which is
 //                           left there (the logon is not over)
+//   welcome                 the welcome of a held join closed with its Okay
+//   box                     the game's own box, once it is up (at most 30 s),
+//                           answered with its button: answers "ok TEXT", its
+//                           line breaks as "|"
 //   okay                    the online turn panel's Okay
 //   assign                  the new armies onto the strongest own country
 //   conquer X               X attacked from the strongest own country,
@@ -31,7 +35,8 @@
 //                           WHAT: turn=G (settled: the own panel waits for
 //                           Okay, another's has closed and the bar is
 //                           usable), human=G, computer=G, out=G, prompt,
-//                           winner=G (the winner screen is up)
+//                           winner=G (the winner screen is up), idle (internet
+//                           idle: no link, no game, Connect To Host usable)
 //   country C               owner and armies of country C
 //   state, log              what the program shows, for a failing test
 //   exit                    the world map's close button, "Exit the game?"
@@ -224,6 +229,8 @@ private:
         if (command == "host") return Host(words);
         if (command == "arrange") return Arrange(words);
         if (command == "join") return Join(words);
+        if (command == "welcome") return ClickIfUsable(WelcomeOkay(), "no welcome up");
+        if (command == "box") return AnswerBox();
         if (command == "okay") return ClickIfUsable(Program->TurnPanel.ComOrbalTurn, "no turn of mine to begin");
         if (command == "assign") return Assign();
         if (command == "conquer") return Conquer(words);
@@ -364,8 +371,32 @@ private:
         Reply((joined ? "ok " : "fail ") + Note + " " + State());
     }
 
+    static QWidget* WelcomeOkay() {
+        StatusForm* form = ShownStatusForm(WelcomeFace);
+        return form ? form->ComOkay : nullptr;
+    }
+
+    void AnswerBox() {
+        Expect([] { return Shown<Zarvan_Query>(); },
+               [this](QWidget& w) {
+                   auto& box = static_cast<Zarvan_Query&>(w);
+                   std::string text = box.Label1->text().toStdString();
+                   for (char& c : text)
+                       if (c == '\n' || c == '\r') c = '|';
+                   // Not waited for any more: the wait has failed already.
+                   if (Waiting) {
+                       Waiting.reset();
+                       Reply("ok " + text);
+                   }
+                   Click(box.Com_True);
+               });
+        // Nothing else is waited for meanwhile: this bounds the wait.
+        Waiting = WaitFor{[] { return false; }, CurrentPacer().Now() + DefaultWaitSeconds};
+    }
+
     void ClickIfUsable(QWidget* control, const std::string& otherwise) {
-        if (!control->isVisible() || !control->isEnabled()) return Reply("fail " + otherwise + ", " + State());
+        if (!control || !control->isVisible() || !control->isEnabled())
+            return Reply("fail " + otherwise + ", " + State());
         Click(control);
         Reply("ok");
     }
@@ -476,6 +507,12 @@ private:
             holds = [] { return ShownStatusForm(DisconnectPromptFace) != nullptr; };
         } else if (kind == "winner") {
             holds = [g] { return Winner == g && Shown<TurnForm>() != nullptr; };
+        } else if (kind == "idle") {
+            holds = [this] {
+                return !Window->IPPort1->Connected() && GameRunning == 0 && Window->ComConnect->isEnabled() &&
+                       Window->ComConnect->Caption() == "Connect To Host" && Window->ComMenuInternet->isEnabled() &&
+                       QApplication::activeModalWidget() == nullptr;
+            };
         } else {
             return Reply("fail unknown wait " + kind);
         }

@@ -11,8 +11,9 @@
 //               for an observer), then "XJ4_CONF";
 //   any other   "XJ4_CONF".
 // Unconfirmed tags get no answer at all; Unanswered tags get only their
-// confirmation. Every frame received is kept. Header only; needs Qt Network
-// and a running QApplication.
+// confirmation; with CloseAtOnce every connection is closed as soon as it is
+// taken, before a word. Every frame received is kept. Header only; needs Qt
+// Network and a running QApplication.
 //
 //   ScriptedGameHost host;
 //   host.Game = bytes of a saved game;
@@ -75,6 +76,7 @@ public:
     bool SplitLogonConfirmations = false;
     std::set<std::string> Unconfirmed;
     std::set<std::string> Unanswered;
+    bool CloseAtOnce = false;
     std::string Game;
     std::string GameAfterSave;
     bool PlayerIndexSet = false;
@@ -135,6 +137,10 @@ private:
             socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             Sockets.emplace_back(socket);
             Buffers.emplace_back();
+            if (CloseAtOnce) {
+                socket->disconnectFromHost();
+                continue;
+            }
             const int connection = static_cast<int>(Sockets.size());
             QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket, connection] {
                 const QByteArray bytes = socket->readAll();

@@ -503,7 +503,7 @@ TEST_F(ClientConnectTest, ARefusedTransferNeverReachesTheTables) {
     EXPECT_TRUE(Host.FramesTagged("XJ4_IDEA").empty());
 }
 
-TEST_F(ClientConnectTest, AHostThatDropsTheLinkDuringTheLogonLeavesTheIdleScreenWithoutAPrompt) {
+TEST_F(ClientConnectTest, AHostThatDropsTheLinkDuringTheLogonEndsItThroughThePromptOfItsStep) {
     Start();
     Joining("Ann");
     Host.Script = [](const ScriptedGameHost::ReceivedFrame& frame, QTcpSocket& socket) {
@@ -512,10 +512,39 @@ TEST_F(ClientConnectTest, AHostThatDropsTheLinkDuringTheLogonLeavesTheIdleScreen
         return true;
     };
     ClickConnect();
-    EXPECT_TRUE(MessageTexts().empty());
-    EXPECT_TRUE(Logged("Revu: Ready."));
-    EXPECT_FALSE(Logged("Revu: Game Did Not Transfer Properly.  Disconnecting."));
+    const std::string closed = "The Connection To The Game Host Was Closed Before The Logon Was Done.";
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(kGameNotTransferred) + "\r\n\r\n" + closed});
+    EXPECT_TRUE(LoggedInOrder({"Revu: Refreshing Game...", "Revu: Disconnected Connection Closed", "Revu: " + closed,
+                               "Revu: Game Did Not Transfer Properly.  Disconnecting.", "Revu: Disconnecting Client...",
+                               "Revu: Goodbye, Ann"}));
+    // The lost link's own ending leaves the idle screen to the prompt.
+    EXPECT_FALSE(Logged("Revu: Ready."));
     EXPECT_TRUE(Host.FramesTagged("XJ4_REST").empty());
+    ExpectIdle();
+}
+
+// A game that came but cannot be stored (here a folder stands where the
+// file goes, which no write replaces, not even root's) fails the transfer
+// at once, as one that did not come, with the reason in the log and the box.
+TEST_F(ClientConnectTest, AGameThatCannotBeStoredFailsTheTransferAtOnceSayingWhy) {
+    Start();
+    Joining("Ann");
+    Pick = 2;
+    std::filesystem::create_directories(AppPath + "/qzdfiles/tempgame.kzd");
+    ClickConnect();
+    const std::string why = "The game from the host could not be stored in qzdfiles/tempgame.kzd: ";
+    const auto line = std::find_if(Log.Lines.begin(), Log.Lines.end(),
+                                   [&why](const std::string& l) { return l.starts_with("Revu: " + why); });
+    ASSERT_NE(line, Log.Lines.end());
+    const std::string stored = line->substr(6);
+    EXPECT_TRUE(LoggedInOrder({"Revu: " + stored, "Revu: Game Did Not Transfer Properly.  Disconnecting.",
+                               "Revu: Disconnecting Client...", "Revu: Goodbye, Ann"}));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(kGameNotTransferred) + "\r\n\r\n" + stored});
+    // Nothing waits out the time-out for a game that has come.
+    EXPECT_LT(Events.Clock, NetTimeout);
+    EXPECT_TRUE(Host.FramesTagged("XJ4_IDEA").empty());
+    EXPECT_TRUE(std::filesystem::is_directory(AppPath + "/qzdfiles/tempgame.kzd"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Host.OpenConnections() == 0; }, 2000));
     ExpectIdle();
 }
 

@@ -27,6 +27,7 @@
 #include "netplay/online_turn.h"
 #include "rules/continent_map_view.h"
 #include "rules/dialog_answers.h"
+#include "rules/game_close.h"
 #include "rules/game_link.h"
 #include "rules/online_turn_view.h"
 #include "rules/status_log.h"
@@ -68,6 +69,7 @@ TEST_F(ProgramHooks, EveryHookOfEveryWindowIsFilled) {
         {"WorldMapMenus.ShowRoomForm", static_cast<bool>(menus.ShowRoomForm)},
         {"WorldMapMenus.ShowHQRoomForm", static_cast<bool>(menus.ShowHQRoomForm)},
         {"local pass (the Pass button)", LocalPassHookSet()},
+        {"the game host's record forgotten with a closed game", ForgetHostedGameHookSet()},
         {"QtLinkOpener.ShowFrontForm (the return-to-game window)", static_cast<bool>(Browser.ShowFrontForm)},
         // The continent window.
         {"CountMap.ShowRoomForm", static_cast<bool>(continent->ShowRoomForm)},

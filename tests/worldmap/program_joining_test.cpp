@@ -76,8 +76,12 @@ protected:
 
     // Connect To Host: `typed` typed into the Game Host box and Continue;
     // then general `pick` (9 the observer) chosen and the welcome closed.
-    void Join(int pick, const QString& typed = "127.0.0.1") {
-        Pacer.OnSlice = [pick] { AnswerStatusWindow(pick); };
+    // `eachWait` runs in every wait of the program meanwhile.
+    void Join(int pick, const QString& typed = "127.0.0.1", const std::function<void()>& eachWait = {}) {
+        Pacer.OnSlice = [pick, eachWait] {
+            AnswerStatusWindow(pick);
+            if (eachWait) eachWait();
+        };
         const WhileModal dialog(
             "OrbalGameForm",
             [typed](QWidget& window) {
@@ -471,6 +475,74 @@ TEST_F(ProgramJoining, EachCauseOfAMissingKeyIsToldInTheLogAndInTheGamesBox) {
         ASSERT_NE(refusedAt, std::string::npos) << log;
         EXPECT_NE(log.find("Revu: " + noKey, refusedAt), std::string::npos) << log;
         EXPECT_EQ(log.find("Damaged"), std::string::npos) << log;
+    }
+}
+
+// The host closes the joiner's connection before his logon (as a full host
+// turns a stranger away at the door) or during it. His program starts
+// nothing on the closed link, says in its log why the logon ended, and
+// tells him in the game's own box with the failure of the step it had
+// reached, as every failure of the logon does; then it is back at internet
+// idle, ready to connect again.
+TEST_F(ProgramJoining, AJoinerWhoseConnectionTheHostClosesIsToldInTheGamesBox) {
+    const std::string closed = "The Connection To The Game Host Was Closed Before The Logon Was Done.";
+    const std::string hostSilent = "Host Did Not Respond.  Disconnecting.";
+    const std::string notTransferred = "Game Did Not Transfer Properly.  Disconnecting.";
+    struct Case {
+        const char* When;
+        const char* ClosedOn;  // the request the host closes on; empty: at once
+        std::string Failure;
+        std::vector<std::string> Sent;
+    };
+    const Case cases[] = {
+        {"at once", "", hostSilent, {}},
+        {"on his logon", "XJ4LOGON", hostSilent, {"XJ4LOGON"}},
+        {"on the game's transfer", "XJ4_REST", notTransferred, {"XJ4LOGON", "XJ4_RES2", "XJ4_REST"}},
+    };
+    WriteProfile();
+    EnterInternetMode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.When);
+        Host.Frames.clear();
+        Host.CloseAtOnce = std::string(c.ClosedOn).empty();
+        const std::string closedOn = c.ClosedOn;
+        Host.Script = [closedOn](const ScriptedGameHost::ReceivedFrame& frame, QTcpSocket& socket) {
+            if (frame.Tag != closedOn) return false;
+            socket.disconnectFromHost();
+            return true;
+        };
+        Window->TextWindow->clear();
+        Answerer.Seen.clear();
+        // Closed at once, the close is in before the program takes its next
+        // step after the connect, as it is when the host's word comes first.
+        Join(2, "127.0.0.1", [this] {
+            if (Host.CloseAtOnce && ClientConnected != 0 && Program->Links.GameClient.Connected()) {
+                EXPECT_TRUE(QTest::qWaitFor([this] { return !Program->Links.GameClient.Connected(); }, 5000));
+            }
+        });
+
+        ASSERT_EQ(Answerer.Seen.size(), 1u);
+        EXPECT_EQ(Answerer.Seen[0].Text, c.Failure + "\n\n" + closed);
+        EXPECT_TRUE(Answerer.Seen[0].TookInput);
+        EXPECT_EQ(Host.Tags(), c.Sent);
+        const std::string log = Window->TextWindow->toPlainText().toStdString();
+        const auto at = [&log](const std::string& line) { return log.find(line); };
+        const std::size_t gone = at("Revu: Disconnected Connection Closed");
+        ASSERT_NE(gone, std::string::npos) << log;
+        EXPECT_LT(gone, at("Revu: " + closed)) << log;
+        EXPECT_LT(at("Revu: " + closed), at("Revu: " + c.Failure)) << log;
+        EXPECT_LT(at("Revu: " + c.Failure), at("Revu: Goodbye, Ann")) << log;
+        EXPECT_EQ(at("Revu: Ready."), std::string::npos) << log;
+        EXPECT_EQ(at("Can't Send"), std::string::npos) << log;
+        if (c.Sent.empty()) {
+            EXPECT_EQ(at("Logging Onto Host"), std::string::npos) << log;
+        }
+        // Internet idle.
+        EXPECT_EQ(GameRunning, 0);
+        EXPECT_FALSE(Program->Links.GameClient.Connected());
+        EXPECT_EQ(Window->ComConnect->Caption().toStdString(), "Connect To Host");
+        EXPECT_TRUE(Window->ComConnect->isEnabled());
+        EXPECT_TRUE(Window->ComMenuInternet->isEnabled());
     }
 }
 

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -17,6 +19,7 @@
 
 #include "assembled_program.h"
 #include "dialogs/dialog_chrome.h"
+#include "mapdraw/world_map_lands.h"
 #include "resources/world/generated/world_hot_spots.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
@@ -87,6 +90,7 @@ protected:
             Opened.clear();
             QTest::mouseMove(handle, at);
             const std::string hint = Window->LabelStatusTop->text().toStdString();
+            Pointer = Window->childAt(at)->cursor().shape();
             QTest::mouseClick(handle, Qt::LeftButton, {}, at);
             ++swept;
             const std::string wrong = fault(k, hint, Opened);
@@ -142,6 +146,7 @@ protected:
     BoxAnswerer Answerer;
     std::string Opened;  // the continent the last click opened
     QPoint Swept;  // the pixel of the map swept last
+    Qt::CursorShape Pointer = Qt::ArrowCursor;  // the mouse pointer over it
 };
 
 // Every label point is clicked through the window. The first click that
@@ -348,6 +353,164 @@ TEST_F(WorldMapHotSpots, TheSeaAlongTheCoastsOfOceaniasGreatLandsOpensOceania) {
     EXPECT_GT(swept, 1300);
 }
 
+// The open sea right beside one continent's land and far from every other's
+// opens that continent or nothing, and hints what it opens, with the hot
+// spots' hand only where a click opens a continent: the Atlantic off
+// Morocco, Western Sahara and Mauritania, though North America's rectangle
+// reaches it, and the Pacific beside Kiribati and French Polynesia at the
+// map's left edge, Oceania's islands across it from Australia. Every pixel
+// of the sea there whose nearest land is one of theirs, within 24 pixels,
+// while every other continent's land lies 45 pixels or more away (the map's
+// left and right edges meeting, as round the world).
+TEST_F(WorldMapHotSpots, TheOpenSeaBesideOneContinentAndFarFromEveryOtherOpensThatContinentOrNothing) {
+    ASSERT_NO_FATAL_FAILURE(BeginHisTurn());
+    NoteOpenings();
+    const std::vector<int> values = WorldMaskValues();
+    ASSERT_FALSE(values.empty());
+    std::set<int> coasts;
+    for (const char* name : {"Morocco", "Western Sahara", "Mauritania", "Kiribati", "French Polynesia"}) {
+        const int c = CountryNamed(name);
+        ASSERT_NE(c, 0) << name;
+        coasts.insert(c);
+    }
+    constexpr int Near = 24;
+    constexpr int Far = 45;
+    // The nearest land of each continent within `Far` of (x, y), squared.
+    const auto nearestLands = [&values](int x, int y) {
+        std::array<int, 7> nearest;
+        nearest.fill(Far * Far);
+        std::array<int, 7> country{};
+        for (int v = std::max(0, y - Far + 1); v < std::min(WorldMaskHeight, y + Far); ++v)
+            for (int dx = -Far + 1; dx < Far; ++dx) {
+                const int u = (x + dx + WorldMaskWidth) % WorldMaskWidth;
+                const int c = values[static_cast<std::size_t>(v) * WorldMaskWidth + u];
+                if (c < 1 || c > MaxCountries) continue;
+                const int k = CountryInfos[c].Continent;
+                const int d = dx * dx + (v - y) * (v - y);
+                if (d < nearest[static_cast<std::size_t>(k)]) {
+                    nearest[static_cast<std::size_t>(k)] = d;
+                    country[static_cast<std::size_t>(k)] = c;
+                }
+            }
+        return std::pair{nearest, country};
+    };
+    // The pixels within `Near` of their land, first, to look closer at.
+    std::vector<bool> beside(values.size(), false);
+    for (int y = 0; y < WorldMaskHeight; ++y)
+        for (int x = 0; x < WorldMaskWidth; ++x) {
+            if (!coasts.contains(values[static_cast<std::size_t>(y) * WorldMaskWidth + x])) continue;
+            for (int v = std::max(0, y - Near); v <= std::min(WorldMaskHeight - 1, y + Near); ++v)
+                for (int dx = -Near; dx <= Near; ++dx)
+                    if (dx * dx + (v - y) * (v - y) <= Near * Near)
+                        beside[static_cast<std::size_t>(v) * WorldMaskWidth +
+                               static_cast<std::size_t>((x + dx + WorldMaskWidth) % WorldMaskWidth)] = true;
+        }
+    std::vector<Target> sea;
+    for (int y = 0; y < WorldMaskHeight; ++y)
+        for (int x = 0; x < WorldMaskWidth; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * WorldMaskWidth + x;
+            if (values[at] != 0 || !beside[at]) continue;
+            const auto [nearest, country] = nearestLands(x, y);
+            int near = 0;
+            int others = 0;
+            for (int k = 1; k <= 6; ++k) {
+                if (nearest[static_cast<std::size_t>(k)] >= Far * Far) continue;
+                if (nearest[static_cast<std::size_t>(k)] <= Near * Near && near == 0) {
+                    near = k;
+                } else {
+                    ++others;
+                }
+            }
+            if (near == 0 || others != 0 || !coasts.contains(country[static_cast<std::size_t>(near)])) continue;
+            sea.push_back({{x, y}, country[static_cast<std::size_t>(near)], {}});
+        }
+    std::map<std::string, int> opening;  // of the points swept, those opening their continent, by country
+    const int swept = Sweep(sea, [&](std::size_t k, const std::string& hint, const std::string& opened) {
+        const std::string own = Continents[CountryInfos[sea[k].Country].Continent].Name.Trimmed();
+        std::string fault;
+        if (!opened.empty() && opened != own) fault = "open " + opened;
+        if (opened == own) ++opening[CountryInfos[sea[k].Country].Name.Trimmed()];
+        const std::string named = opened.empty() ? "" : "- " + opened + " -";
+        if (hint != named) fault += (fault.empty() ? "" : ", ") + ("hint \"" + hint + "\"");
+        if ((Pointer == Qt::PointingHandCursor) != !opened.empty())
+            fault += (fault.empty() ? "" : ", ") + std::string(opened.empty() ? "show the hand" : "show no hand");
+        return fault;
+    });
+    EXPECT_GT(swept, 3500);
+    // The sea off Africa lies in Africa's rectangle or North America's, and
+    // opens Africa, as the sea round a continent does.
+    std::map<std::string, int> points;
+    for (const Target& target : sea) ++points[CountryInfos[target.Country].Name.Trimmed()];
+    for (const char* name : {"Morocco", "Western Sahara", "Mauritania"}) {
+        EXPECT_GT(points[name], 10) << name;
+        EXPECT_EQ(opening[name], points[name]) << name;
+    }
+}
+
+// Nowhere does the sea open a continent whose land lies much farther than
+// the nearest land: where another continent's land is more than 20 pixels
+// nearer than that of the continent a rectangle holds it for, it opens the
+// nearer one or none (North America's rectangle reaches the Atlantic off
+// Morocco and the Pacific beside Kiribati, Africa's the South Atlantic next
+// to South America). A point that opens a continent hints it. The points lie
+// on a grid three pixels apart, all over the map, but for the boxes around
+// the countries' points, which open their country's continent whatever lies
+// near.
+TEST_F(WorldMapHotSpots, NoPointOfTheSeaOpensAContinentMuchFartherThanTheNearestLand) {
+    ASSERT_NO_FATAL_FAILURE(BeginHisTurn());
+    NoteOpenings();
+    const std::vector<int> values = WorldMaskValues();
+    ASSERT_FALSE(values.empty());
+    const std::array<std::vector<double>, 7> distances = WorldLandDistances(values);
+    // The distances, measured directly at a few points.
+    for (const QPoint at : {QPoint(338, 162), QPoint(10, 240), QPoint(400, 330), QPoint(780, 20), QPoint(600, 250)}) {
+        std::array<double, 7> nearest;
+        nearest.fill(std::numeric_limits<double>::infinity());
+        for (int y = 0; y < WorldMaskHeight; ++y)
+            for (int x = 0; x < WorldMaskWidth; ++x) {
+                const int c = values[static_cast<std::size_t>(y) * WorldMaskWidth + x];
+                if (c < 1 || c > MaxCountries) continue;
+                const int dx = std::abs(x - at.x());
+                const double d = std::hypot(std::min(dx, WorldMaskWidth - dx), y - at.y());
+                double& k = nearest[static_cast<std::size_t>(CountryInfos[c].Continent)];
+                k = std::min(k, d);
+            }
+        for (int k = 1; k <= 6; ++k)
+            ASSERT_NEAR(distances[static_cast<std::size_t>(k)][static_cast<std::size_t>(at.y()) * WorldMaskWidth +
+                                                               static_cast<std::size_t>(at.x())],
+                        nearest[static_cast<std::size_t>(k)], 1e-9);
+    }
+    constexpr int Step = 3;
+    constexpr double Much = 20;
+    std::vector<Target> sea;
+    std::vector<int> nearest;  // the continent of the nearest land, by target
+    for (int y = 0; y < WorldMaskHeight; y += Step)
+        for (int x = 0; x < WorldMaskWidth; x += Step) {
+            const std::size_t at = static_cast<std::size_t>(y) * WorldMaskWidth + x;
+            if (values[at] != 0) continue;
+            const QPoint twips(static_cast<int>(PixelsToTwips(x)), static_cast<int>(PixelsToTwips(y)));
+            if (CountryAtWorldPoint(twips.x(), twips.y()) != 0) continue;
+            int near = 1;
+            for (int k = 2; k <= 6; ++k)
+                if (distances[static_cast<std::size_t>(k)][at] < distances[static_cast<std::size_t>(near)][at]) near = k;
+            sea.push_back({{x, y}, 0, "the sea nearest " + Continents[near].Name.Trimmed() + "'s land"});
+            nearest.push_back(near);
+        }
+    const int swept = Sweep(sea, [&](std::size_t k, const std::string& hint, const std::string& opened) {
+        if (opened.empty()) return hint.starts_with("- ") ? "hint \"" + hint + "\"" : std::string();
+        const std::size_t at = static_cast<std::size_t>(sea[k].At.y()) * WorldMaskWidth + sea[k].At.x();
+        const double own = distances[static_cast<std::size_t>(ContinentNamed(opened))][at];
+        const double near = distances[static_cast<std::size_t>(nearest[k])][at];
+        std::string fault;
+        if (own > near + Much) fault = "open " + opened + ", whose land lies more than " + std::to_string(int(Much)) +
+                                       " pixels farther";
+        if (hint != "- " + opened + " -") fault += (fault.empty() ? "" : ", ") + ("hint \"" + hint + "\"");
+        return fault;
+    });
+    // Some 25,000 points of the sea, most of the map's.
+    EXPECT_GT(swept, 20000);
+}
+
 // The islands across the map's edge from the rest of their continent lie
 // outside its rectangle, yet open it as every island does: its land and
 // the box around its point hint and open its continent, the sea beside it
@@ -377,6 +540,67 @@ TEST_F(WorldMapHotSpots, TheIslandsAcrossTheMapsEdgeOpenTheirContinentFromTheBox
         return fault;
     });
     EXPECT_EQ(swept, static_cast<int>(boxes.size()));
+}
+
+// The general's photo and his flag stand over Russia's far east and take
+// their own clicks: a click on either, where land lies under it as much as
+// sea, opens no continent window, and the pointer over them neither hints a
+// continent nor shows the hot spots' hand. Points on a 5 x 5 grid over the
+// photo and a 3 x 3 one over the flag, each moved to and clicked through the
+// window system as a player does, with the real continent window.
+TEST_F(WorldMapHotSpots, AClickOnTheGeneralsPhotoOrFlagOpensNoContinent) {
+    ASSERT_NO_FATAL_FAILURE(BeginHisTurn());
+    ASSERT_TRUE(Window->FrameWhoHolder->isVisible());
+    ASSERT_TRUE(Window->PicFlag->isVisible());
+    ASSERT_FALSE(Window->PicFlag->size().isEmpty());
+    const auto showContinent = Window->Pointing->ShowContinent;
+    ASSERT_TRUE(showContinent);
+    Window->Pointing->ShowContinent = [&](const std::string& name, std::int32_t bitmap, std::int16_t quiet) {
+        Opened = name;
+        showContinent(name, bitmap, quiet);
+    };
+    QWindow* handle = Window->windowHandle();
+    int overLand = 0;
+    for (QWidget* control : {static_cast<QWidget*>(Window->FrameWhoHolder), static_cast<QWidget*>(Window->PicFlag)}) {
+        const bool photo = control == Window->FrameWhoHolder;
+        const int grid = photo ? 5 : 3;
+        for (int row = 0; row < grid; ++row)
+            for (int column = 0; column < grid; ++column) {
+                const QPoint inControl((2 * column + 1) * control->width() / (2 * grid),
+                                       (2 * row + 1) * control->height() / (2 * grid));
+                const QPoint onMap = control->mapTo(Window->Picture1, inControl);
+                const int land = CountryBoundedAtWorldPixel(onMap.x(), onMap.y());
+                SCOPED_TRACE(control->objectName().toStdString() + " at map pixel (" + std::to_string(onMap.x()) +
+                             ", " + std::to_string(onMap.y()) + ")" +
+                             (land ? " over " + CountryInfos[land].Name.Trimmed() : std::string(" over the sea")));
+                if (land != 0) ++overLand;
+                const QPoint at = control->mapTo(Window, inControl);
+                // From the sea's hint of a continent beside it, onto the photo.
+                QTest::mouseMove(handle, Window->Picture1->mapTo(Window, QPoint(onMap.x() - 60, onMap.y())));
+                QTest::mouseMove(handle, at);
+                const std::string hint = Window->LabelStatusTop->text().toStdString();
+                if (photo) {
+                    EXPECT_EQ(hint, "Picture Of The Current Player.");
+                } else {
+                    EXPECT_FALSE(hint.starts_with("- ")) << hint;
+                }
+                QWidget* under = Window->childAt(at);
+                ASSERT_NE(under, nullptr);
+                EXPECT_NE(under->cursor().shape(), Qt::PointingHandCursor);
+                Opened.clear();
+                QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+                EXPECT_EQ(Opened, "");
+                CountMap* map = LoadedCountMap();
+                if (map && map->isVisible()) {
+                    ADD_FAILURE() << "the continent window opened on " << map->LabelContName->text().toStdString();
+                    ClickThroughWindow(map->Com_To_World_Map);
+                    ASSERT_FALSE(map->isVisible());
+                }
+                EXPECT_TRUE(Window->isEnabled());
+            }
+    }
+    // Russia's land lies under much of them, not only the sea.
+    EXPECT_GE(overLand, 10);
 }
 
 // Where the hot spots are off (here with no game), land is only the map:

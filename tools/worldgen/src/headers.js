@@ -5,7 +5,8 @@ const NAMES = ['', 'North America', 'South America', 'Africa', 'Europe', 'Asia',
 export function hotSpotsHeader(hot) {
   const r = hot.rects;
   const rows = [1, 2, 3, 4, 5, 6].map((k) => `    WorldHotSpot{${r[k].left}, ${r[k].top}, ${r[k].width}, ${r[k].height}},  // ${NAMES[k]}`);
-  return `${HEAD}// Continent hot spots of the world map picture, fitted to its countries' label points\n// and grown over their land and the sea along their coasts.
+  const sea = hot.sea.map((s) => `    WorldSeaSpot{${s.left}, ${s.top}, ${s.width}, ${s.height}, ${s.continent}},`);
+  return `${HEAD}// Continent hot spots of the world map picture, fitted to its countries' label points\n// and grown over their land and the sea along their coasts, and the sea spots that mend\n// what the rectangles give to a far continent.
 #pragma once
 
 #include <array>
@@ -41,6 +42,24 @@ ${hot.exceptions.map((n) => `    "${n}",`).join('\n')}
 // ocean, and a click on their land, or right beside it, opens their continent.
 inline constexpr std::array<std::string_view, ${hot.across.length}> WorldHotSpotsByLand{{
 ${hot.across.map((n) => `    "${n}",`).join('\n')}
+}};
+
+// A piece of the world map picture in whole pixels (left, top, width, height) and the continent
+// that the sea in it opens, 0 for none.
+struct WorldSeaSpot {
+    int Left;
+    int Top;
+    int Width;
+    int Height;
+    int Continent;
+};
+
+// The sea that a continent's hot spot holds though another continent's land lies more than
+// ${hot.seaSlack} pixels nearer: it opens that continent where its land lies within ${hot.seaReach} pixels, else none.
+// Land, and the lines round it, open their own continent over these as everywhere else; no two
+// of them hold the same pixel of the sea.
+inline constexpr std::array<WorldSeaSpot, ${hot.sea.length}> WorldSeaSpots{{
+${sea.join('\n')}
 }};
 
 }  // namespace worldgen

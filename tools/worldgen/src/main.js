@@ -10,6 +10,7 @@ import { buildContinentMap } from './continent_map.js';
 import { SEA, UNCLAIMED, DECOR } from './mapmodel.js';
 import { packCountry, packContinent } from './pack.js';
 import { fitHotSpots, growHotSpots, landCoverage, coastalSea } from './hot_spots.js';
+import { landDistances, fitSeaSpots } from './sea_spots.js';
 import { validate } from './validate.js';
 import { rgbPng, grey8Png, grey16Png } from './png.js';
 import { hotSpotsHeader, landLockedHeader } from './headers.js';
@@ -98,6 +99,12 @@ function main() {
   growHotSpots(hot, worldPic.mask, wm.W, wm.H, continentOf, coast, points, TW);
   log(`grown over the land and along its coasts: ${share()}`);
   hot.exceptions = hot.wrong.map((p) => p.name).filter((n) => cfg.hotSpotExceptions.includes(n));
+  // The sea the rectangles would give to a far continent opens the near one, or none.
+  const dist = landDistances(worldPic.mask, wm.W, wm.H, continentOf);
+  hot.seaSlack = cfg.hotSpotSeaSlack;
+  hot.seaReach = cfg.hotSpotSeaReach;
+  const mended = fitSeaSpots(hot, worldPic.mask, wm.W, wm.H, continentOf, dist, TW, cfg.hotSpotSeaSlack, cfg.hotSpotSeaReach);
+  log(`sea nearer another continent's land than the rectangle's own: ${mended} pixels, in ${hot.sea.length} sea spots`);
 
   const errors = validate({ countryFile, continentFile, worldMap: worldPic, contMaps: contPics, hotSpots: hot });
   if (preview) writePreviews(path.join(toolDir, 'preview'), wm, cms, worldPic, contPics, recs, countries, COLOURS);

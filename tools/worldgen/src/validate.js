@@ -2,6 +2,7 @@
 import { unpackCountry, unpackContinent, COUNTRY_REC, CONTINENT_REC } from './pack.js';
 import { floodFill } from './mapmodel.js';
 import { hotSpotAt } from './hot_spots.js';
+import { landDistances, pixelRects, seaOpens } from './sea_spots.js';
 
 export const CONTINENTS = ['North America', 'South America', 'Africa', 'Europe', 'Asia', 'Oceania'];
 // Link slots of each continent: gateway here, country across.
@@ -145,6 +146,7 @@ export function validate(out) {
     const r = hotSpots.rects[k];
     if (r.left < m && r.left + r.width > m) fail(`${CONTINENTS[k - 1]}: its hot spot reaches across the middle of the map between its countries`);
   }
+  checkSea(C, worldMap, hotSpots, fail);
   return errors;
 }
 
@@ -242,5 +244,33 @@ function checkContinentMap(C, K, k, cm, fail) {
     for (let y = v - 4; y <= v + 7; y++) for (let x = u - 7; x <= u + 8; x++) {
       if (mask[y * W + x] !== 253) { fail(`${label}: flag spot of ${C[n].name} is not on its plate`); y = v + 8; break; }
     }
+  }
+}
+
+// The sea, as the window meets the mouse: no pixel off the land opens a continent whose land
+// lies more than the slack farther than the nearest continent's, and the sea spots lie on the
+// picture.
+function checkSea(C, worldMap, hot, fail) {
+  const { W, H, mask } = worldMap;
+  const continentOf = (v) => (v >= 1 && v <= 205 ? C[v].continent : 0);
+  const dist = landDistances(mask, W, H, continentOf);
+  for (const s of hot.sea) {
+    if (s.left < 0 || s.top < 0 || s.width < 1 || s.height < 1 || s.left + s.width > W || s.top + s.height > H || s.continent < 0 || s.continent > 6) {
+      fail(`sea spot ${JSON.stringify(s)} is not on the picture`);
+    }
+  }
+  const px = pixelRects(hot.rects, 15);
+  const far = [0, 0, 0, 0, 0, 0, 0], first = [];
+  for (let y = 0; y < H; y++) for (let x = 0; x < W; x++) {
+    const p = y * W + x;
+    if (continentOf(mask[p])) continue;
+    const a = seaOpens(hot, px, x, y);
+    if (!a) continue;
+    let near = Infinity;
+    for (let k = 1; k <= 6; k++) near = Math.min(near, dist[k][p]);
+    if (dist[a][p] > near + hot.seaSlack && far[a]++ === 0) first[a] = [x, y];
+  }
+  for (let k = 1; k <= 6; k++) {
+    if (far[k]) fail(`${CONTINENTS[k - 1]}: ${far[k]} pixels of the sea open it though another continent's land is much nearer, the first at ${first[k]}`);
   }
 }
