@@ -9,7 +9,8 @@
 //   to log on under a fresh name as soon as it is made and then neither
 //   reading nor going on, until the host closes it.
 // Meanwhile an honest player, seated with general 2 (so no host closes him),
-// says a line in the Hot Line room every 100 ms, and four observers watch.
+// says a line in the Hot Line room every 100 ms, four observers watch, and
+// newcomers' programs come one after another to log on (RunNewcomers).
 // The flood and the honest clients run in processes of their own, so only
 // the host's own work is in the host's process, and the honest clients
 // read the moment anything comes.
@@ -26,7 +27,10 @@
 //   took (its connected events); observers_closed: how many of the four
 //   observers the host closed;
 // - host_cpu_us_per_connection: the host process's CPU time (user and
-//   system) over the flood, divided by the connections it took.
+//   system) over the flood, divided by the connections it took;
+// - newcomers_in of newcomers, newcomer_connections: the newcomers who got
+//   in, and the connections they made; newcomer_wait_p50_s and _max_s: how
+//   long one took from his first connection until he was welcomed.
 // Run it pinned to a core of its own if the machine is shared, e.g.
 // taskset -c 5 bench_host_fresh_address_flood; the flood and the clients
 // inherit the mask unless FLOOD_CPUS names others (e.g. FLOOD_CPUS=6,7).
@@ -304,6 +308,86 @@ int RunHonest(int port, double seconds) {
     return 0;
 }
 
+// ---- the newcomers' process ----
+
+// Newcomers' programs, one after another, each from an address of its own
+// (127.0.0.100 on) under a fresh name: it connects, asks to log on at once
+// and, told to wait, again every 15 seconds three times, as the program
+// does; closed, not answered within a minute or still told to wait, its
+// player connects again a second later. Welcomed, it is in and goes, and
+// the next comes five seconds later. At the end: how many got in, of how
+// many, after how many connections, and how long each took from its first.
+int RunNewcomers(int port, double seconds) {
+    TakeFloodCpus();
+    constexpr double RetrySeconds = 15;
+    constexpr int Asks = 4;
+    std::vector<double> waits;
+    int started = 0;
+    int tries = 0;
+    const auto start = Clock::now();
+    while (Since(start) < seconds) {
+        const auto first = Clock::now();
+        const std::string name = "newbie" + std::to_string(started);
+        const sockaddr_in from = Loopback(0x7F000064u + static_cast<std::uint32_t>(started % 150), 0);
+        ++started;
+        bool in = false;
+        while (!in && Since(start) < seconds) {
+            ++tries;
+            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+            const sockaddr_in to = Loopback(INADDR_LOOPBACK, port);
+            timeval limit{10, 0};
+            ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+            if (::bind(s, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0 ||
+                ::connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+                ::close(s);
+                ::usleep(1000000);
+                continue;
+            }
+            std::string heard;
+            std::size_t read = 0;
+            for (int asked = 0; asked < Asks && !in;) {
+                const std::string logon = LogOnRequest(name);
+                ::send(s, logon.data(), logon.size(), MSG_NOSIGNAL);
+                ++asked;
+                const auto at = Clock::now();
+                bool answered = false;
+                bool gone = false;
+                while (!answered && !gone && Since(at) < 60) {
+                    pollfd ready{s, POLLIN, 0};
+                    if (::poll(&ready, 1, 100) <= 0) continue;
+                    char buffer[4096];
+                    const ssize_t n = ::recv(s, buffer, sizeof buffer, 0);
+                    if (n <= 0) {
+                        gone = true;
+                        break;
+                    }
+                    heard.append(buffer, static_cast<std::size_t>(n));
+                    const std::size_t reply = heard.find("XJ4_CNCT~!", read);
+                    if (reply == std::string::npos || heard.find("~@~@", reply) == std::string::npos) continue;
+                    read = heard.find("~@~@", reply);
+                    answered = true;
+                    in = heard.compare(reply + 10, 7, "Welcome") == 0;
+                }
+                if (gone || !answered) break;
+                // Told to wait: it asks again later, unless the link goes.
+                if (!in && asked < Asks) {
+                    pollfd end{s, POLLIN | POLLRDHUP, 0};
+                    ::poll(&end, 1, static_cast<int>(RetrySeconds * 1000));
+                    if ((end.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) break;
+                }
+            }
+            ::close(s);
+            if (!in) ::usleep(1000000);
+        }
+        if (!in) break;
+        waits.push_back(Since(first));
+        ::usleep(5000000);
+    }
+    std::printf("newcomers in %zu of %d tries %d p50 %.2f max %.2f\n", waits.size(), started, tries,
+                Percentile(waits, 0.5), waits.empty() ? 0.0 : *std::max_element(waits.begin(), waits.end()));
+    return 0;
+}
+
 // ---- the host's process ----
 
 // A process of this program in another role, its standard output read here.
@@ -431,10 +515,11 @@ void FreshAddressFlood(benchmark::State& state) {
             pulse.start();
             lastTick = Clock::now();
             Helper flood({"--flood", port, std::to_string(inFlight), std::to_string(seconds), stalled ? "stall" : "close"});
+            Helper newcomers({"--newcomers", port, std::to_string(seconds)});
             const auto start = Clock::now();
             // The host sleeps until something comes (the pulse wakes it each
             // millisecond at least), so its CPU time is its work's.
-            while (!(honest.Ended() && flood.Ended()) && Since(start) < seconds + 60)
+            while (!(honest.Ended() && flood.Ended() && newcomers.Ended()) && Since(start) < seconds + 90)
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             pulse.stop();
             state.SetIterationTime(Since(start));
@@ -446,6 +531,12 @@ void FreshAddressFlood(benchmark::State& state) {
             state.counters["echoes_lost"] = After(echoes, "lost");
             state.counters["observers_closed"] = After(echoes, "closed");
             state.counters["flood_made"] = After(flood.Read(), "made");
+            const std::string& came = newcomers.Read();
+            state.counters["newcomers_in"] = After(came, "in");
+            state.counters["newcomers"] = After(came, "of");
+            state.counters["newcomer_connections"] = After(came, "tries");
+            state.counters["newcomer_wait_p50_s"] = After(came, "p50");
+            state.counters["newcomer_wait_max_s"] = After(came, "max");
         }
         state.counters["longest_stall_ms"] = 1000 * longestGap;
         state.counters["memory_growth_mb"] = ResidentMb() - before;
@@ -468,5 +559,7 @@ int main(int argc, char** argv) {
     if (argc == 6 && std::strcmp(argv[1], "--flood") == 0)
         return RunFlood(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]), std::strcmp(argv[5], "stall") == 0);
     if (argc == 4 && std::strcmp(argv[1], "--honest") == 0) return RunHonest(std::atoi(argv[2]), std::atof(argv[3]));
+    if (argc == 4 && std::strcmp(argv[1], "--newcomers") == 0)
+        return RunNewcomers(std::atoi(argv[2]), std::atof(argv[3]));
     return RunHostBenchmarks(argc, argv);
 }
