@@ -1,12 +1,13 @@
 // Who gives way when every connection id is taken. A connection that comes
-// then waits under an id above them (WaitingConnections of those) and is
-// heard like any other: its logon is checked, rated and, past its rate,
-// told to wait as ever. Only once its logon is accepted does it need an id
-// of its own: then one is made free for it and it moves there. When every
-// waiting id is taken too, the server asks before it refuses a newcomer at
-// the door. Who goes, each time, is room_order.h's to say from what the
-// host tells it of each connection here (RoomHolders); the host lets go
-// of those whose peer has gone first, and closes the one it names.
+// then, or while another waits, waits under an id above them
+// (WaitingConnections of those) and is heard like any other: its logon is
+// checked, rated and, past its rate, told to wait as ever. Only once its
+// logon is accepted does it need an id of its own: a free one, if those who
+// waited before it have theirs, or one made free for it; it moves there.
+// When every waiting id is taken too, the server asks before it refuses a
+// newcomer at the door. Who goes, each time, is room_order.h's to say from
+// what the host tells it of each connection here (RoomHolders); the host
+// lets go of those whose peer has gone first, and closes the one it names.
 #include <algorithm>
 #include <cmath>
 
