@@ -222,6 +222,7 @@ protected:
         for (const double after : newcomers.WelcomedAfter) EXPECT_LE(after, span);
         return newcomers.Welcomed == count;
     }
+    void NewcomersGetInBesideAStranger(Ways ways, double step, const std::function<bool(const Crowd&)>& ready);
     QTimer HostClock;
     // Connections held by the host, with an id of their own or waiting.
     int Held() const {
@@ -585,53 +586,47 @@ TEST_F(GameHostRoom, ConnectionsGoneBeforeTheyAreTakenCostNobodyWhoWaitsHisPlace
 
 // A hosted game under way, two players and four observers; a stranger's
 // observers from three addresses hold every id but one, and one more
-// connection of his holds that one with a logon under way that makes each
-// step as late as the host allows, and in the last closes and connects
-// again at once before it runs out. Newcomers from fresh addresses come
-// late in his logon and ask every second for twenty: each gets in within
-// that time (the id he frees is theirs, who asked before he came again),
-// and nobody who was there before the stranger goes.
-TEST_F(GameHostRoom, ALogonUnderWayThatComesAgainBeforeItRunsOutKeepsNoNewcomerOut) {
+// connection of his, from a fourth, goes its `ways` with the host's clock
+// running `step` seconds every few milliseconds. Once `ready` says so,
+// newcomers from fresh addresses ask every second for twenty: each gets in
+// within that time, and nobody who was there before the stranger goes.
+void GameHostRoom::NewcomersGetInBesideAStranger(Ways ways, double step, const std::function<bool(const Crowd&)>& ready) {
     std::vector<RawClient*> stay = SeatTwoPlayersAndFourObservers();
     ASSERT_NO_FATAL_FAILURE(StrangersObserversHoldAllButOneId());
-    RunHostClock();
-    Crowd late(
-        Server->LocalPort(), Pacer, 1, [](int) { return std::string("127.0.6.4"); },
-        Ways{.Retry = 1.0, .Then = Ways::Welcomed::StepsLate});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return late.Welcomed == 1; }, kWaitMs));
-    const double welcomed = Pacer.Clock;
-    // His last steps: the time for all but the last two.
-    double steps = 0;
-    for (int k = 0; k < 4; ++k) steps += LogonStepSeconds(k);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Pacer.Clock > welcomed + steps; }, kWaitMs));
-    ASSERT_EQ(late.Closed, 0) << ::testing::PrintToString(Log.Lines);
+    RunHostClock(step);
+    Crowd stranger(Server->LocalPort(), Pacer, 1, [](int) { return std::string("127.0.6.4"); }, ways);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready(stranger); }, kWaitMs)) << ::testing::PrintToString(Log.Lines);
     const auto newcomers = Newcomers(6, 1.0, 20.0);
     EXPECT_TRUE(AllGotInWithinTheirAsking(*newcomers, 6, 20.0)) << ::testing::PrintToString(Log.Lines);
     for (RawClient* c : stay) EXPECT_TRUE(Up(*c));
-    late.Stop();
+    stranger.Stop();
     HostClock.stop();
     ExpectServed(stay);
 }
 
-// The same, with one bare connection of the stranger's beside his
-// observers, closed and opened again in the same instant every 0.9 seconds
-// without a word, so that it has always just come. The host's clock runs
-// only twice as fast as the real one here: what comes in the instant
-// between his close and his connection is no more likely than it is.
+// His connection holds its id with a logon under way that makes each step
+// as late as the host allows, and in the last closes and connects again at
+// once before it runs out. The newcomers come late in his logon: the id he
+// frees is theirs, who asked before he came again.
+TEST_F(GameHostRoom, ALogonUnderWayThatComesAgainBeforeItRunsOutKeepsNoNewcomerOut) {
+    double welcomed = -1;
+    // His last steps: the time for all but the last two.
+    double steps = 0;
+    for (int k = 0; k < 4; ++k) steps += LogonStepSeconds(k);
+    NewcomersGetInBesideAStranger(Ways{.Retry = 1.0, .Then = Ways::Welcomed::StepsLate}, 0.1, [&](const Crowd& late) {
+        if (late.Welcomed == 1 && welcomed < 0) welcomed = Pacer.Clock;
+        return welcomed >= 0 && Pacer.Clock > welcomed + steps && late.Closed == 0;
+    });
+}
+
+// His connection is a bare one, closed and opened again in the same
+// instant every 0.9 seconds without a word, so that it has always just
+// come. The host's clock runs only twice as fast as the real one here:
+// what comes in the instant between his close and his connection is no
+// more likely than it is.
 TEST_F(GameHostRoom, AConnectionThatBlinksWithoutAWordKeepsNoNewcomerOut) {
-    std::vector<RawClient*> stay = SeatTwoPlayersAndFourObservers();
-    ASSERT_NO_FATAL_FAILURE(StrangersObserversHoldAllButOneId());
-    RunHostClock(0.01);
-    Crowd blinker(
-        Server->LocalPort(), Pacer, 1, [](int) { return std::string("127.0.6.4"); },
-        Ways{.Asks = false, .Blink = 0.9});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Held() == MaxConnections; }, kWaitMs));
-    const auto newcomers = Newcomers(6, 1.0, 20.0);
-    EXPECT_TRUE(AllGotInWithinTheirAsking(*newcomers, 6, 20.0)) << ::testing::PrintToString(Log.Lines);
-    for (RawClient* c : stay) EXPECT_TRUE(Up(*c));
-    blinker.Stop();
-    HostClock.stop();
-    ExpectServed(stay);
+    NewcomersGetInBesideAStranger(Ways{.Asks = false, .Blink = 0.9}, 0.01,
+                                  [&](const Crowd&) { return Held() == MaxConnections; });
 }
 
 // A hosted game under way, two players and four observers. A stranger
