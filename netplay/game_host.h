@@ -271,7 +271,10 @@ private:
         // and, once accepted (AcceptLogon), its steps.
         struct LogonProgress {
             double AskedAt = -1;  // its last "XJ4LOGON"; -1: none yet
-            HeardAs FirstAskedAs = 0;  // its first's place; 0: none yet
+            // Its place among the newcomers: its first ask that its rates
+            // let through (Placed), and until then its latest; 0: none yet.
+            HeardAs AskedAs = 0;
+            bool Placed = false;
             std::string Name;  // as its last logon asked it
             bool HeldForRoom = false;  // its last was held for room once
             bool Refused = false;  // its last logon was refused (not told to wait)

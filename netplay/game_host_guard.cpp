@@ -55,8 +55,10 @@ bool GameHost::AdmitMessage(int id, std::string_view tag, std::string_view paylo
     if (tag == "XJ4LOGON" && !watch.Held.Payload) {
         watch.Logon.AskedAt = CurrentPacer().Now();
         watch.Logon.HeldForRoom = false;
-        // Its place among the newcomers is its first ask's.
-        if (watch.Logon.FirstAskedAs == 0) watch.Logon.FirstAskedAs = ++Heard;
+        // Its place among the newcomers is its first ask's that its rates
+        // let through (HostHandleLogon); one they hold back goes behind
+        // those who asked meanwhile.
+        if (!watch.Logon.Placed) watch.Logon.AskedAs = ++Heard;
     }
     const double framed = static_cast<double>(FrameHeaderText.size() + FrameTagLength + FieldEnd.size() +
                                               payload.size() + FrameEnd.size());

@@ -204,14 +204,26 @@ bool GameHost::LinkAnswered(int id, std::string_view payload) {
 void GameHost::AnswerHeldLogons() {
     const double now = CurrentPacer().Now();
     const double patience = std::max(1.0, OldLinkAnswerShare * NetTimeout);
+    // Those whose answer is due: a general's player's, whose old link
+    // answered, went or stayed silent too long, before those held for room,
+    // which are answered in the order of their places, so that each has
+    // the room his place gives him.
+    struct Due {
+        int Id = 0;
+        std::uint32_t Generation = 0;
+        bool ForRoom = false;
+        HeardAs Place = 0;
+    };
+    std::vector<Due> due;
     // Those waiting for an id of their own may be held too.
     for (int id = 1; id <= HostConnectionIds; ++id) {
         ConnectionWatch& watch = Watch[At(id)];
         if (!watch.Held.Payload) continue;
         const int s = watch.Held.For;
-        // Held for room: answered once those it waited for went on or
-        // stalled.
-        if (s == 0 && now < watch.Held.Until) continue;
+        if (s == 0) {
+            if (now >= watch.Held.Until) due.push_back({id, Generation[At(id)], true, watch.Logon.AskedAs});
+            continue;
+        }
         ConnectionWatch& old = Watch[At(s)];
         const bool gone = Generation[At(s)] != watch.Held.ForGeneration || old.Leaving || !Server.Connected(s);
         if (!gone && old.Asked.At >= 0) {
@@ -227,10 +239,18 @@ void GameHost::AnswerHeldLogons() {
             OnDisconnected(s);
             HostSendTo(JoinLeaveNotice("The Old Link " + why), id);
         }
+        due.push_back({id, Generation[At(id)], false, 0});
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
+        return a.ForRoom != b.ForRoom ? b.ForRoom : a.Place < b.Place;
+    });
+    for (const Due& d : due) {
+        ConnectionWatch& watch = Watch[At(d.Id)];
+        if (Generation[At(d.Id)] != d.Generation || !watch.Held.Payload) continue;
         const std::string payload = *watch.Held.Payload;
         watch.Held.Payload.reset();
-        if (watch.Leaving || !Server.Connected(id) || StateOf(id) != SlotFree) continue;
-        AnswerLogon(payload, id);
+        if (watch.Leaving || !Server.Connected(d.Id) || StateOf(d.Id) != SlotFree) continue;
+        AnswerLogon(payload, d.Id);
     }
 }
 
@@ -320,6 +340,12 @@ int GameHost::HostHandleLogon(std::string_view payload, int id) {
         if (s != id && LogonStalled(s) && SlotName(s) == name)
             CloseNow(s, "Logon Made Way For Another. Connection Closed. ");
     if (NameTaken(id, name)) return refuse(kDuplicate, "Connection Refused. Duplicate User Name.");
+    // Its place among the newcomers holds from its first ask that its rates
+    // let through: a flood held back by its own rates is no queue ahead of
+    // those who ask in theirs.
+    if (!watch.Logon.Placed)
+        watch.Logon.Placed = IsOwnClient(id) || (generalsPlayer ? NameLogons.LogonsNow(name, CurrentPacer().Now()) >= 1
+                                                                 : MayStart(watch.Address, name));
     // One waiting for an id is let in only when one is free or somebody may
     // make way for him; else he waits like one past his rate, spending
     // nothing.

@@ -55,7 +55,7 @@ void GameHost::Describe(int s, RoomHolder& h) const {
     const bool claims = watch.Logon.Claims != 0;
     const auto asked = [&] {
         h.Stands = Standing::Asked;
-        h.Since = watch.Logon.FirstAskedAs;
+        h.Since = watch.Logon.AskedAs;
     };
     const auto gaveUp = [&] { h.Stands = Standing::Idle; };
     // A seat is a player's, whatever his logon's step.
@@ -81,6 +81,7 @@ void GameHost::Describe(int s, RoomHolder& h) const {
                 gaveUp();
             } else {
                 asked();
+                h.SentTheGame = watch.Kept.GameSent;
                 h.EndsSoon = watch.Logon.StepAt + LogonStepSeconds(watch.Logon.Step) - now <= LogonRoundTripSeconds;
             }
             break;
@@ -97,7 +98,7 @@ void GameHost::Describe(int s, RoomHolder& h) const {
             }
             if (claims) {
                 h.Stands = Standing::Player;
-                h.Since = watch.Logon.FirstAskedAs;
+                h.Since = watch.Logon.AskedAs;
                 if (!watch.Logon.ByKey) h.ClaimsGeneral = watch.Logon.Claims;
             } else {
                 asked();
@@ -177,7 +178,7 @@ RoomMaker GameHost::RoomForLogon(int id, Standing comer) {
     int free = 0;
     for (int s = 1; s <= MaxConnections; ++s) free += Server.Connected(s) ? 0 : 1;
     return GivesWayForLogon(RoomHolders(1, HostConnectionIds),
-                            {.Id = id, .Stands = comer, .AskedAs = Watch[At(id)].Logon.FirstAskedAs}, free);
+                            {.Id = id, .Stands = comer, .AskedAs = Watch[At(id)].Logon.AskedAs}, free);
 }
 
 int GameHost::TakeAnId(int id, const RoomMaker& room) {

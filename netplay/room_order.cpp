@@ -141,14 +141,17 @@ RoomMaker GivesWayForLogon(std::span<const RoomHolder> holders, const RoomComer&
     }
     if (freeIds > before) return {.FreeId = true};
     std::optional<Candidate> first;
-    // One who asked, or came, before the newcomer holds an id he does not
-    // close while it may still go on; whether all of those end soon.
+    // One who asked, or came, before the newcomer, and a logon under way
+    // that has been sent the game (its player in his windows), hold ids he
+    // does not close while they may still go on; whether all of those end
+    // soon.
     bool unfinished = false;
     bool soon = true;
     for (std::size_t k = 0; k < holders.size(); ++k) {
         const RoomHolder& h = holders[k];
         if (h.Waiting || turns[k] == Turn::Never) continue;
-        if (newcomer && (turns[k] == Turn::JustCome || turns[k] == Turn::Asked) && Before(h, comer)) {
+        const bool goesOn = turns[k] == Turn::JustCome || turns[k] == Turn::Asked;
+        if (newcomer && goesOn && (Before(h, comer) || h.SentTheGame)) {
             unfinished = true;
             soon = soon && (turns[k] == Turn::JustCome || h.EndsSoon);
             continue;

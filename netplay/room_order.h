@@ -47,8 +47,10 @@ struct RoomHolder {
     // Waiting, it was told to wait and asks again in its time, and its
     // rates let it in then: an id that frees is its, in its turn.
     bool Ready = false;
-    // Asked, a logon under way: its next step is due within a logon's
-    // round trip, by when it has gone on or stalled.
+    // Asked, a logon under way: it has been sent the game, and its player
+    // is in his windows; its next step is due within a logon's round trip,
+    // by when it has gone on or stalled.
+    bool SentTheGame = false;
     bool EndsSoon = false;
 };
 
@@ -84,10 +86,11 @@ struct RoomComer {
 // free goes to those who wait for one, in their order: a general's player,
 // then newcomers in the order they first asked. With none free for him,
 // who goes: a newcomer closes those that have not asked or gave up, then
-// one who asked or came after he first asked (the latest first), and an
-// observer only once every id is held by players and observers; he waits
-// (nobody) for a logon under way that asked before him and for one that
-// came before he asked and has not had a logon's round trip to ask. A
-// general's player closes those that have not asked (just come too), then
-// a newcomer's logon (the latest asker's), then an observer.
+// one who asked, or came, after he first asked (the latest first), and an
+// observer only once every id is held by players and observers. He waits
+// (nobody) for a logon under way that asked before him or has been sent
+// the game (its player in his windows), and for one that came before he
+// asked and has not had a logon's round trip to ask. A general's player
+// closes those that have not asked (just come too), then a newcomer's
+// logon (the latest asker's), then an observer.
 RoomMaker GivesWayForLogon(std::span<const RoomHolder> holders, const RoomComer& comer, int freeIds);

@@ -26,10 +26,11 @@ struct Ways {
     double Retry = 0;
     double AsksFor = 0;
     // Welcomed, it goes no further (Stalls); ends its logon as an observer
-    // at once (Watches); or makes each step of its logon just before the
-    // host would count it stalled and, in the last, closes and connects
-    // again before that runs out (StepsLate).
-    enum class Welcomed { Stalls, Watches, StepsLate } Then = Welcomed::Stalls;
+    // at once (Watches); asks for the game at once and, its player a while
+    // in his windows, watches (Chooses); or makes each step of its logon
+    // just before the host would count it stalled and, in the last, closes
+    // and connects again before that runs out (StepsLate).
+    enum class Welcomed { Stalls, Watches, Chooses, StepsLate } Then = Welcomed::Stalls;
     // It closes and connects again this long after it was made (0: never).
     double Blink = 0;
     // Closed, it is opened again at once.
@@ -68,6 +69,8 @@ public:
     int Welcomed = 0;
     int ToldToWait = 0;
     int Closed = 0;
+    // Closed in his windows: sent the game, before his choice.
+    int ClosedChoosing = 0;
     // For each welcome, how long after its connection first asked it came.
     std::vector<double> WelcomedAfter;
 
@@ -76,6 +79,7 @@ private:
         std::unique_ptr<QTcpSocket> Socket;
         std::string Received;
         std::size_t Heard = 0;  // replies read so far
+        bool GotGame = false;  // welcomed, it was sent the game
         std::string Name;
         double MadeAt = 0;
         double FirstAskedAt = -1;
@@ -107,6 +111,7 @@ private:
                 ++(m.Waiting ? ToldToWait : Welcomed);
                 if (!m.Waiting) WelcomedNow(m);
             }
+            if (m.In && !m.GotGame) m.GotGame = m.Received.find("XJ4_REST~!") != std::string::npos;
         });
         QObject::connect(raw, &QTcpSocket::disconnected, [this, &m] { Reopen(m, true); });
         QObject::connect(raw, &QTcpSocket::errorOccurred, [this, &m](QAbstractSocket::SocketError) { Reopen(m, true); });
@@ -124,9 +129,16 @@ private:
         m.Step = 0;
         m.StepAt = Clock.Clock;
         WelcomedAfter.push_back(Clock.Clock - m.FirstAskedAt);
-        if (Way.Then == Ways::Welcomed::Watches)
-            Send(m, GeneralChoiceNotice(9, m.Name, "XJV 5.00") + PlayerStatusQuery(m.Name));
+        if (Way.Then == Ways::Welcomed::Watches) Watch(m);
+        if (Way.Then == Ways::Welcomed::Chooses) Send(m, SaveForTransferRequest() + GameTransferRequest(m.Name));
     }
+    void Watch(Member& m) { Send(m, GeneralChoiceNotice(9, m.Name, "XJV 5.00") + PlayerStatusQuery(m.Name)); }
+
+public:
+    // How long a player who chooses is in his windows.
+    static constexpr double Choosing = 10.0;
+
+private:
     // Its next step, as late as it may be: the game saved and sent, its
     // choice to watch, the game again; before its last, it goes.
     void StepLate(Member& m) {
@@ -151,6 +163,10 @@ private:
                 continue;
             }
             if (m.In && Way.Then == Ways::Welcomed::StepsLate) StepLate(m);
+            if (m.In && Way.Then == Ways::Welcomed::Chooses && m.Step == 0 && Clock.Clock - m.StepAt >= Choosing) {
+                m.Step = 1;
+                Watch(m);
+            }
             const bool stillAsking = Way.AsksFor <= 0 || Clock.Clock - m.FirstAskedAt < Way.AsksFor;
             if (m.Waiting && Way.Retry > 0 && stillAsking && Clock.Clock - m.AskedAt >= Way.Retry) Ask(m);
         }
@@ -159,6 +175,7 @@ private:
     void Reopen(Member& m, bool closed) {
         if (!m.Socket || Stopped) return;
         if (closed) ++Closed;
+        if (closed && m.GotGame && m.Step == 0 && Way.Then == Ways::Welcomed::Chooses) ++ClosedChoosing;
         m.Socket->disconnect();
         m.Socket->abort();
         m.Socket.release()->deleteLater();
@@ -205,13 +222,15 @@ protected:
         }
         ASSERT_EQ(Held(), MaxConnections - 1);
     }
-    // Newcomers from fresh addresses (127.0.7.1 and on), each asking to log
-    // on at once and, told to wait, again every `every` seconds for `span`;
-    // welcomed, each ends its logon as an observer.
-    std::unique_ptr<Crowd> Newcomers(int count, double every, double span, int first = 1) {
+    // Newcomers from fresh addresses (127.0.7.`first` and on), each asking to
+    // log on at once and, told to wait, again every `every` seconds for
+    // `span`; welcomed, each ends its logon as an observer, at once or
+    // (`then`) after a while in his windows.
+    std::unique_ptr<Crowd> Newcomers(int count, double every, double span, int first = 1,
+                                     Ways::Welcomed then = Ways::Welcomed::Watches) {
         return std::make_unique<Crowd>(
             Server->LocalPort(), Pacer, count, [first](int n) { return "127.0.7." + std::to_string(first + n); },
-            Ways{.Retry = every, .AsksFor = span, .Then = Ways::Welcomed::Watches, .Reopens = false});
+            Ways{.Retry = every, .AsksFor = span, .Then = then, .Reopens = false});
     }
     // Every one of `newcomers` (`count` of them, asking for `span`) got in
     // within his asking.
@@ -634,7 +653,9 @@ TEST_F(GameHostRoom, AConnectionThatBlinksWithoutAWordKeepsNoNewcomerOut) {
 // when closed, and twelve connections from each of four more, each asking
 // under a fresh name and again every two seconds when told to wait, opened
 // again at once when closed. Newcomers from fresh addresses, asking as a
-// player's program does (every fifteen seconds, four times), get in.
+// player's program does every fifteen seconds (for two minutes, as a
+// player who connects again would), get in, and none is closed while he is
+// in his windows, sent the game.
 TEST_F(GameHostRoom, ObserversAndAskersFromSevenAddressesKeepNoNewcomerOut) {
     std::vector<RawClient*> stay = SeatTwoPlayersAndFourObservers();
     RunHostClock();
@@ -647,10 +668,14 @@ TEST_F(GameHostRoom, ObserversAndAskersFromSevenAddressesKeepNoNewcomerOut) {
         [](int n) { return "127.0.9." + std::to_string(1 + n % 4); }, 2.0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Held() == HostConnectionIds && askers.ToldToWait > 40; }, kWaitMs))
         << Held() << " " << askers.ToldToWait;
-    // They come one after another, a few seconds apart.
+    // They come one after another, a few seconds apart, and each, let in,
+    // is a while in his windows before he watches.
     for (int k = 0; k < 4; ++k) {
-        const auto newcomer = Newcomers(1, 15.0, 60.0, 1 + k);
-        EXPECT_TRUE(AllGotInWithinTheirAsking(*newcomer, 1, 60.0)) << k;
+        const auto newcomer = Newcomers(1, 15.0, 120.0, 1 + k, Ways::Welcomed::Chooses);
+        EXPECT_TRUE(AllGotInWithinTheirAsking(*newcomer, 1, 120.0)) << k;
+        const double in = Pacer.Clock;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Pacer.Clock > in + Crowd::Choosing + 1.0; }, kWaitMs));
+        EXPECT_EQ(newcomer->ClosedChoosing, 0) << k;
         const double at = Pacer.Clock;
         ASSERT_TRUE(QTest::qWaitFor([&] { return Pacer.Clock > at + 4.0; }, kWaitMs));
     }

@@ -27,8 +27,8 @@ struct H {
     bool Waiting = false;
     // Idle: "never" asked (with "just" come), or gave up (""). Observer:
     // "churns". Asked or Player waiting: "ready" to take an id when it asks
-    // again. Asked: a logon under way that "ends soon". Player: the general
-    // he claims by name alone.
+    // again. Asked: a logon under way that was sent the "game", or whose
+    // step ends "soon". Player: the general he claims by name alone.
     std::string Flag = {};
     int Claims = 0;
 };
@@ -45,6 +45,7 @@ RoomHolder Holder(const H& h) {
     r.Churns = h.Flag == "churns";
     r.ClaimsGeneral = h.Claims;
     r.Ready = h.Flag == "ready";
+    r.SentTheGame = h.Flag == "game";
     r.EndsSoon = h.Flag == "soon";
     return r;
 }
@@ -159,6 +160,8 @@ const Case Cases[] = {
      With({{4, Asked, "6.6.6.6", 5, false, "soon"}, {5, Idle, "6.6.6.7", 6, false, "just"}}), Soon},
     {"NewcomerWaitsLongerForALogonInALongerStep", Need::Newcomer,
      With({{4, Asked, "6.6.6.6", 5, false, "soon"}, {5, Asked, "6.6.6.7", 6}}), 0},
+    {"NewcomerClosesNoLogonThatWasSentTheGameThoughItAskedAfterHim", Need::Newcomer,
+     With({{4, Asked, "6.6.6.6", 60, false, "game"}, {5, Observer, "6.6.6.7", 6}}), 0, std::nullopt, 50},
     // An id that frees goes to those who wait for one, in their order.
     {"AFreeIdGoesToAnEarlierAskerWhoWaitsForOne", Need::Newcomer,
      With({{40, Asked, "6.6.6.6", 10, true, "ready"}, {99, Asked, "7.7.7.7", 50, true, "ready"}}), 0, std::nullopt,
