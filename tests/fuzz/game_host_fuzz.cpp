@@ -64,8 +64,9 @@
 // follow-up may come to nothing, so once the input is spent the host's
 // clock runs on, every computer turn due is played, the hosting person
 // and a seated player on turn pass (one whose pass the host does not hear
-// leaves) and the host's windows go unanswered, until the turn has moved:
-// a turn that stays where it is stands still.
+// leaves) and the host's windows go unanswered, until the turn has moved
+// twice: a turn that stays where it is stands still, and so does one that
+// moves to a general nobody can end it for, or who keeps it.
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -868,23 +869,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int id = in.Next() % Connections + 1;
         oneStep(id, in.Next() % StepKinds);
     }
-    // The input spent, the host's clock runs on until the turn has moved:
-    // every computer turn due is played, the hosting person and a seated
-    // player on turn pass (or that player leaves), and the host's windows
-    // go unanswered; each round one of these, or a second of the clock.
-    // The longest honest delay is about 100 s (a notice given up on, a
-    // "Wait", the prompt offered again a minute later and given up on): a
-    // turn still where it was after three times that stands still.
+    // The input spent, the host's clock runs on until the turn has moved
+    // twice, so the general it moved to first has someone who ends his turn
+    // too, and the one it moved to next has someone at once: every computer
+    // turn due is played, the hosting person and a seated player on turn
+    // pass (or that player leaves), and the host's windows go unanswered;
+    // each round one of these, or a second of the clock. The longest honest
+    // delay is about 100 s (a notice given up on, a "Wait", the prompt
+    // offered again a minute later and given up on): a turn still where it
+    // was after three times that stands still.
     constexpr int RunOnRounds = 300;
+    constexpr int RunOnMoves = 2;
     const HostBoard& board = host.Tables.Board();
-    const std::int16_t generalAtEnd = board.CurrentPlayer;
-    const std::int16_t turnAtEnd = board.TurnNumber;
+    std::int16_t generalOnTurn = board.CurrentPlayer;
+    std::int16_t turnOnTurn = board.TurnNumber;
+    int moves = 0;
     bool playerPassed = false;
     for (int round = 0;; ++round) {
         ownLink.DeliverInFlight();
         ownCatchesUp();
-        if (!ownLinked || won || board.CurrentPlayer != generalAtEnd || board.TurnNumber != turnAtEnd) break;
+        if (!ownLinked || won) break;
+        if (board.CurrentPlayer != generalOnTurn || board.TurnNumber != turnOnTurn) {
+            generalOnTurn = board.CurrentPlayer;
+            turnOnTurn = board.TurnNumber;
+            playerPassed = false;
+            round = 0;
+            ++moves;
+        }
+        // The general on turn has someone, the one the turn moved to at once.
         gameGoesOn();
+        if (moves == RunOnMoves) break;
         if (round >= RunOnRounds && std::getenv("FUZZ_DIFF"))
             std::fprintf(stderr, "general %d (status %d) on turn %d stands still\n", board.CurrentPlayer,
                          board.Status[static_cast<std::size_t>(board.CurrentPlayer)], board.TurnNumber);
