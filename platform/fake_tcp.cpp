@@ -3,6 +3,9 @@
 #include <algorithm>
 
 namespace {
+bool Valid(int id) { return id >= 1 && id <= FakeTcpServer::MostIds; }
+std::size_t At(int id) { return static_cast<std::size_t>(id); }
+
 TcpSendResult TakeNext(std::deque<FakeTake>& takes, const std::string& piece, std::string& received) {
     FakeTake take;
     if (!takes.empty()) {
@@ -48,14 +51,19 @@ TcpSendResult FakeTcpClient::Send(const std::string& piece) {
     return result;
 }
 
-bool FakeTcpServer::Connected(int id) const { return Peers.count(id) != 0; }
+bool FakeTcpServer::Connected(int id) const { return Valid(id) && Peers[At(id)].has_value(); }
+
+void FakeTcpServer::Forget(int id) {
+    Peers[At(id)].reset();
+    Gone[At(id)] = false;
+    PeerNumbers[At(id)].reset();
+}
 
 void FakeTcpServer::Disconnect(int id) {
     Calls.push_back("drop " + std::to_string(id));
-    if (Peers.count(id) != 0 && OnDrop) OnDrop(id);
-    Peers.erase(id);
-    Gone.erase(id);
-    PeerNumbers.erase(id);
+    if (!Connected(id)) return;
+    if (OnDrop) OnDrop(id);
+    Forget(id);
 }
 
 TcpSendResult FakeTcpServer::Send(int id, const std::string& piece) {
@@ -63,47 +71,40 @@ TcpSendResult FakeTcpServer::Send(int id, const std::string& piece) {
     std::string& received = Received[id];
     const std::size_t before = received.size();
     TcpSendResult result = TakeNext(Takes, piece, received);
-    if (const auto number = PeerNumbers.find(id); number != PeerNumbers.end())
-        ReceivedBy[static_cast<std::size_t>(number->second)].append(received, before);
+    if (const std::optional<int> number = PeerNumbers[At(id)])
+        ReceivedBy[static_cast<std::size_t>(*number)].append(received, before);
     return result;
 }
 
-std::string FakeTcpServer::RemoteHost(int id) const {
-    const auto found = Peers.find(id);
-    return found == Peers.end() ? std::string() : found->second;
-}
+std::string FakeTcpServer::RemoteHost(int id) const { return Connected(id) ? *Peers[At(id)] : std::string(); }
 
 void FakeTcpServer::Number(int id) {
-    PeerNumbers[id] = static_cast<int>(ReceivedBy.size());
+    PeerNumbers[At(id)] = static_cast<int>(ReceivedBy.size());
     ReceivedBy.emplace_back();
 }
 
 void FakeTcpServer::Arrive(int id, const std::string& address) {
-    Peers[id] = address;
-    Gone.erase(id);
+    if (!Valid(id)) return;
+    Peers[At(id)] = address;
+    Gone[At(id)] = false;
     Number(id);
     if (OnConnected) OnConnected(id, 0, "OK");
 }
 
 void FakeTcpServer::Leave(int id) {
-    Gone.erase(id);
-    PeerNumbers.erase(id);
-    if (Peers.erase(id) == 0) return;
+    if (!Connected(id)) return;
+    Forget(id);
     if (OnDisconnected) OnDisconnected(id, 0, "Connection Closed");
 }
 
 void FakeTcpServer::Close(int id) {
-    if (Connected(id)) Gone.insert(id);
+    if (Connected(id)) Gone[At(id)] = true;
 }
 
 void FakeTcpServer::SetWaitingIds(int count) {
     WaitingIds = std::clamp(count, 0, MostWaitingIds);
     // Those waiting under ids no longer given are closed, unheard.
-    for (auto peer = Peers.upper_bound(OwnIds + WaitingIds); peer != Peers.end();) {
-        Gone.erase(peer->first);
-        PeerNumbers.erase(peer->first);
-        peer = Peers.erase(peer);
-    }
+    for (int id = OwnIds + WaitingIds + 1; id <= MostIds; ++id) Forget(id);
 }
 
 int FakeTcpServer::FreeId() const {
@@ -139,15 +140,17 @@ int FakeTcpServer::Come(const std::string& address) {
 bool FakeTcpServer::MoveWaiting(int from, int to) {
     if (from <= OwnIds || from > OwnIds + WaitingIds || to < 1 || to > OwnIds) return false;
     if (!Connected(from) || Connected(to)) return false;
-    Peers[to] = Peers[from];
-    Peers.erase(from);
-    if (Gone.erase(from) != 0) Gone.insert(to);
-    if (const auto number = PeerNumbers.find(from); number != PeerNumbers.end()) {
-        PeerNumbers[to] = number->second;
-        PeerNumbers.erase(from);
-    }
+    Peers[At(to)] = Peers[At(from)];
+    Gone[At(to)] = Gone[At(from)];
+    PeerNumbers[At(to)] = PeerNumbers[At(from)];
+    Forget(from);
     if (OnMove) OnMove(from, to);
     return true;
 }
 
-std::vector<int> FakeTcpServer::GonePeers() const { return {Gone.begin(), Gone.end()}; }
+std::vector<int> FakeTcpServer::GonePeers() const {
+    std::vector<int> gone;
+    for (int id = 1; id <= MostIds; ++id)
+        if (Gone[At(id)] && Connected(id)) gone.push_back(id);
+    return gone;
+}

@@ -1,8 +1,9 @@
 #pragma once
 #include <deque>
+#include <array>
 #include <functional>
 #include <map>
-#include <set>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +72,7 @@ public:
     // all 32 ids are taken, or while any peer waits, waits under one.
     static constexpr int OwnIds = 32;
     static constexpr int MostWaitingIds = 32;
+    static constexpr int MostIds = OwnIds + MostWaitingIds;
     void SetWaitingIds(int count) override;
     bool MoveWaiting(int from, int to) override;
     std::vector<int> GonePeers() const override;
@@ -91,16 +93,17 @@ public:
     bool IsListening = false;
     bool KeepAlive = false;
     std::size_t Chunk = 4096;
-    std::map<int, std::string> Peers;  // connected ids and their addresses
+    // The address of each connected id (1..MostIds); nothing for a free one.
+    std::array<std::optional<std::string>, MostIds + 1> Peers;
     std::map<int, std::string> Received;  // what each peer got, joined
     std::deque<FakeTake> Takes;
     std::vector<std::string> Calls;  // "drop 3", "linger on", ...
     int WaitingIds = 0;
-    std::set<int> Gone;  // ids whose peer closed its end
+    std::array<bool, MostIds + 1> Gone{};  // ids whose peer closed its end
     // Each peer that came (Arrive, Come) is numbered in turn: the number of
     // the peer on each id, and what each peer got by its number, across a
     // move from a waiting id.
-    std::map<int, int> PeerNumbers;
+    std::array<std::optional<int>, MostIds + 1> PeerNumbers;
     std::vector<std::string> ReceivedBy;
     // The program dropped the peer of `id` (before it is gone); it moved
     // the waiting peer `from` to `to`.
@@ -110,4 +113,6 @@ public:
 private:
     int FreeId() const;
     void Number(int id);
+    // The peer of `id` is gone from the server.
+    void Forget(int id);
 };
