@@ -3,6 +3,9 @@
 #include <algorithm>
 
 namespace {
+bool Valid(int id) { return id >= 1 && id <= FakeTcpServer::MostIds; }
+std::size_t At(int id) { return static_cast<std::size_t>(id); }
+
 TcpSendResult TakeNext(std::deque<FakeTake>& takes, const std::string& piece, std::string& received) {
     FakeTake take;
     if (!takes.empty()) {
@@ -48,29 +51,106 @@ TcpSendResult FakeTcpClient::Send(const std::string& piece) {
     return result;
 }
 
-bool FakeTcpServer::Connected(int id) const { return Peers.count(id) != 0; }
+bool FakeTcpServer::Connected(int id) const { return Valid(id) && Peers[At(id)].has_value(); }
+
+void FakeTcpServer::Forget(int id) {
+    Peers[At(id)].reset();
+    Gone[At(id)] = false;
+    PeerNumbers[At(id)].reset();
+}
 
 void FakeTcpServer::Disconnect(int id) {
     Calls.push_back("drop " + std::to_string(id));
-    Peers.erase(id);
+    if (!Connected(id)) return;
+    if (OnDrop) OnDrop(id);
+    Forget(id);
 }
 
 TcpSendResult FakeTcpServer::Send(int id, const std::string& piece) {
     if (!Connected(id)) return {TcpNotConnected, 0, "Not Connected"};
-    return TakeNext(Takes, piece, Received[id]);
+    std::string& received = Received[id];
+    const std::size_t before = received.size();
+    TcpSendResult result = TakeNext(Takes, piece, received);
+    if (const std::optional<int> number = PeerNumbers[At(id)])
+        ReceivedBy[static_cast<std::size_t>(*number)].append(received, before);
+    return result;
 }
 
-std::string FakeTcpServer::RemoteHost(int id) const {
-    const auto found = Peers.find(id);
-    return found == Peers.end() ? std::string() : found->second;
+std::string FakeTcpServer::RemoteHost(int id) const { return Connected(id) ? *Peers[At(id)] : std::string(); }
+
+void FakeTcpServer::Number(int id) {
+    PeerNumbers[At(id)] = static_cast<int>(ReceivedBy.size());
+    ReceivedBy.emplace_back();
 }
 
 void FakeTcpServer::Arrive(int id, const std::string& address) {
-    Peers[id] = address;
+    if (!Valid(id)) return;
+    Peers[At(id)] = address;
+    Gone[At(id)] = false;
+    Number(id);
     if (OnConnected) OnConnected(id, 0, "OK");
 }
 
 void FakeTcpServer::Leave(int id) {
-    if (Peers.erase(id) == 0) return;
+    if (!Connected(id)) return;
+    Forget(id);
     if (OnDisconnected) OnDisconnected(id, 0, "Connection Closed");
+}
+
+void FakeTcpServer::Close(int id) {
+    if (Connected(id)) Gone[At(id)] = true;
+}
+
+void FakeTcpServer::SetWaitingIds(int count) {
+    WaitingIds = std::clamp(count, 0, MostWaitingIds);
+    // Those waiting under ids no longer given are closed, unheard.
+    for (int id = OwnIds + WaitingIds + 1; id <= MostIds; ++id) Forget(id);
+}
+
+int FakeTcpServer::FreeId() const {
+    int waitingFree = 0;
+    bool someWait = false;
+    for (int id = OwnIds + 1; id <= OwnIds + WaitingIds; ++id) {
+        if (Connected(id)) {
+            someWait = true;
+        } else if (waitingFree == 0) {
+            waitingFree = id;
+        }
+    }
+    if (someWait && waitingFree != 0) return waitingFree;
+    for (int id = 1; id <= OwnIds; ++id)
+        if (!Connected(id)) return id;
+    return waitingFree;
+}
+
+int FakeTcpServer::Come(const std::string& address) {
+    int id = FreeId();
+    if (id == 0 && OnFull) {
+        OnFull();
+        id = FreeId();
+    }
+    if (id == 0) {
+        if (OnRefused) OnRefused(address);
+        return 0;
+    }
+    Arrive(id, address);
+    return id;
+}
+
+bool FakeTcpServer::MoveWaiting(int from, int to) {
+    if (from <= OwnIds || from > OwnIds + WaitingIds || to < 1 || to > OwnIds) return false;
+    if (!Connected(from) || Connected(to)) return false;
+    Peers[At(to)] = Peers[At(from)];
+    Gone[At(to)] = Gone[At(from)];
+    PeerNumbers[At(to)] = PeerNumbers[At(from)];
+    Forget(from);
+    if (OnMove) OnMove(from, to);
+    return true;
+}
+
+std::vector<int> FakeTcpServer::GonePeers() const {
+    std::vector<int> gone;
+    for (int id = 1; id <= MostIds; ++id)
+        if (Gone[At(id)] && Connected(id)) gone.push_back(id);
+    return gone;
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <deque>
+#include <array>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,15 +68,51 @@ public:
     std::string RemoteHost(int id) const override;
     void SetKeepAlive(bool on) override { KeepAlive = on; }
 
+    // Waiting ids as the real server gives them: a peer that comes while
+    // all 32 ids are taken, or while any peer waits, waits under one.
+    static constexpr int OwnIds = 32;
+    static constexpr int MostWaitingIds = 32;
+    static constexpr int MostIds = OwnIds + MostWaitingIds;
+    void SetWaitingIds(int count) override;
+    bool MoveWaiting(int from, int to) override;
+    std::vector<int> GonePeers() const override;
+
     // Test side: a peer arrives on `id` from `address`, raising the event.
     void Arrive(int id, const std::string& address);
+    // A peer comes from `address` and takes the id the real server gives
+    // it: a waiting one while any peer waits, else the first free of
+    // 1..32, else a waiting one; with every id taken the program is asked
+    // (OnFull) and, when it frees none, the peer is refused (OnRefused).
+    // Its id, or 0 when refused.
+    int Come(const std::string& address);
     // The peer of `id` goes, raising the disconnected event.
     void Leave(int id);
+    // The peer of `id` closes its end: the program learns it from
+    // GonePeers, until Leave raises the event.
+    void Close(int id);
     bool IsListening = false;
     bool KeepAlive = false;
     std::size_t Chunk = 4096;
-    std::map<int, std::string> Peers;  // connected ids and their addresses
+    // The address of each connected id (1..MostIds); nothing for a free one.
+    std::array<std::optional<std::string>, MostIds + 1> Peers;
     std::map<int, std::string> Received;  // what each peer got, joined
     std::deque<FakeTake> Takes;
     std::vector<std::string> Calls;  // "drop 3", "linger on", ...
+    int WaitingIds = 0;
+    std::array<bool, MostIds + 1> Gone{};  // ids whose peer closed its end
+    // Each peer that came (Arrive, Come) is numbered in turn: the number of
+    // the peer on each id, and what each peer got by its number, across a
+    // move from a waiting id.
+    std::array<std::optional<int>, MostIds + 1> PeerNumbers;
+    std::vector<std::string> ReceivedBy;
+    // The program dropped the peer of `id` (before it is gone); it moved
+    // the waiting peer `from` to `to`.
+    std::function<void(int)> OnDrop;
+    std::function<void(int, int)> OnMove;
+
+private:
+    int FreeId() const;
+    void Number(int id);
+    // The peer of `id` is gone from the server.
+    void Forget(int id);
 };

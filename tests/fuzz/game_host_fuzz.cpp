@@ -64,8 +64,9 @@
 // follow-up may come to nothing, so once the input is spent the host's
 // clock runs on, every computer turn due is played, the hosting person
 // and a seated player on turn pass (one whose pass the host does not hear
-// leaves) and the host's windows go unanswered, until the turn has moved:
-// a turn that stays where it is stands still.
+// leaves) and the host's windows go unanswered, until the turn has moved
+// twice: a turn that stays where it is stands still, and so does one that
+// moves to a general nobody can end it for, or who keeps it.
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -80,6 +81,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host_fuzz_support.h"
 #include "computer/computer_state.h"
 #include "netplay/client_dispatch.h"
 #include "netplay/frame_codec.h"
@@ -100,22 +102,9 @@
 #include "rules/window_state.h"
 #include "rules/world_tables.h"
 
+using namespace host_fuzz;
+
 namespace {
-
-// Names the property that failed, then stops.
-#define Check(holds) CheckAt(holds, __LINE__)
-void CheckAt(bool holds, int line) {
-    if (holds) return;
-    std::fprintf(stderr, "property of line %d broken\n", line);
-    std::abort();
-}
-
-class QuietLog : public StatusLog {
-public:
-    void LogStatus(const std::string& text, const std::string& prefix) override {
-        if (std::getenv("FUZZ_DIFF")) std::fprintf(stderr, "%s %s\n", prefix.c_str(), text.c_str());
-    }
-};
 
 // The host's clock, moved on by the input and by the waits of the computer
 // turn; in those waits a step of the input may come.
@@ -172,93 +161,6 @@ private:
 };
 
 constexpr int Connections = 5;  // 1 own, 2 and 3 players, 4 observer, 5 never logged on
-constexpr int Countries_ = 24;  // four continents of six
-
-// A small world: continents of six countries in a ring, each country
-// bordering the next, and each continent's last country bordering the first
-// of the next continent.
-void MakeWorld() {
-    CountryCount = Countries_;
-    for (int k = 1; k <= MaxContinents; ++k) Continents[k] = ContinentInfo{};
-    for (int k = 1; k <= 4; ++k) {
-        Continents[k].FirstCountry = static_cast<std::int16_t>(6 * k - 5);
-        Continents[k].LastCountry = static_cast<std::int16_t>(6 * k);
-        Continents[k].Bonus = static_cast<std::int16_t>(k + 1);
-    }
-    for (int c = 1; c <= Countries_; ++c) {
-        CountryInfo& info = CountryInfos[c];
-        info.Name = c == 3 ? "Switzerland" : "Land " + std::to_string(c);
-        info.Continent = static_cast<std::int16_t>((c - 1) / 6 + 1);
-        const int next = c % Countries_ + 1;
-        const int previous = (c + Countries_ - 2) % Countries_ + 1;
-        info.Neighbours[1] = static_cast<std::int16_t>(next);
-        info.Neighbours[2] = static_cast<std::int16_t>(previous);
-        if (CountryInfos[next].Continent != 0 && (c % 6) == 0) info.OverseasNeighbour = static_cast<std::int16_t>(next);
-        info.GatewayPaths[1].Steps[1] = static_cast<std::int16_t>(next);
-        info.GatewayPaths[1].Steps[2] = static_cast<std::int16_t>(next % Countries_ + 1);
-    }
-}
-
-void FirstGame(std::uint8_t options) {
-    PlayerCount = MaxGenerals;
-    for (int g = 1; g <= MaxGenerals; ++g) {
-        Player& p = Players[g];
-        p = Player{};
-        p.Name = g == 1 ? "hostman" : g == 2 ? "ann" : g == 3 ? "bob" : "Computer " + std::to_string(g);
-        p.Kind = g <= 3 ? "h" : "c";
-        p.Status = g <= 5 ? PlayerInPlay : PlayerOut;
-        p.Ideology = static_cast<std::int16_t>(g);
-        p.Colour = g * 1000;
-        GeneralNames[g] = "Computer " + std::to_string(g);
-        IdeologyNames[g] = "Ideology" + std::to_string(g);
-    }
-    for (int c = 1; c <= Countries_; ++c) {
-        CountryState& s = Countries[c];
-        s.Owner = static_cast<std::int16_t>(c % 6 == 0 ? 0 : c % 5 + 1);
-        s.SupportedPlayer = static_cast<std::int16_t>(c % 5 + 1);
-        s.OccupationArmies = static_cast<std::int16_t>(2 + c % 3);
-        s.Armies = static_cast<std::int16_t>(1 + (c * 7) % 12);
-        s.Ideology = s.Owner;
-    }
-    AllowAirSea = (options & 1) ? -1 : 0;
-    AllowLongTransfers = (options & 2) ? -1 : 0;
-    RevolutionMode = static_cast<std::int16_t>((options >> 2) % 3);
-    RealWorldMode = (options & 16) ? -1 : 0;
-    CurrentPlayer = 2;
-    TurnNumber = static_cast<std::int16_t>(1 + (options >> 5) * 6);
-    NewArmies = TurnStartArmies = static_cast<std::int16_t>(options % 13);
-    Winner = 0;
-    SurrenderFrom = SurrenderTo = SurrenderPending = 0;
-    JustLoaded = 0;
-    RevoltTurns = {};
-    ComputerStage = {};
-    ComputerBase = {};
-    AttackHistory = {};
-    TimesConquered = {};
-    AttackRepeatCount = 0;
-    NetMoveAmount = 0;
-    BlitzOn = static_cast<std::int16_t>((options & 64) ? -1 : 0);
-    NetBlitzOn = -1;
-}
-
-// Reads the input one byte at a time; 0 once it is spent.
-class Bytes {
-public:
-    Bytes(const std::uint8_t* data, std::size_t size) : Data(data), Size(size) {}
-    bool Left() const { return At < Size; }
-    std::uint8_t Next() { return At < Size ? Data[At++] : 0; }
-    std::string Piece() {
-        const std::size_t length = std::min<std::size_t>(Next(), Size - At);
-        std::string piece(reinterpret_cast<const char*>(Data + At), length);
-        At += length;
-        return piece;
-    }
-
-private:
-    const std::uint8_t* Data;
-    std::size_t Size;
-    std::size_t At = 0;
-};
 
 int CountryByte(std::uint8_t b) { return b < 250 ? b % (Countries_ + 1) : b == 250 ? 206 : -1; }
 
@@ -291,13 +193,6 @@ constexpr std::uint8_t BumpStep = 20;
 constexpr std::uint8_t NewcomerStep = 21;
 constexpr std::uint8_t AnswerStep = 22;
 
-// A name nobody has used in this input: the `n`th.
-std::string NewName(int n) {
-    std::string name = "new";
-    for (int k = 0; k < 3; ++k, n /= 26) name += static_cast<char>('a' + n % 26);
-    return name;
-}
-
 std::string StepMessage(std::uint8_t kind, Bytes& in) {
     constexpr std::size_t Frame = 26;
     switch (kind % StepKinds) {
@@ -318,20 +213,6 @@ std::string StepMessage(std::uint8_t kind, Bytes& in) {
         default: return in.Piece();
     }
 }
-
-// What a client's receive steps make of what the host sent it: anything it
-// would throw away breaks the property.
-class ClientView : public FrameSink {
-public:
-    void Take(std::string_view piece) { ReceivePiece(Buffer, piece, LongestLinkMessage, *this); }
-    void TooLarge() override { Check(false); }
-    void Foreign(std::string_view) override { Check(false); }
-    void ForeignMessage(std::string_view) override { Check(false); }
-    void Dispatch(std::string_view, std::string_view) override {}
-    void Failed(std::string_view, std::string_view) override { Check(false); }
-    ReceiveBuffer Buffer;
-    std::size_t Read = 0;  // of what the server handed over for this connection
-};
 
 struct Seen {
     std::array<std::size_t, Connections + 1> Received{};
@@ -356,18 +237,6 @@ Seen Snapshot(FakeTcpServer& server) {
         seen.Slots[id] = ConnectionSlots[id];
     }
     return seen;
-}
-
-// How many whole frames of `tag` the text holds.
-int Frames(std::string_view text, std::string_view tag) {
-    int n = 0;
-    for (std::size_t at = 0;;) {
-        const std::size_t end = text.find(FrameEnd, at);
-        if (end == std::string_view::npos) return n;
-        const std::string_view frame = text.substr(at, end - at);
-        if (frame.size() >= 20 && frame.substr(12, 8) == tag) ++n;
-        at = end + FrameEnd.size();
-    }
 }
 
 
@@ -1000,23 +869,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int id = in.Next() % Connections + 1;
         oneStep(id, in.Next() % StepKinds);
     }
-    // The input spent, the host's clock runs on until the turn has moved:
-    // every computer turn due is played, the hosting person and a seated
-    // player on turn pass (or that player leaves), and the host's windows
-    // go unanswered; each round one of these, or a second of the clock.
-    // The longest honest delay is about 100 s (a notice given up on, a
-    // "Wait", the prompt offered again a minute later and given up on): a
-    // turn still where it was after three times that stands still.
+    // The input spent, the host's clock runs on until the turn has moved
+    // twice, so the general it moved to first has someone who ends his turn
+    // too, and the one it moved to next has someone at once: every computer
+    // turn due is played, the hosting person and a seated player on turn
+    // pass (or that player leaves), and the host's windows go unanswered;
+    // each round one of these, or a second of the clock. The longest honest
+    // delay is about 100 s (a notice given up on, a "Wait", the prompt
+    // offered again a minute later and given up on): a turn still where it
+    // was after three times that stands still.
     constexpr int RunOnRounds = 300;
+    constexpr int RunOnMoves = 2;
     const HostBoard& board = host.Tables.Board();
-    const std::int16_t generalAtEnd = board.CurrentPlayer;
-    const std::int16_t turnAtEnd = board.TurnNumber;
+    std::int16_t generalOnTurn = board.CurrentPlayer;
+    std::int16_t turnOnTurn = board.TurnNumber;
+    int moves = 0;
     bool playerPassed = false;
     for (int round = 0;; ++round) {
         ownLink.DeliverInFlight();
         ownCatchesUp();
-        if (!ownLinked || won || board.CurrentPlayer != generalAtEnd || board.TurnNumber != turnAtEnd) break;
+        if (!ownLinked || won) break;
+        if (board.CurrentPlayer != generalOnTurn || board.TurnNumber != turnOnTurn) {
+            generalOnTurn = board.CurrentPlayer;
+            turnOnTurn = board.TurnNumber;
+            playerPassed = false;
+            round = 0;
+            ++moves;
+        }
+        // The general on turn has someone, the one the turn moved to at once.
         gameGoesOn();
+        if (moves == RunOnMoves) break;
         if (round >= RunOnRounds && std::getenv("FUZZ_DIFF"))
             std::fprintf(stderr, "general %d (status %d) on turn %d stands still\n", board.CurrentPlayer,
                          board.Status[static_cast<std::size_t>(board.CurrentPlayer)], board.TurnNumber);
