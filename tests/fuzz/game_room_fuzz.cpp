@@ -62,7 +62,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,6 +127,13 @@ struct Conn {
     double CameAt = 0;
     int CameAs = 0;  // its place among what the host heard
     int FirstAskedAs = 0;  // 0: never asked
+    // Its place among the newcomers is its first ask that the rates of its
+    // address and name let through: one of its asks from the first to
+    // this one. Placed: the record knows no later ask can be it.
+    int PlacedBy = 0;
+    bool Placed = false;
+    // Its last ask came while the record is sure its rates let it through.
+    bool RatesLetThrough = false;
     double AskedAt = -1;
     std::string Name;  // its last ask's
     std::string KeySent;
@@ -135,6 +144,9 @@ struct Conn {
     Answer Last = Answer::None;
     bool RefusedSince = false;  // refused, and neither told to wait nor welcomed since
     bool Welcomed = false;
+    // Its logon asked for the game, and has not ended: its player is in
+    // his windows.
+    bool GameSent = false;
     bool WelcomedAsPlayer = false;  // its accepted logon claimed a general's seat
     int Step = 0;  // its logon's steps made
     double StepAt = 0;
@@ -219,11 +231,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // player's name and the key his program kept.
     std::array<Seat, MaxGenerals + 1> seats;
     for (int g = 2; g <= 4; ++g) seats[static_cast<std::size_t>(g)].Player = PlayerNames[g];
+    // Every name a seat has had: the host's questions to a seat's old link
+    // spend its name's rate, out of the harness's sight.
+    std::set<std::string> seatNames(PlayerNames + 2, PlayerNames + 5);
 
     std::vector<Conn> conns;  // by the fake server's number of the peer
     // What the harness saw, told as it goes (FUZZ_DIFF set).
     const bool tracing = std::getenv("FUZZ_DIFF") != nullptr;
     int heard = 0;
+    // Logons each address and each name started, as the harness saw them
+    // welcomed: while fewer than their rates allow in a row, an ask passes
+    // its rates whatever time has given back.
+    std::map<std::string, int> spentByAddress;
+    std::map<std::string, int> spentByName;
     int freshAddresses = 0;
     int freshNames = 0;
     const double timeOut = std::max<double>(NetTimeout, 1.0);
@@ -277,6 +297,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::string_view payload = frame.substr(22);
                 if (tag == "XJ4_CNCT") {
                     if (payload.starts_with("Welcome")) {
+                        // Its rates let it through: they spent one.
+                        c.Placed = true;
+                        ++spentByAddress[c.Address];
+                        ++spentByName[c.Name];
                         c.Last = Answer::Welcome;
                         c.RefusedSince = false;
                         c.Welcomed = true;
@@ -284,6 +308,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         c.Step = 0;
                         c.StepAt = clock.Clock;
                     } else if (payload.starts_with(Busy)) {
+                        c.Placed = c.Placed || c.RatesLetThrough;
                         c.Last = Answer::Wait;
                         c.RefusedSince = false;
                     } else {
@@ -399,6 +424,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     // Connection `comer` moved from a waiting id to `to`, an id `x` (on
     // `xId`) was closed for.
+    // Whether `a`'s place among the newcomers is surely after, or surely
+    // before, `b`'s.
+    const auto asksAfter = [](const Conn& a, const Conn& b) { return a.FirstAskedAs > b.PlacedBy; };
+    const auto asksBefore = [](const Conn& a, const Conn& b) { return a.PlacedBy < b.FirstAskedAs; };
     const auto checkRoomClose = [&](const Conn& comer, int to, const Conn& x, int xId) {
         if (closesOfItself(x)) return;
         const Claimed claim = claimNow(comer);
@@ -409,7 +438,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             unsigned r = 0;
             if (s & Top) r |= Kept;
             if (s & Watching) r |= Observer;
-            if (s & Asking) r |= player || c.FirstAskedAs > comer.FirstAskedAs ? Later : Kept;
+            if (s & Asking) {
+                if (player) {
+                    r |= Later;
+                } else if (c.Welcomed && c.GameSent) {
+                    // Its player is in his windows: no newcomer closes it.
+                    r |= Kept;
+                } else {
+                    r |= asksAfter(c, comer) ? Later : asksBefore(c, comer) ? Kept : Kept | Later;
+                }
+            }
             if (s & Low) r |= Lowest;
             if (s & JustCome) {
                 // A newcomer waits for one that came before his ask and
@@ -422,10 +460,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     if (!live(d) || d.PeerGone || d.Address != c.Address || d.FirstAskedAs != 0 || d.Own) continue;
                     ++(d.MaybeBeyondCap || d.Misnamed ? leaving : silent);
                 }
-                if (player || c.CameAs > comer.FirstAskedAs || silent > 1) {
+                if (player || c.CameAs > comer.PlacedBy || silent > 1) {
                     r |= Lowest;
                 } else {
-                    r |= silent + leaving <= 1 ? Kept : Kept | Lowest;
+                    r |= silent + leaving <= 1 && c.CameAs < comer.FirstAskedAs ? Kept : Kept | Lowest;
                 }
             }
             return r;
@@ -436,6 +474,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::fprintf(stderr, "for %s (%s, asked as %d) closed id %d (standing %u, asked as %d, came as %d)\n",
                          comer.Name.c_str(), player ? "player" : "newcomer", comer.FirstAskedAs, xId, xs,
                          x.FirstAskedAs, x.CameAs);
+        if (tracing)
+            std::fprintf(stderr, "  closed: placed %d by %d, claim %d, welcomed %d, last %d, sent %d; comer placed by %d\n",
+                         x.Placed, x.PlacedBy, x.Claim, x.Welcomed, static_cast<int>(x.Last), x.GameSent, comer.PlacedBy);
         // A general's player, the host's own client, one asked before him.
         Check(xr != Kept);
         // Free then: those free now, and the one he took unless it was
@@ -454,7 +495,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Nobody ranked above one who holds an id goes.
             Check(highest(yr) >= lowest(xr));
             // The latest to ask first.
-            if (xr == Later && yr == Later) Check(y->FirstAskedAs <= x.FirstAskedAs);
+            if (xr == Later && yr == Later) Check(!asksAfter(*y, x));
             // For a newcomer, an observer only among players and observers.
             if (!player && (xs & ~(Top | Watching)) == 0) Check((standing(*y) & (Top | Watching)) != 0);
         }
@@ -582,7 +623,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         c.ClaimByKey = claim.ByKey;
         c.AskedAt = clock.Clock;
         c.Last = Answer::None;
-        if (c.FirstAskedAs == 0) c.FirstAskedAs = ++heard;
+        if (!c.Placed) {
+            c.PlacedBy = ++heard;
+            if (c.FirstAskedAs == 0) c.FirstAskedAs = c.PlacedBy;
+        }
+        // A claim by name may be told to wait for its old link before its
+        // rates are looked at; a seat's name may have spent its rate unseen.
+        c.RatesLetThrough = claim.General == 0 && !seatNames.contains(name) && spentByAddress[c.Address] + 1 <= AddressLogonsInARow &&
+                            spentByName[name] + 1 <= NameLogonsInARow;
         send(c, LogOnRequest(name, key));
         catchUp();
     };
@@ -622,10 +670,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Seat& seat = seats[static_cast<std::size_t>(choice)];
                 // A new player of the general: the old key proves nobody.
                 if (seat.Player != c.Name) seat = Seat{c.Name, {}};
+                seatNames.insert(c.Name);
             }
         }
+        if (kind == "XJ4_REST" && Frames(std::string_view(server.ReceivedBy[number]).substr(before), "XJ4_REST") > 0)
+            c.GameSent = true;
         if (kind == "XJ4_PSTA") {
             c.Ended = confirmed;
+            c.GameSent = c.GameSent && !confirmed;
             c.Misnamed = c.Misnamed || (!confirmed && seatOf(c.Name) != 0);
         }
         ++c.Step;
@@ -667,7 +719,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto loggedOn = [&](int number, const std::string& name, int general) {
         Conn& c = conns[static_cast<std::size_t>(number)];
         c.Name = name;
-        c.FirstAskedAs = ++heard;
+        c.FirstAskedAs = c.PlacedBy = ++heard;
+        c.Placed = true;
         c.Last = Answer::Welcome;
         c.Welcomed = c.Ended = true;
         c.Chose = general;
