@@ -273,22 +273,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Bytes in(data, size);
     FirstGame(in.Next());
     NetTimeout = 1;
-    IsHosting = -1;
-    OnlineSaveSlot = 0;  // no saved games on disk
-    DenyNewConnections = 0;
-    HostAddress = "10.0.0.1";
-    UserName = "hostman";
-    MyPlayer = 1;
-    InternetMode = 1;
-    AccessRestrictions.assign(1, "");
-    AccessRestrictionCount = 0;
+    HostAsHostman();
 
     FakeTcpServer server;
     GameHost host(server);
     InstallHostTurnHandlers(host);
-    host.Hooks.IsOwnClientConnection = [](int id) { return id == 1; };
-    host.Hooks.OwnClientConnected = [] { return true; };
-    host.Hooks.SaveOnlineGame = [] {};
+    OwnClientOnOne(host);
     for (int id = 1; id <= Connections; ++id) server.Arrive(id, id == 1 ? "10.0.0.1" : "10.0.0." + std::to_string(id + 1));
     const std::array<int, Connections + 1> general = {0, 1, 2, 3, 9, 0};
     for (int id = 1; id <= 4; ++id) {

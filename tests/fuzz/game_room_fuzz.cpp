@@ -208,21 +208,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CurrentPlayer = 1;
     NetTimeout = std::array<std::int16_t, 4>{1, 3, 20, 60}[setup & 3];
-    IsHosting = -1;
-    OnlineSaveSlot = 0;
-    DenyNewConnections = 0;
-    HostAddress = "10.0.0.1";
-    UserName = "hostman";
-    MyPlayer = 1;
-    InternetMode = 1;
-    AccessRestrictions.assign(1, "");
-    AccessRestrictionCount = 0;
+    HostAsHostman();
 
     FakeTcpServer server;
     GameHost host(server);
-    host.Hooks.IsOwnClientConnection = [](int id) { return id == 1; };
-    host.Hooks.OwnClientConnected = [] { return true; };
-    host.Hooks.SaveOnlineGame = [] {};
+    OwnClientOnOne(host);
     Holds().Seat(1, Holder::HostingPerson);
     for (int g = 2; g <= MaxGenerals; ++g) Holds().Seat(g, Holder::Computer);
     host.Tables.TakeFromGame();

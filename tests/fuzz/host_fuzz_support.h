@@ -1,7 +1,8 @@
 #pragma once
 // What the game host's fuzz targets share: how a broken property is told,
 // the input read byte by byte, a small world and its first game, fresh
-// names, and a client's view of what the host sent it.
+// names, the hosting program's settings, and a client's view of what the
+// host sent it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "computer/computer_state.h"
 #include "netplay/frame_codec.h"
+#include "netplay/game_host.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
@@ -108,6 +110,27 @@ inline void FirstGame(std::uint8_t options) {
 }
 
 // Reads the input one byte at a time; 0 once it is spent.
+// The hosting program as both targets run it: "hostman" hosting from
+// 10.0.0.1 with no saved game on disk and nobody restricted, its own
+// client on connection 1.
+inline void HostAsHostman() {
+    IsHosting = -1;
+    OnlineSaveSlot = 0;
+    DenyNewConnections = 0;
+    HostAddress = "10.0.0.1";
+    UserName = "hostman";
+    MyPlayer = 1;
+    InternetMode = 1;
+    AccessRestrictions.assign(1, "");
+    AccessRestrictionCount = 0;
+}
+
+inline void OwnClientOnOne(GameHost& host) {
+    host.Hooks.IsOwnClientConnection = [](int id) { return id == 1; };
+    host.Hooks.OwnClientConnected = [] { return true; };
+    host.Hooks.SaveOnlineGame = [] {};
+}
+
 class Bytes {
 public:
     Bytes(const std::uint8_t* data, std::size_t size) : Data(data), Size(size) {}
