@@ -263,13 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     clock.Clock = 0;
     clock.OnSlice = nullptr;
     InstallPacer(&clock);
-    // The computer's dice and choices, the same for the same input.
-    SeedRandomForTest(1);
-    ResetInternetState();
-    // The world's data never changes: made once.
-    static const bool made = (MakeWorld(), true);
-    (void)made;
-    for (int c = 0; c <= MaxCountries; ++c) Countries[c] = CountryState{};
+    FreshWorld();
     Bytes in(data, size);
     FirstGame(in.Next());
     NetTimeout = 1;

@@ -188,11 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     clock.Records = false;
     clock.Clock = 0;
     InstallPacer(&clock);
-    SeedRandomForTest(1);
-    ResetInternetState();
-    static const bool made = (MakeWorld(), true);
-    (void)made;
-    for (int c = 0; c <= MaxCountries; ++c) Countries[c] = CountryState{};
+    FreshWorld();
     Bytes in(data, size);
     const std::uint8_t setup = in.Next();
     FirstGame(0);

@@ -1,8 +1,8 @@
 #pragma once
 // What the game host's fuzz targets share: how a broken property is told,
-// the input read byte by byte, a small world and its first game, fresh
-// names, the hosting program's settings, and a client's view of what the
-// host sent it.
+// the input read byte by byte, a small world and its first game, a fresh
+// input's world, fresh names, the hosting program's settings, and a
+// client's view of what the host sent it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
+#include "rules/random.h"
 #include "rules/status_log.h"
 #include "rules/window_state.h"
 #include "rules/world_tables.h"
@@ -129,6 +130,17 @@ inline void OwnClientOnOne(GameHost& host) {
     host.Hooks.IsOwnClientConnection = [](int id) { return id == 1; };
     host.Hooks.OwnClientConnected = [] { return true; };
     host.Hooks.SaveOnlineGame = [] {};
+}
+
+// A fresh input's world: the computer's dice the same for the same input,
+// nothing of internet play left from the last, the countries as the world
+// made them (made once: its data never changes).
+inline void FreshWorld() {
+    SeedRandomForTest(1);
+    ResetInternetState();
+    static const bool made = (MakeWorld(), true);
+    (void)made;
+    for (int c = 0; c <= MaxCountries; ++c) Countries[c] = CountryState{};
 }
 
 class Bytes {

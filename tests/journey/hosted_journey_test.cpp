@@ -137,6 +137,12 @@ protected:
         return *Programs.back();
     }
 
+    // The host's player sets up as a player does: his profile, internet
+    // play on `port`, a game of three hosted.
+    bool HostsAGameOfThree(Program& host, int port) {
+        return Ok(host, "profile Hostman") && Ok(host, "internet " + std::to_string(port)) && Ok(host, "host 3");
+    }
+
     // The command answered "ok"; `reply` gets the rest of the answer. On a
     // failure every program still running tells what it shows.
     bool Ok(Program& program, const std::string& command, std::string* reply = nullptr, double seconds = 60) {
@@ -177,9 +183,7 @@ TEST_F(HostedJourney, AGameOfThreeIsJoinedPlayedDroppedRejoinedAndWonOnBothProgr
     const int port = FreePort();
     ASSERT_NE(port, 0);
     Program& host = Start("host", "host");
-    ASSERT_TRUE(Ok(host, "profile Hostman"));
-    ASSERT_TRUE(Ok(host, "internet " + std::to_string(port)));
-    ASSERT_TRUE(Ok(host, "host 3"));
+    ASSERT_TRUE(HostsAGameOfThree(host, port));
     std::string board;
     ASSERT_TRUE(Ok(host, "arrange", &board));
     const int x = Field(board, "x");
@@ -313,9 +317,7 @@ TEST_F(HostedJourney, AJoinerWhoseGameCannotBeStoredIsToldAndTheHostSeesHimLeave
     const int port = FreePort();
     ASSERT_NE(port, 0);
     Program& host = Start("host", "host");
-    ASSERT_TRUE(Ok(host, "profile Hostman"));
-    ASSERT_TRUE(Ok(host, "internet " + std::to_string(port)));
-    ASSERT_TRUE(Ok(host, "host 3"));
+    ASSERT_TRUE(HostsAGameOfThree(host, port));
 
     Program& joiner = Start("joiner", "joiner");
     ASSERT_TRUE(Ok(joiner, "profile Joiner"));
