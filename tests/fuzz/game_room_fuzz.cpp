@@ -26,33 +26,38 @@
 // time goes by (the host's sweep runs). An input brings at most 128 peers
 // and takes 64 steps, so that it stays quick.
 //
-// The harness keeps its own record of each connection: when it came, when
-// it first asked, what it was answered (welcomed, told to wait, refused),
-// its logon's steps, its choice, whether its peer has gone. From that
-// record alone, at every close the host makes for room, it checks that
-// the one closed ranks below the one he is closed for, in the order first
-// to last: a general's player (seated, or coming back proved by his seat
-// key or, for one whose program kept none, by his name) and the host's own
-// client; observers; newcomers who asked, in the order they first asked;
-// connections that have not asked or gave up. At the door (the fake
-// server's OnFull): the one closed waits under a waiting id and is no
-// general's player; a peer is refused only while every waiting id is held
-// by a general's player coming back. For an accepted logon (the close the
-// move of the waiting connection follows): a general's player or the
-// host's own client never goes; a newcomer closes nobody who asked before
-// him, nor one that came before he asked within a logon's round trip (but
-// for one whose address holds others that never asked), and an observer
-// only while every one of the 32 ids is held by players and observers; of
-// those after him the latest asker goes first, and nobody of a higher rank
-// goes while one of a lower rank holds an id (for a general's player
-// coming back those that have not asked, just come too, go before
+// The harness keeps its own record of each connection: when it came, when it
+// first asked, what it was answered (welcomed, told to wait, refused), its
+// logon's steps, its choice, whether its peer has gone. From that record
+// alone, at every close the host makes for room, it checks that the one
+// closed ranks below the one he is closed for, in the order first to last: a
+// general's player (seated, or coming back proved by his seat key or, for
+// one whose program kept none, by his name) and the host's own client;
+// observers; newcomers who asked, in the order of their places; connections
+// that have not asked or gave up. A newcomer's place is his first ask that
+// the rates of his address and name let through: the record knows it for
+// sure while fewer logons than those rates allow in a row have started from
+// them (a seat's name spends its rate out of its sight), and otherwise holds
+// it as any of his asks up to the first one answered as let through. At the
+// door (the fake server's OnFull): the one closed waits under a waiting id
+// and is no general's player; a peer is refused only while every waiting id
+// is held by a general's player coming back. For an accepted logon (the
+// close the move of the waiting connection follows): a general's player or
+// the host's own client never goes; a newcomer closes nobody who asked
+// before him, nor a logon under way that has been sent the game (its player
+// in his windows), nor one that came before he asked within a logon's round
+// trip (but for one whose address holds others that never asked), and an
+// observer only while every one of the 32 ids is held by players and
+// observers; of those after him the latest asker goes first, and nobody of a
+// higher rank goes while one of a lower rank holds an id (for a general's
+// player coming back those that have not asked, just come too, go before
 // newcomers' logons, and those before observers). Where the record cannot
-// tell on which side of a time limit a connection stands (exactly at it,
-// or a claim by name the host may count as a newcomer's), it stands on
-// both. Every other close of a general's player needs a reason of its own:
-// his logon stalled past the time-out, or made way for his name, his
-// program did not answer the host's question, he stopped asking, or his
-// peer was gone.
+// tell on which side of a time limit, or of another's place, a connection
+// stands (exactly at it, a place it holds as one of several asks, or a claim
+// by name the host may count as a newcomer's), it stands on both. Every
+// other close of a general's player needs a reason of its own: his logon
+// stalled past the time-out, or made way for his name, his program did not
+// answer the host's question, he stopped asking, or his peer was gone.
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -457,12 +462,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const unsigned xs = standing(x);
         const unsigned xr = ranks(x);
         if (tracing)
-            std::fprintf(stderr, "for %s (%s, asked as %d) closed id %d (standing %u, asked as %d, came as %d)\n",
-                         comer.Name.c_str(), player ? "player" : "newcomer", comer.FirstAskedAs, xId, xs,
-                         x.FirstAskedAs, x.CameAs);
-        if (tracing)
-            std::fprintf(stderr, "  closed: placed %d by %d, claim %d, welcomed %d, last %d, sent %d; comer placed by %d\n",
-                         x.Placed, x.PlacedBy, x.Claim, x.Welcomed, static_cast<int>(x.Last), x.GameSent, comer.PlacedBy);
+            std::fprintf(stderr,
+                         "for %s (%s, asked as %d to %d) closed id %d (standing %u, asked as %d to %d%s, came as %d, "
+                         "claim %d, sent the game %d)\n",
+                         comer.Name.c_str(), player ? "player" : "newcomer", comer.FirstAskedAs, comer.PlacedBy, xId,
+                         xs, x.FirstAskedAs, x.PlacedBy, x.Placed ? "" : " or later", x.CameAs, x.Claim, x.GameSent);
         // A general's player, the host's own client, one asked before him.
         Check(xr != Kept);
         // Free then: those free now, and the one he took unless it was
