@@ -108,19 +108,7 @@ void FakeTcpServer::SetWaitingIds(int count) {
 }
 
 int FakeTcpServer::FreeId() const {
-    int waitingFree = 0;
-    bool someWait = false;
-    for (int id = OwnIds + 1; id <= OwnIds + WaitingIds; ++id) {
-        if (Connected(id)) {
-            someWait = true;
-        } else if (waitingFree == 0) {
-            waitingFree = id;
-        }
-    }
-    if (someWait && waitingFree != 0) return waitingFree;
-    for (int id = 1; id <= OwnIds; ++id)
-        if (!Connected(id)) return id;
-    return waitingFree;
+    return IdForComer(OwnIds, WaitingIds, [this](int id) { return Connected(id); });
 }
 
 int FakeTcpServer::Come(const std::string& address) {

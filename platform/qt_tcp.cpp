@@ -272,22 +272,8 @@ void QtTcpServer::Accept() {
 }
 
 int QtTcpServer::FreeId() const {
-    const auto free = [this](int id) { return !Connections[static_cast<std::size_t>(id)].Socket; };
-    int waitingFree = 0;
-    bool someWait = false;
-    for (int id = OwnIds + 1; id <= OwnIds + WaitingIds; ++id) {
-        if (!free(id)) {
-            someWait = true;
-        } else if (waitingFree == 0) {
-            waitingFree = id;
-        }
-    }
-    // One that comes while others wait waits behind them; with every
-    // waiting id taken, an id of its own rather than none.
-    if (someWait && waitingFree != 0) return waitingFree;
-    for (int id = 1; id <= OwnIds; ++id)
-        if (free(id)) return id;
-    return waitingFree;
+    return IdForComer(OwnIds, WaitingIds,
+                      [this](int id) { return !Connections[static_cast<std::size_t>(id)].Socket.isNull(); });
 }
 
 void QtTcpServer::Take(QTcpSocket* socket) {

@@ -5,6 +5,28 @@
 #include <string>
 #include <vector>
 
+// The id a connection that comes takes, of the ids 1..`ownIds` and the
+// `waitingIds` after them; `taken(id)` tells whether one is held. One that
+// comes while any connection waits under a waiting id waits too, behind
+// them; with every waiting id taken, an id of its own rather than none.
+// 0: every id is taken.
+template <typename Taken>
+int IdForComer(int ownIds, int waitingIds, Taken taken) {
+    int waitingFree = 0;
+    bool someWait = false;
+    for (int id = ownIds + 1; id <= ownIds + waitingIds; ++id) {
+        if (taken(id)) {
+            someWait = true;
+        } else if (waitingFree == 0) {
+            waitingFree = id;
+        }
+    }
+    if (someWait && waitingFree != 0) return waitingFree;
+    for (int id = 1; id <= ownIds; ++id)
+        if (!taken(id)) return id;
+    return waitingFree;
+}
+
 // The TCP client with one connection and the TCP server with numbered
 // connections that every link of internet play talks through. Texts are
 // the bytes on the wire (one byte a character). Every event arrives on the
