@@ -21,9 +21,10 @@
 //                           hold, answered once the welcome is up, which is
 //                           left there (the logon is not over)
 //   welcome                 the welcome of a held join closed with its Okay
-//   box                     the game's own box, once it is up (at most 30 s),
+//   box [hold]              the game's own box, once it is up (at most 30 s),
 //                           answered with its button: answers "ok TEXT", its
-//                           line breaks as "|"
+//                           line breaks as "|"; with hold, answered once it
+//                           is up, which is left there for a later box
 //   okay                    the online turn panel's Okay
 //   assign                  the new armies onto the strongest own country
 //   conquer X               X attacked from the strongest own country,
@@ -230,7 +231,7 @@ private:
         if (command == "arrange") return Arrange(words);
         if (command == "join") return Join(words);
         if (command == "welcome") return ClickIfUsable(WelcomeOkay(), "no welcome up");
-        if (command == "box") return AnswerBox();
+        if (command == "box") return AnswerBox(words);
         if (command == "okay") return ClickIfUsable(Program->TurnPanel.ComOrbalTurn, "no turn of mine to begin");
         if (command == "assign") return Assign();
         if (command == "conquer") return Conquer(words);
@@ -376,9 +377,11 @@ private:
         return form ? form->ComOkay : nullptr;
     }
 
-    void AnswerBox() {
+    void AnswerBox(std::istringstream& words) {
+        std::string hold;
+        words >> hold;
         Expect([] { return Shown<Zarvan_Query>(); },
-               [this](QWidget& w) {
+               [this, hold](QWidget& w) {
                    auto& box = static_cast<Zarvan_Query&>(w);
                    std::string text = box.Label1->text().toStdString();
                    for (char& c : text)
@@ -388,7 +391,7 @@ private:
                        Waiting.reset();
                        Reply("ok " + text);
                    }
-                   Click(box.Com_True);
+                   if (hold != "hold") Click(box.Com_True);
                });
         // Nothing else is waited for meanwhile: this bounds the wait.
         Waiting = WaitFor{[] { return false; }, CurrentPacer().Now() + DefaultWaitSeconds};
