@@ -372,4 +372,45 @@ TEST_F(HostedJourney, AJoinerWhoseGameCannotBeStoredLetsGoAtOnceAndIsToldWhy) {
     ASSERT_TRUE(Ok(joiner, "wait turn=1"));
 }
 
+// The host disconnects at the game's end, while the player who gave up to
+// him still has the winner screen up: his program sends nothing more and
+// says nothing of sending on the link that has gone, and its log keeps the
+// order in which things came.
+TEST_F(HostedJourney, AJoinerWhoseHostDisconnectsAtTheGamesEndSendsNothingMore) {
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    Program& host = Start("host", "host");
+    ASSERT_TRUE(Ok(host, "profile Hostman") && Ok(host, "internet " + std::to_string(port)) && Ok(host, "host 2"));
+    std::string offered;
+    Program& joiner = Join("joiner", port, offered);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(Ok(host, "wait human=2"));
+
+    ASSERT_TRUE(Ok(host, "pass"));
+    std::string state;
+    ASSERT_TRUE(Ok(host, "wait turn=1", &state));
+    const int first = Field(state, "turn");
+    ASSERT_TRUE(Ok(host, "okay"));
+    ASSERT_TRUE(Ok(host, "pass"));
+    ASSERT_TRUE(Ok(joiner, "wait turn=2 from=" + std::to_string(first + 1)));
+    ASSERT_TRUE(Ok(joiner, "okay"));
+    ASSERT_TRUE(Ok(joiner, "surrender 1"));
+    ASSERT_TRUE(Ok(joiner, "wait winner=1"));
+    ASSERT_TRUE(Ok(host, "wait winner=1"));
+
+    ASSERT_TRUE(Ok(host, "closewinner"));
+    ASSERT_TRUE(Ok(host, "disconnect"));
+    ASSERT_TRUE(Ok(joiner, "wait unlinked"));
+    ASSERT_TRUE(Ok(joiner, "closewinner"));
+    ASSERT_TRUE(Ok(joiner, "wait idle"));
+    std::string log;
+    ASSERT_TRUE(Ok(joiner, "log", &log));
+    EXPECT_EQ(log.find("Passing Turn..."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Can't Send"), std::string::npos) << log;
+    // Nothing of the game is told after the lost link's end.
+    const std::size_t ready = log.rfind("Revu: Ready.");
+    ASSERT_NE(ready, std::string::npos) << log;
+    EXPECT_EQ(log.find("Host:", ready), std::string::npos) << log;
+}
+
 }  // namespace
