@@ -240,6 +240,13 @@ void InternetModeSwitch::GameLinkDisconnected(int /*status*/, const std::string&
         if (!ClosedOwnLink) LogStatus("Disconnected " + description, "Revu:");
         return;
     }
+    if (LogonUnderWay) {
+        // The logon's wait may hold an answer that came before the loss and
+        // is not told yet: the logon tells the loss after it, and ends the
+        // session through its prompt.
+        LogonLinkLoss = description;
+        return;
+    }
     if (EventRunning) return;
     EventRunning = true;
 
@@ -271,9 +278,6 @@ void InternetModeSwitch::GameLinkDisconnected(int /*status*/, const std::string&
 
     if (UserDisconnecting != 0) {
         UserDisconnecting = 0;
-    } else if (LogonUnderWay) {
-        // The logon ends on the lost link through its prompt, which tells
-        // the player and leaves the window idle.
     } else {
         SetMainButtons(Window, ButtonsInternetIdle);
         EnableMainMenus(Window, -1);

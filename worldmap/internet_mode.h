@@ -50,8 +50,9 @@ public:
     // not host closes its link before the prompt.
     void DisconnectSession(const std::string& prompt);
     // The game link went down (`description` says why). During a logon the
-    // idle screen is left to the logon's end, as to the player's own
-    // Disconnect.
+    // ending is left to the logon, which tells it in turn with what it had
+    // received; after the player's own Disconnect the idle screen is left to
+    // that button.
     void GameLinkDisconnected(int status, const std::string& description);
 
     InternetModeHooks Hooks;
