@@ -124,7 +124,7 @@ void SendAndWaitConfirm(const std::string& text) {
 }
 
 void NotifyHostThinking(const std::string& where) {
-    if (InternetMode != 1) return;
+    if (InternetMode != 1 || !GameLinkConnected()) return;
     CurrentWorldMapView().SetBusyPointer(true);
     if (SendConfirmed(ThinkingNotice(where), "Notifying Host...")) CurrentWorldMapView().SetBusyPointer(false);
 }

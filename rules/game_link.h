@@ -78,5 +78,5 @@ void SendAndWaitConfirm(const std::string& text);
 
 // Tells the host this player is busy ("In " + a continent's name) or no longer
 // ("") as a confirmed notice, with the busy pointer meanwhile. Nothing
-// outside internet mode.
+// outside internet mode, nor on a link that has gone.
 void NotifyHostThinking(const std::string& where);
