@@ -303,8 +303,11 @@ TEST_F(WorldMapPointingTest, ButtonHintsAndTipsFollowTheTableAndTipsOffBlanksDes
     // Labels and the background.
     Move(Window->FrameWhoHolder, Uncovered(Window->FrameWhoHolder));
     EXPECT_EQ(Hint(), "Picture Of The Current Player.");
+    // The bottom line lets the mouse through to the map, which knows where
+    // its text shows.
+    Window->LabelStatusBottom->setText("General Alpha's turn");
     Window->LabelStatusBottom->show();
-    Move(Window->LabelStatusBottom, Uncovered(Window->LabelStatusBottom));
+    Move(Window->LabelStatusBottom, Window->LabelStatusBottom->rect().center());
     EXPECT_EQ(Hint(), "");
     Move(Window->ImageAustralia, Uncovered(Window->ImageAustralia));
     EXPECT_EQ(Hint(), "- Oceania -");
