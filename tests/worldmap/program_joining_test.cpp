@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QPointer>
@@ -476,6 +477,58 @@ TEST_F(ProgramJoining, EachCauseOfAMissingKeyIsToldInTheLogAndInTheGamesBox) {
         EXPECT_NE(log.find("Revu: " + noKey, refusedAt), std::string::npos) << log;
         EXPECT_EQ(log.find("Damaged"), std::string::npos) << log;
     }
+}
+
+// The user's configuration folder lies 200 characters deep, most of them one
+// name too long for any line of a box: from now on the key that seals the
+// password and the seat keys is kept there, in the file it returns.
+std::string LongConfigurationFolder(const std::filesystem::path& under) {
+    const std::string start = (under / "c").string() + "/";
+    const std::string folder = start + std::string(200 - start.size(), 'k');
+    qputenv("XDG_CONFIG_HOME", folder.c_str());
+    return folder;
+}
+
+// What a box's label shows, read against the label's own size, and the box
+// on the screen, as a player sees it when the box comes up.
+struct BoxSeen {
+    bool GameBox = false;
+    bool OnScreen = false;
+    QStringList Faults;
+    void Look(QWidget& box) {
+        GameBox = qobject_cast<Zarvan_Query*>(&box) != nullptr;
+        OnScreen = box.screen() && box.screen()->availableGeometry().contains(box.frameGeometry());
+        WindowLayoutCheck layout;
+        layout.Check(box, "message");
+        Faults = layout.Faults;
+    }
+};
+
+// With his configuration folder 200 characters deep, the key that sealed
+// Ann's seat key is gone from it and a new one made: the refusal's box names
+// the key's file and shows all of it, within the screen.
+TEST_F(ProgramJoining, ARefusalNamingALongConfigurationPathShowsItWhole) {
+    LongConfigurationFolder(Folder.Path());
+    WriteProfile();
+    EnterInternetMode();
+    std::string fault;
+    ASSERT_TRUE(KeepSeatKey("127.0.0.1", GamePort, "Ann", std::string(SeatKeyDigits, 'a'), fault)) << fault;
+    std::filesystem::remove_all(std::filesystem::path(ProfileKeyPath()).parent_path());
+    WriteProfile();
+    ASSERT_GE(ProfileKeyPath().size(), 200u);
+    Host.LogonReplies = {SeatKeyRefusal};
+    BoxSeen seen;
+    Answerer.Inspect = [&seen](QWidget& box) { seen.Look(box); };
+    Join(2);
+
+    ASSERT_EQ(Answerer.Seen.size(), 1u);
+    EXPECT_EQ(Answerer.Seen[0].Text, std::string(SeatKeyRefusal) +
+                                         "\n\nThis Program Holds No Readable Seat Key For Ann At 127.0.0.1: The Key "
+                                         "That Sealed It Is Gone From " +
+                                         ProfileKeyPath() + ", Which Holds A New One.");
+    EXPECT_TRUE(seen.GameBox);
+    EXPECT_TRUE(seen.OnScreen);
+    EXPECT_TRUE(seen.Faults.isEmpty()) << seen.Faults.join("\n").toStdString();
 }
 
 // The host closes the joiner's connection before his logon (as a full host
