@@ -37,7 +37,8 @@ int ExecMessageBox(QMessageBox& box) {
         message->setObjectName("MessageText");
         message->setText(own->text());
         message->setAlignment(own->alignment());
-        if (layout->replaceWidget(own, message)) {
+        if (QLayoutItem* replaced = layout->replaceWidget(own, message)) {
+            delete replaced;
             own->hide();
         } else {
             delete message;
