@@ -145,13 +145,17 @@ void WorldMapPointing::ShowHandOverMap(bool hand) {
 
 void WorldMapPointing::ContinentHint(int n) { SetHint(Window, QString("- %1 -").arg(ContinentNames[n])); }
 
-void WorldMapPointing::LabelPointClick() {
+int WorldMapPointing::PointerContinent() const {
     // The tag's leading number, 0 when there is none.
     const QString tag = Window.LabelPoint->property(PointerTagProperty).toString().trimmed();
     int digits = 0;
     while (digits < tag.size() && digits < 4 && tag[digits].isDigit()) ++digits;
     const int n = digits > 0 ? tag.left(digits).toInt() : 0;
-    if (n >= 1 && n <= 6) OpenContinent(n);
+    return n >= 1 && n <= 6 ? n : 0;
+}
+
+void WorldMapPointing::LabelPointClick() {
+    if (const int n = PointerContinent()) OpenContinent(n);
     ::ShowArmiesPointer(Window.MapControls(), 0);
 }
 
@@ -313,6 +317,14 @@ bool WorldMapPointing::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == Window.LabelPoint) {
+        // It names the continent it opens, not the map's beneath.
+        if (moved) {
+            if (const int n = PointerContinent()) {
+                ContinentHint(n);
+            } else {
+                ClearHintIfShown();
+            }
+        }
         if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             LabelPointClick();
             return true;

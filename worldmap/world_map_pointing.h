@@ -37,6 +37,9 @@ public:
     // The bottom status line or attack report row whose text shows at
     // `pixels` of the map, nullptr where none does.
     QLabel* TextShownAt(QPoint pixels) const;
+    // The continent the army pointer opens (its tag's leading number), 0
+    // for none.
+    int PointerContinent() const;
     void LabelPointClick();
     // Mouse move and release over the map at (x, y), twips.
     void PictureMouseMove(int x, int y);

@@ -239,6 +239,12 @@ TEST_F(WorldMapPointingTest, ArmyPointerOpensItsContinentAndAnyOtherTagOnlyHides
         Opened.clear();
         Window->LabelPoint->setProperty("Tag", tag);
         Window->LabelPoint->show();
+        // Over it, the hint names the continent it opens, whatever the map
+        // beside left there.
+        Move(Window.get(), Background());
+        Window->LabelStatusTop->setText("- Africa -");
+        Move(Window->LabelPoint, Window->LabelPoint->rect().center());
+        EXPECT_EQ(Hint(), opens ? "- Asia -" : "") << tag.toStdString();
         Click(Window->LabelPoint);
         EXPECT_EQ(Opened.size(), opens ? 1u : 0u) << tag.toStdString();
         if (opens) {
