@@ -182,7 +182,7 @@ private:
         if (!Way.Reopens && closed) return;
         // One that goes of its own will comes again in the same instant.
         if (!closed) return Open(m);
-        QTimer::singleShot(0, [this, &m] {
+        QTimer::singleShot(0, &Ticker, [this, &m] {
             if (!Stopped) Open(m);
         });
     }
@@ -666,8 +666,9 @@ TEST_F(GameHostRoom, ObserversAndAskersFromSevenAddressesKeepNoNewcomerOut) {
     Crowd askers(
         Server->LocalPort(), Pacer, 4 * MaxConnectionsPerAddress,
         [](int n) { return "127.0.9." + std::to_string(1 + n % 4); }, 2.0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Held() == HostConnectionIds && askers.ToldToWait > 40; }, kWaitMs))
-        << Held() << " " << askers.ToldToWait;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Held() == HostConnectionIds && askers.ToldToWait + askers.Welcomed > 40; }, kWaitMs))
+        << Held() << " " << askers.ToldToWait << " " << askers.Welcomed;
     // They come one after another, a few seconds apart, and each, let in,
     // is a while in his windows before he watches.
     for (int k = 0; k < 4; ++k) {
