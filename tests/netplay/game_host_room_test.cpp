@@ -91,8 +91,10 @@ public:
     int Closed = 0;
     // Closed in his windows: sent the game, before his choice.
     int ClosedChoosing = 0;
-    // For each welcome, how long after its connection first asked it came.
+    // For each welcome, how long after its connection first asked it came,
+    // and when.
     std::vector<double> WelcomedAfter;
+    std::vector<double> WelcomedAt;
     // The addresses of those the host closed once they were welcomed and
     // before their logons ended, and of those it closed who had taken a
     // general.
@@ -161,6 +163,7 @@ private:
         m.Step = 0;
         m.StepAt = Clock.Clock;
         WelcomedAfter.push_back(Clock.Clock - m.FirstAskedAt);
+        WelcomedAt.push_back(Clock.Clock);
         if (Way.Then == Ways::Welcomed::Watches) Watch(m);
         if (Way.Then == Ways::Welcomed::Chooses) Send(m, SaveForTransferRequest() + GameTransferRequest(m.Name));
         if (Way.GameAtOnce) {
@@ -695,8 +698,9 @@ TEST_F(GameHostRoom, ConnectionsGoneBeforeTheyAreTakenCostNobodyWhoWaitsHisPlace
 // with the host's clock running `step` seconds every few milliseconds;
 // once he is ready, his `silent` connections fill what ids are left. From
 // when `ready` says so, newcomers from fresh addresses come as `arrivals`
-// says: each gets in within his asking and keeps his place, and nobody who
-// was there before the stranger goes.
+// says: each gets in within his asking, before any later logon of the
+// stranger's, and keeps his place, and nobody who was there before the
+// stranger goes.
 void GameHostRoom::NewcomersGetInBesideAStranger(Ways ways, double step, const std::function<bool(const Crowd&)>& ready,
                                                  const std::vector<Arrivals>& arrivals, int members, int silent) {
     std::vector<RawClient*> stay = SeatTwoPlayersAndFourObservers();
@@ -721,11 +725,15 @@ void GameHostRoom::NewcomersGetInBesideAStranger(Ways ways, double step, const s
         newcomers.push_back(Newcomers(come.Count, come.Every, come.Span, first, Ways::Welcomed::Watches, &seats));
         first += come.Count;
     }
+    double lastIn = 0;
     for (std::size_t k = 0; k < arrivals.size(); ++k) {
         SCOPED_TRACE(k);
         EXPECT_TRUE(AllGotInWithinTheirAsking(*newcomers[k], arrivals[k].Count, arrivals[k].Span))
             << ::testing::PrintToString(Log.Lines);
+        for (const double at : newcomers[k]->WelcomedAt) lastIn = std::max(lastIn, at);
     }
+    // None of his logons after the first came before them, who asked first.
+    for (std::size_t k = 1; k < stranger.WelcomedAt.size(); ++k) EXPECT_GE(stranger.WelcomedAt[k], lastIn) << k;
     stranger.Stop();
     if (quiet) quiet->Stop();
     HostClock.stop();
