@@ -841,6 +841,57 @@ TEST_F(GameHostRoom, ObserversAndAskersFromSevenAddressesKeepNoNewcomerOut) {
     ExpectServed(stay);
 }
 
+// Observers hold every id but one, a joiner's logon under way the last. A
+// newcomer asks, is told to wait, and asks no more for longer than the host
+// counts him ready; the joiner ends his logon, and a later newcomer is let
+// in and sent the game. The first newcomer asks again while the later one
+// chooses: he asked first, but closes no logon under way; the newest
+// observer goes for him, and the later newcomer keeps his place.
+TEST_F(GameHostRoom, ANewcomerLetInIsClosedByNoEarlierAskerBeforeHisLogonEnds) {
+    const std::string busy = "XJ4_CNCT|Sorry, Another Player Is Logging On. Try Again In A Few Minutes.";
+    std::vector<RawClient*> observers;
+    for (int k = 0; k < MaxConnections - 1; ++k) {
+        RawClient& c = ConnectAny("127.0.1." + std::to_string(1 + k / 11));
+        LogOn(c, "watcher" + std::to_string(k), 9);
+        observers.push_back(&c);
+    }
+    RawClient& joiner = ConnectAny("127.0.2.1");
+    joiner.Send(LogOnRequest("joiner"));
+    ASSERT_TRUE(joiner.WaitConfirms(2));
+    joiner.Send(SaveForTransferRequest() + GameTransferRequest("joiner"));
+    ASSERT_TRUE(joiner.WaitConfirms(4));
+
+    RawClient& first = ConnectAny("127.0.3.1");
+    first.Send(LogOnRequest("first"));
+    ASSERT_TRUE(first.WaitConfirms(1));
+    ASSERT_EQ(first.Messages().front(), busy);
+    Pacer.Clock += LogonRetrySeconds + 1;
+    joiner.Send(GeneralChoiceNotice(9, "joiner", "XJV 5.00") + PlayerStatusQuery("joiner"));
+    ASSERT_TRUE(joiner.WaitConfirms(6));
+
+    RawClient& later = ConnectAny("127.0.3.2");
+    later.Send(LogOnRequest("later"));
+    ASSERT_TRUE(later.WaitConfirms(2)) << ::testing::PrintToString(Log.Lines);
+    ASSERT_EQ(later.Messages().front(), "XJ4_CNCT|Welcome, later.");
+    later.Send(SaveForTransferRequest() + GameTransferRequest("later"));
+    ASSERT_TRUE(later.WaitConfirms(4));
+
+    first.Clear();
+    first.Send(LogOnRequest("first"));
+    ASSERT_TRUE(first.WaitConfirms(2)) << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(first.Messages().front(), "XJ4_CNCT|Welcome, first.");
+    ASSERT_TRUE(Up(later)) << ::testing::PrintToString(Log.Lines);
+    later.Send(GeneralChoiceNotice(9, "later", "XJV 5.00") + PlayerStatusQuery("later"));
+    ASSERT_TRUE(later.WaitConfirms(6));
+    const int id = IdOf(later);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(id)].State, SlotLoggedOn);
+    EXPECT_FALSE(Logged("Host: 127.0.3.2 Every Connection Taken: Latest To Ask Closed. "));
+    EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(), [](const std::string& line) {
+        return line.ends_with(" Every Connection Taken: Newest Connection Without A General Closed. ");
+    })) << ::testing::PrintToString(Log.Lines);
+}
+
 // Every id is held: the game's players and observers, a stranger's
 // observers, and a connection that has just come and not yet asked. Bob's
 // line drops and his program comes back with his seat key: the one just
