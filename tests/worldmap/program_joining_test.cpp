@@ -546,4 +546,66 @@ TEST_F(ProgramJoining, AJoinerWhoseConnectionTheHostClosesIsToldInTheGamesBox) {
     }
 }
 
+// The host answers the logon, welcome or refusal, and closes the link at
+// once, as a full host turns a newcomer away: the answer and the close come
+// together. The log tells them in the order they came, the answer first,
+// then the close and the failure of the step the logon had reached.
+TEST_F(ProgramJoining, AnAnswerThatCameBeforeTheCloseIsLoggedBeforeIt) {
+    const std::string closed = "The Connection To The Game Host Was Closed Before The Logon Was Done.";
+    struct Case {
+        const char* Reply;
+        std::string Failure;
+        std::string Box;
+    };
+    const Case cases[] = {
+        {"Welcome, Ann.", "Game Did Not Transfer Properly.  Disconnecting.",
+         "Game Did Not Transfer Properly.  Disconnecting.\n\n" + closed},
+        {"Sorry, The Game Is Full.", "", "Sorry, The Game Is Full."},
+    };
+    WriteProfile();
+    EnterInternetMode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Reply);
+        const std::string reply = c.Reply;
+        bool closing = false;
+        Host.Script = [reply, &closing](const ScriptedGameHost::ReceivedFrame& frame, QTcpSocket& socket) {
+            if (frame.Tag != "XJ4LOGON") return false;
+            const std::string confirm = ScriptedGameHost::Frame("XJ4_CONF", "");
+            ScriptedGameHost::Send(socket, ScriptedGameHost::Frame("XJ4_CNCT", reply) + confirm + confirm);
+            socket.disconnectFromHost();
+            closing = true;
+            return true;
+        };
+        Window->TextWindow->clear();
+        Answerer.Seen.clear();
+        // One slice of the program's wait takes both, as the real pacer's
+        // slice of a few milliseconds does when they come together.
+        Join(2, "127.0.0.1", [this, &closing] {
+            if (!closing) return;
+            closing = false;
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !Program->Links.GameClient.Connected(); }, 5000));
+        });
+
+        ASSERT_EQ(Answerer.Seen.size(), 1u);
+        EXPECT_EQ(Answerer.Seen[0].Text, c.Box);
+        const std::string log = Window->TextWindow->toPlainText().toStdString();
+        const auto at = [&log](const std::string& line) { return log.find(line); };
+        const std::size_t answer = at("Host: " + reply);
+        const std::size_t gone = at("Revu: Disconnected Connection Closed");
+        ASSERT_NE(answer, std::string::npos) << log;
+        ASSERT_NE(gone, std::string::npos) << log;
+        EXPECT_LT(answer, gone) << log;
+        if (!c.Failure.empty()) {
+            EXPECT_LT(gone, at("Revu: " + closed)) << log;
+            EXPECT_LT(at("Revu: " + closed), at("Revu: " + c.Failure)) << log;
+        }
+        EXPECT_LT(gone, at("Revu: Goodbye, Ann")) << log;
+        EXPECT_EQ(at("Revu: Ready."), std::string::npos) << log;
+        EXPECT_EQ(at("Can't Send"), std::string::npos) << log;
+        EXPECT_EQ(GameRunning, 0);
+        EXPECT_EQ(Window->ComConnect->Caption().toStdString(), "Connect To Host");
+        EXPECT_TRUE(Window->ComConnect->isEnabled());
+    }
+}
+
 }  // namespace
