@@ -87,6 +87,8 @@ struct RoomHolder {
     // has gone on or stalled.
     bool UnderWay = false;
     bool EndsSoon = false;
+
+    bool operator==(const RoomHolder&) const = default;
 };
 
 // What the host keeps of a connection's logon, and the order reads: asked,

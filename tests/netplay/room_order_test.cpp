@@ -83,6 +83,18 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
 
+}  // namespace
+
+void PrintTo(const RoomHolder& h, std::ostream* os) {
+    *os << "{id " << h.Id << " stands " << static_cast<int>(h.Stands) << (h.Waiting ? " waiting" : "") << " at "
+        << h.Address << " as " << h.Name << " since " << h.Since << (h.NeverAsked ? " never asked" : "")
+        << (h.JustCome ? " just come" : "") << (h.Churns ? " churns" : "") << " claims " << h.ClaimsGeneral
+        << (h.Ready ? " ready" : "") << (h.Answerable ? " answerable" : "") << (h.UnderWay ? " under way" : "")
+        << (h.EndsSoon ? " ends soon" : "") << "}";
+}
+
+namespace {
+
 RoomMaker Ask(const Case& c) {
     std::vector<RoomHolder> holders;
     for (const H& h : c.Holders) holders.push_back(Holder(h));
@@ -315,23 +327,12 @@ struct Facts {
     bool Held = false;
 };
 
-struct Told {
-    Standing Stands = Idle;
-    HeardAs Since = 7;  // its coming's place; 8, its first ask's
-    bool NeverAsked = false;
-    bool JustCome = false;
-    bool Churns = false;
-    int ClaimsGeneral = 0;
-    bool Ready = false;
-    bool Answerable = false;
-    bool UnderWay = false;
-    bool EndsSoon = false;
-};
-
 struct DescribeCase {
     const char* Name;
     Facts Knows;
-    Told Tells;
+    // What it tells of the connection 5 from 6.6.6.6 (its last logon under
+    // the name ann), which came as 7 (Since 0) and first asked as 8.
+    RoomHolder Tells;
     // Its address has been told to wait for its rate this long ago.
     double AddressToldToWait = 1e9;
 };
@@ -400,21 +401,13 @@ TEST_P(RoomDescription, WhatTheOrderIsTold) {
                                 .PlayerSlot = c.Knows.PlayerSlot,
                                 .Logon = &logon,
                                 .Held = c.Knows.Held};
-    const RoomHolder h = DescribeHolder(facts, {addresses, names}, Now);
-    const Told& t = c.Tells;
-    EXPECT_EQ(h.Id, 5);
-    EXPECT_EQ(h.Waiting, c.Knows.Waiting);
-    EXPECT_EQ(h.Address, "6.6.6.6");
-    EXPECT_EQ(h.Stands, t.Stands);
-    EXPECT_EQ(h.Since, t.Since);
-    EXPECT_EQ(h.NeverAsked, t.NeverAsked);
-    EXPECT_EQ(h.JustCome, t.JustCome);
-    EXPECT_EQ(h.Churns, t.Churns);
-    EXPECT_EQ(h.ClaimsGeneral, t.ClaimsGeneral);
-    EXPECT_EQ(h.Ready, t.Ready);
-    EXPECT_EQ(h.Answerable, t.Answerable);
-    EXPECT_EQ(h.UnderWay, t.UnderWay);
-    EXPECT_EQ(h.EndsSoon, t.EndsSoon);
+    RoomHolder told = c.Tells;
+    told.Id = 5;
+    told.Waiting = c.Knows.Waiting;
+    told.Address = "6.6.6.6";
+    told.Name = "ann";
+    if (told.Since == 0) told.Since = 7;
+    EXPECT_EQ(DescribeHolder(facts, {addresses, names}, Now), told);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoomDescription, ::testing::ValuesIn(DescribeCases),
