@@ -344,8 +344,9 @@ int GameHost::HostHandleLogon(std::string_view payload, int id) {
     // those who ask in theirs.
     const double now = CurrentPacer().Now();
     if (!watch.Logon.Placed)
-        watch.Logon.Placed = IsOwnClient(id) || (generalsPlayer ? NameLogons.LogonsNow(name, now) >= 1
-                                                                 : MayStart(AddressLogons, NameLogons, watch.Address, name));
+        watch.Logon.Placed = IsOwnClient(id) || (generalsPlayer
+                                                     ? NameLogons.LogonsNow(name, now) >= 1
+                                                     : MayStart(AddressLogons, NameLogons, watch.Address, name));
     // One waiting for an id, or holding one while others wait for theirs,
     // is let in only where the room there is reaches him in his turn; else
     // he waits like one past his rate, spending nothing.

@@ -229,7 +229,8 @@ const Case Cases[] = {
     {"RoomAmongACrowdGoesToAnEarlierAskerWhoWaits", Need::Newcomer,
      With({{40, Asked, "6.6.6.6", 10, true, "ready"}, {4, Observer, "6.6.6.7", 2}}), 0, std::nullopt, 50},
     {"NewcomerTakesRoomBeyondWhatThoseBeforeHimTake", Need::Newcomer,
-     With({{40, Asked, "6.6.6.6", 10, true, "ready"}, {4, Idle, "6.6.6.7", 2}, {5, Idle, "6.6.6.8", 3, false, "never"}}),
+     With({{40, Asked, "6.6.6.6", 10, true, "ready"}, {4, Idle, "6.6.6.7", 2},
+           {5, Idle, "6.6.6.8", 3, false, "never"}}),
      5, RoomReason::NeverAsked, 50},
     {"GeneralsPlayerTakesAFreeIdBeforeNewcomersWhoAskedFirst", Need::GeneralsPlayer,
      With({{40, Asked, "6.6.6.6", 10, true, "ready"}}), FreeId, std::nullopt, 50, 99, 1},
@@ -254,7 +255,8 @@ const Case Cases[] = {
      std::nullopt, 50, 5, 0, true},
     // A general's player's accepted logon.
     {"GeneralsPlayerClosesTheLatestNewcomersLogonBeforeAnObserver", Need::GeneralsPlayer,
-     With({{4, Asked, "6.6.6.6", 5, false, "way"}, {5, Asked, "6.6.6.7", 7, false, "way"}, {6, Observer, "6.6.6.8", 9}}),
+     With({{4, Asked, "6.6.6.6", 5, false, "way"}, {5, Asked, "6.6.6.7", 7, false, "way"},
+           {6, Observer, "6.6.6.8", 9}}),
      5, RoomReason::MadeWay},
     {"GeneralsPlayerClosesOneThatGaveUpBeforeAnyNewcomer", Need::GeneralsPlayer,
      With({{4, Asked, "6.6.6.6", 5}, {5, Idle, "6.6.6.7", 2}}), 5, RoomReason::GaveUp},
@@ -411,7 +413,9 @@ TEST_P(RoomDescription, WhatTheOrderIsTold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoomDescription, ::testing::ValuesIn(DescribeCases),
-                         [](const ::testing::TestParamInfo<DescribeCase>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<DescribeCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 // Of those who wait ready, only as many from one address, or under one
 // name, as its rate lets in now stay ready, the first to ask first.
