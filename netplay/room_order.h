@@ -62,8 +62,8 @@ struct RoomHolder {
     bool Waiting = false;
     // Its address as the host counts it (an IPv6 /64 as one), and the name
     // its last logon asked with; read only while the host's answer is made.
-    std::string_view Address;
-    std::string_view Name;
+    std::string_view Address = {};
+    std::string_view Name = {};
     // Asked: when it first asked (its place among the newcomers); else when
     // it came.
     HeardAs Since = 0;
@@ -114,8 +114,8 @@ struct ConnectionFacts {
     int Id = 0;
     bool Waiting = false;
     // Its address as its limits count it, and the name its slot holds.
-    std::string_view Address;
-    std::string SlotName;
+    std::string_view Address = {};
+    std::string SlotName = {};
     HeardAs CameAs = 0;
     double ConnectedAt = 0;
     // The host's own client, or its slot holds a general in play.
