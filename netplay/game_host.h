@@ -458,8 +458,9 @@ private:
     void MakeRoomAtTheDoor();
     // The room the accepted logon of `id`, standing as `comer`, would take
     // (one with an id of its own: whether it keeps it while others wait),
-    // as the order answers it.
-    RoomMaker RoomForLogon(int id, Standing comer);
+    // as the order answers it; from the connections as last described
+    // unless `describe`.
+    RoomMaker RoomForLogon(int id, Standing comer, bool describe = true);
     // Its logon accepted, waiting connection `id` takes an id of its own,
     // `room` made free for it; that id, or 0 when none could be.
     int TakeAnId(int id, const RoomMaker& room);

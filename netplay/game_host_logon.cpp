@@ -244,12 +244,16 @@ void GameHost::AnswerHeldLogons() {
         due.push_back({id, Generation[At(id)], false, 0});
     }
     // Held for room: answered once its round trip has run, or as soon as
-    // the room there is reaches it in its turn, each judged before any is
-    // answered, so that each has the room his place gives him.
+    // the room there is reaches it in its turn, each judged on the
+    // connections as they stand before any is answered, so that each has
+    // the room his place gives him.
+    bool described = false;
     for (const HeldAnswer& held : forRoom) {
         const ConnectionWatch& watch = Watch[At(held.Id)];
         if (now < watch.Held.Until) {
-            const RoomMaker room = RoomForLogon(held.Id, watch.Logon.Claims != 0 ? Standing::Player : Standing::Asked);
+            const Standing comer = watch.Logon.Claims != 0 ? Standing::Player : Standing::Asked;
+            const RoomMaker room = RoomForLogon(held.Id, comer, !described);
+            described = true;
             if (!room.FreeId && room.Id == 0) continue;
         }
         due.push_back(held);

@@ -93,13 +93,15 @@ void GameHost::MakeRoomAtTheDoor() {
     if (maker.Id != 0) CloseNow(maker.Id, WhyClosed(maker.Why));
 }
 
-RoomMaker GameHost::RoomForLogon(int id, Standing comer) {
-    LetGoGonePeers();
+RoomMaker GameHost::RoomForLogon(int id, Standing comer, bool describe) {
+    if (describe) {
+        LetGoGonePeers();
+        RoomHolders(1, HostConnectionIds);
+    }
     int free = 0;
     for (int s = 1; s <= MaxConnections; ++s) free += Server.Connected(s) ? 0 : 1;
     return GivesWayForLogon(
-        RoomHolders(1, HostConnectionIds),
-        {.Id = id, .Stands = comer, .AskedAs = Watch[At(id)].Logon.AskedAs, .Waiting = WaitingId(id)}, free);
+        Holders, {.Id = id, .Stands = comer, .AskedAs = Watch[At(id)].Logon.AskedAs, .Waiting = WaitingId(id)}, free);
 }
 
 int GameHost::TakeAnId(int id, const RoomMaker& room) {
