@@ -26,8 +26,9 @@
 // - flood_made: connections the flood made; host_taken: connections the host
 //   took (its connected events); observers_closed: how many of the four
 //   observers the host closed;
-// - host_cpu_us_per_connection: the host process's CPU time (user and
-//   system) over the flood, divided by the connections it took;
+// - host_cpu_s: the host process's CPU time (user and system) over the
+//   flood; host_cpu_us_per_connection: that divided by the connections it
+//   took (a flood that waits in the host's queue is taken less often);
 // - newcomers_in of newcomers, newcomer_connections: the newcomers who got
 //   in, and the connections they made; newcomer_wait_p50_s and _max_s: how
 //   long one took from his first connection until he was welcomed.
@@ -542,6 +543,7 @@ void FreshAddressFlood(benchmark::State& state) {
         state.counters["memory_growth_mb"] = ResidentMb() - before;
         state.counters["memory_peak_growth_mb"] = PeakMb() - before;
         state.counters["host_taken"] = static_cast<double>(taken - takenBefore);
+        state.counters["host_cpu_s"] = CpuSeconds() - cpuBefore;
         if (taken > takenBefore)
             state.counters["host_cpu_us_per_connection"] =
                 1e6 * (CpuSeconds() - cpuBefore) / static_cast<double>(taken - takenBefore);

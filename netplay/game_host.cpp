@@ -38,6 +38,7 @@ GameHost::GameHost(TcpServerControl& server)
       FollowUpTimer(std::make_unique<QTimer>()),
       SweepTimer(std::make_unique<QTimer>()),
       DropTimer(std::make_unique<QTimer>()),
+      HeldAnswerTimer(std::make_unique<QTimer>()),
       NotesTimer(std::make_unique<QTimer>()),
       ObserversTimer(std::make_unique<QTimer>()) {
     // A connection on its way out is not read any more.
@@ -68,6 +69,9 @@ GameHost::GameHost(TcpServerControl& server)
     DropTimer->setSingleShot(true);
     DropTimer->setInterval(0);
     QObject::connect(DropTimer.get(), &QTimer::timeout, [this] { RunPendingDrops(); });
+    HeldAnswerTimer->setSingleShot(true);
+    HeldAnswerTimer->setInterval(0);
+    QObject::connect(HeldAnswerTimer.get(), &QTimer::timeout, [this] { AnswerHeldLogons(); });
     Link.ClearConnectionSlot = [this](int id) {
         // The receiver dropped a peer whose first words spoke no known
         // version: it never logged on, and gets no disconnected event.
@@ -82,9 +86,11 @@ GameHost::GameHost(TcpServerControl& server)
     // own probes find him gone (their time is set with each connection).
     Server.SetKeepAlive(true);
     Server.OnConnected = [this](int id, int, const std::string&) { OnConnected(id); };
-    // Every waiting id taken: somebody may make way before a newcomer is
-    // refused unheard.
+    // No id there for a newcomer: somebody may make way for him; else he
+    // waits in the server's queue, taken in his turn as ids free, and
+    // nobody is refused unheard.
     Server.OnFull = [this] { MakeRoomAtTheDoor(); };
+    Server.PeerMayWait = [] { return true; };
     Server.OnDisconnected = [this](int id, int, const std::string&) { OnDisconnected(id); };
     // Written and counted with every other line about peers.
     Server.OnRefused = [this](const std::string& address) {
@@ -97,6 +103,7 @@ GameHost::~GameHost() {
     Server.OnConnected = nullptr;
     Server.OnDisconnected = nullptr;
     Server.OnFull = nullptr;
+    Server.PeerMayWait = nullptr;
     Server.OnRefused = nullptr;
 }
 

@@ -83,9 +83,6 @@ inline constexpr double LeavePauseSeconds = 0.5;
 // What follows the leaver's name in the leave notice of a player whose
 // general had surrendered: nobody is put in his place.
 inline constexpr char OutGeneralLeft[] = " Has Left The Game. [Surrendered, Out Of The Game]";
-// A connection told to wait its turn to log on keeps its place this long
-// after it asked (the player's program asks again 15 seconds later).
-inline constexpr double LogonRetrySeconds = 20.0;
 // Logons run side by side. One address may start this many in a row, and
 // one more each AddressLogonSeconds after them: a whole game's players
 // behind one home router log on at once, and one who keeps logging on and
@@ -97,29 +94,11 @@ inline constexpr double AddressLogonsInARow = 12;
 inline constexpr double AddressLogonSeconds = 5.0;
 inline constexpr double NameLogonsInARow = 3;
 inline constexpr double NameLogonSeconds = 10.0;
-// An address or name told to wait for its rate counts as one that keeps
-// logging on and leaving (it churns) this long after.
-inline constexpr double ChurnSeconds = 120.0;
-// A connection that has not logged on this long after connecting: its
-// program would have given up asking long before.
-inline constexpr double LogonOverdueSeconds = 4 * LogonRetrySeconds;
-// A logon under way has stalled once it has gone longer without its next
-// step than the joiner's program takes for it: a round trip, the game's
-// transfer where the host sent it the game, and the status window the
-// program shows before the step (its general chooser, its welcome). A
-// stalled logon holds its name no longer: it makes way for one who asks
-// with that name (its player, back on a new line); it makes room first when
-// every connection is taken, and the host closes it once it has stalled for
-// NetTimeout more. One that keeps making its steps is never closed.
-inline constexpr double LogonRoundTripSeconds = 1.0;
-inline constexpr double GameTransferSeconds = 3.0;
-// How long the logon may take for step `step` (0: the first after the
-// welcome) by those measures.
-double LogonStepSeconds(int step);
 // A seated player's old link, asked whether his program still runs when his
 // name logs on from another connection, answers within this share of
 // NetTimeout, or is let go; the new logon's answer waits for it meanwhile,
-// well within the time its program waits for one.
+// well within the time its program waits for one. An answer held for room
+// waits no longer.
 inline constexpr double OldLinkAnswerShare = 0.5;
 // What is relayed while a joiner logs on after he was sent the game is kept
 // for him up to this many characters, and handed to him once his logon
@@ -269,22 +248,7 @@ private:
         } Chat;
         // Its logon (game_host_logon.cpp): asked, refused or told to wait,
         // and, once accepted (AcceptLogon), its steps.
-        struct LogonProgress {
-            double AskedAt = -1;  // its last "XJ4LOGON"; -1: none yet
-            // Its place among the newcomers: its first ask that its rates
-            // let through (Placed), and until then its latest; 0: none yet.
-            HeardAs AskedAs = 0;
-            bool Placed = false;
-            std::string Name;  // as its last logon asked it
-            bool HeldForRoom = false;  // its last was held for room once
-            bool Refused = false;  // its last logon was refused (not told to wait)
-            // The general whose player its last logon proved itself, by his
-            // seat key (ByKey) or by his name alone; 0: none.
-            int Claims = 0;
-            bool ByKey = false;
-            int Step = 0;  // the steps its logon under way has made
-            double StepAt = 0;  // when it was accepted or made its last step
-        } Logon;
+        LogonProgress Logon;
         // What is relayed once its logon under way was sent the game, kept
         // for it until the logon ends (StartKeepingForLogon, CatchUpLogon).
         struct KeptRelays {
@@ -301,9 +265,8 @@ private:
         } Asked;
         // Its logon under a seated player's name, waiting for the answer of
         // his old link: its payload, and that link with its generation
-        // (HoldLogonForOldLink, AnswerHeldLogons); or, For 0, waiting until
-        // then for those it waits for to go on or stall
-        // (HoldLogonForRoom).
+        // (HoldLogonForOldLink, AnswerHeldLogons); or, For 0, waiting for
+        // room, answered once there is room for it or Until has come.
         struct HeldLogon {
             std::optional<std::string> Payload;
             int For = 0;
@@ -342,12 +305,9 @@ private:
     // A ring from `id`: true when it answered the host's question.
     bool LinkAnswered(int id, std::string_view payload);
     // Held logons whose old link answered, went or stayed silent too long
-    // are answered, and those held for room whose time has come.
+    // are answered, and those held for room that have room now or whose
+    // round trip has run, in the order OrderHeldAnswers gives.
     void AnswerHeldLogons();
-    // The logon of `id`, which waits for an id while those it waits for go
-    // on or stall within a round trip, is answered then (once an ask); false
-    // when it was held so already.
-    bool HoldLogonForRoom(int id, std::string_view payload);
     // 2. Its checks (HostHandleLogon, above). A name some connection other
     //    than `id` holds, or a general's.
     bool NameTaken(int id, const std::string& name) const;
@@ -358,7 +318,6 @@ private:
     //    alone: his housemates' logons never hold him back. One his seat
     //    key proves (`byKey`) keeps no place either: his name's rate alone.
     bool LogonTurnCome(int id, const std::string& name, bool generalsPlayer, bool byKey);
-    bool MayStart(const std::string& address, const std::string& name) const;
     // 4. Its steps. Accepted, its steps are counted from now.
     void AcceptLogon(int id);
     // A logon under way answered by the host moved on to its next step.
@@ -488,22 +447,20 @@ private:
     // order of room_order.h decides from what the host tells it here.
     // What the host knows of the connections it holds under ids `first`
     // to `last` (waiting ones too), and of those elsewhere that claim a
-    // general by name; valid until the next call.
+    // general by name, as DescribeHolder tells it; valid until the next call.
     std::span<const RoomHolder> RoomHolders(int first, int last);
-    void Describe(int id, RoomHolder& h) const;
-    // Of those waiting and told to wait, only as many from one address, or
-    // under one name, as its rate lets in now are ready, the first to ask
-    // first: the others' rates hold them back when they ask again.
-    void KeepReadyWithinRates();
     // Lets go, as their own ends would, the connections whose peers have
     // already gone, as the server has seen it.
     void LetGoGonePeers();
-    // A connection comes while every waiting id is taken: those whose peer
-    // has gone are let go, else one goes by the order, if any may.
+    // A connection comes while no id is there for it (every waiting one
+    // taken, with others waiting or every id taken): those whose peer has
+    // gone are let go, else one goes by the order, if any may.
     void MakeRoomAtTheDoor();
-    // The room the accepted logon of `id`, which waits for an id, standing
-    // as `comer`, would take, as the order answers it.
-    RoomMaker RoomForLogon(int id, Standing comer);
+    // The room the accepted logon of `id`, standing as `comer`, would take
+    // (one with an id of its own: whether it keeps it while others wait),
+    // as the order answers it; from the connections as last described
+    // unless `describe`.
+    RoomMaker RoomForLogon(int id, Standing comer, bool describe = true);
     // Its logon accepted, waiting connection `id` takes an id of its own,
     // `room` made free for it; that id, or 0 when none could be.
     int TakeAnId(int id, const RoomMaker& room);
@@ -524,8 +481,9 @@ private:
     GameHostLink Link;
     // Connections that came and first asks, counted: their places.
     HeardAs Heard = 0;
-    // RoomHolders' description, kept for the next.
+    // RoomHolders' description and what it was told from, kept for the next.
     std::vector<RoomHolder> Holders;
+    std::vector<ConnectionFacts> Facts;
     // Changes whenever a connection id is handed out or freed, so a slot
     // reused during a wait is told from the one that left. The waiting
     // connections' ids come after the slots'.
@@ -560,6 +518,8 @@ private:
     std::vector<std::pair<int, std::uint32_t>> PendingDrops;  // id and its generation
     std::unique_ptr<QTimer> SweepTimer;
     std::unique_ptr<QTimer> DropTimer;
+    // Answers held for room, looked at again once room may have come.
+    std::unique_ptr<QTimer> HeldAnswerTimer;
     HostLogLines Notes;
     std::unique_ptr<QTimer> NotesTimer;
 

@@ -54,7 +54,6 @@ bool GameHost::AdmitMessage(int id, std::string_view tag, std::string_view paylo
     if (watch.Leaving) return false;
     if (tag == "XJ4LOGON" && !watch.Held.Payload) {
         watch.Logon.AskedAt = CurrentPacer().Now();
-        watch.Logon.HeldForRoom = false;
         // Its place among the newcomers is its first ask's that its rates
         // let through (HostHandleLogon); one they hold back goes behind
         // those who asked meanwhile.

@@ -39,6 +39,8 @@ void GameHost::OnDisconnected(int id) {
     if (!ValidId(id)) return;
     ++Generation[At(id)];
     Link.ForgetConnection(id);
+    // The id that frees may be room for one whose answer is held.
+    HeldAnswerTimer->start();
     ConnectionSlot& slot = SlotOf(id);
     const int playerSlot = slot.PlayerSlot;
     const int g = playerSlot >= 1 && playerSlot <= PlayerCount && playerSlot <= MaxGenerals ? playerSlot : 0;

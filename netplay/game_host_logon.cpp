@@ -76,6 +76,17 @@ bool IsTag(const std::string& message, std::string_view tag) {
            std::string_view(message).substr(FrameHeaderText.size(), FrameTagLength) == tag;
 }
 
+// How long an answer the host holds may wait: well within the time the
+// joiner's program waits for one.
+double HeldAnswerPatience() { return std::max(1.0, OldLinkAnswerShare * NetTimeout); }
+
+// Whether a logon from `address` under `name` may start now by both rates.
+bool MayStart(const LogonRates& addresses, const LogonRates& names, const std::string& address,
+              const std::string& name) {
+    const double now = CurrentPacer().Now();
+    return addresses.LogonsNow(address, now) >= 1 && names.LogonsNow(name, now) >= 1;
+}
+
 }  // namespace
 
 bool UserNameCharactersAllowed(std::string_view name) {
@@ -203,25 +214,16 @@ bool GameHost::LinkAnswered(int id, std::string_view payload) {
 
 void GameHost::AnswerHeldLogons() {
     const double now = CurrentPacer().Now();
-    const double patience = std::max(1.0, OldLinkAnswerShare * NetTimeout);
-    // Those whose answer is due: a general's player's, whose old link
-    // answered, went or stayed silent too long, before those held for room,
-    // which are answered in the order of their places, so that each has
-    // the room his place gives him.
-    struct Due {
-        int Id = 0;
-        std::uint32_t Generation = 0;
-        bool ForRoom = false;
-        HeardAs Place = 0;
-    };
-    std::vector<Due> due;
+    const double patience = HeldAnswerPatience();
+    std::vector<HeldAnswer> due;
+    std::vector<HeldAnswer> forRoom;
     // Those waiting for an id of their own may be held too.
     for (int id = 1; id <= HostConnectionIds; ++id) {
         ConnectionWatch& watch = Watch[At(id)];
         if (!watch.Held.Payload) continue;
         const int s = watch.Held.For;
         if (s == 0) {
-            if (now >= watch.Held.Until) due.push_back({id, Generation[At(id)], true, watch.Logon.AskedAs});
+            forRoom.push_back({id, Generation[At(id)], true, watch.Logon.AskedAs});
             continue;
         }
         ConnectionWatch& old = Watch[At(s)];
@@ -241,10 +243,23 @@ void GameHost::AnswerHeldLogons() {
         }
         due.push_back({id, Generation[At(id)], false, 0});
     }
-    std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
-        return a.ForRoom != b.ForRoom ? b.ForRoom : a.Place < b.Place;
-    });
-    for (const Due& d : due) {
+    // Held for room: answered once its round trip has run, or as soon as
+    // the room there is reaches it in its turn, each judged on the
+    // connections as they stand before any is answered, so that each has
+    // the room his place gives him.
+    bool described = false;
+    for (const HeldAnswer& held : forRoom) {
+        const ConnectionWatch& watch = Watch[At(held.Id)];
+        if (now < watch.Held.Until) {
+            const Standing comer = watch.Logon.Claims != 0 ? Standing::Player : Standing::Asked;
+            const RoomMaker room = RoomForLogon(held.Id, comer, !described);
+            described = true;
+            if (!room.FreeId && room.Id == 0) continue;
+        }
+        due.push_back(held);
+    }
+    OrderHeldAnswers(due);
+    for (const HeldAnswer& d : due) {
         ConnectionWatch& watch = Watch[At(d.Id)];
         if (Generation[At(d.Id)] != d.Generation || !watch.Held.Payload) continue;
         const std::string payload = *watch.Held.Payload;
@@ -252,18 +267,6 @@ void GameHost::AnswerHeldLogons() {
         if (watch.Leaving || !Server.Connected(d.Id) || StateOf(d.Id) != SlotFree) continue;
         AnswerLogon(payload, d.Id);
     }
-}
-
-bool GameHost::HoldLogonForRoom(int id, std::string_view payload) {
-    ConnectionWatch& watch = Watch[At(id)];
-    // Once an ask: answered again, it is told to wait if it still must.
-    if (watch.Logon.HeldForRoom) return false;
-    watch.Logon.HeldForRoom = true;
-    watch.Held.Payload = std::string(payload);
-    watch.Held.For = 0;
-    watch.Held.Until = CurrentPacer().Now() + LogonRoundTripSeconds;
-    WakeSweep();
-    return true;
 }
 
 // 2. Its checks.
@@ -343,19 +346,33 @@ int GameHost::HostHandleLogon(std::string_view payload, int id) {
     // Its place among the newcomers holds from its first ask that its rates
     // let through: a flood held back by its own rates is no queue ahead of
     // those who ask in theirs.
+    const double now = CurrentPacer().Now();
     if (!watch.Logon.Placed)
-        watch.Logon.Placed = IsOwnClient(id) || (generalsPlayer ? NameLogons.LogonsNow(name, CurrentPacer().Now()) >= 1
-                                                                 : MayStart(watch.Address, name));
-    // One waiting for an id is let in only when one is free or somebody may
-    // make way for him; else he waits like one past his rate, spending
-    // nothing.
+        watch.Logon.Placed = IsOwnClient(id) || (generalsPlayer
+                                                     ? NameLogons.LogonsNow(name, now) >= 1
+                                                     : MayStart(AddressLogons, NameLogons, watch.Address, name));
+    // One waiting for an id, or holding one while others wait for theirs,
+    // is let in only where the room there is reaches him in his turn; else
+    // he waits like one past his rate, spending nothing.
+    const auto othersWait = [&] {
+        for (int s = MaxConnections + 1; s <= HostConnectionIds; ++s)
+            if (s != id && Server.Connected(s) && !Watch[At(s)].Leaving) return true;
+        return false;
+    };
     std::optional<RoomMaker> room;
-    if (WaitingId(id)) {
+    if (WaitingId(id) || (!IsOwnClient(id) && othersWait())) {
         room = RoomForLogon(id, generalsPlayer ? Standing::Player : Standing::Asked);
         if (!room->FreeId && room->Id == 0) {
-            // Those he waits for go on or stall within a round trip: he is
-            // answered then, rather than after his program's next ask.
-            if (room->Soon && HoldLogonForRoom(id, payload)) return 0;
+            // Those he waits for go on or stall within a round trip, or wait
+            // before him with answers held: his answer is held until his
+            // turn comes, rather than left to his program's next ask.
+            if (room->Soon && now - watch.Logon.AskedAt < HeldAnswerPatience()) {
+                watch.Held.Payload = std::string(payload);
+                watch.Held.For = 0;
+                watch.Held.Until = now + LogonRoundTripSeconds;
+                WakeSweep();
+                return 0;
+            }
             TellToWait(id, "Every Connection Taken: Told To Wait.");
             return id;
         }
@@ -364,7 +381,7 @@ int GameHost::HostHandleLogon(std::string_view payload, int id) {
         TellToWait(id, "Logons In A Row: Told To Wait.");
         return id;
     }
-    if (room) {
+    if (room && WaitingId(id)) {
         const int own = TakeAnId(id, *room);
         if (own == 0) {
             TellToWait(id, "Every Connection Taken: Told To Wait.");
@@ -384,11 +401,6 @@ int GameHost::HostHandleLogon(std::string_view payload, int id) {
 }
 
 // 3. Its rate and its place.
-
-bool GameHost::MayStart(const std::string& address, const std::string& name) const {
-    const double now = CurrentPacer().Now();
-    return AddressLogons.LogonsNow(address, now) >= 1 && NameLogons.LogonsNow(name, now) >= 1;
-}
 
 bool GameHost::LogonTurnCome(int id, const std::string& name, bool generalsPlayer, bool byKey) {
     if (IsOwnClient(id)) return true;
@@ -420,7 +432,8 @@ bool GameHost::LogonTurnCome(int id, const std::string& name, bool generalsPlaye
     // when he asks again, has his turn first.
     bool ahead = false;
     for (auto w = LogonQueue.begin(); w != mine && w != LogonQueue.end() && !ahead; ++w)
-        ahead = ((w->Address == address && !generalsPlayer) || w->Name == name) && MayStart(w->Address, w->Name);
+        ahead = ((w->Address == address && !generalsPlayer) || w->Name == name) &&
+                MayStart(AddressLogons, NameLogons, w->Address, w->Name);
     // Each rate the logon spends is kept: a table full of busy entries has
     // no room for a new one, and the logon waits.
     LogonRates::Rate* addressRate = free && !ahead && !generalsPlayer ? AddressLogons.Of(address, now) : nullptr;
@@ -457,12 +470,6 @@ void GameHost::AcceptLogon(int id) {
     watch.Logon.StepAt = CurrentPacer().Now();
 }
 
-double LogonStepSeconds(int step) {
-    const bool afterGame = step == 2 || step == 5;
-    const bool afterWindow = step == 2 || step == 3;
-    return LogonRoundTripSeconds + (afterGame ? GameTransferSeconds : 0.0) + (afterWindow ? StatusWindowSeconds : 0.0);
-}
-
 void GameHost::LogonStepMade(int id, std::string_view tag) {
     ConnectionWatch& watch = Watch[At(id)];
     if (SlotOf(id).State != SlotLoggingOn) return;
@@ -479,7 +486,7 @@ void GameHost::LogonStepMade(int id, std::string_view tag) {
 bool GameHost::LogonStalled(int id, double beyond) const {
     if (!ValidId(id) || SlotOf(id).State != SlotLoggingOn || IsOwnClient(id)) return false;
     const ConnectionWatch& watch = Watch[At(id)];
-    return CurrentPacer().Now() - watch.Logon.StepAt > LogonStepSeconds(watch.Logon.Step) + beyond;
+    return LogonStepOverdue(watch.Logon.Step, watch.Logon.StepAt, CurrentPacer().Now(), beyond);
 }
 
 void GameHost::DropStalledLogons() {
@@ -652,6 +659,9 @@ void GameHost::EndLogon(int id) {
     // Once: each answer goes to every player.
     if (!TakesOwnGeneral(id, SlotOf(id).PlayerSlot)) return;
     SlotOf(id).State = SlotLoggedOn;
+    // Among players and observers alone, the newest observer is room for
+    // one whose answer is held.
+    HeldAnswerTimer->start();
     CatchUpLogon(id);
     HostSendPlayerIndex(id);
     Confirm(id);

@@ -2,15 +2,15 @@
 // then, or while another waits, waits under an id above them
 // (WaitingConnections of those) and is heard like any other: its logon is
 // checked, rated and, past its rate, told to wait as ever. Only once its
-// logon is accepted does it need an id of its own: a free one, if those who
-// waited before it have theirs, or one made free for it; it moves there.
-// When every waiting id is taken too, the server asks before it refuses a
-// newcomer at the door. Who goes, each time, is room_order.h's to say from
-// what the host tells it of each connection here (RoomHolders); the host
-// lets go of those whose peer has gone first, and closes the one it names.
-#include <algorithm>
-#include <cmath>
-
+// logon is accepted does it need an id of its own: a free one, or one made
+// free for it, beyond what those who wait before it take; it moves there.
+// One that holds an id of its own and asks while others wait before it
+// keeps it only where they need it not. When every waiting id is taken
+// too, the server asks before it takes a newcomer: somebody may go for
+// him, or he waits in the server's queue until an id frees. Who goes, each
+// time, is room_order.h's to say from what the host tells it of each
+// connection here (RoomHolders); the host lets go of those whose peer has
+// gone first, and closes the one it names.
 #include "netplay/game_host.h"
 #include "netplay/game_host_slots.h"
 #include "rules/internet_state.h"
@@ -39,108 +39,10 @@ bool AnyFree(const TcpServerControl& server, int first, int last) {
 
 }  // namespace
 
-void GameHost::Describe(int s, RoomHolder& h) const {
-    const double now = CurrentPacer().Now();
-    const auto churned = [&](const LogonRates& rates, const std::string& key) {
-        const LogonRates::Rate* rate = key.empty() ? nullptr : rates.Find(key);
-        return rate != nullptr && now - rate->ToldToWaitAt <= ChurnSeconds;
-    };
-    const ConnectionWatch& watch = Watch[At(s)];
-    h = RoomHolder{};
-    h.Id = s;
-    h.Waiting = WaitingId(s);
-    h.Address = watch.Address;
-    h.Since = watch.CameAs;
-    const int playerSlot = ValidId(s) ? SlotOf(s).PlayerSlot : 0;
-    const bool claims = watch.Logon.Claims != 0;
-    const auto asked = [&] {
-        h.Stands = Standing::Asked;
-        h.Since = watch.Logon.AskedAs;
-    };
-    const auto gaveUp = [&] { h.Stands = Standing::Idle; };
-    // A seat is a player's, whatever his logon's step.
-    if (IsOwnClient(s) || (playerSlot >= 1 && playerSlot <= PlayerCount && playerSlot <= MaxGenerals)) {
-        h.Stands = Standing::Player;
-        return;
-    }
-    switch (StateOf(s)) {
-        case SlotLoggedOn:
-            // One ended without any choice, not even to watch: no
-            // player's program ends it so.
-            if (playerSlot != 9) {
-                gaveUp();
-                break;
-            }
-            h.Stands = Standing::Observer;
-            h.Churns = churned(AddressLogons, watch.Address) || churned(NameLogons, SlotName(s));
-            break;
-        case SlotLoggingOn:
-            if (claims) {
-                h.Stands = Standing::Player;
-            } else if (LogonStalled(s)) {
-                gaveUp();
-            } else {
-                asked();
-                h.SentTheGame = watch.Kept.GameSent;
-                h.EndsSoon = watch.Logon.StepAt + LogonStepSeconds(watch.Logon.Step) - now <= LogonRoundTripSeconds;
-            }
-            break;
-        default:
-            if (watch.Logon.AskedAt < 0) {
-                h.Stands = Standing::Idle;
-                h.NeverAsked = true;
-                h.JustCome = now - watch.ConnectedAt <= LogonRoundTripSeconds;
-                break;
-            }
-            if (watch.Logon.Refused || now - watch.ConnectedAt > LogonOverdueSeconds) {
-                gaveUp();
-                break;
-            }
-            if (claims) {
-                h.Stands = Standing::Player;
-                h.Since = watch.Logon.AskedAs;
-                if (!watch.Logon.ByKey) h.ClaimsGeneral = watch.Logon.Claims;
-            } else {
-                asked();
-            }
-            // Told to wait, it asks again in its time (whether its rates
-            // let it in then, RoomHolders tells); one held for an old
-            // link's answer is answered as soon as that comes.
-            h.Ready = h.Waiting && (watch.Held.Payload || now - watch.Logon.AskedAt <= LogonRetrySeconds);
-    }
-}
-
-void GameHost::KeepReadyWithinRates() {
-    const double now = CurrentPacer().Now();
-    std::vector<RoomHolder*> ready;
-    for (RoomHolder& h : Holders)
-        if (h.Ready && !Watch[At(h.Id)].Held.Payload) ready.push_back(&h);
-    std::sort(ready.begin(), ready.end(), [](const RoomHolder* a, const RoomHolder* b) { return a->Since < b->Since; });
-    // What each rate lets in now, spent in the order they asked.
-    using Left = std::vector<std::pair<const std::string*, double>>;
-    Left names;
-    Left addresses;
-    const auto leftOf = [now](Left& left, const LogonRates& rates, const std::string& key) -> double& {
-        for (auto& [k, n] : left)
-            if (*k == key) return n;
-        return left.emplace_back(&key, std::floor(rates.LogonsNow(key, now))).second;
-    };
-    for (RoomHolder* h : ready) {
-        const ConnectionWatch& watch = Watch[At(h->Id)];
-        // A general's player waits for his name's rate alone.
-        double& name = leftOf(names, NameLogons, watch.Logon.Name);
-        double* address = h->Stands == Standing::Player ? nullptr : &leftOf(addresses, AddressLogons, watch.Address);
-        if (name < 1 || (address != nullptr && *address < 1)) {
-            h->Ready = false;
-            continue;
-        }
-        name -= 1;
-        if (address != nullptr) *address -= 1;
-    }
-}
-
 std::span<const RoomHolder> GameHost::RoomHolders(int first, int last) {
     Holders.clear();
+    Facts.clear();
+    const double now = CurrentPacer().Now();
     for (int s = 1; s <= HostConnectionIds; ++s) {
         const ConnectionWatch& watch = Watch[At(s)];
         // A claim on a general by name counts only if none came before it,
@@ -148,10 +50,28 @@ std::span<const RoomHolder> GameHost::RoomHolders(int first, int last) {
         const bool inRange = s >= first && s <= last;
         if (!inRange && (watch.Logon.Claims == 0 || watch.Logon.ByKey)) continue;
         if (!Server.Connected(s) || watch.Leaving) continue;
-        Describe(s, Holders.emplace_back());
-        if (!inRange && Holders.back().ClaimsGeneral == 0) Holders.pop_back();
+        const int playerSlot = ValidId(s) ? SlotOf(s).PlayerSlot : 0;
+        const ConnectionFacts& facts = Facts.emplace_back(ConnectionFacts{
+            .Id = s,
+            .Waiting = WaitingId(s),
+            .Address = watch.Address,
+            .SlotName = ValidId(s) ? SlotName(s) : std::string(),
+            .CameAs = watch.CameAs,
+            .ConnectedAt = watch.ConnectedAt,
+            .Seated = IsOwnClient(s) || (playerSlot >= 1 && playerSlot <= PlayerCount && playerSlot <= MaxGenerals),
+            .State = StateOf(s),
+            .PlayerSlot = playerSlot,
+            .Logon = &watch.Logon,
+            .Held = watch.Held.Payload.has_value(),
+            .HeldForOldLink = watch.Held.Payload.has_value() && watch.Held.For != 0,
+        });
+        Holders.push_back(DescribeHolder(facts, {AddressLogons, NameLogons}, now));
+        if (!inRange && Holders.back().ClaimsGeneral == 0) {
+            Holders.pop_back();
+            Facts.pop_back();
+        }
     }
-    KeepReadyWithinRates();
+    KeepReadyWithinRates(Holders, Facts, {AddressLogons, NameLogons}, now);
     return Holders;
 }
 
@@ -173,12 +93,15 @@ void GameHost::MakeRoomAtTheDoor() {
     if (maker.Id != 0) CloseNow(maker.Id, WhyClosed(maker.Why));
 }
 
-RoomMaker GameHost::RoomForLogon(int id, Standing comer) {
-    LetGoGonePeers();
+RoomMaker GameHost::RoomForLogon(int id, Standing comer, bool describe) {
+    if (describe) {
+        LetGoGonePeers();
+        RoomHolders(1, HostConnectionIds);
+    }
     int free = 0;
     for (int s = 1; s <= MaxConnections; ++s) free += Server.Connected(s) ? 0 : 1;
-    return GivesWayForLogon(RoomHolders(1, HostConnectionIds),
-                            {.Id = id, .Stands = comer, .AskedAs = Watch[At(id)].Logon.AskedAs}, free);
+    return GivesWayForLogon(
+        Holders, {.Id = id, .Stands = comer, .AskedAs = Watch[At(id)].Logon.AskedAs, .Waiting = WaitingId(id)}, free);
 }
 
 int GameHost::TakeAnId(int id, const RoomMaker& room) {

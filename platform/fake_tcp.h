@@ -80,10 +80,11 @@ public:
     // Test side: a peer arrives on `id` from `address`, raising the event.
     void Arrive(int id, const std::string& address);
     // A peer comes from `address` and takes the id the real server gives
-    // it: a waiting one while any peer waits, else the first free of
-    // 1..32, else a waiting one; with every id taken the program is asked
-    // (OnFull) and, when it frees none, the peer is refused (OnRefused).
-    // Its id, or 0 when refused.
+    // it: a waiting one while any peer waits (none of 1..32 then), else the
+    // first free of 1..32, else a waiting one; with none there for it the
+    // program is asked (OnFull) and, when it frees none, the peer is
+    // refused (OnRefused), where the real server may keep it in its queue
+    // (PeerMayWait). Its id, or 0 when refused.
     int Come(const std::string& address);
     // The peer of `id` goes, raising the disconnected event.
     void Leave(int id);

@@ -196,11 +196,25 @@ void QtTcpClient::Deliver() {
 
 // ---- server ----
 
+void CappedTcpServer::incomingConnection(qintptr descriptor) {
+    auto* socket = new QTcpSocket(this);
+    socket->setReadBufferSize(SocketReadCap);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        ::close(static_cast<int>(descriptor));
+        return;
+    }
+    addPendingConnection(socket);
+}
+
 QtTcpServer::QtTcpServer(QObject* parent) : QObject(parent) {
     // The server's queue stops growing at a turn's take: the system holds
     // the others until they are taken.
     Server.setMaxPendingConnections(AcceptsPerTurn);
     connect(&Server, &QTcpServer::newConnection, this, [this] { AcceptLater(); });
+    QueueRetry.setSingleShot(true);
+    QueueRetry.setInterval(QueuedPeerRetryMilliseconds);
+    connect(&QueueRetry, &QTimer::timeout, this, [this] { AcceptLater(); });
     Ends = ::epoll_create1(EPOLL_CLOEXEC);
 }
 
@@ -268,7 +282,37 @@ void QtTcpServer::AcceptLater() {
 void QtTcpServer::Accept() {
     // The server's queue holds this turn's take, AcceptsPerTurn at most; it
     // takes more from the system's only once events run again.
-    while (QTcpSocket* socket = Server.nextPendingConnection()) Take(socket);
+    while (Server.hasPendingConnections()) {
+        int id = FreeId();
+        // The program hears the newcomer's first words before it refuses
+        // him, when somebody may make way.
+        if (id == 0 && OnFull) {
+            OnFull();
+            id = FreeId();
+        }
+        // It waits, and those behind it with it.
+        if (id == 0 && PeerMayWait && PeerMayWait()) {
+            QueueRetry.start();
+            return;
+        }
+        QTcpSocket* socket = Server.nextPendingConnection();
+        if (id == 0) {
+            const std::string address = DottedAddress(socket->peerAddress());
+            socket->abort();
+            socket->deleteLater();
+            if (OnRefused) {
+                OnRefused(address);
+            } else {
+                LogStatus("[ERROR] Too Many Connections. Connection Closed. ", "Host: " + address);
+            }
+            continue;
+        }
+        Take(socket, id);
+    }
+}
+
+void QtTcpServer::IdFreed() {
+    if (Server.hasPendingConnections()) AcceptLater();
 }
 
 int QtTcpServer::FreeId() const {
@@ -276,23 +320,10 @@ int QtTcpServer::FreeId() const {
                       [this](int id) { return !Connections[static_cast<std::size_t>(id)].Socket.isNull(); });
 }
 
-void QtTcpServer::Take(QTcpSocket* socket) {
-    int id = FreeId();
-    // The program hears the newcomer's first words before it refuses him,
-    // when somebody may make way.
-    if (id == 0 && OnFull) {
-        OnFull();
-        id = FreeId();
-    }
-    if (id == 0) {
-        const std::string address = DottedAddress(socket->peerAddress());
-        socket->abort();
+void QtTcpServer::Take(QTcpSocket* socket, int id) {
+    // Gone while it waited in the queue: nothing of it was ever told.
+    if (socket->state() != QAbstractSocket::ConnectedState) {
         socket->deleteLater();
-        if (OnRefused) {
-            OnRefused(address);
-        } else {
-            LogStatus("[ERROR] Too Many Connections. Connection Closed. ", "Host: " + address);
-        }
         return;
     }
     socket->setParent(this);
@@ -317,6 +348,13 @@ void QtTcpServer::Take(QTcpSocket* socket) {
     });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Gone(socket); });
     if (OnConnected) OnConnected(id, 0, "OK");
+    // What it sent while it waited in the queue was read with no handler
+    // yet: it is handed over now, like anything that arrives.
+    if (socket->bytesAvailable() > 0) {
+        QMetaObject::invokeMethod(
+            this, [this, still = QPointer<QTcpSocket>(socket)] { if (still) Deliver(still.data(), false); },
+            Qt::QueuedConnection);
+    }
 }
 
 void QtTcpServer::Gone(QTcpSocket* socket) {
@@ -327,6 +365,7 @@ void QtTcpServer::Gone(QTcpSocket* socket) {
     if (id == 0) return;
     Connections[static_cast<std::size_t>(id)].Socket = nullptr;
     socket->deleteLater();
+    IdFreed();
     if (OnDisconnected) OnDisconnected(id, 0, "Connection Closed");
 }
 
@@ -337,6 +376,7 @@ void QtTcpServer::Close(int id) {
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
+    IdFreed();
 }
 
 void QtTcpServer::Disconnect(int id) {
@@ -353,6 +393,7 @@ void QtTcpServer::Disconnect(int id) {
         socket->abort();
         socket->deleteLater();
     }
+    IdFreed();
 }
 
 bool QtTcpServer::MoveWaiting(int from, int to) {
@@ -362,6 +403,7 @@ bool QtTcpServer::MoveWaiting(int from, int to) {
     if (!waiting.Socket || free.Socket) return false;
     free = waiting;
     waiting = Connection{};
+    IdFreed();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <array>
 #include <string>
 
@@ -26,6 +27,17 @@ inline constexpr std::size_t SocketChunkLength = 4096;
 // loop: however many peers crowd in, the connections it holds are served
 // between its takes, and the rest wait in the system's queue.
 inline constexpr int AcceptsPerTurn = 8;
+// A peer that waits in the server's queue for an id (PeerMayWait) is
+// offered each id that frees at once, and the program is asked again for
+// one this often meanwhile.
+inline constexpr int QueuedPeerRetryMilliseconds = 50;
+
+// Qt's server, each connection it takes from the system capped in what it
+// reads from the start, also while it waits in the queue.
+class CappedTcpServer : public QTcpServer {
+protected:
+    void incomingConnection(qintptr descriptor) override;
+};
 
 class QtTcpClient : public QObject, public TcpClientControl {
 public:
@@ -96,10 +108,14 @@ private:
         bool Delivering = false;
     };
     // Takes the new connections the server's queue holds, AcceptsPerTurn at
-    // most; the next take comes after the events that are due meanwhile.
+    // most, in the order they came; the next take comes after the events
+    // that are due meanwhile. One for which no id is there waits first in
+    // the queue while the program says so.
     void Accept();
     void AcceptLater();
-    void Take(QTcpSocket* socket);
+    // An id freed: the first in the queue may take it.
+    void IdFreed();
+    void Take(QTcpSocket* socket, int id);
     // The first id a new connection may take: 1..32, then the waiting
     // ones; only a waiting one while any connection waits. 0: none.
     int FreeId() const;
@@ -113,7 +129,8 @@ private:
     int IdOf(const QTcpSocket* socket) const;
     void Close(int id);
 
-    QTcpServer Server;
+    CappedTcpServer Server;
+    QTimer QueueRetry;
     std::array<Connection, OwnIds + MostWaitingIds + 1> Connections;  // 0 unused
     // Tells which connections' peers have gone (GonePeers): each socket
     // taken is watched for its peer's end and nothing else.

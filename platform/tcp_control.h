@@ -8,8 +8,9 @@
 // The id a connection that comes takes, of the ids 1..`ownIds` and the
 // `waitingIds` after them; `taken(id)` tells whether one is held. One that
 // comes while any connection waits under a waiting id waits too, behind
-// them; with every waiting id taken, an id of its own rather than none.
-// 0: every id is taken.
+// them, and takes no id of its own, also with every waiting id taken: an
+// id of its own that is free is for those who waited before it. 0: none
+// for it now.
 template <typename Taken>
 int IdForComer(int ownIds, int waitingIds, Taken taken) {
     int waitingFree = 0;
@@ -21,7 +22,7 @@ int IdForComer(int ownIds, int waitingIds, Taken taken) {
             waitingFree = id;
         }
     }
-    if (someWait && waitingFree != 0) return waitingFree;
+    if (someWait) return waitingFree;
     for (int id = 1; id <= ownIds; ++id)
         if (!taken(id)) return id;
     return waitingFree;
@@ -86,11 +87,11 @@ public:
     // comes while all 32 are taken waits under an id from 33 to 32 +
     // `count` instead of being closed, for the program to move it to one of
     // its own (MoveWaiting); every event and operation takes that id
-    // meanwhile. While any connection waits so, one that comes waits too:
-    // an id of its own that frees is for those that waited before it, as
-    // the program moves them. Without (0, the default), a connection that
-    // finds all 32 taken is closed at once; fewer ids close those waiting
-    // under the ids no longer given.
+    // meanwhile. While any connection waits so, one that comes waits too,
+    // never under an id of its own: one that frees is for those that
+    // waited before it, as the program moves them (IdForComer). Without (0,
+    // the default), a connection that finds all 32 taken is closed at once;
+    // fewer ids close those waiting under the ids no longer given.
     virtual void SetWaitingIds(int /*count*/) {}
     virtual bool Connected(int id) const = 0;
     // Drops connection `id` (after handing over what is unsent when linger
@@ -128,10 +129,15 @@ public:
     std::function<void(int, int, const std::string&)> OnDisconnected;  // id, status, description
     // Some of what was taken for connection `id` has gone out to the network.
     std::function<void(int)> OnSent;  // id
-    // A peer came while every id, the waiting ones too, was taken: the
-    // program may free one for it now (a Disconnect of its own choice), and
-    // the peer takes it.
+    // A peer came while no id was there for it (every one taken, or every
+    // waiting one while others wait): the program may free one for it now
+    // (a Disconnect of its own choice), and the peer takes it.
     std::function<void()> OnFull;
+    // None was freed: while this says so, the peer waits in the server's
+    // queue, the first there taking the next id that frees (the program
+    // asked again, then and a moment later), and nobody behind it is
+    // taken before it. Without a handler, or false, it is refused.
+    std::function<bool()> PeerMayWait;
     // A peer came while every id was taken, and none was freed for it: it
     // was closed at once. Without a handler the refusal is logged.
     std::function<void(const std::string&)> OnRefused;  // the peer's address

@@ -16,6 +16,12 @@
 namespace host_test {
 namespace {
 
+// Generals `Next` to `Last`, the computer's, for newcomers to take in turn.
+struct Seats {
+    int Next = 4;
+    int Last = 8;
+};
+
 // What each connection of a crowd does, on the host's clock.
 struct Ways {
     // It asks to log on under a fresh name as soon as it is made; else it
@@ -27,14 +33,26 @@ struct Ways {
     double AsksFor = 0;
     // Welcomed, it goes no further (Stalls); ends its logon as an observer
     // at once (Watches); asks for the game at once and, its player a while
-    // in his windows, watches (Chooses); or makes each step of its logon
-    // just before the host would count it stalled and, in the last, closes
-    // and connects again before that runs out (StepsLate).
-    enum class Welcomed { Stalls, Watches, Chooses, StepsLate } Then = Welcomed::Stalls;
+    // in his windows, watches (Chooses); makes each step of its logon just
+    // before the host would count it stalled and, in the last, closes and
+    // connects again before that runs out (StepsLate); or makes each step
+    // so and ends its logon as an observer in the last instant (EndsLate).
+    enum class Welcomed { Stalls, Watches, Chooses, StepsLate, EndsLate } Then = Welcomed::Stalls;
+    // Stepping late, it asks for the game at once, so that it has been
+    // sent the game from its first moment.
+    bool GameAtOnce = false;
     // It closes and connects again this long after it was made (0: never).
     double Blink = 0;
     // Closed, it is opened again at once.
     bool Reopens = true;
+    // Watching, it takes the next of these generals instead while any is
+    // left.
+    Seats* Takes = nullptr;
+    // A chain: one at a time asks, the others wait without a word; once
+    // its logon has stalled (Stalls) or ended (EndsLate) it is left as it
+    // is, a new silent one takes its place, and the next asks in that
+    // instant.
+    bool HandsOver = false;
 };
 
 // Connections that keep coming, `InFlight` of them at a time: each opens
@@ -65,18 +83,30 @@ public:
             m.Socket->abort();
             m.Socket.release()->deleteLater();
         }
+        for (std::unique_ptr<QTcpSocket>& left : Left) left.release()->deleteLater();
+        Left.clear();
     }
     int Welcomed = 0;
     int ToldToWait = 0;
     int Closed = 0;
     // Closed in his windows: sent the game, before his choice.
     int ClosedChoosing = 0;
-    // For each welcome, how long after its connection first asked it came.
+    // For each welcome, how long after its connection first asked it came,
+    // and when.
     std::vector<double> WelcomedAfter;
+    std::vector<double> WelcomedAt;
+    // The addresses of those the host closed once they were welcomed and
+    // before their logons ended, and of those it closed who had taken a
+    // general.
+    std::vector<std::string> ClosedLoggingOn;
+    std::vector<std::string> ClosedSeated;
+    // Chains handed over.
+    int HandOvers = 0;
 
 private:
     struct Member {
         std::unique_ptr<QTcpSocket> Socket;
+        std::string Address;
         std::string Received;
         std::size_t Heard = 0;  // replies read so far
         bool GotGame = false;  // welcomed, it was sent the game
@@ -86,6 +116,8 @@ private:
         double AskedAt = 0;
         bool Waiting = false;
         bool In = false;  // welcomed
+        bool LoggedOn = false;  // its logon has ended
+        int General = 0;  // it took
         int Step = 0;  // of its logon, once welcomed
         double StepAt = 0;
     };
@@ -94,12 +126,13 @@ private:
         m = Member{};
         m.Socket = std::make_unique<QTcpSocket>();
         QTcpSocket* raw = m.Socket.get();
-        raw->bind(QHostAddress(QString::fromStdString(From(n))));
+        m.Address = From(n);
+        raw->bind(QHostAddress(QString::fromStdString(m.Address)));
         m.Name = "crowd" + std::to_string(Instance) + "x" + std::to_string(n);
         m.MadeAt = Clock.Clock;
         QObject::connect(raw, &QTcpSocket::connected, [this, &m] {
             m.Socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            if (Way.Asks) Ask(m);
+            if (Way.HandsOver ? &m == &Members[Current] && m.FirstAskedAt < 0 : Way.Asks) Ask(m);
         });
         QObject::connect(raw, &QTcpSocket::readyRead, [this, &m] {
             m.Received += m.Socket->readAll().toStdString();
@@ -112,6 +145,7 @@ private:
                 if (!m.Waiting) WelcomedNow(m);
             }
             if (m.In && !m.GotGame) m.GotGame = m.Received.find("XJ4_REST~!") != std::string::npos;
+            if (m.In && !m.LoggedOn) m.LoggedOn = m.Received.find("XJ4_PSTA~!") != std::string::npos;
         });
         QObject::connect(raw, &QTcpSocket::disconnected, [this, &m] { Reopen(m, true); });
         QObject::connect(raw, &QTcpSocket::errorOccurred, [this, &m](QAbstractSocket::SocketError) { Reopen(m, true); });
@@ -129,10 +163,18 @@ private:
         m.Step = 0;
         m.StepAt = Clock.Clock;
         WelcomedAfter.push_back(Clock.Clock - m.FirstAskedAt);
+        WelcomedAt.push_back(Clock.Clock);
         if (Way.Then == Ways::Welcomed::Watches) Watch(m);
         if (Way.Then == Ways::Welcomed::Chooses) Send(m, SaveForTransferRequest() + GameTransferRequest(m.Name));
+        if (Way.GameAtOnce) {
+            Send(m, SaveForTransferRequest() + GameTransferRequest(m.Name));
+            m.Step = 2;
+        }
     }
-    void Watch(Member& m) { Send(m, GeneralChoiceNotice(9, m.Name, "XJV 5.00") + PlayerStatusQuery(m.Name)); }
+    void Watch(Member& m) {
+        m.General = Way.Takes != nullptr && Way.Takes->Next <= Way.Takes->Last ? Way.Takes->Next++ : 9;
+        Send(m, GeneralChoiceNotice(m.General, m.Name, "XJV 5.00") + PlayerStatusQuery(m.Name));
+    }
 
 public:
     // How long a player who chooses is in his windows.
@@ -140,20 +182,34 @@ public:
 
 private:
     // Its next step, as late as it may be: the game saved and sent, its
-    // choice to watch, the game again; before its last, it goes.
+    // choice to watch, the game again; before its last, it goes, or the
+    // last ends its logon.
     void StepLate(Member& m) {
         constexpr double Margin = 0.6;
-        if (m.Step == 5) {
+        if (m.Step == 5 && Way.Then == Ways::Welcomed::StepsLate) {
             if (Clock.Clock - m.StepAt >= LogonStepSeconds(5) - 1.0) Reopen(m, false);
             return;
         }
-        if (Clock.Clock - m.StepAt < LogonStepSeconds(m.Step) - Margin) return;
+        if (m.Step > 5 || Clock.Clock - m.StepAt < LogonStepSeconds(m.Step) - Margin) return;
         const std::string steps[] = {SaveForTransferRequest(), GameTransferRequest(m.Name),
                                      GeneralChoiceNotice(9, m.Name, "XJV 5.00"), SaveForTransferRequest(),
-                                     GameTransferRequest(m.Name)};
+                                     GameTransferRequest(m.Name), PlayerStatusQuery(m.Name)};
         Send(m, steps[m.Step]);
         ++m.Step;
         m.StepAt = Clock.Clock;
+        if (m.Step == 6) HandOver(m);
+    }
+    // The chain's present one is left as it is, a silent one takes its
+    // place, and the next asks now.
+    void HandOver(Member& m) {
+        if (!Way.HandsOver || &m != &Members[Current]) return;
+        ++HandOvers;
+        m.Socket->disconnect();
+        Left.push_back(std::move(m.Socket));
+        Current = (Current + 1) % Members.size();
+        Open(m);
+        Member& next = Members[Current];
+        if (next.Socket && next.Socket->state() == QAbstractSocket::ConnectedState) Ask(next);
     }
     void Tick() {
         for (Member& m : Members) {
@@ -162,7 +218,12 @@ private:
                 Reopen(m, false);
                 continue;
             }
-            if (m.In && Way.Then == Ways::Welcomed::StepsLate) StepLate(m);
+            const bool late = Way.Then == Ways::Welcomed::StepsLate || Way.Then == Ways::Welcomed::EndsLate;
+            if (m.In && late) StepLate(m);
+            if (m.In && Way.Then == Ways::Welcomed::Stalls && Clock.Clock - m.StepAt >= LogonStepSeconds(m.Step)) {
+                HandOver(m);
+                continue;
+            }
             if (m.In && Way.Then == Ways::Welcomed::Chooses && m.Step == 0 && Clock.Clock - m.StepAt >= Choosing) {
                 m.Step = 1;
                 Watch(m);
@@ -175,6 +236,8 @@ private:
     void Reopen(Member& m, bool closed) {
         if (!m.Socket || Stopped) return;
         if (closed) ++Closed;
+        if (closed && m.In && !m.LoggedOn) ClosedLoggingOn.push_back(m.Address);
+        if (closed && m.General >= 1 && m.General <= MaxGenerals) ClosedSeated.push_back(m.Address);
         if (closed && m.GotGame && m.Step == 0 && Way.Then == Ways::Welcomed::Chooses) ++ClosedChoosing;
         m.Socket->disconnect();
         m.Socket->abort();
@@ -182,7 +245,7 @@ private:
         if (!Way.Reopens && closed) return;
         // One that goes of its own will comes again in the same instant.
         if (!closed) return Open(m);
-        QTimer::singleShot(0, [this, &m] {
+        QTimer::singleShot(0, &Ticker, [this, &m] {
             if (!Stopped) Open(m);
         });
     }
@@ -191,12 +254,25 @@ private:
     std::function<std::string(int)> From;
     Ways Way;
     std::vector<Member> Members;
+    // The chain's present one, and those it left as they were.
+    std::size_t Current = 0;
+    std::vector<std::unique_ptr<QTcpSocket>> Left;
     QTimer Ticker;
     int Opened = 0;
     bool Stopped = false;
     // Names differ from crowd to crowd.
     static inline int Crowds = 0;
     const int Instance = ++Crowds;
+};
+
+// Newcomers who come beside a stranger: `Count` of them, `After` seconds on
+// the host's clock after he is ready, each asking every `Every` seconds
+// (every second, or as a player's program does) for `Span`.
+struct Arrivals {
+    double After = 0;
+    int Count = 6;
+    double Span = 20.0;
+    double Every = 1.0;
 };
 
 class GameHostRoom : public HostFixture {
@@ -227,10 +303,10 @@ protected:
     // `span`; welcomed, each ends its logon as an observer, at once or
     // (`then`) after a while in his windows.
     std::unique_ptr<Crowd> Newcomers(int count, double every, double span, int first = 1,
-                                     Ways::Welcomed then = Ways::Welcomed::Watches) {
+                                     Ways::Welcomed then = Ways::Welcomed::Watches, Seats* takes = nullptr) {
         return std::make_unique<Crowd>(
             Server->LocalPort(), Pacer, count, [first](int n) { return "127.0.7." + std::to_string(first + n); },
-            Ways{.Retry = every, .AsksFor = span, .Then = then, .Reopens = false});
+            Ways{.Retry = every, .AsksFor = span, .Then = then, .Reopens = false, .Takes = takes});
     }
     // Every one of `newcomers` (`count` of them, asking for `span`) got in
     // within his asking.
@@ -241,7 +317,20 @@ protected:
         for (const double after : newcomers.WelcomedAfter) EXPECT_LE(after, span);
         return newcomers.Welcomed == count;
     }
-    void NewcomersGetInBesideAStranger(Ways ways, double step, const std::function<bool(const Crowd&)>& ready);
+    // Each of `newcomers` let in still holds his place: none is closed
+    // while he logs on, none who took a general at all; one who watches
+    // may go later as the newest observer among a crowd of players and
+    // observers, for a later newcomer.
+    static void ExpectPlacesKept(const Crowd& newcomers) {
+        EXPECT_TRUE(newcomers.ClosedLoggingOn.empty()) << ::testing::PrintToString(newcomers.ClosedLoggingOn);
+        EXPECT_TRUE(newcomers.ClosedSeated.empty()) << ::testing::PrintToString(newcomers.ClosedSeated);
+    }
+    // The stranger's connections (`members` of them, from one address) go
+    // their `ways`, and `silent` connections of his from three more
+    // addresses, opened again whenever closed, say nothing.
+    void NewcomersGetInBesideAStranger(Ways ways, double step, const std::function<bool(const Crowd&)>& ready,
+                                       const std::vector<Arrivals>& arrivals = {{}}, int members = 1,
+                                       int silent = 0);
     QTimer HostClock;
     // Connections held by the host, with an id of their own or waiting.
     int Held() const {
@@ -605,37 +694,101 @@ TEST_F(GameHostRoom, ConnectionsGoneBeforeTheyAreTakenCostNobodyWhoWaitsHisPlace
 
 // A hosted game under way, two players and four observers; a stranger's
 // observers from three addresses hold every id but one, and one more
-// connection of his, from a fourth, goes its `ways` with the host's clock
-// running `step` seconds every few milliseconds. Once `ready` says so,
-// newcomers from fresh addresses ask every second for twenty: each gets in
-// within that time, and nobody who was there before the stranger goes.
-void GameHostRoom::NewcomersGetInBesideAStranger(Ways ways, double step, const std::function<bool(const Crowd&)>& ready) {
+// connection of his, or a few (`members`), from a fourth, go their `ways`
+// with the host's clock running `step` seconds every few milliseconds;
+// once he is ready, his `silent` connections fill what ids are left. From
+// when `ready` says so, newcomers from fresh addresses come as `arrivals`
+// says: each gets in within his asking, before any later logon of the
+// stranger's, and keeps his place, and nobody who was there before the
+// stranger goes.
+void GameHostRoom::NewcomersGetInBesideAStranger(Ways ways, double step, const std::function<bool(const Crowd&)>& ready,
+                                                 const std::vector<Arrivals>& arrivals, int members, int silent) {
     std::vector<RawClient*> stay = SeatTwoPlayersAndFourObservers();
     ASSERT_NO_FATAL_FAILURE(StrangersObserversHoldAllButOneId());
     RunHostClock(step);
-    Crowd stranger(Server->LocalPort(), Pacer, 1, [](int) { return std::string("127.0.6.4"); }, ways);
+    Crowd stranger(Server->LocalPort(), Pacer, members, [](int) { return std::string("127.0.6.4"); }, ways);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ready(stranger); }, kWaitMs)) << ::testing::PrintToString(Log.Lines);
-    const auto newcomers = Newcomers(6, 1.0, 20.0);
-    EXPECT_TRUE(AllGotInWithinTheirAsking(*newcomers, 6, 20.0)) << ::testing::PrintToString(Log.Lines);
-    for (RawClient* c : stay) EXPECT_TRUE(Up(*c));
+    const double readyAt = Pacer.Clock;
+    std::unique_ptr<Crowd> quiet;
+    if (silent > 0) {
+        quiet = std::make_unique<Crowd>(
+            Server->LocalPort(), Pacer, silent, [](int n) { return "127.0.3." + std::to_string(1 + n % 3); },
+            Ways{.Asks = false});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Held() == HostConnectionIds; }, kWaitMs)) << Held();
+    }
+    // The first of them take the generals the computer holds.
+    Seats seats;
+    std::vector<std::unique_ptr<Crowd>> newcomers;
+    int first = 1;
+    for (const Arrivals& come : arrivals) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Pacer.Clock >= readyAt + come.After; }, kWaitMs));
+        newcomers.push_back(Newcomers(come.Count, come.Every, come.Span, first, Ways::Welcomed::Watches, &seats));
+        first += come.Count;
+    }
+    double lastIn = 0;
+    for (std::size_t k = 0; k < arrivals.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(AllGotInWithinTheirAsking(*newcomers[k], arrivals[k].Count, arrivals[k].Span))
+            << ::testing::PrintToString(Log.Lines);
+        for (const double at : newcomers[k]->WelcomedAt) lastIn = std::max(lastIn, at);
+    }
+    // None of his logons after the first came before them, who asked first.
+    for (std::size_t k = 1; k < stranger.WelcomedAt.size(); ++k) EXPECT_GE(stranger.WelcomedAt[k], lastIn) << k;
     stranger.Stop();
+    if (quiet) quiet->Stop();
     HostClock.stop();
+    for (const auto& crowd : newcomers) ExpectPlacesKept(*crowd);
+    for (RawClient* c : stay) EXPECT_TRUE(Up(*c));
     ExpectServed(stay);
 }
 
-// His connection holds its id with a logon under way that makes each step
-// as late as the host allows, and in the last closes and connects again at
-// once before it runs out. The newcomers come late in his logon: the id he
-// frees is theirs, who asked before he came again.
+// His connection holds its id with a logon under way that takes the game at
+// once, makes each later step as late as the host allows, and in the last
+// closes and connects again at once before it runs out, asking again and
+// again. Newcomers come at several points of his logon, the first a few
+// seconds after his welcome, and ask as a player's program does: each waits
+// for his logon to end, and the id he frees, and whatever room there is
+// after it, is theirs, who asked before he came again, though he asks in
+// between.
 TEST_F(GameHostRoom, ALogonUnderWayThatComesAgainBeforeItRunsOutKeepsNoNewcomerOut) {
-    double welcomed = -1;
-    // His last steps: the time for all but the last two.
-    double steps = 0;
-    for (int k = 0; k < 4; ++k) steps += LogonStepSeconds(k);
-    NewcomersGetInBesideAStranger(Ways{.Retry = 1.0, .Then = Ways::Welcomed::StepsLate}, 0.1, [&](const Crowd& late) {
-        if (late.Welcomed == 1 && welcomed < 0) welcomed = Pacer.Clock;
-        return welcomed >= 0 && Pacer.Clock > welcomed + steps && late.Closed == 0;
-    });
+    NewcomersGetInBesideAStranger(
+        Ways{.Retry = 0.2, .Then = Ways::Welcomed::StepsLate, .GameAtOnce = true}, 0.1,
+        [&](const Crowd& late) { return late.Welcomed == 1; },
+        {{.After = 2, .Count = 1, .Span = 90, .Every = 15}, {.After = 12, .Count = 1, .Span = 90, .Every = 15},
+         {.After = 24, .Count = 1, .Span = 90, .Every = 15}, {.After = 36, .Count = 1, .Span = 90, .Every = 15}});
+}
+
+// A chain of his logons: each takes the game at once, makes each later
+// step as late as the host allows and ends its logon as an observer in the
+// last instant, when the next of his connections, waiting without a word,
+// asks, and asks again and again. Newcomers who ask from the chain's first
+// round on get in before it.
+TEST_F(GameHostRoom, AChainOfLogonsSentTheGameThatHandOverAtEachRoundsEndKeepsNoNewcomerOut) {
+    NewcomersGetInBesideAStranger(
+        Ways{.Asks = false, .Retry = 0.2, .Then = Ways::Welcomed::EndsLate, .GameAtOnce = true, .HandsOver = true},
+        0.1, [&](const Crowd& chain) { return chain.Welcomed == 1; }, {{.After = 0.5, .Span = 60}}, 2);
+}
+
+// A chain of his logons, each of which takes the game at once and then
+// stalls, its next connection asking the moment it has and again and
+// again: the stalled one goes for the newcomers who asked before that one,
+// asking as a player's program does, not for him.
+TEST_F(GameHostRoom, AChainOfStalledLogonsKeepsNoNewcomerOut) {
+    NewcomersGetInBesideAStranger(
+        Ways{.Asks = false, .Retry = 0.2, .Then = Ways::Welcomed::Stalls, .GameAtOnce = true, .HandsOver = true},
+        0.1, [&](const Crowd& chain) { return chain.Welcomed == 1; }, {{.After = 0.5, .Span = 60, .Every = 15}}, 2);
+}
+
+// As his logon that takes the game at once and comes again before it runs
+// out holds its id, his silent connections from three more addresses hold
+// every waiting id: neither his connection that comes in the instant the
+// id frees nor his silent ones take it, though no waiting id is free for
+// them; the newcomers who asked first do, asking as a player's program does.
+TEST_F(GameHostRoom, ALogonThatComesAgainWhileSilentConnectionsHoldEveryWaitingIdKeepsNoNewcomerOut) {
+    NewcomersGetInBesideAStranger(
+        Ways{.Retry = 0.2, .Then = Ways::Welcomed::StepsLate, .GameAtOnce = true}, 0.1,
+        [&](const Crowd& late) { return late.Welcomed == 1; }, {{.After = 0.5, .Count = 4, .Span = 75, .Every = 15}},
+        1, 3 * MaxConnectionsPerAddress);
 }
 
 // His connection is a bare one, closed and opened again in the same
@@ -655,7 +808,7 @@ TEST_F(GameHostRoom, AConnectionThatBlinksWithoutAWordKeepsNoNewcomerOut) {
 // again at once when closed. Newcomers from fresh addresses, asking as a
 // player's program does every fifteen seconds (for two minutes, as a
 // player who connects again would), get in, and none is closed while he is
-// in his windows, sent the game.
+// in his windows, sent the game, nor before his logon ends.
 TEST_F(GameHostRoom, ObserversAndAskersFromSevenAddressesKeepNoNewcomerOut) {
     std::vector<RawClient*> stay = SeatTwoPlayersAndFourObservers();
     RunHostClock();
@@ -666,8 +819,9 @@ TEST_F(GameHostRoom, ObserversAndAskersFromSevenAddressesKeepNoNewcomerOut) {
     Crowd askers(
         Server->LocalPort(), Pacer, 4 * MaxConnectionsPerAddress,
         [](int n) { return "127.0.9." + std::to_string(1 + n % 4); }, 2.0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Held() == HostConnectionIds && askers.ToldToWait > 40; }, kWaitMs))
-        << Held() << " " << askers.ToldToWait;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Held() == HostConnectionIds && askers.ToldToWait + askers.Welcomed > 40; }, kWaitMs))
+        << Held() << " " << askers.ToldToWait << " " << askers.Welcomed;
     // They come one after another, a few seconds apart, and each, let in,
     // is a while in his windows before he watches.
     for (int k = 0; k < 4; ++k) {
@@ -678,12 +832,64 @@ TEST_F(GameHostRoom, ObserversAndAskersFromSevenAddressesKeepNoNewcomerOut) {
         EXPECT_EQ(newcomer->ClosedChoosing, 0) << k;
         const double at = Pacer.Clock;
         ASSERT_TRUE(QTest::qWaitFor([&] { return Pacer.Clock > at + 4.0; }, kWaitMs));
+        ExpectPlacesKept(*newcomer);
     }
     for (RawClient* c : stay) EXPECT_TRUE(Up(*c));
     watchers.Stop();
     askers.Stop();
     HostClock.stop();
     ExpectServed(stay);
+}
+
+// Observers hold every id but one, a joiner's logon under way the last. A
+// newcomer asks, is told to wait, and asks no more for longer than the host
+// counts him ready; the joiner ends his logon, and a later newcomer is let
+// in and sent the game. The first newcomer asks again while the later one
+// chooses: he asked first, but closes no logon under way; the newest
+// observer goes for him, and the later newcomer keeps his place.
+TEST_F(GameHostRoom, ANewcomerLetInIsClosedByNoEarlierAskerBeforeHisLogonEnds) {
+    const std::string busy = "XJ4_CNCT|Sorry, Another Player Is Logging On. Try Again In A Few Minutes.";
+    std::vector<RawClient*> observers;
+    for (int k = 0; k < MaxConnections - 1; ++k) {
+        RawClient& c = ConnectAny("127.0.1." + std::to_string(1 + k / 11));
+        LogOn(c, "watcher" + std::to_string(k), 9);
+        observers.push_back(&c);
+    }
+    RawClient& joiner = ConnectAny("127.0.2.1");
+    joiner.Send(LogOnRequest("joiner"));
+    ASSERT_TRUE(joiner.WaitConfirms(2));
+    joiner.Send(SaveForTransferRequest() + GameTransferRequest("joiner"));
+    ASSERT_TRUE(joiner.WaitConfirms(4));
+
+    RawClient& first = ConnectAny("127.0.3.1");
+    first.Send(LogOnRequest("first"));
+    ASSERT_TRUE(first.WaitConfirms(1));
+    ASSERT_EQ(first.Messages().front(), busy);
+    Pacer.Clock += LogonRetrySeconds + 1;
+    joiner.Send(GeneralChoiceNotice(9, "joiner", "XJV 5.00") + PlayerStatusQuery("joiner"));
+    ASSERT_TRUE(joiner.WaitConfirms(6));
+
+    RawClient& later = ConnectAny("127.0.3.2");
+    later.Send(LogOnRequest("later"));
+    ASSERT_TRUE(later.WaitConfirms(2)) << ::testing::PrintToString(Log.Lines);
+    ASSERT_EQ(later.Messages().front(), "XJ4_CNCT|Welcome, later.");
+    later.Send(SaveForTransferRequest() + GameTransferRequest("later"));
+    ASSERT_TRUE(later.WaitConfirms(4));
+
+    first.Clear();
+    first.Send(LogOnRequest("first"));
+    ASSERT_TRUE(first.WaitConfirms(2)) << ::testing::PrintToString(Log.Lines);
+    EXPECT_EQ(first.Messages().front(), "XJ4_CNCT|Welcome, first.");
+    ASSERT_TRUE(Up(later)) << ::testing::PrintToString(Log.Lines);
+    later.Send(GeneralChoiceNotice(9, "later", "XJV 5.00") + PlayerStatusQuery("later"));
+    ASSERT_TRUE(later.WaitConfirms(6));
+    const int id = IdOf(later);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(ConnectionSlots[static_cast<std::size_t>(id)].State, SlotLoggedOn);
+    EXPECT_FALSE(Logged("Host: 127.0.3.2 Every Connection Taken: Latest To Ask Closed. "));
+    EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(), [](const std::string& line) {
+        return line.ends_with(" Every Connection Taken: Newest Connection Without A General Closed. ");
+    })) << ::testing::PrintToString(Log.Lines);
 }
 
 // Every id is held: the game's players and observers, a stranger's

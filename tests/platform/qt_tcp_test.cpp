@@ -256,6 +256,46 @@ TEST_F(QtTcp, ServerAsksForRoomBeforeItRefusesAPeer) {
     Server.OnRefused = nullptr;
 }
 
+// While the program lets them wait, peers for whom no id is there wait in
+// the server's queue, neither taken nor refused, the program asked again
+// a moment later: they take waiting ids as those free, in the order they
+// came, never an id of their own while others wait, and what each sent
+// meanwhile comes once it has its id.
+TEST_F(QtTcp, PeersThatMayWaitTakeTheWaitingIdsThatFreeInTheOrderTheyCame) {
+    Server.SetWaitingIds(2);
+    std::vector<std::unique_ptr<QtTcpClient>> clients;
+    for (int i = 0; i < 34; ++i) clients.push_back(Connect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerConnects.size() == 34; }, kWaitMs));
+    int asked = 0;
+    Server.OnFull = [&] { ++asked; };
+    Server.PeerMayWait = [] { return true; };
+    std::vector<std::string> refused;
+    Server.OnRefused = [&](const std::string& address) { refused.push_back(address); };
+    auto first = Connect();
+    first->Send("first");
+    auto second = Connect();
+    second->Send("second");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked >= 3; }, kWaitMs));
+    EXPECT_EQ(ServerConnects.size(), 34u);
+    EXPECT_TRUE(refused.empty());
+
+    Server.Disconnect(5);
+    Server.Disconnect(33);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerData[33] == "first"; }, kWaitMs)) << ServerData[33];
+    EXPECT_EQ(ServerConnects.back(), 33);
+    EXPECT_EQ(ServerConnects.size(), 35u);
+    EXPECT_FALSE(Server.Connected(5));
+
+    Server.Disconnect(34);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ServerData[34] == "second"; }, kWaitMs)) << ServerData[34];
+    EXPECT_EQ(ServerConnects.size(), 36u);
+    EXPECT_FALSE(Server.Connected(5));
+    EXPECT_TRUE(refused.empty());
+    Server.OnFull = nullptr;
+    Server.PeerMayWait = nullptr;
+    Server.OnRefused = nullptr;
+}
+
 // However many peers crowd in at once, the server takes a few of them a
 // turn of the event loop, and whatever else is due runs between its takes.
 TEST_F(QtTcp, ServerTakesAFewNewConnectionsATurnOfTheEventLoop) {
