@@ -64,6 +64,11 @@ void CloseGame() {
 
 WorldDataResult ForgetClosedGame() {
     CurrentPlayer = InternetMode == 1 ? 0 : 1;
+    PlayerCount = 0;
+    TurnNumber = 0;
+    NewArmies = 0;
+    TurnStartArmies = 0;
+    PlayerTurns = 0;
     Winner = 0;
     GameRunning = 0;
     GameUnderway = 0;
@@ -92,6 +97,9 @@ void ForgetInternetGame() {
     OnlineSaveSlot = 0;
     JustLoaded = 0;
     ObserverMode = 0;
+    MyPlayer = 0;
+    ChosenGeneral.clear();
+    NetMoveAmount = 0;
     SendRankings = 0;
     DenyNewConnections = 0;
     RankRecords.fill(RankInfo{});

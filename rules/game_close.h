@@ -33,8 +33,10 @@ WorldDataResult ForgetClosedGame();
 
 // What internet play keeps of a game: who held its generals (the ledger of
 // holds), the slot it was kept in, whether it was hosted from a load,
-// whether this program watched it or which general it played, the host's
-// options for it and its rankings.
+// whether this program watched it or which general it played, the last
+// move's armies, the host's options for it and its rankings. What the
+// last logon heard stays for the box that tells why it failed; the next
+// logon clears it before it asks.
 void ForgetInternetGame();
 
 // The game host's own record of the game it hosted, kept apart from the

@@ -77,8 +77,6 @@ void ResetInternetState() {
     InternetMode = 0;
     IsHosting = 0;
     VersionText = "XJV 5.00";
-    MyPlayer = 0;
-    ChosenGeneral.clear();
     ForgetInternetGame();
 
     ClientConnected = 0;

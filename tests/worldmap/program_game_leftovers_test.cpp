@@ -82,6 +82,15 @@ class StartUpCapture : public ::testing::Environment {
 
 // What is meant to stay from one game to the next, and why.
 const std::vector<std::string> MeantToStay = {
+    // The player's profile, the host he chose last, and the host set-up
+    // internet play reads (a program just started has read none yet);
+    // with them the address hosting found this machine has.
+    "UserName",
+    "UserEmail",
+    "UserPassword",
+    "HostAddress",
+    "GamePort",
+    "HostReachableAddress",
     // The face and the answer of the last box and chooser ("Abandon Current
     // Game?" Yes, the surrender chooser's general): their callers set the
     // face before they show one and read the answer as soon as it closes.
@@ -90,15 +99,29 @@ const std::vector<std::string> MeantToStay = {
     "SaveFormOk",
     "SaveFormChoice",
     "NoticeMode",
+    "InternetDialogMode",
+    "StatusFormMode",
+    // What the last logon heard: the box that tells why a logon failed
+    // reads it after the game has closed, and the next logon clears it
+    // before it asks. And the game link's receive buffer, which is the
+    // link's: emptied with the game, it would cut a message still coming
+    // on a link that is up.
+    "AckReceived",
+    "LogonReply",
+    "LogonReplyText",
+    "RestoreReceived",
+    "ClientReceiveBuffer",
+    // By the game's own rules these go on from game to game: the computer's
+    // count of one attack made again and again, the background piece last
+    // started (the next game plays the piece after it), and the Hot Line
+    // room's flag, which only the program's shutdown clears.
+    "AttackRepeatCount",
+    "MusicTrack",
+    "RoomFormOpen",
     // How often each general's player has left, counted on from game to
     // game: a prompt that the last game set to come again later finds its
     // leave is not the last any more, and does nothing.
     "GameHost.Leaves",
-    // By the game's own rules a new game goes on from them: the computer's
-    // count of one attack made again and again, and the background piece
-    // last started (the next plays the piece after it).
-    "AttackRepeatCount",
-    "MusicTrack",
 };
 
 // ---------------------------------------------------------------------------
@@ -305,6 +328,8 @@ protected:
 
     void NewGame(NextGame next) {
         if (next == NextGame::Local) {
+            if (InternetMode != 0) Window->Menus->MenuGameOrbalon->trigger();
+            ASSERT_EQ(InternetMode, 0);
             NewLocalGame();
             return;
         }
@@ -504,8 +529,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftoversCase{"HostedAbandonedOnALeaveThenHosted", Game::HostedAbandonedOnALeave,
                                     NextGame::Hosted},
                       LeftoversCase{"HostedLoadedThenHosted", Game::HostedLoaded, NextGame::Hosted},
+                      LeftoversCase{"HostedWonThenLocal", Game::HostedWon, NextGame::Local},
                       LeftoversCase{"JoinedThenHosted", Game::Joined, NextGame::Hosted},
+                      LeftoversCase{"JoinedThenLocal", Game::Joined, NextGame::Local},
                       LeftoversCase{"WatchedThenHosted", Game::Watched, NextGame::Hosted},
+                      LeftoversCase{"WatchedThenLocal", Game::Watched, NextGame::Local},
                       LeftoversCase{"ANewGameNotHostedThenHosted", Game::DealtNotHosted, NextGame::Hosted}),
     [](const ::testing::TestParamInfo<LeftoversCase>& info) { return std::string(info.param.Name); });
 
