@@ -288,14 +288,7 @@ protected:
         Holds().Reset();
         Answerer.Seen.clear();
         SeedRandomForTest(5);
-        Pacer.StartedUp = false;
-        Program = std::make_unique<ProgramAssembly>(Folder.Path().string() + "/");
-        ASSERT_TRUE(Program->World.Ok) << Program->World.Message;
-        Window = &Program->Window;
-        Pacer.StartedUp = true;
-        Program->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
-        SoundOff = MusicEffectsOff = MusicScoreOff = 1;
+        StartProgram();
     }
 
     void EnterInternetModeOnTheTestsPort() {
@@ -389,14 +382,7 @@ protected:
                 CloseWindow);
             Click(Window->ComSurrender);
         }
-        const WhileModal winnerScreen(
-            "TurnForm",
-            [](QWidget& window) {
-                auto& form = static_cast<TurnForm&>(window);
-                Click(form.ImageWin);
-                if (form.isVisible() && form.ComOkayWin->isVisible()) Click(form.ComOkayWin);
-            },
-            CloseWindow);
+        const WhileModal winnerScreen = AnswerTheWinnerScreen();
         ASSERT_TRUE(QTest::qWaitFor([this] { return Window->ComLocalTurn->isVisible(); }, host_test::kWaitMs));
         Click(Window->ComLocalTurn);
         ASSERT_TRUE(QTest::qWaitFor([] { return GameRunning == 0; }, host_test::kWaitMs));
@@ -405,26 +391,8 @@ protected:
     // Connect To Host on the scripted host `other`, as a player of general
     // 2 or as an observer, then Disconnect and "Abandon Current Game?" Yes.
     void JoinAndLeave(ScriptedGameHost& other, bool watch) {
-        GamePort = other.Port();
-        Pacer.OnSlice = [watch] {
-            auto* form = qobject_cast<StatusForm*>(TopLevelWindowNamed("StatusForm"));
-            if (!form || !form->isVisible() || !form->ComOkay->isVisible()) return;
-            if (form->Face() == GeneralChooserFace) Choose(form->Option1[watch ? 8 : 1]);
-            ClickThroughWindow(form->ComOkay);
-        };
-        {
-            const WhileModal dialog(
-                "OrbalGameForm",
-                [](QWidget& window) {
-                    auto& form = static_cast<OrbalGameForm&>(window);
-                    form.TextServer->setEditText("127.0.0.1");
-                    ClickThroughWindow(form.ComOkay);
-                },
-                CloseWindow);
-            ClickThroughWindow(Window->ComConnect);
-        }
-        Pacer.OnSlice = nullptr;
-        ASSERT_EQ(GameRunning, -1) << LogText();
+        ConnectToScriptedHost(other, watch ? 8 : 1);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(ObserverMode, watch ? -1 : 0);
         ClickDisconnect();
         ASSERT_FALSE(Program->Links.GameClient.Connected());

@@ -23,7 +23,6 @@
 
 #include "program_next_game.h"
 #include "support/hosted_games.h"
-#include "support/scripted_game_host.h"
 
 namespace {
 using namespace next_game_test;
@@ -170,26 +169,8 @@ TEST_F(ProgramHostsAgain, AGameJoinedOrWatchedTakesNothingOfTheGamesBefore) {
     // Another host's game, watched: Connect To Host, the observer's choice.
     ScriptedGameHost other;
     other.Game = GameBytes(EightGeneralGame(3));
-    GamePort = other.Port();
-    Pacer.OnSlice = [] {
-        auto* form = qobject_cast<StatusForm*>(TopLevelWindowNamed("StatusForm"));
-        if (!form || !form->isVisible() || !form->ComOkay->isVisible()) return;
-        if (form->Face() == GeneralChooserFace) Choose(form->Option1[8]);
-        ClickThroughWindow(form->ComOkay);
-    };
-    {
-        const WhileModal dialog(
-            "OrbalGameForm",
-            [](QWidget& window) {
-                auto& form = static_cast<OrbalGameForm&>(window);
-                form.TextServer->setEditText("127.0.0.1");
-                ClickThroughWindow(form.ComOkay);
-            },
-            CloseWindow);
-        ClickThroughWindow(Window->ComConnect);
-    }
-    Pacer.OnSlice = nullptr;
-    ASSERT_EQ(GameRunning, -1) << LogText();
+    ConnectToScriptedHost(other, 8);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(ObserverMode, -1);
     const std::size_t boxes = Answerer.Seen.size();
     ClickDisconnect();

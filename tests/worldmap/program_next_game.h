@@ -22,6 +22,7 @@
 #include "rules/saved_game_records.h"
 
 #include "program_hosting.h"
+#include "support/scripted_game_host.h"
 
 namespace next_game_test {
 using namespace hosting_test;
@@ -123,6 +124,18 @@ inline std::string Names(const std::set<int>& generals) {
     return "{" + out + "}";
 }
 
+// The winner screen, Victory and the hall of fame, answered with Okay.
+inline WhileModal AnswerTheWinnerScreen() {
+    return WhileModal(
+        "TurnForm",
+        [](QWidget& window) {
+            auto& form = static_cast<TurnForm&>(window);
+            Click(form.ImageWin);
+            if (form.isVisible() && form.ComOkayWin->isVisible()) Click(form.ComOkayWin);
+        },
+        CloseWindow);
+}
+
 class ProgramHostsAgain : public ProgramHosting {
 protected:
     ProgramHostsAgain() : ProgramHosting(true) {}
@@ -175,6 +188,31 @@ protected:
             << LogText();
     }
 
+    // Connect To Host on the scripted host `other`, with option `option` of
+    // the general chooser (8: to watch); the game it sends runs.
+    void ConnectToScriptedHost(ScriptedGameHost& other, int option) {
+        GamePort = other.Port();
+        Pacer.OnSlice = [option] {
+            auto* form = qobject_cast<StatusForm*>(TopLevelWindowNamed("StatusForm"));
+            if (!form || !form->isVisible() || !form->ComOkay->isVisible()) return;
+            if (form->Face() == GeneralChooserFace) Choose(form->Option1[static_cast<std::size_t>(option)]);
+            ClickThroughWindow(form->ComOkay);
+        };
+        {
+            const WhileModal dialog(
+                "OrbalGameForm",
+                [](QWidget& window) {
+                    auto& form = static_cast<OrbalGameForm&>(window);
+                    form.TextServer->setEditText("127.0.0.1");
+                    ClickThroughWindow(form.ComOkay);
+                },
+                CloseWindow);
+            ClickThroughWindow(Window->ComConnect);
+        }
+        Pacer.OnSlice = nullptr;
+        ASSERT_EQ(GameRunning, -1) << LogText();
+    }
+
     // Disconnect, once the button takes a click (the panel of a turn's
     // start keeps it off for a few seconds).
     void ClickDisconnect() {
@@ -188,15 +226,7 @@ protected:
     void EndTheFirstGame(Ending end) {
         switch (end) {
             case Ending::Won: {
-                // Victory and the hall of fame, answered with Okay.
-                const WhileModal winnerScreen(
-                    "TurnForm",
-                    [](QWidget& window) {
-                        auto& form = static_cast<TurnForm&>(window);
-                        Click(form.ImageWin);
-                        if (form.isVisible() && form.ComOkayWin->isVisible()) Click(form.ComOkayWin);
-                    },
-                    CloseWindow);
+                const WhileModal winnerScreen = AnswerTheWinnerScreen();
                 JoinerSurrendersTo(1);
                 ASSERT_FALSE(HasFatalFailure());
                 ASSERT_TRUE(QTest::qWaitFor(
