@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         QMessageBox box(QMessageBox::Critical, "Zarvania", TextFromGame(program.World.Message),
                         QMessageBox::Ok, &program.Window);
         box.setTextFormat(Qt::PlainText);
-        box.exec();
+        ExecMessageBox(box);
     }
 
     const int result = QApplication::exec();

@@ -52,8 +52,9 @@ std::function<void(QWidget*)>& HeadquartersOpener() {
 QString FromState(const std::string& text) { return TextFromGame(text); }
 
 void TellProfileNotWritten(const std::string& fault) {
-    ShowMessageBox("Your Orbalon player profile could not be saved to " + PlayerProfilePath() + ": " + fault +
-                   ". The settings hold until the program closes.");
+    AskQuery("Your Orbalon player profile could not be saved to " + ProgramFileName(PlayerProfilePath()) + ": " +
+                 fault + ". The settings hold until the program closes.",
+             "Okay");
 }
 
 }  // namespace

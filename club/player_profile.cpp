@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
@@ -44,15 +43,22 @@ bool ReadKey(std::vector<std::uint8_t>& key) {
 // only one of them can create the file.
 bool KeyForSealing(std::vector<std::uint8_t>& key, std::string& fault) {
     const std::string path = ProfileKeyPath();
-    fault = "the key that protects the password cannot be kept in " + Utf8ToLatin1(path);
+    // Names the key's file, and the system's reason when it gave one.
+    const auto cannot = [&fault, &path](const std::string& why) {
+        fault = "the key that protects the password cannot be kept in " + Utf8ToLatin1(path) +
+                (why.empty() ? "" : " (" + why + ")");
+        return false;
+    };
     if (ReadKey(key)) return true;
-    const QString folder = QString::fromStdString(std::filesystem::path(path).parent_path().string());
-    if (!QDir().mkpath(folder)) return false;
-    ::chmod(folder.toLocal8Bit().constData(), 0700);
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return cannot(error.message());
+    ::chmod(folder.c_str(), 0700);
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int fd = OpenPrivate(path, O_EXCL);
         if (fd < 0) {
-            if (errno != EEXIST) return false;
+            if (errno != EEXIST) return cannot(std::strerror(errno));
             if (ReadKey(key)) return true;
             // A damaged key (a cut-off write): nothing sealed with it can be
             // opened anyway, so a new one takes its place.
@@ -61,12 +67,14 @@ bool KeyForSealing(std::vector<std::uint8_t>& key, std::string& fault) {
         }
         key.assign(KeySize, 0);
         randombytes_buf(key.data(), KeySize);
+        errno = 0;
         const bool written = ::write(fd, key.data(), KeySize) == static_cast<ssize_t>(KeySize) && ::fsync(fd) == 0;
+        const std::string why = written || errno == 0 ? "" : std::strerror(errno);
         if (::close(fd) == 0 && written) return true;
         ::unlink(path.c_str());
-        return false;
+        return cannot(why);
     }
-    return false;
+    return cannot("");
 }
 
 // The box of a sealed line, nonce and all; false for a line that is none.

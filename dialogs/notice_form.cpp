@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "dialogs/dialog_chrome.h"
+#include "dialogs/message_text.h"
 #include "platform/picture_box.h"
 #include "platform/resource_store.h"
 #include "platform/twips.h"
@@ -49,11 +50,9 @@ NoticeForm::NoticeForm(QWidget* parent) : QWidget(parent) {
     Image1->setObjectName("Image1");
     Image1->SetAutoSize(true);
     Image1->installEventFilter(this);
-    Label1 = new QLabel(this);
+    Label1 = new MessageLabel(this);
     Label1->setObjectName("Label1");
-    Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1->setWordWrap(true);
     Label1->setAttribute(Qt::WA_TranslucentBackground);
     Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette text = Label1->palette();
@@ -137,6 +136,7 @@ NoticeForm* ShowNotice(std::int16_t mode, const QString& text, double limitSecon
     auto* form = new NoticeForm(DialogOwner());
     form->setWindowTitle("Flash!");
     form->Label1->setText(text);
+    FitBoxToMessage(*form, *form->Label1);
     form->Label1->show();
     QPointer<NoticeForm> notice = form;
     form->show();

@@ -2,6 +2,8 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "dialogs/message_text.h"
+
 class PushButton;
 class PictureBox;
 class QLabel;
@@ -19,7 +21,7 @@ public:
     explicit NoticeForm(QWidget* parent = nullptr);
     ~NoticeForm() override;
 
-    QLabel* Label1;
+    MessageLabel* Label1;
     PictureBox* Image1;
     QTimer* Timer1;
     QPushButton* ComOkay;  // the default button, never shown

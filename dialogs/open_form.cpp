@@ -287,7 +287,7 @@ void OpenForm::SaveChosen() {
     if (!Actions.Save || !Actions.Save(FileSystemPath(path), fault)) {
         // The old file, if any, is untouched: keep the chooser open so the
         // user can pick another folder or name.
-        ShowMessageBox(TextToGame("Can't Save The Game Setup " + path + ": ") + fault);
+        AskQuery("Can't Save The Game Setup " + ProgramFileName(FileSystemPath(path)) + ": " + fault + ".", "Okay");
         repaint();
         FocusName();
         return;

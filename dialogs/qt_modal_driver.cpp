@@ -1,9 +1,12 @@
 #include "dialogs/qt_modal_driver.h"
 
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 
 #include "dialogs/dialog_chrome.h"
+#include "dialogs/message_text.h"
 #include "dialogs/zarvan_query.h"
 
 std::int16_t QtModalDriver::ShowQuery(const QueryRequest& request) {
@@ -24,6 +27,26 @@ std::int16_t QtModalDriver::ShowQuery(const QueryRequest& request) {
     return QueryAnswer;
 }
 
+int ExecMessageBox(QMessageBox& box) {
+    // Qt's own label of the box cuts a word longer than the box is wide; ours
+    // breaks it, and the box sizes itself to it. Qt's keeps the text.
+    auto* layout = qobject_cast<QGridLayout*>(box.layout());
+    auto* own = box.findChild<QLabel*>("qt_msgbox_label");
+    if (layout && own) {
+        auto* message = new MessageLabel(&box);
+        message->setObjectName("MessageText");
+        message->setText(own->text());
+        message->setAlignment(own->alignment());
+        if (QLayoutItem* replaced = layout->replaceWidget(own, message)) {
+            delete replaced;
+            own->hide();
+        } else {
+            delete message;
+        }
+    }
+    return box.exec();
+}
+
 namespace {
 int ShowPlainBox(const std::string& text, const std::string& title, QMessageBox::StandardButtons buttons,
                  QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon = QMessageBox::NoIcon) {
@@ -33,7 +56,7 @@ int ShowPlainBox(const std::string& text, const std::string& title, QMessageBox:
     QPointer<QMessageBox> box = new QMessageBox(icon, TextFromGame(title), shown, buttons, DialogOwner());
     box->setTextFormat(Qt::PlainText);
     box->setDefaultButton(defaultButton);
-    const int answer = box->exec();
+    const int answer = ExecMessageBox(*box);
     delete box.data();
     return answer;
 }

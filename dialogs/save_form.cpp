@@ -11,6 +11,7 @@
 #include "platform/form_dressing.h"
 #include "platform/push_button.h"
 #include "platform/twips.h"
+#include "rules/app_state.h"
 #include "rules/dialog_answers.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
@@ -335,7 +336,8 @@ void SaveForm::SaveLoadOKClick() {
         const SavedGameResult saved = SaveGame(slot);
         if (!saved.Ok) {
             SetScreenPointerNormal();
-            ShowMessageBox(saved.Message);
+            // The file named as the log names it, in the program folder.
+            AskQuery(saved.LogMessage, "Okay");
             return;
         }
     }
@@ -348,9 +350,11 @@ void SaveForm::SaveLoadOKClick() {
         Names[slot] = typed;
         // The names go back to the list they were shown from.
         const char* file = SlotNamesFileOfFace();
-        if (!WriteSlotNames(SlotNamesPath(file), Names)) {
+        if (std::string fault; !WriteSlotNames(SlotNamesPath(file), Names, fault)) {
             SetScreenPointerNormal();
-            ShowMessageBox("The game is saved, but its name could not be written to " + SlotNamesPath(file) + ".");
+            AskQuery("The game is saved, but its name could not be written to " + ProgramFileName(SlotNamesPath(file)) +
+                         ": " + fault + ".",
+                     "Okay");
         }
     } else if (SaveFormMode == SurrenderFace) {
         if (AllowSurrenders == 0) SaveFormChoice = SurrenderToAll;

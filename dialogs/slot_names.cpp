@@ -1,5 +1,6 @@
 #include "dialogs/slot_names.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -20,9 +21,18 @@ std::string SlotNamesPath(const char* fileName) { return AppPath + "/" + fileNam
 SlotNameList ReadSlotNames(const std::string& path) {
     SlotNameList names;
     { std::ofstream create(path, std::ios::binary | std::ios::app); }
+    // Anything else than a file (a folder, say) reads as no names at all,
+    // and so does a file whose reading fails.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return names;
     std::ifstream file(path, std::ios::binary);
     if (!file) return names;
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text;
+    try {
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return names;
+    }
     std::size_t at = 0;
     for (int line = 1; line <= kMostLines && at < text.size(); ++line) {
         const std::size_t end = text.find_first_of("\r\n", at);
@@ -35,14 +45,13 @@ SlotNameList ReadSlotNames(const std::string& path) {
     return names;
 }
 
-bool WriteSlotNames(const std::string& path, const SlotNameList& names) {
+bool WriteSlotNames(const std::string& path, const SlotNameList& names, std::string& fault) {
     std::vector<std::uint8_t> bytes;
     for (int slot = 1; slot <= kSlots; ++slot) {
         bytes.insert(bytes.end(), names[slot].begin(), names[slot].end());
         bytes.push_back('\r');
         bytes.push_back('\n');
     }
-    std::string fault;
     return WriteFileReplacing(path, bytes, fault);
 }
 

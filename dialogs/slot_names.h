@@ -19,8 +19,8 @@ SlotNameList ReadSlotNames(const std::string& path);
 
 // Writes exactly eight lines, each name unchanged and ended by CR LF,
 // through a temporary file renamed over the old one. False when it failed
-// (whatever was there is then as it was).
-bool WriteSlotNames(const std::string& path, const SlotNameList& names);
+// (whatever was there is then as it was), `fault` saying why.
+bool WriteSlotNames(const std::string& path, const SlotNameList& names, std::string& fault);
 
 // How a slot shows: "Blank" when its name is empty once trailing blanks are
 // gone, else the name as it stands.

@@ -348,7 +348,7 @@ void TurnForm::DrawHallOfFame(bool viewOnly) {
     InstallWinnerView(this);
     const HallOfFameResult result = HallOfFame(viewOnly ? -1 : 0);
     ImageWin->RefreshPicture();
-    if (!result.Ok) ShowMessageBox(result.Message);
+    if (!result.Ok) AskQuery(result.Message, "Okay");
 }
 
 void TurnForm::HideWinLabel() { LabelWin->hide(); }

@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 
 #include "dialogs/dialog_chrome.h"
+#include "dialogs/message_text.h"
 #include "platform/form_dressing.h"
 #include "platform/push_button.h"
 #include "platform/resource_store.h"
@@ -74,11 +74,9 @@ Zarvan_Query::Zarvan_Query(QWidget* parent) : PictureBox(parent) {
     Picture1->setObjectName("Picture1");
     PlaceTwips(*Picture1, 0, 825, 2370, 1800);
 
-    Label1 = new QLabel(this);
+    Label1 = new MessageLabel(this);
     Label1->setObjectName("Label1");
-    Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1->setWordWrap(true);
     QFont messageFont = Label1->font();
     messageFont.setPointSizeF(9.75);
     Label1->setFont(messageFont);
@@ -128,16 +126,15 @@ void Zarvan_Query::SetMessage(const QString& text) {
     QString shown = text;
     shown.replace("\r\n", "\n");
     Label1->setText(shown);
-    // A message longer than the box was laid out for is set in smaller type
-    // rather than cut off.
+    // A message longer than the box was laid out for is set in smaller type,
+    // and what even that cannot hold makes the box taller.
     QFont font = Label1->font();
-    const auto fits = [&] {
-        const QRect room = Label1->contentsRect();
-        const int flags = static_cast<int>(Label1->alignment()) | Qt::TextWordWrap;
-        return QFontMetrics(font).boundingRect(room, flags, shown).height() <= room.height();
-    };
-    while (!fits() && font.pointSizeF() > kSmallestMessagePoints) font.setPointSizeF(font.pointSizeF() - 0.25);
-    Label1->setFont(font);
+    const auto fits = [this] { return Label1->heightForWidth(Label1->width()) <= Label1->height(); };
+    while (!fits() && font.pointSizeF() > kSmallestMessagePoints) {
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+        Label1->setFont(font);
+    }
+    if (FitBoxToMessage(*this, *Label1) > 0 && SkinnedAtLoad) RedressResizedForm(*this);
 }
 
 void Zarvan_Query::SetButtons(const QString& trueCaption, const QString& falseCaption) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointer>
 
+#include "dialogs/message_text.h"
 #include "platform/picture_box.h"
 
 class PushButton;
@@ -22,7 +23,9 @@ public:
     ~Zarvan_Query() override;
 
     // The caller's layout steps: a message, then two captions, or one with
-    // Com_True moved to the middle and Com_False hidden.
+    // Com_True moved to the middle and Com_False hidden. A message longer
+    // than the box holds is set in smaller type, down to a floor, and then
+    // makes the box taller, as far as the screen allows.
     void SetMessage(const QString& text);
     void SetButtons(const QString& trueCaption, const QString& falseCaption);
     void SetSingleButton(const QString& caption);
@@ -39,7 +42,7 @@ public:
 
     QLabel* Label2 = nullptr;
     QLabel* Picture1 = nullptr;
-    QLabel* Label1 = nullptr;
+    MessageLabel* Label1 = nullptr;
     PushButton* Com_True = nullptr;
     PushButton* Com_False = nullptr;
     QLabel* ImageBots = nullptr;

@@ -191,11 +191,15 @@ void ClientDispatch::Receive(std::string_view tagView, std::string_view payloadV
     } else if (tag == "XJ4_LIST") {
         ShowRoomUserList(payload, Hooks);
     } else if (tag == "XJ4_RING") {
+        // Read behind a message whose window held the rest of the text, the
+        // link may have gone since: nothing is answered on it.
+        const bool linked = GameLinkConnected();
         // The host asks whether this program still runs: it does.
-        if (const auto answer = LinkAnswerTo(payload)) ClientSend(*answer);
+        if (const auto answer = LinkAnswerTo(payload); answer && linked) ClientSend(*answer);
         // The key of the seat just taken: the host hears it is kept once it
         // is.
-        if (const auto offer = ReadSeatKeyOffer(payload); offer && Hooks.KeepSeatKey && Hooks.KeepSeatKey(offer->Key))
+        const auto offer = ReadSeatKeyOffer(payload);
+        if (offer && Hooks.KeepSeatKey && Hooks.KeepSeatKey(offer->Key) && linked)
             ClientSend(SeatKeyKept(offer->Token));
     } else if (tag == "XJ4_SOKY") {
         if (AllowSurrenders == 0) {

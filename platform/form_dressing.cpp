@@ -139,3 +139,10 @@ void SkinAndPlaceForm(QWidget& form, int16_t mode) {
     }
     if (dressed) DrawFormBevel(*dressed, kBevelDepth);
 }
+
+void RedressResizedForm(PictureBox& form) {
+    if (auto* bottom = form.findChild<QWidget*>("ImageBots")) bottom->move(bottom->x(), form.height() - bottom->height());
+    // The old bevel goes with the drawing: the picture and back colour only.
+    form.Clear();
+    DrawFormBevel(form, kBevelDepth);
+}

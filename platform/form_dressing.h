@@ -44,3 +44,7 @@ int FormTopStripNumber(const QString& formName);
 // the bevel. A step that cannot be done (no world map window, no such
 // control, a missing bitmap, a form that is not a picture box) is skipped.
 void SkinAndPlaceForm(QWidget& form, int16_t mode);
+
+// A dressed form that has grown: its bottom strip goes back to its foot and
+// its bevel is drawn afresh along its new edges.
+void RedressResizedForm(PictureBox& form);

@@ -84,15 +84,20 @@ void ForgetOpenSends() { SendsConfirmed = SendsMade; }
 
 bool SendConfirmed(const std::string& notice, const std::string& announcement, bool logFailure,
                    void (*afterSend)()) {
-    // Nothing is sent for a hold that has ended.
-    if (Holds().ActorEnded()) return false;
+    // Nothing is sent for a hold that has ended, nor announced on a link
+    // that has gone: its session has ended already.
+    if (Holds().ActorEnded() || !GameLinkConnected()) return false;
     LogStatus(announcement, "Revu:");
     const HoldLedger::ConfirmationAwaited waiting;
     AckReceived = 0;
     const std::uint64_t send = ++SendsMade;
     ClientSend(notice);
     if (afterSend) afterSend();
-    if (WaitForConfirmation(send)) {
+    const bool confirmed = WaitForConfirmation(send);
+    // A confirmation read only after the link's end (it came behind a
+    // window that held its message, say the winner screen) is not told
+    // after that end, nor acted on: the session is over.
+    if (confirmed && GameLinkConnected()) {
         LogStatus("Okay.", "Host:");
         return true;
     }
@@ -111,6 +116,7 @@ bool SendConfirmed(const std::string& notice, const std::string& announcement, b
 }
 
 void SendAndWaitConfirm(const std::string& text) {
+    if (!GameLinkConnected()) return;
     const HoldLedger::ConfirmationAwaited waiting;
     const std::uint64_t send = ++SendsMade;
     ClientSend(text);
@@ -118,7 +124,7 @@ void SendAndWaitConfirm(const std::string& text) {
 }
 
 void NotifyHostThinking(const std::string& where) {
-    if (InternetMode != 1) return;
+    if (InternetMode != 1 || !GameLinkConnected()) return;
     CurrentWorldMapView().SetBusyPointer(true);
     if (SendConfirmed(ThinkingNotice(where), "Notifying Host...")) CurrentWorldMapView().SetBusyPointer(false);
 }

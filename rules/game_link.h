@@ -51,15 +51,16 @@ void DisconnectSession(const std::string& prompt);
 
 // The confirmed send of a game notice: logs `announcement` ("Revu:"), clears
 // AckReceived, sends, and lets events run until the host's "XJ4_CONF" for
-// this notice has come or NetTimeout seconds have passed. Confirmed: logs
-// "Host: Okay." and returns true. Otherwise the online session ends once,
-// with "Message Did Not Transfer Properly.  Disconnecting." logged first
-// unless `logFailure` is false (the surrender notices of the computer
-// generals and the continent map skip the line); a program that is closing,
-// or whose link went down meanwhile (the session has ended already), ends
-// nothing, and neither does a send for a hold that ended meanwhile (the host
-// sets its notice aside). Code acting for a hold that has ended sends
-// nothing: false at once.
+// this notice has come or NetTimeout seconds have passed. Confirmed on a
+// link still up: logs "Host: Okay." and returns true. Otherwise the online
+// session ends once, with "Message Did Not Transfer Properly.
+// Disconnecting." logged first unless `logFailure` is false (the surrender
+// notices of the computer generals and the continent map skip the line); a
+// program that is closing, or whose link went down meanwhile (the session
+// has ended already), ends nothing, and neither does a send for a hold that
+// ended meanwhile (the host sets its notice aside). Code acting for a hold
+// that has ended sends nothing, and nothing is announced or sent on a link
+// that has gone: false at once.
 bool SendConfirmed(const std::string& notice, const std::string& announcement, bool logFailure = true,
                    void (*afterSend)() = nullptr);
 // A confirmed send is waiting for its confirmation.
@@ -71,10 +72,11 @@ void ConfirmationCame();
 void ForgetOpenSends();
 
 // Sends and waits for the confirmation as above, without logging or ending
-// anything: the caller clears AckReceived before and reads it after.
+// anything (nothing on a link that has gone): the caller clears AckReceived
+// before and reads it after.
 void SendAndWaitConfirm(const std::string& text);
 
 // Tells the host this player is busy ("In " + a continent's name) or no longer
 // ("") as a confirmed notice, with the busy pointer meanwhile. Nothing
-// outside internet mode.
+// outside internet mode, nor on a link that has gone.
 void NotifyHostThinking(const std::string& where);

@@ -142,13 +142,14 @@ HallOfFameResult HallOfFame(std::int16_t viewOnly) {
 
     if (state == FileState::Damaged) {
         result.Ok = false;
-        result.Message = "The hall of fame " + Utf8ToLatin1(path) + " cannot be used: " + fault + ". It was left as it was.";
+        result.Message =
+            "The hall of fame " + ProgramFileName(path) + " cannot be used: " + fault + ". It was left as it was.";
         return result;
     }
     if (state == FileState::MissingOrEmpty || result.Place > 0) {
         if (!WriteFileReplacing(path, PackHallOfFame(table), fault)) {
             result.Ok = false;
-            result.Message = "The hall of fame " + Utf8ToLatin1(path) + " cannot be written: " + fault + ".";
+            result.Message = "The hall of fame " + ProgramFileName(path) + " cannot be written: " + fault + ".";
         }
     }
     return result;

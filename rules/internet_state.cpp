@@ -33,6 +33,7 @@ std::string LogonReplyText;
 std::int16_t RestoreReceived = 0;
 std::string RestoreNotStored;
 bool LogonUnderWay = false;
+std::string LogonLinkLoss;
 ReceiveBuffer ClientReceiveBuffer;
 
 std::int16_t ClubConnected = 0;
@@ -89,6 +90,7 @@ void ResetInternetState() {
     RestoreReceived = 0;
     RestoreNotStored.clear();
     LogonUnderWay = false;
+    LogonLinkLoss.clear();
     ClientReceiveBuffer.clear();
 
     ClubConnected = 0;

@@ -69,8 +69,11 @@ extern std::int16_t RestoreReceived;
 extern std::string RestoreNotStored;
 // Set from a connect's first attempt until its logon has ended: a link lost
 // meanwhile ends the logon, which tells the player, so the link's
-// disconnected event leaves the idle screen to it.
+// disconnected event leaves the ending to it.
 extern bool LogonUnderWay;
+// What the disconnected event said of a link lost during the logon, until
+// the logon has told it: after what came before the loss.
+extern std::string LogonLinkLoss;
 extern ReceiveBuffer ClientReceiveBuffer;
 
 // Club link.

@@ -55,7 +55,11 @@ std::string Folder(const std::string& path) {
     return folder.empty() ? std::string(".") : folder.string();
 }
 
-std::string SystemFault(const char* what) { return std::string(what) + " (" + std::strerror(errno) + ")"; }
+// What failed, and the system's reason when it gave one.
+std::string SystemFault(const char* what, int error) {
+    return error == 0 ? std::string(what) : std::string(what) + " (" + std::strerror(error) + ")";
+}
+std::string SystemFault(const char* what) { return SystemFault(what, errno); }
 
 // The permissions of the file being replaced, or the usual ones for a new file.
 mode_t ModeFor(const std::string& path) {
@@ -107,15 +111,18 @@ bool PendingFile::Write(const std::string& path, std::span<const std::uint8_t> b
     std::string name = (fs::path(Folder(path)) / hidden).string();
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
-        fault = "it cannot be written";
+        fault = SystemFault("it cannot be written");
         return false;
     }
     Temporary_ = name;
     const mode_t mode = access == FileAccess::OwnerOnly ? mode_t{0600} : ModeFor(path);
+    errno = 0;
     const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    int error = written ? 0 : errno;
     const bool closed = ::close(fd) == 0;
+    if (written && !closed) error = errno;
     if (!written || !closed) {
-        fault = "it cannot be written";
+        fault = SystemFault("it cannot be written", error);
         Discard();
         return false;
     }

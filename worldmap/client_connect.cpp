@@ -242,6 +242,7 @@ void ClientConnection::ConnectFace() {
 
     ClientConnected = 0;
     ClientConnectFailed = 0;
+    LogonLinkLoss.clear();
     // From the first attempt on, a link that goes is the logon's to report.
     struct LogonRunning {
         LogonRunning() { LogonUnderWay = true; }
@@ -345,11 +346,18 @@ bool ClientConnection::SendAndConfirm(const std::string& announcement, const std
     return AckReceived != 0;
 }
 
+void ClientConnection::TellLinkLoss() {
+    if (LogonLinkLoss.empty()) return;
+    Log("Disconnected " + LogonLinkLoss);
+    LogonLinkLoss.clear();
+}
+
 bool ClientConnection::Fail(const std::string& logLine, const std::string& prompt, const std::string& why) {
     // A closing program prompts nobody.
     if (AppClosing) return false;
     // A link that went down ends the logon like any failure of its step;
-    // its disconnected event has left the idle screen to the prompt.
+    // its disconnected event has left the ending to the prompt.
+    TellLinkLoss();
     std::string reason = why;
     if (reason.empty() && !Window.IPPort1->Connected()) {
         reason = LinkClosedDuringLogon;
@@ -393,6 +401,7 @@ bool ClientConnection::LogOnWithRetries() {
                 Log(seat.NoKey);
                 reply += std::string(NewLine) + NewLine + seat.NoKey;
             }
+            TellLinkLoss();
             DisconnectSession(reply);
             return false;
         }

@@ -87,6 +87,9 @@ private:
     // the host's confirmation; nothing of it on a link that has gone.
     bool SendAndConfirm(const std::string& announcement, const std::string& text);
     bool LinkLost() const;
+    // Logs the loss of the link during the logon, once, where the logon has
+    // told what came before it.
+    void TellLinkLoss();
     // Ends the logon: `logLine` logged, and DisconnectSession with `prompt`
     // and, after a blank line, why (`why`, or the link's loss, logged first).
     bool Fail(const std::string& logLine, const std::string& prompt, const std::string& why = {});

@@ -1,9 +1,11 @@
 #include "worldmap/cont_map.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 
 #include "dialogs/dialog_chrome.h"
 #include "platform/form_dressing.h"
@@ -78,8 +80,14 @@ QLabel* MakeArrow(QWidget* parent, const char* name, const char* picture) {
     arrow->setAttribute(Qt::WA_TranslucentBackground);
     arrow->setScaledContents(true);
     const QImage image = DesignPicture(picture);
-    if (!image.isNull()) arrow->setPixmap(QPixmap::fromImage(image));
     arrow->resize(Px(480), Px(480));
+    if (!image.isNull()) {
+        const QPixmap shown = QPixmap::fromImage(image);
+        arrow->setPixmap(shown);
+        // Only the arrow's own pixels are the arrow's: the map shows, and
+        // answers, around it.
+        if (shown.hasAlpha()) arrow->setMask(shown.scaled(arrow->size()).mask());
+    }
     arrow->hide();
     return arrow;
 }
@@ -183,16 +191,10 @@ ContMap::ContMap(QWidget* parent) : PictureBox(parent) {
     ImageEurope = ContinentImages[4];
     ImageAsia = ContinentImages[5];
     ImageAustralia = ContinentImages[6];
-    // The photo frame and the Pass button stay above the hot spots. The
-    // photo and the flag take their own clicks: none falls through to the
-    // map beneath, nor do they show the hot spots' hand.
+    // The photo frame and the Pass button stay above the hot spots.
     FrameWhoHolder->raise();
     PicFlag->raise();
     ComPass->raise();
-    for (QWidget* own : {static_cast<QWidget*>(FrameWhoHolder), static_cast<QWidget*>(PicFlag)}) {
-        own->setAttribute(Qt::WA_NoMousePropagation);
-        own->setCursor(Qt::ArrowCursor);
-    }
 
     LabelSpotS = new SpotRing(QColor(0, 0, 0), 2, Picture1);
     LabelSpotS->setObjectName("LabelSpotS");
@@ -264,6 +266,25 @@ ContMap::ContMap(QWidget* parent) : PictureBox(parent) {
     Label_Revolt->hide();
     ComLocalTurn = MakeButton(FrameLocalTurn, "ComLocalTurn", "&Okay", (4815 - 1335) / 2, 4275, 1335, 465);
     ComLocalTurn->hide();
+
+    // Only the map's own pixels open a continent. The bottom status line and
+    // the attack report are text written on the map: the mouse passes
+    // through them, and the map's pointing knows where their text shows,
+    // which opens nothing. The hint line says what the map beneath the mouse
+    // does, so there the map answers. Everything else that stands on the map
+    // (the photo, the flag, the arrows, the panel, the buttons) takes its
+    // own clicks, none falling through to the map beneath, and shows no hot
+    // spot's hand.
+    LabelStatusTop->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QLabel* line : TextOnMap()) line->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QObject* child : Picture1->children()) {
+        auto* over = qobject_cast<QWidget*>(child);
+        if (!over || over->testAttribute(Qt::WA_TransparentForMouseEvents) ||
+            std::find(ContinentImages.begin(), ContinentImages.end(), over) != ContinentImages.end())
+            continue;
+        over->setAttribute(Qt::WA_NoMousePropagation);
+        if (!over->testAttribute(Qt::WA_SetCursor)) over->setCursor(Qt::ArrowCursor);
+    }
 
     // The bottom button bar.
     PicBots = MakePicture(this, "PicBots");
@@ -389,6 +410,11 @@ void ContMap::LayOutFromBitmaps() {
     for (QLabel* label : {LabelStatusBottom, Label_Comp_Attackee, Label_Comp_Attacker, Label_Attackee_Armies,
                           Label_Attacker_Armies})
         label->show();
+}
+
+std::array<QLabel*, 5> ContMap::TextOnMap() const {
+    return {LabelStatusBottom, Label_Comp_Attackee, Label_Attackee_Armies, Label_Comp_Attacker,
+            Label_Attacker_Armies};
 }
 
 WorldMapControls ContMap::MapControls() {

@@ -49,6 +49,10 @@ public:
 
     // The controls the painters write.
     WorldMapControls MapControls();
+    // The labels whose text is written straight on the map, and takes the
+    // clicks where it shows: the bottom status line and the attack report's
+    // rows. They let the mouse through to the map, which asks them.
+    std::array<QLabel*, 5> TextOnMap() const;
 
     // The activation: a repaint and the default pointer; the first one
     // (MapActivated) also greets, unless showing the window already did.

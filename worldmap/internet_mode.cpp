@@ -171,6 +171,14 @@ void InternetModeSwitch::UnloadContinentMap() {
     CountMapForceUnload = 0;
 }
 
+void InternetModeSwitch::LetGoOfGameLink() {
+    Window.ComConnect->setEnabled(false);
+    LogStatus("Disconnecting Client...", "Revu:");
+    ClosedOwnLink = true;
+    ResetClientLink(*Window.IPPort1);
+    WaitUntil([this] { return !Window.IPPort1->Connected(); }, LinkCloseSeconds, WhileClosing::KeepWaiting);
+}
+
 void InternetModeSwitch::DisconnectSession(const std::string& prompt) {
     // A failure met while a session is already ending changes nothing.
     if (SessionEnding) return;
@@ -178,17 +186,18 @@ void InternetModeSwitch::DisconnectSession(const std::string& prompt) {
     ClosedOwnLink = false;
 
     SetScreenPointerBusy();
+    // A player who joined lets go of the host before he is told why: the
+    // host sees him leave, and hands his general back to the computer, at
+    // once rather than once he has read the box. The hosting machine's
+    // players stay until the hosting person has read it.
+    const bool hosting = Window.IPD1->Listening();
+    if (!hosting) LetGoOfGameLink();
     // In the game's own box over the world map, as its other notices.
     AskQuery(prompt, "Okay");
     // A disconnected event during the prompt may have closed the game
     // already; saving the emptied tables then would overwrite the real save.
     if (GameRunning != 0) SaveOnlineGame();
-    Window.ComConnect->setEnabled(false);
-    LogStatus("Disconnecting Client...", "Revu:");
-
-    ClosedOwnLink = true;
-    ResetClientLink(*Window.IPPort1);
-    WaitUntil([this] { return !Window.IPPort1->Connected(); }, LinkCloseSeconds, WhileClosing::KeepWaiting);
+    if (hosting) LetGoOfGameLink();
 
     if (Window.IPD1->Listening()) {
         LogStatus("Shutting Down Host...", "Revu:");
@@ -235,6 +244,13 @@ void InternetModeSwitch::GameLinkDisconnected(int /*status*/, const std::string&
         if (!ClosedOwnLink) LogStatus("Disconnected " + description, "Revu:");
         return;
     }
+    if (LogonUnderWay) {
+        // The logon's wait may hold an answer that came before the loss and
+        // is not told yet: the logon tells the loss after it, and ends the
+        // session through its prompt.
+        LogonLinkLoss = description;
+        return;
+    }
     if (EventRunning) return;
     EventRunning = true;
 
@@ -266,9 +282,6 @@ void InternetModeSwitch::GameLinkDisconnected(int /*status*/, const std::string&
 
     if (UserDisconnecting != 0) {
         UserDisconnecting = 0;
-    } else if (LogonUnderWay) {
-        // The logon ends on the lost link through its prompt, which tells
-        // the player and leaves the window idle.
     } else {
         SetMainButtons(Window, ButtonsInternetIdle);
         EnableMainMenus(Window, -1);

@@ -46,11 +46,13 @@ public:
     // Ends the internet session after a failure: shows `prompt`, saves the
     // online game, closes the link and a listening server, unloads the chat
     // windows and the continent map, closes the game and leaves the window
-    // idle in internet mode, ready to connect again.
+    // idle in internet mode, ready to connect again. A program that does
+    // not host closes its link before the prompt.
     void DisconnectSession(const std::string& prompt);
     // The game link went down (`description` says why). During a logon the
-    // idle screen is left to the logon's end, as to the player's own
-    // Disconnect.
+    // ending is left to the logon, which tells it in turn with what it had
+    // received; after the player's own Disconnect the idle screen is left to
+    // that button.
     void GameLinkDisconnected(int status, const std::string& description);
 
     InternetModeHooks Hooks;
@@ -60,6 +62,8 @@ private:
     void ReturnToLocalMode();
     void FocusAway();
     void ShutDownHost();
+    // DisconnectSession's close of the game link, within a second.
+    void LetGoOfGameLink();
     void UnloadContinentMap();
 
     ContMap& Window;

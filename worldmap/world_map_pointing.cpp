@@ -67,8 +67,7 @@ int SeaSpotAt(QPoint pixels) {
 std::string ContinentWindowName(int n) { return n >= 1 && n <= 6 ? ContinentNames[n] : ""; }
 
 WorldMapPointing::WorldMapPointing(ContMap& window) : QObject(&window), Window(window) {
-    for (QWidget* widget : {static_cast<QWidget*>(&Window), static_cast<QWidget*>(Window.Picture1),
-                            static_cast<QWidget*>(Window.LabelStatusTop)}) {
+    for (QWidget* widget : {static_cast<QWidget*>(&Window), static_cast<QWidget*>(Window.Picture1)}) {
         widget->setMouseTracking(true);
         widget->installEventFilter(this);
     }
@@ -77,11 +76,11 @@ WorldMapPointing::WorldMapPointing(ContMap& window) : QObject(&window), Window(w
         image->setMouseTracking(true);
         image->installEventFilter(this);
     }
-    for (QWidget* widget : {static_cast<QWidget*>(Window.LabelPoint), static_cast<QWidget*>(Window.FrameWhoHolder),
-                            static_cast<QWidget*>(Window.PicFlag), static_cast<QWidget*>(Window.LabelStatusBottom),
-                            static_cast<QWidget*>(Window.Label_Comp_Attackee),
-                            static_cast<QWidget*>(Window.Label_Comp_Attacker)})
-        widget->installEventFilter(this);
+    // What stands on the map and takes its own clicks: the army pointer
+    // opens its continent, the photo names itself, the rest clears the hint.
+    for (QObject* child : Window.Picture1->children())
+        if (auto* over = qobject_cast<QWidget*>(child); over && over->testAttribute(Qt::WA_NoMousePropagation))
+            over->installEventFilter(this);
     for (PushButton* button : {Window.ComBlitz, Window.ComConnect, Window.ComGameMode, Window.ComNewLocalGame,
                                Window.ComHotLine, Window.ComHelp, Window.ComSurrender, Window.ComWeb, Window.ComPass})
         connect(button, &PushButton::MouseOver, this, [this, button] { ButtonHint(button); });
@@ -98,7 +97,23 @@ void WorldMapPointing::OpenContinent(int n) {
     if (ShowContinent) ShowContinent(ContinentWindowName(n), 148 + n, 0);
 }
 
+QLabel* WorldMapPointing::TextShownAt(QPoint pixels) const {
+    for (QLabel* line : Window.TextOnMap()) {
+        if (!line->isVisible() || line->text().isEmpty()) continue;
+        // Across the text as far as the label shows it, the line's full
+        // height.
+        const QRect room = line->contentsRect();
+        const QRect text = line->fontMetrics().boundingRect(room, static_cast<int>(line->alignment()), line->text());
+        if ((QRect(text.left(), room.top(), text.width(), room.height()) & room)
+                .contains(line->mapFrom(Window.Picture1, pixels)))
+            return line;
+    }
+    return nullptr;
+}
+
 int WorldMapPointing::ContinentAt(QPoint pixels, int n) const {
+    // The text of a status line written over the map is the line's.
+    if (TextShownAt(pixels)) return 0;
     // Land, and the lines drawn round it, always open its own country's
     // continent, wherever the hot-spot rectangles lie, as long as that
     // continent's hot spot is enabled.
@@ -130,13 +145,17 @@ void WorldMapPointing::ShowHandOverMap(bool hand) {
 
 void WorldMapPointing::ContinentHint(int n) { SetHint(Window, QString("- %1 -").arg(ContinentNames[n])); }
 
-void WorldMapPointing::LabelPointClick() {
+int WorldMapPointing::PointerContinent() const {
     // The tag's leading number, 0 when there is none.
     const QString tag = Window.LabelPoint->property(PointerTagProperty).toString().trimmed();
     int digits = 0;
     while (digits < tag.size() && digits < 4 && tag[digits].isDigit()) ++digits;
     const int n = digits > 0 ? tag.left(digits).toInt() : 0;
-    if (n >= 1 && n <= 6) OpenContinent(n);
+    return n >= 1 && n <= 6 ? n : 0;
+}
+
+void WorldMapPointing::LabelPointClick() {
+    if (const int n = PointerContinent()) OpenContinent(n);
     ::ShowArmiesPointer(Window.MapControls(), 0);
 }
 
@@ -241,6 +260,15 @@ bool WorldMapPointing::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Window.Picture1) {
         if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
         const QPoint at = inMap(Window.Picture1, Window.Picture1);
+        // Over the text of the bottom status line or of the attack report
+        // the map neither hints nor opens anything.
+        if (TextShownAt(at)) {
+            if (type == QEvent::MouseMove) {
+                ShowHandOverMap(false);
+                ClearHintIfShown();
+            }
+            return true;
+        }
         // Land beyond every hot spot's rectangle is its continent's hot spot
         // all the same, hand pointer and all.
         const int n = ContinentAt(at, 0);
@@ -289,6 +317,14 @@ bool WorldMapPointing::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == Window.LabelPoint) {
+        // It names the continent it opens, not the map's beneath.
+        if (moved) {
+            if (const int n = PointerContinent()) {
+                ContinentHint(n);
+            } else {
+                ClearHintIfShown();
+            }
+        }
         if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             LabelPointClick();
             return true;
@@ -299,18 +335,11 @@ bool WorldMapPointing::eventFilter(QObject* watched, QEvent* event) {
         if (moved) SetHint(Window, "Picture Of The Current Player.");
         return false;
     }
-    // The flag beside the photo opens nothing: no continent's hint stays
-    // over it from the map beside.
-    if (watched == Window.LabelStatusBottom || watched == Window.Label_Comp_Attackee ||
-        watched == Window.Label_Comp_Attacker || watched == Window.PicFlag) {
-        if (moved) Window.LabelStatusTop->setText("");
-        return false;
-    }
-    if (watched == Window.LabelStatusTop) {
-        if (type == QEvent::MouseMove) {
-            ClearHintIfShown();
-            return true;
-        }
+    // Anything else on the map opens no continent: no continent's or
+    // country's hint stays over it from the map beside. The buttons give
+    // their own hints.
+    if (watched->parent() == Window.Picture1 && !qobject_cast<PushButton*>(watched)) {
+        if (moved) ClearHintIfShown();
         return false;
     }
     if (watched == &Window) {

@@ -7,6 +7,7 @@
 
 class ContMap;
 class PushButton;
+class QLabel;
 
 // The world map's answers to the mouse: the continent hot spots and the army
 // pointer open a continent, the country under the mouse is named and ringed,
@@ -29,8 +30,16 @@ public:
     // country's land, and the coast and border lines round it, open its own
     // continent wherever they lie, and so does the box around its point,
     // while that continent's hot spot is enabled; the sea in a sea spot its
-    // continent, or none; elsewhere in a hot spot continent n. 0: none.
+    // continent, or none; elsewhere in a hot spot continent n. Where the
+    // text of the bottom status line or the attack report shows, none.
+    // 0: none.
     int ContinentAt(QPoint pixels, int n) const;
+    // The bottom status line or attack report row whose text shows at
+    // `pixels` of the map, nullptr where none does.
+    QLabel* TextShownAt(QPoint pixels) const;
+    // The continent the army pointer opens (its tag's leading number), 0
+    // for none.
+    int PointerContinent() const;
     void LabelPointClick();
     // Mouse move and release over the map at (x, y), twips.
     void PictureMouseMove(int x, int y);

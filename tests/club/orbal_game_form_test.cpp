@@ -170,7 +170,16 @@ TEST_F(InternetPlayerDialog, AProfileThatCannotBeWrittenIsKeptAndTheUserIsTold) 
     form.TextInput->setText("New");
     Click(form.ComOkay);
     EXPECT_TRUE(Closed());
-    EXPECT_NE(Message().find("could not be saved"), std::string::npos) << Message();
+    // In the game's own box, naming the file as the game names it and why.
+    EXPECT_TRUE(Boxes.Messages.empty()) << Message();
+    ASSERT_EQ(Boxes.Queries.size(), 1u);
+    EXPECT_TRUE(Boxes.Queries[0].Message.starts_with(
+        "Your Orbalon player profile could not be saved to qzdfiles/orbalplayer.kzd: the key that protects the "
+        "password cannot be kept in " +
+        ProfileKeyPath() + " (Not a directory)."))
+        << Boxes.Queries[0].Message;
+    EXPECT_TRUE(Boxes.Queries[0].Message.ends_with(". The settings hold until the program closes."))
+        << Boxes.Queries[0].Message;
     EXPECT_EQ(ReadAll(ProfileFile()), old);
     EXPECT_EQ(UserName, "New") << "the settings hold for this run";
 }

@@ -1,13 +1,12 @@
 #include "club/seat_keys.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 
 #include "club/player_profile.h"
 #include "club_fixture.h"
+#include "support/files_cannot_grow.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -15,32 +14,6 @@ namespace fs = std::filesystem;
 class SeatKeysFile : public ClubFixture {};
 
 std::string Key(char digit) { return std::string(64, digit); }
-
-// While it lives, no file the program writes can hold a byte: a write fails
-// as on a full disk (the system's limit on a file's size, which binds root
-// too). The file-size signal is ignored, so the write itself fails.
-class FilesCannotGrow {
-public:
-    FilesCannotGrow() {
-        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        Limited = ::getrlimit(RLIMIT_FSIZE, &Saved) == 0;
-        rlimit none = Saved;
-        none.rlim_cur = 0;
-        Limited = Limited && ::setrlimit(RLIMIT_FSIZE, &none) == 0;
-    }
-    ~FilesCannotGrow() {
-        if (Limited) ::setrlimit(RLIMIT_FSIZE, &Saved);
-        std::signal(SIGXFSZ, OldHandler);
-    }
-    FilesCannotGrow(const FilesCannotGrow&) = delete;
-    FilesCannotGrow& operator=(const FilesCannotGrow&) = delete;
-
-    bool Limited = false;
-
-private:
-    rlimit Saved{};
-    void (*OldHandler)(int) = SIG_DFL;
-};
 
 // The names in the settings folder, to catch a file a failed write left.
 std::vector<std::string> SettingsFiles(const fs::path& folder) {
@@ -251,7 +224,7 @@ TEST_F(SeatKeysFile, AFailedWriteLeavesWhatWasThere) {
         ASSERT_TRUE(full.Limited);
         EXPECT_FALSE(KeepSeatKey("10.0.0.1", 2084, "ann", Key('a'), fault));
     }
-    EXPECT_EQ(fault, "it cannot be written");
+    EXPECT_EQ(fault, "it cannot be written (File too large)");
     EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
     EXPECT_EQ(SettingsFiles(settings), before);
     const SeatKeyReading none = ReadSeatKey("10.0.0.1", 2084, "ann");

@@ -251,10 +251,12 @@ TEST_F(OpenFormTest, ASaveThatFailsIsReportedKeepsTheChooserAndLeavesNoFile) {
     Type(*form, "taken");
     QTest::mouseClick(form->ComOpen, Qt::LeftButton);
 
-    ASSERT_EQ(Driver.Messages.size(), 2u);
+    ASSERT_EQ(Driver.Messages.size(), 1u);
     EXPECT_EQ(Driver.Messages[0].Title, "File Exists");
-    EXPECT_NE(Driver.Messages[1].Text.find("Can't Save The Game Setup"), std::string::npos)
-        << Driver.Messages[1].Text;
+    // In the game's own box, the file named in the program folder, and why.
+    ASSERT_EQ(Driver.Queries.size(), 1u);
+    EXPECT_TRUE(Driver.Queries[0].Message.starts_with("Can't Save The Game Setup taken.qzd: it cannot be replaced ("))
+        << Driver.Queries[0].Message;
     EXPECT_FALSE(form->Closed());
     EXPECT_EQ(NamesIn(Program()), before) << "no partial or temporary file left";
     EXPECT_EQ(ReadBytes(Program() / "taken.qzd" / "inside"), "x");
@@ -269,14 +271,15 @@ TEST_F(OpenFormTest, ASaveIntoAReadOnlyFolderIsReportedAndKeepsTheOldFile) {
 
     for (const char* name : {"keep", "fresh"}) {
         SCOPED_TRACE(name);
-        Driver.Messages.clear();
+        Driver.Queries.clear();
         Driver.OkCancelAnswers = {true};
         const auto form = Open(SetupFileSave);
         OpenFolder(*form, QString::fromStdString(locked.string()));
         Type(*form, name);
         QTest::mouseClick(form->ComOpen, Qt::LeftButton);
-        ASSERT_FALSE(Driver.Messages.empty());
-        EXPECT_NE(Driver.Messages.back().Text.find("Can't Save The Game Setup"), std::string::npos);
+        ASSERT_FALSE(Driver.Queries.empty());
+        EXPECT_EQ(Driver.Queries.back().Message,
+                  "Can't Save The Game Setup locked/" + std::string(name) + ".qzd: it cannot be written (Permission denied).");
         EXPECT_FALSE(form->Closed());
     }
     fs::permissions(locked, fs::perms::owner_all);

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <functional>
+
 #include "dialogs/notice_form.h"
 #include "dialogs/qt_modal_driver.h"
 #include "dialogs/zarvan_query.h"
@@ -18,6 +20,7 @@
 #include "rules/modal_driver.h"
 #include "rules/sound.h"
 #include "rules/sound_options.h"
+#include "support/window_layout_check.h"
 
 namespace {
 int Px(int twips) { return TwipsToPixelsRounded(twips); }
@@ -276,6 +279,62 @@ TEST_F(QueryBoxTest, MessageBoxShowsPlainText) {
         },
         [](QWidget& window) { static_cast<QMessageBox&>(window).done(0); });
     ShowMessageBox("<b>General</b>\r\nGone");
+}
+
+// Every kind of box shows the whole of a message that names a path of 200
+// characters, most of them one folder's name, wider than any box: the
+// question box, the plain message and question boxes, and the notice. Each
+// is read as a player sees it, its labels against their sizes, the box on
+// the screen.
+TEST_F(QueryBoxTest, EveryKindOfBoxShowsAMessageWithALongPathWhole) {
+    const std::string start = "/home/wilhelmina/";
+    const std::string path = start + std::string(200 - start.size() - 12, 'w') + "/profile.key";
+    ASSERT_EQ(path.size(), 200u);
+    const std::string message = "The key that protects the password cannot be kept in " + path +
+                                " (Permission denied). The settings hold until the program closes.";
+    QStringList faults;
+    bool onScreen = false;
+    const auto look = [&](QWidget& box) {
+        WindowLayoutCheck layout;
+        layout.Check(box, "long path");
+        faults = layout.Faults;
+        onScreen = box.screen()->availableGeometry().contains(box.frameGeometry());
+    };
+    struct Case {
+        const char* Kind;
+        std::function<void()> Show;
+    };
+    const Case cases[] = {
+        {"Zarvan_Query", [&] { AskQuery(message, "Okay"); }},
+        {"QMessageBox", [&] { ShowMessageBox(message); }},
+        {"QMessageBox", [&] { AskOkCancel(message, "Zarvania"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        faults = {"never looked at"};
+        onScreen = false;
+        WhileModal actor(
+            c.Kind,
+            [&](QWidget& window) {
+                look(window);
+                if (auto* query = qobject_cast<Zarvan_Query*>(&window)) {
+                    QTest::mouseClick(query->Com_True, Qt::LeftButton);
+                } else {
+                    static_cast<QMessageBox&>(window).done(QMessageBox::Ok);
+                }
+            },
+            [](QWidget& window) { window.close(); });
+        c.Show();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        EXPECT_TRUE(onScreen);
+    }
+    // The notice, which closes itself, looked at as it comes up.
+    QPointer<NoticeForm> notice = ShowNotice(2, QString::fromStdString(message), 0);
+    ASSERT_TRUE(notice);
+    look(*notice);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    EXPECT_TRUE(onScreen);
+    notice->close();
 }
 
 TEST_F(QueryBoxTest, OkCancelBoxAnswersTrueOnlyForOkAndDefaultsToCancel) {

@@ -154,8 +154,12 @@ TEST_F(SaveFormTest, AFailedSaveShowsWhyAndLeavesTheSlotAsItWas) {
     Show(SaveLocalGameFace, [&](SaveForm& form) {
         form.Text_Save->setText("New Game");
         QTest::mouseClick(form.SaveLoadOK, Qt::LeftButton);
-        ASSERT_EQ(Boxes.Messages.size(), 1u);
-        EXPECT_NE(Boxes.Messages[0].Text.find("savednormalgame.001"), std::string::npos);
+        EXPECT_TRUE(Boxes.Messages.empty());
+        EXPECT_EQ(Boxes.Queries.size(), 1u);
+        if (!Boxes.Queries.empty()) {
+            EXPECT_TRUE(Boxes.Queries[0].Message.starts_with("The saved game savednormalgame.001 cannot be saved: it "))
+                << Boxes.Queries[0].Message;
+        }
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.OptionSaveGames[0]->text(), "Old Game");
         QTest::mouseClick(form.SaveLoadCancel, Qt::LeftButton);

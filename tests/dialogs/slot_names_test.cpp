@@ -53,7 +53,8 @@ TEST(SlotNames, AMissingFileIsCreatedEmptyAndWritingGivesExactlyEightLines) {
     SlotNameList names;
     names[1] = "First";
     names[6] = " spaced  ";
-    ASSERT_TRUE(WriteSlotNames(path.string(), names));
+    std::string fault;
+    ASSERT_TRUE(WriteSlotNames(path.string(), names, fault)) << fault;
     EXPECT_EQ(ReadAll(path), "First\r\n\r\n\r\n\r\n\r\n spaced  \r\n\r\n\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 }
@@ -66,7 +67,11 @@ TEST(SlotNames, AFailedWriteLeavesWhatWasThere) {
     WriteAll(path / "kept", "Kept");
     SlotNameList names;
     names[1] = "Lost";
-    EXPECT_FALSE(WriteSlotNames(path.string(), names));
+    std::string fault;
+    EXPECT_FALSE(WriteSlotNames(path.string(), names, fault));
+    EXPECT_FALSE(fault.empty());
+    // Nor can it be read: no names, and no fault thrown at the chooser.
+    EXPECT_EQ(ReadSlotNames(path.string()), SlotNameList{});
     EXPECT_EQ(ReadAll(path / "kept"), "Kept");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 }

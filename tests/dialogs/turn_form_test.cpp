@@ -293,8 +293,10 @@ TEST_F(TurnFormTest, ADamagedHallOfFameIsReportedAndLeftAlone) {
         file << damaged;
     }
     Show(HallOfFameFace, [&](TurnForm& form) { QTest::mouseClick(form.ComOkayWin, Qt::LeftButton); });
-    ASSERT_EQ(Boxes.Messages.size(), 1u);
-    EXPECT_NE(Boxes.Messages[0].Text.find("emperors.hof"), std::string::npos);
+    EXPECT_TRUE(Boxes.Messages.empty());
+    ASSERT_EQ(Boxes.Queries.size(), 1u);
+    EXPECT_TRUE(Boxes.Queries[0].Message.starts_with("The hall of fame emperors.hof cannot be used: "))
+        << Boxes.Queries[0].Message;
     EXPECT_EQ(HallBytes(), damaged);
 }
 

@@ -310,10 +310,12 @@ TEST_F(HostedJourney, AGameOfThreeIsJoinedPlayedDroppedRejoinedAndWonOnBothProgr
 // A player whose program cannot store the game the host sends (a folder
 // stands where it goes, which no write replaces, not even root's) takes
 // his general, and is then told in the game's own box that the game did
-// not transfer, and why; his program is back at internet idle, and the
-// host sees him leave as any player who drops during his logon, his general
-// going back to the computer.
-TEST_F(HostedJourney, AJoinerWhoseGameCannotBeStoredIsToldAndTheHostSeesHimLeave) {
+// not transfer, and why. His program lets go of the host before it tells
+// him: while the box is still up, the host sees him leave as any player
+// who drops during his logon, his general going back to the computer.
+// Then his program is back at internet idle, and joins again once the game
+// can be stored.
+TEST_F(HostedJourney, AJoinerWhoseGameCannotBeStoredLetsGoAtOnceAndIsToldWhy) {
     const int port = FreePort();
     ASSERT_NE(port, 0);
     Program& host = Start("host", "host");
@@ -332,20 +334,83 @@ TEST_F(HostedJourney, AJoinerWhoseGameCannotBeStoredIsToldAndTheHostSeesHimLeave
     ASSERT_TRUE(Ok(joiner, "welcome"));
 
     std::string box;
-    ASSERT_TRUE(Ok(joiner, "box", &box));
+    ASSERT_TRUE(Ok(joiner, "box hold", &box));
+    QElapsedTimer shown;
+    shown.start();
     const std::string why = "The game from the host could not be stored in qzdfiles/tempgame.kzd: ";
     EXPECT_EQ(box.rfind("Game Did Not Transfer Properly.  Disconnecting.||" + why, 0), 0u) << box;
-    ASSERT_TRUE(Ok(joiner, "wait idle"));
+    // The box is still up: the host has let him go all the same, at once
+    // rather than at his logon's time-out.
+    ASSERT_TRUE(Ok(host, "wait computer=2 within=10"));
+    EXPECT_LT(shown.elapsed(), 1000);
     std::string log;
+    ASSERT_TRUE(Ok(host, "log", &log));
+    EXPECT_NE(log.find("Joiner Has Left The Game."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Timed Out"), std::string::npos) << log;
+    std::string state;
+    ASSERT_TRUE(Ok(joiner, "state", &state));
+    EXPECT_NE(state.find("linked=0"), std::string::npos) << state;
+    EXPECT_NE(state.find("Zarvan_Query"), std::string::npos) << "the box is up: " << state;
+
+    ASSERT_TRUE(Ok(joiner, "box"));
+    ASSERT_TRUE(Ok(joiner, "wait idle"));
     ASSERT_TRUE(Ok(joiner, "log", &log));
     const std::size_t stored = log.find("Revu: " + why);
     ASSERT_NE(stored, std::string::npos) << log;
     EXPECT_LT(stored, log.find("Revu: Game Did Not Transfer Properly.  Disconnecting.")) << log;
     EXPECT_EQ(log.find("Waiting For Host To Start The Game"), std::string::npos) << "no game set up: " << log;
+    EXPECT_EQ(log.find("Can't Send"), std::string::npos) << log;
 
-    ASSERT_TRUE(Ok(host, "wait computer=2"));
-    ASSERT_TRUE(Ok(host, "log", &log));
-    EXPECT_NE(log.find("Joiner Has Left The Game."), std::string::npos) << log;
+    // The same program joins again once the game can be stored, and takes
+    // his general back: the one his name played.
+    fs::remove(game);
+    std::string reply;
+    ASSERT_TRUE(Ok(joiner, "join 2", &reply));
+    EXPECT_EQ(reply.rfind("offered=2 ", 0), 0u) << reply;
+    ASSERT_TRUE(Ok(host, "wait human=2"));
+    ASSERT_TRUE(Ok(host, "pass"));
+    ASSERT_TRUE(Ok(joiner, "wait turn=1"));
+}
+
+// The host disconnects at the game's end, while the player who gave up to
+// him still has the winner screen up: his program sends nothing more and
+// says nothing of sending on the link that has gone, and its log keeps the
+// order in which things came.
+TEST_F(HostedJourney, AJoinerWhoseHostDisconnectsAtTheGamesEndSendsNothingMore) {
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    Program& host = Start("host", "host");
+    ASSERT_TRUE(Ok(host, "profile Hostman") && Ok(host, "internet " + std::to_string(port)) && Ok(host, "host 2"));
+    std::string offered;
+    Program& joiner = Join("joiner", port, offered);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(Ok(host, "wait human=2"));
+
+    ASSERT_TRUE(Ok(host, "pass"));
+    std::string state;
+    ASSERT_TRUE(Ok(host, "wait turn=1", &state));
+    const int first = Field(state, "turn");
+    ASSERT_TRUE(Ok(host, "okay"));
+    ASSERT_TRUE(Ok(host, "pass"));
+    ASSERT_TRUE(Ok(joiner, "wait turn=2 from=" + std::to_string(first + 1)));
+    ASSERT_TRUE(Ok(joiner, "okay"));
+    ASSERT_TRUE(Ok(joiner, "surrender 1"));
+    ASSERT_TRUE(Ok(joiner, "wait winner=1"));
+    ASSERT_TRUE(Ok(host, "wait winner=1"));
+
+    ASSERT_TRUE(Ok(host, "closewinner"));
+    ASSERT_TRUE(Ok(host, "disconnect"));
+    ASSERT_TRUE(Ok(joiner, "wait unlinked"));
+    ASSERT_TRUE(Ok(joiner, "closewinner"));
+    ASSERT_TRUE(Ok(joiner, "wait idle"));
+    std::string log;
+    ASSERT_TRUE(Ok(joiner, "log", &log));
+    EXPECT_EQ(log.find("Passing Turn..."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Can't Send"), std::string::npos) << log;
+    // Nothing of the game is told after the lost link's end.
+    const std::size_t ready = log.rfind("Revu: Ready.");
+    ASSERT_NE(ready, std::string::npos) << log;
+    EXPECT_EQ(log.find("Host:", ready), std::string::npos) << log;
 }
 
 }  // namespace

@@ -290,6 +290,19 @@ TEST_F(ClientDispatchTest, ASeatKeyIsKeptAndSaidSoAndShownNowhere) {
     Dispatch.Hooks.KeepSeatKey = nullptr;
     HostSends(SeatKeyOffer(10, key));
     EXPECT_EQ(link.Sent, std::vector<std::string>{SeatKeyKept(7)});
+    // Read only once the link had gone (a window of a message before them
+    // held the rest of the text): the key is kept all the same, and nothing
+    // is answered or said to be sent on the link.
+    keeps = true;
+    Dispatch.Hooks.KeepSeatKey = [&](const std::string& k) {
+        kept.push_back(k);
+        return keeps;
+    };
+    link.IsConnected = false;
+    HostSends(SeatKeyOffer(11, key) + LinkQuestion(12));
+    EXPECT_EQ(kept.size(), 3u);
+    EXPECT_EQ(link.Sent, std::vector<std::string>{SeatKeyKept(7)});
+    EXPECT_EQ(Log.Lines, std::vector<std::string>{});
     InstallGameLink(nullptr);
     EXPECT_TRUE(RoomText.empty());
     for (const std::string& line : Log.Lines) EXPECT_EQ(line.find(key.substr(0, 16)), std::string::npos) << line;

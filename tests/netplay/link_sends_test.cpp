@@ -14,6 +14,7 @@
 #include "rules/internet_state.h"
 #include "rules/pacer.h"
 #include "rules/status_log.h"
+#include "rules/world_map_view.h"
 
 namespace {
 
@@ -204,17 +205,28 @@ TEST_F(ConfirmedSends, SendAndWaitConfirmLeavesTheFlagToItsCaller) {
     EXPECT_EQ(Link.Sent, std::vector<std::string>{SaveForTransferRequest()});
 }
 
-TEST_F(ConfirmedSends, NotifyHostThinkingOnlyInInternetMode) {
+TEST_F(ConfirmedSends, NotifyHostThinkingOnlyInInternetModeOnALinkThatIsUp) {
+    RecordingWorldMapView view;
+    InstallWorldMapView(&view);
     InternetMode = 0;
     NotifyHostThinking("In Europe");
     EXPECT_TRUE(Link.Sent.empty());
     EXPECT_TRUE(Log.Lines.empty());
 
+    // On a link that has gone the pointer is not left busy either.
     InternetMode = 1;
+    Link.IsConnected = false;
+    NotifyHostThinking("In Europe");
+    EXPECT_TRUE(Log.Lines.empty());
+    EXPECT_FALSE(view.Busy);
+    Link.IsConnected = true;
+
     Link.Confirms = FakeGameLink::Confirm::OnSend;
     NotifyHostThinking("In Europe");
     EXPECT_EQ(Link.Sent, std::vector<std::string>{"XZARVAN50.0:XJ4_THIN~!In Europe~@~@"});
     EXPECT_EQ(Log.Lines, (std::vector<std::string>{"Revu: Notifying Host...", "Host: Okay."}));
+    EXPECT_FALSE(view.Busy);
+    InstallWorldMapView(nullptr);
 }
 
 TEST(ResolvePoll, WaitsForASlowLookUpAndGivesUpOnAnUnknownName) {

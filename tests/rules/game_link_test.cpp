@@ -12,17 +12,22 @@
 
 namespace {
 
-// A pacer that takes no time, and drops the link after `DropAfter` slices.
+// A pacer that takes no time, and drops the link after `DropAfter` slices;
+// with ConfirmFirst, the host's confirmation comes in that slice before the
+// link goes.
 class DroppingPacer : public Pacer {
 public:
     double Now() override { return Clock; }
     void Slice(double seconds, bool) override {
         Clock += seconds > 0 ? seconds : 0.001;
-        if (++Slices == DropAfter && Link) Link->IsConnected = false;
+        if (++Slices != DropAfter || !Link) return;
+        if (ConfirmFirst) ConfirmationCame();
+        Link->IsConnected = false;
     }
     double Clock = 0;
     int Slices = 0;
     int DropAfter = 3;
+    bool ConfirmFirst = false;
     FakeGameLink* Link = nullptr;
 };
 
@@ -61,6 +66,27 @@ TEST_F(ConfirmedSend, AHostThatNeverAnswersEndsTheSessionAfterTheTimeOut) {
     EXPECT_FALSE(SendConfirmed(PassRequest(), "Passing Turn..."));
     EXPECT_GE(Pacer.Clock, 60.0);
     EXPECT_EQ(Link.Disconnects, std::vector<std::string>{"Message Did Not Transfer Properly.  Disconnecting."});
+}
+
+// The link went before the notice: it is neither announced nor sent, and
+// the session, ended already, is not ended again.
+TEST_F(ConfirmedSend, NothingIsAnnouncedOrSentOnALinkThatHasGone) {
+    Link.IsConnected = false;
+    EXPECT_FALSE(SendConfirmed(PassRequest(), "Passing Turn..."));
+    EXPECT_EQ(Log.Lines, std::vector<std::string>{});
+    EXPECT_TRUE(Link.Sent.empty());
+    EXPECT_TRUE(Link.Disconnects.empty());
+    EXPECT_EQ(Pacer.Slices, 0);
+}
+
+// The confirmation came in the slice in which the link went, and is read
+// only after the link's end was handled: it is not told after that end,
+// and nothing is done on it.
+TEST_F(ConfirmedSend, AConfirmationReadOnlyAfterTheLinksEndIsNotToldAfterIt) {
+    Pacer.ConfirmFirst = true;
+    EXPECT_FALSE(SendConfirmed(PassRequest(), "Passing Turn..."));
+    EXPECT_EQ(Log.Lines, std::vector<std::string>{"Revu: Passing Turn..."});
+    EXPECT_TRUE(Link.Disconnects.empty());
 }
 
 }  // namespace

@@ -188,7 +188,8 @@ TEST_F(HallOfFameTest, ADamagedFileIsLeftUntouchedAndTheFaultReported) {
         const ino_t inode = Inode(File());
         const HallOfFameResult result = HallOfFame(0);
         EXPECT_FALSE(result.Ok);
-        EXPECT_NE(result.Message.find(File().string()), std::string::npos) << result.Message;
+        // The file as the game names it, in the program folder.
+        EXPECT_TRUE(result.Message.starts_with("The hall of fame emperors.hof cannot be used: ")) << result.Message;
         EXPECT_NE(result.Message.find("it is " + std::to_string(size) + " bytes long, not 260"), std::string::npos)
             << result.Message;
         EXPECT_EQ(ReadBytes(File()), damaged);

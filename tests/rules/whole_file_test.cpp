@@ -80,7 +80,7 @@ TEST(WholeFile, AFailedWriteKeepsTheOldFile) {
 
     // A folder that does not exist: the write cannot start.
     EXPECT_FALSE(WriteFileReplacing((folder.Path() / "none" / "game.dat").string(), Bytes("new"), fault));
-    EXPECT_EQ(fault, "it cannot be written");
+    EXPECT_EQ(fault, "it cannot be written (No such file or directory)");
 }
 
 TEST(WholeFile, FilesWrittenTogetherAreAllReplacedOrNoneIs) {

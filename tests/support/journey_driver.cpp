@@ -21,9 +21,10 @@
 //                           hold, answered once the welcome is up, which is
 //                           left there (the logon is not over)
 //   welcome                 the welcome of a held join closed with its Okay
-//   box                     the game's own box, once it is up (at most 30 s),
+//   box [hold]              the game's own box, once it is up (at most 30 s),
 //                           answered with its button: answers "ok TEXT", its
-//                           line breaks as "|"
+//                           line breaks as "|"; with hold, answered once it
+//                           is up, which is left there for a later box
 //   okay                    the online turn panel's Okay
 //   assign                  the new armies onto the strongest own country
 //   conquer X               X attacked from the strongest own country,
@@ -31,12 +32,17 @@
 //   pass                    Pass (or Start)
 //   answer use|wait         the host's prompt about a dropped player
 //   surrender GENERAL       Surrender, to GENERAL (answered once clicked)
+//   closewinner             the winner screen clicked on until it has gone
+//                           (the hall of fame on the way)
+//   disconnect              Disconnect, "Abandon Current Game?" answered Yes
+//                           if it comes
 //   wait WHAT [from=TURN] [within=SECONDS]
 //                           WHAT: turn=G (settled: the own panel waits for
 //                           Okay, another's has closed and the bar is
 //                           usable), human=G, computer=G, out=G, prompt,
-//                           winner=G (the winner screen is up), idle (internet
-//                           idle: no link, no game, Connect To Host usable)
+//                           winner=G (the winner screen is up), unlinked (the
+//                           game link is down), idle (internet idle: no
+//                           link, no game, Connect To Host usable)
 //   country C               owner and armies of country C
 //   state, log              what the program shows, for a failing test
 //   exit                    the world map's close button, "Exit the game?"
@@ -230,13 +236,15 @@ private:
         if (command == "arrange") return Arrange(words);
         if (command == "join") return Join(words);
         if (command == "welcome") return ClickIfUsable(WelcomeOkay(), "no welcome up");
-        if (command == "box") return AnswerBox();
+        if (command == "box") return AnswerBox(words);
         if (command == "okay") return ClickIfUsable(Program->TurnPanel.ComOrbalTurn, "no turn of mine to begin");
         if (command == "assign") return Assign();
         if (command == "conquer") return Conquer(words);
         if (command == "pass") return ClickIfUsable(Window->ComPass, "Pass is not usable");
         if (command == "answer") return AnswerPrompt(words);
         if (command == "surrender") return Surrender(words);
+        if (command == "closewinner") return CloseWinner();
+        if (command == "disconnect") return Disconnect();
         if (command == "wait") return Wait(words);
         if (command == "country") return Country(words);
         if (command == "state") return Reply("ok " + State());
@@ -376,9 +384,11 @@ private:
         return form ? form->ComOkay : nullptr;
     }
 
-    void AnswerBox() {
+    void AnswerBox(std::istringstream& words) {
+        std::string hold;
+        words >> hold;
         Expect([] { return Shown<Zarvan_Query>(); },
-               [this](QWidget& w) {
+               [this, hold](QWidget& w) {
                    auto& box = static_cast<Zarvan_Query&>(w);
                    std::string text = box.Label1->text().toStdString();
                    for (char& c : text)
@@ -388,7 +398,7 @@ private:
                        Waiting.reset();
                        Reply("ok " + text);
                    }
-                   Click(box.Com_True);
+                   if (hold != "hold") Click(box.Com_True);
                });
         // Nothing else is waited for meanwhile: this bounds the wait.
         Waiting = WaitFor{[] { return false; }, CurrentPacer().Now() + DefaultWaitSeconds};
@@ -480,6 +490,25 @@ private:
         Reply("ok");
     }
 
+    void CloseWinner() {
+        for (int clicks = 0; clicks < 3; ++clicks) {
+            auto* screen = Shown<TurnForm>();
+            if (!screen) return Reply("ok");
+            Click(screen->ImageWin);
+        }
+        Reply(Shown<TurnForm>() ? "fail the winner screen stays, " + State() : "ok");
+    }
+
+    void Disconnect() {
+        if (Window->ComConnect->Caption() != "Disconnect" || !Window->ComConnect->isEnabled())
+            return Reply("fail Disconnect is not usable, " + State());
+        Expect([] { return Shown<Zarvan_Query>(); },
+               [](QWidget& w) { Click(static_cast<Zarvan_Query&>(w).Com_True); });
+        Click(Window->ComConnect);
+        Expectations.clear();
+        Reply(Window->ComConnect->Caption() == "Connect To Host" ? "ok" : "fail still connected, " + State());
+    }
+
     void Wait(std::istringstream& words) {
         std::string what;
         words >> what;
@@ -507,6 +536,8 @@ private:
             holds = [] { return ShownStatusForm(DisconnectPromptFace) != nullptr; };
         } else if (kind == "winner") {
             holds = [g] { return Winner == g && Shown<TurnForm>() != nullptr; };
+        } else if (kind == "unlinked") {
+            holds = [this] { return !Window->IPPort1->Connected(); };
         } else if (kind == "idle") {
             holds = [this] {
                 return !Window->IPPort1->Connected() && GameRunning == 0 && Window->ComConnect->isEnabled() &&

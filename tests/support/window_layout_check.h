@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QWidget>
 
 #include <algorithm>
@@ -127,6 +129,19 @@ private:
                 if (label->buddy()) text = Plain(text);
                 // An empty line still takes a line.
                 QRect need = fm.boundingRect(room, flags, text);
+                if (label->inherits("MessageLabel")) {
+                    // A box's message: a word too long for a line is broken.
+                    QTextDocument laidOut;
+                    laidOut.setDefaultFont(label->font());
+                    laidOut.setDocumentMargin(0);
+                    QTextOption option(label->alignment() & Qt::AlignHorizontal_Mask);
+                    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                    laidOut.setDefaultTextOption(option);
+                    laidOut.setPlainText(text);
+                    laidOut.setTextWidth(room.width());
+                    need = QRect(room.topLeft(), QSize(static_cast<int>(std::ceil(laidOut.idealWidth())),
+                                                       static_cast<int>(std::ceil(laidOut.size().height()))));
+                }
                 item.Text = text;
                 item.Need = ToWindow(label, need);
                 item.Room = ToWindow(label, room);

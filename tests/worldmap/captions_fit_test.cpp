@@ -80,8 +80,8 @@ protected:
         // Eight saved games with long names.
         SlotNameList names;
         for (int s = 1; s <= 8; ++s) names[static_cast<std::size_t>(s)] = "The Longest Saved Game Name 123";
-        ASSERT_TRUE(WriteSlotNames(SlotNamesPath(LocalSlotNamesFile), names));
-        ASSERT_TRUE(WriteSlotNames(SlotNamesPath(InternetSlotNamesFile), names));
+        ASSERT_TRUE(WriteSlotNames(SlotNamesPath(LocalSlotNamesFile), names, fault)) << fault;
+        ASSERT_TRUE(WriteSlotNames(SlotNamesPath(InternetSlotNamesFile), names, fault)) << fault;
     }
 
     void Check(QWidget& window, const QString& face, const std::vector<MeantOverlap>& meant = {}) {

@@ -467,10 +467,14 @@ TEST_F(InternetModeTest, LinkClosedByTheShutdownLeavesTheGameAlone) {
     EXPECT_EQ(Countries[1].Armies, 7);
 }
 
-TEST_F(InternetModeTest, HostGoingAwayDuringThePromptEndsInOneIdleState) {
-    OnlineGame(PeerHost, 4);
+// The hosting machine's players stay while its prompt is up; its own
+// client's link going meanwhile ends in one idle state.
+TEST_F(InternetModeTest, TheHostsOwnLinkGoingDuringThePromptEndsInOneIdleState) {
+    OnlineGame(Server, 4);
+    IsHosting = -1;
     Boxes.WhileOpen = [] {
-        Current->PeerHost.Disconnect(1);
+        EXPECT_TRUE(Current->Client.Connected()) << "still linked while the prompt is up";
+        Current->Server.Disconnect(1);
         EXPECT_TRUE(QTest::qWaitFor([] { return !Current->Client.Connected(); }, kWaitMs));
         QCoreApplication::processEvents();
     };
@@ -478,10 +482,39 @@ TEST_F(InternetModeTest, HostGoingAwayDuringThePromptEndsInOneIdleState) {
     EXPECT_FALSE(Client.Connected());
     EXPECT_EQ(Times("Revu: Disconnected Connection Closed"), 1);
     EXPECT_EQ(Times("Revu: Goodbye, Ann"), 1);
+    EXPECT_TRUE(Logged("Revu: Shutting Down Host..."));
     EXPECT_FALSE(Logged("Revu: Ready."));
     EXPECT_TRUE(Boxes.Messages.empty());
     EXPECT_EQ(Boxes.Queries.size(), 1u);
     // Saved once, with the game as it stood.
+    EXPECT_TRUE(std::filesystem::exists(SlotFile(4)));
+    ExpectInternetIdle();
+}
+
+// A player who joined lets go of the host before his prompt: the host sees
+// him leave while the prompt is still up.
+TEST_F(InternetModeTest, AJoinerLetsGoOfTheHostBeforeThePrompt) {
+    OnlineGame(PeerHost, 4);
+    static bool linkedDuringPrompt;
+    static bool hostSawTheClose;
+    static std::vector<std::string> loggedBeforePrompt;
+    linkedDuringPrompt = true;
+    hostSawTheClose = false;
+    Boxes.WhileOpen = [] {
+        linkedDuringPrompt = Current->Client.Connected();
+        hostSawTheClose = QTest::qWaitFor([] { return !Current->PeerHost.Connected(1); }, kWaitMs);
+        loggedBeforePrompt = Current->Log.Lines;
+    };
+    Switch->DisconnectSession("Lost.");
+    EXPECT_FALSE(linkedDuringPrompt);
+    EXPECT_TRUE(hostSawTheClose);
+    EXPECT_EQ(loggedBeforePrompt, std::vector<std::string>{"Revu: Disconnecting Client..."});
+    EXPECT_EQ(Times("Revu: Disconnecting Client..."), 1);
+    // The link's end is its own: no line of a lost link.
+    EXPECT_FALSE(Logged("Revu: Disconnected Connection Closed"));
+    EXPECT_EQ(Times("Revu: Goodbye, Ann"), 1);
+    EXPECT_FALSE(Logged("Revu: Ready."));
+    EXPECT_EQ(Boxes.Queries.size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(SlotFile(4)));
     ExpectInternetIdle();
 }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QPointer>
@@ -27,6 +28,7 @@
 #include "dialogs/dialog_chrome.h"
 #include "dialogs/modal_box_fixture.h"
 #include "dialogs/zarvan_query.h"
+#include "worldmap/world_map_menus.h"
 #include "platform/push_button.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
@@ -34,6 +36,7 @@
 #include "rules/saved_game_records.h"
 #include "rules/world_map_hits.h"
 #include "rules/world_tables.h"
+#include "support/files_cannot_grow.h"
 #include "support/hosted_games.h"
 #include "support/scripted_game_host.h"
 #include "support/window_layout_check.h"
@@ -478,6 +481,145 @@ TEST_F(ProgramJoining, EachCauseOfAMissingKeyIsToldInTheLogAndInTheGamesBox) {
     }
 }
 
+// The user's configuration folder lies 200 characters deep, most of them one
+// name too long for any line of a box: from now on the key that seals the
+// password and the seat keys is kept there, in the file it returns.
+std::string LongConfigurationFolder(const std::filesystem::path& under) {
+    const std::string start = (under / "c").string() + "/";
+    const std::string folder = start + std::string(200 - start.size(), 'k');
+    qputenv("XDG_CONFIG_HOME", folder.c_str());
+    return folder;
+}
+
+std::string WholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What a box's label shows, read against the label's own size, and the box
+// on the screen, as a player sees it when the box comes up.
+struct BoxSeen {
+    bool GameBox = false;
+    bool OnScreen = false;
+    QStringList Faults;
+    void Look(QWidget& box) {
+        GameBox = qobject_cast<Zarvan_Query*>(&box) != nullptr;
+        OnScreen = box.screen() && box.screen()->availableGeometry().contains(box.frameGeometry());
+        WindowLayoutCheck layout;
+        layout.Check(box, "message");
+        Faults = layout.Faults;
+    }
+};
+
+// With his configuration folder 200 characters deep, the key that sealed
+// Ann's seat key is gone from it and a new one made: the refusal's box names
+// the key's file and shows all of it, within the screen.
+TEST_F(ProgramJoining, ARefusalNamingALongConfigurationPathShowsItWhole) {
+    LongConfigurationFolder(Folder.Path());
+    WriteProfile();
+    EnterInternetMode();
+    std::string fault;
+    ASSERT_TRUE(KeepSeatKey("127.0.0.1", GamePort, "Ann", std::string(SeatKeyDigits, 'a'), fault)) << fault;
+    std::filesystem::remove_all(std::filesystem::path(ProfileKeyPath()).parent_path());
+    WriteProfile();
+    ASSERT_GE(ProfileKeyPath().size(), 200u);
+    Host.LogonReplies = {SeatKeyRefusal};
+    BoxSeen seen;
+    Answerer.Inspect = [&seen](QWidget& box) { seen.Look(box); };
+    Join(2);
+
+    ASSERT_EQ(Answerer.Seen.size(), 1u);
+    EXPECT_EQ(Answerer.Seen[0].Text, std::string(SeatKeyRefusal) +
+                                         "\n\nThis Program Holds No Readable Seat Key For Ann At 127.0.0.1: The Key "
+                                         "That Sealed It Is Gone From " +
+                                         ProfileKeyPath() + ", Which Holds A New One.");
+    EXPECT_TRUE(seen.GameBox);
+    EXPECT_TRUE(seen.OnScreen);
+    EXPECT_TRUE(seen.Faults.isEmpty()) << seen.Faults.join("\n").toStdString();
+}
+
+// A profile that cannot be saved is told in the game's own box over the world
+// map, naming the file as the game names it, with the system's reason, and
+// shown whole: when Connect To Host keeps the host chosen on a disk that
+// takes no more, and when the player's set-up cannot keep the key that seals
+// his password in a configuration folder 200 characters deep. The settings
+// hold: the player joins all the same.
+TEST_F(ProgramJoining, AProfileThatCannotBeSavedIsToldInTheGamesBoxOverTheMap) {
+    const std::string lead = "Your Orbalon player profile could not be saved to qzdfiles/orbalplayer.kzd: ";
+    const std::string rest = ". The settings hold until the program closes.";
+    WriteProfile();
+    EnterInternetMode();
+    const std::string kept = WholeFile(PlayerProfilePath());
+    BoxSeen seen;
+    bool overTheMap = false;
+    Answerer.Inspect = [&](QWidget& box) {
+        seen.Look(box);
+        overTheMap = Window->frameGeometry().contains(box.frameGeometry());
+    };
+
+    // Connect To Host, the disk full as Continue keeps the host chosen.
+    bool full = false;
+    Pacer.OnSlice = [] { AnswerStatusWindow(9); };
+    {
+        const WhileModal dialog(
+            "OrbalGameForm",
+            [&full](QWidget& window) {
+                auto& form = static_cast<OrbalGameForm&>(window);
+                form.TextServer->setEditText("127.0.0.1");
+                const FilesCannotGrow disk;
+                full = disk.Limited;
+                ClickThroughWindow(form.ComOkay);
+            },
+            CloseWindow);
+        ClickThroughWindow(Window->ComConnect);
+    }
+    Pacer.OnSlice = nullptr;
+    ASSERT_TRUE(full);
+    ASSERT_EQ(Answerer.Seen.size(), 1u);
+    EXPECT_EQ(Answerer.Seen[0].Text, lead + "it cannot be written (File too large)" + rest);
+    EXPECT_TRUE(Answerer.Seen[0].TookInput);
+    EXPECT_TRUE(seen.GameBox);
+    EXPECT_TRUE(overTheMap);
+    EXPECT_TRUE(seen.Faults.isEmpty()) << seen.Faults.join("\n").toStdString();
+    EXPECT_EQ(GameRunning, -1) << "joined all the same";
+    EXPECT_EQ(HostAddress, "127.0.0.1");
+    ClickThroughWindow(Window->ComConnect);  // Disconnect
+    ASSERT_EQ(GameRunning, 0);
+
+    // The player's set-up, from the Orbalon menu, with a configuration
+    // folder that cannot be made: a file stands where it would be.
+    const std::string folder = LongConfigurationFolder(Folder.Path());
+    std::filesystem::create_directories(std::filesystem::path(folder).parent_path());
+    std::ofstream(folder) << "not a folder";
+    Answerer.Seen.clear();
+    seen = {};
+    overTheMap = false;
+    {
+        const MenuPick pick(Window->Menus->MenuInternetHost);
+        const WhileModal dialog(
+            "OrbalGameForm",
+            [](QWidget& window) {
+                auto& form = static_cast<OrbalGameForm&>(window);
+                form.TextInput->setText("Ann");
+                form.TextEmail->setText("ann@example.com");
+                form.TextPass->setText("n3w5");
+                ClickThroughWindow(form.ComOkay);
+            },
+            CloseWindow);
+        ClickThroughWindow(Window->ComMenuInternet);
+    }
+    ASSERT_EQ(Answerer.Seen.size(), 1u);
+    EXPECT_EQ(Answerer.Seen[0].Text,
+              lead + "the key that protects the password cannot be kept in " + ProfileKeyPath() + " (Not a directory)" +
+                  rest);
+    EXPECT_TRUE(seen.GameBox);
+    EXPECT_TRUE(seen.OnScreen);
+    EXPECT_TRUE(overTheMap);
+    EXPECT_TRUE(seen.Faults.isEmpty()) << seen.Faults.join("\n").toStdString();
+    EXPECT_EQ(UserPassword, "n3w5") << "the settings hold for this run";
+    EXPECT_EQ(WholeFile(PlayerProfilePath()), kept);
+}
+
 // The host closes the joiner's connection before his logon (as a full host
 // turns a stranger away at the door) or during it. His program starts
 // nothing on the closed link, says in its log why the logon ended, and
@@ -543,6 +685,68 @@ TEST_F(ProgramJoining, AJoinerWhoseConnectionTheHostClosesIsToldInTheGamesBox) {
         EXPECT_EQ(Window->ComConnect->Caption().toStdString(), "Connect To Host");
         EXPECT_TRUE(Window->ComConnect->isEnabled());
         EXPECT_TRUE(Window->ComMenuInternet->isEnabled());
+    }
+}
+
+// The host answers the logon, welcome or refusal, and closes the link at
+// once, as a full host turns a newcomer away: the answer and the close come
+// together. The log tells them in the order they came, the answer first,
+// then the close and the failure of the step the logon had reached.
+TEST_F(ProgramJoining, AnAnswerThatCameBeforeTheCloseIsLoggedBeforeIt) {
+    const std::string closed = "The Connection To The Game Host Was Closed Before The Logon Was Done.";
+    struct Case {
+        const char* Reply;
+        std::string Failure;
+        std::string Box;
+    };
+    const Case cases[] = {
+        {"Welcome, Ann.", "Game Did Not Transfer Properly.  Disconnecting.",
+         "Game Did Not Transfer Properly.  Disconnecting.\n\n" + closed},
+        {"Sorry, The Game Is Full.", "", "Sorry, The Game Is Full."},
+    };
+    WriteProfile();
+    EnterInternetMode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Reply);
+        const std::string reply = c.Reply;
+        bool closing = false;
+        Host.Script = [reply, &closing](const ScriptedGameHost::ReceivedFrame& frame, QTcpSocket& socket) {
+            if (frame.Tag != "XJ4LOGON") return false;
+            const std::string confirm = ScriptedGameHost::Frame("XJ4_CONF", "");
+            ScriptedGameHost::Send(socket, ScriptedGameHost::Frame("XJ4_CNCT", reply) + confirm + confirm);
+            socket.disconnectFromHost();
+            closing = true;
+            return true;
+        };
+        Window->TextWindow->clear();
+        Answerer.Seen.clear();
+        // One slice of the program's wait takes both, as the real pacer's
+        // slice of a few milliseconds does when they come together.
+        Join(2, "127.0.0.1", [this, &closing] {
+            if (!closing) return;
+            closing = false;
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !Program->Links.GameClient.Connected(); }, 5000));
+        });
+
+        ASSERT_EQ(Answerer.Seen.size(), 1u);
+        EXPECT_EQ(Answerer.Seen[0].Text, c.Box);
+        const std::string log = Window->TextWindow->toPlainText().toStdString();
+        const auto at = [&log](const std::string& line) { return log.find(line); };
+        const std::size_t answer = at("Host: " + reply);
+        const std::size_t gone = at("Revu: Disconnected Connection Closed");
+        ASSERT_NE(answer, std::string::npos) << log;
+        ASSERT_NE(gone, std::string::npos) << log;
+        EXPECT_LT(answer, gone) << log;
+        if (!c.Failure.empty()) {
+            EXPECT_LT(gone, at("Revu: " + closed)) << log;
+            EXPECT_LT(at("Revu: " + closed), at("Revu: " + c.Failure)) << log;
+        }
+        EXPECT_LT(gone, at("Revu: Goodbye, Ann")) << log;
+        EXPECT_EQ(at("Revu: Ready."), std::string::npos) << log;
+        EXPECT_EQ(at("Can't Send"), std::string::npos) << log;
+        EXPECT_EQ(GameRunning, 0);
+        EXPECT_EQ(Window->ComConnect->Caption().toStdString(), "Connect To Host");
+        EXPECT_TRUE(Window->ComConnect->isEnabled());
     }
 }
 

@@ -3,6 +3,9 @@
 // and reaches a hot spot only as the window's own routing lets it.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTest>
 
 #include <algorithm>
@@ -25,6 +28,7 @@
 #include "rules/internet_state.h"
 #include "rules/small_window_state.h"
 #include "rules/world_map_hits.h"
+#include "rules/world_map_view.h"
 #include "rules/world_tables.h"
 #include "worldmap/world_map_pointing.h"
 #include "support/world_mask.h"
@@ -56,10 +60,10 @@ protected:
 
     // Moves to every target pixel and clicks it, one event after the other
     // through the window system, where the map itself meets the mouse: the
-    // photo and its flag stand over part of Russia's far east, the hint line
-    // over a pixel of Greenland. `fault` gets the target's index, the hint
-    // after the move and the continent the click opened ("" none), and says
-    // what is wrong ("" nothing). Faults are reported a country at a time.
+    // photo and its flag stand over part of Russia's far east. `fault` gets
+    // the target's index, the hint after the move and the continent the
+    // click opened ("" none), and says what is wrong ("" nothing). Faults
+    // are reported a country at a time.
     // Returns the number of pixels clicked.
     int Sweep(const std::vector<Target>& targets,
               const std::function<std::string(std::size_t, const std::string&, const std::string&)>& fault) {
@@ -601,6 +605,110 @@ TEST_F(WorldMapHotSpots, AClickOnTheGeneralsPhotoOrFlagOpensNoContinent) {
     }
     // Russia's land lies under much of them, not only the sea.
     EXPECT_GE(overLand, 10);
+}
+
+// Everything else that stands on the world map takes its own clicks as the
+// photo and the flag do: the local-turn panel, the bottom status line and the
+// attack report where their text shows, and the attack arrows. At every
+// third pixel of each where a country's land, its coast, the box round its
+// point or an enabled hot spot lies beneath, the pointer is moved there from
+// a continent's hint and clicked, through the window system: the pointer is
+// no hand, no hint stays, and no continent and no country's page opens.
+TEST_F(WorldMapHotSpots, WhatStandsOnTheMapTakesItsOwnClicks) {
+    StartLocalGame();
+    ASSERT_EQ(CurrentPlayer, 1);
+    NoteOpenings();
+    ClubDomain = "club.example";
+    ClubPort = 77;
+    QWindow* handle = Window->windowHandle();
+    // A country's land where nothing stands, whose hint the pointer leaves.
+    int away = 0;
+    for (int c = 1; c <= MaxCountries && away == 0; ++c)
+        if (Continents[CountryInfos[c].Continent].Name.Trimmed() == "Asia" &&
+            Window->childAt(LabelPointOf(c)) == Window->ContinentImages[5])
+            away = c;
+    ASSERT_NE(away, 0);
+    const auto somethingBeneath = [this](QPoint pixel) {
+        if (CountryBoundedAtWorldPixel(pixel.x(), pixel.y()) != 0 ||
+            CountryAtWorldPoint(static_cast<int>(PixelsToTwips(pixel.x())),
+                                static_cast<int>(PixelsToTwips(pixel.y()))) != 0)
+            return true;
+        for (int n = 1; n <= 6; ++n) {
+            const QLabel* spot = Window->ContinentImages[static_cast<std::size_t>(n)];
+            if (spot->isEnabled() && spot->geometry().contains(pixel)) return true;
+        }
+        return false;
+    };
+    // Points of `control` (for a line of text, the part of its rectangle
+    // across its text) that stand over something of the map.
+    const auto tryControl = [&](QWidget* control, bool text) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_TRUE(control->isVisible());
+        QRect part = control->rect();
+        if (text) {
+            auto* label = static_cast<QLabel*>(control);
+            const QRect drawn = QFontMetrics(label->font()).boundingRect(
+                label->contentsRect(), static_cast<int>(label->alignment()), label->text());
+            part &= QRect(drawn.left(), part.top(), drawn.width(), part.height());
+        }
+        int tried = 0;
+        for (int y = part.top(); y <= part.bottom(); y += 3)
+            for (int x = part.left(); x <= part.right(); x += 3) {
+                const QPoint onMap = control->mapTo(Window->Picture1, QPoint(x, y));
+                const QPoint at = Window->Picture1->mapTo(Window, onMap);
+                QWidget* under = Window->childAt(at);
+                // The arrows' clear corners are the map's; so are the
+                // buttons, which do what they say.
+                if (!under || qobject_cast<QAbstractButton*>(under) ||
+                    (!text && under != control && !control->isAncestorOf(under)))
+                    continue;
+                if (!somethingBeneath(onMap)) continue;
+                ++tried;
+                SCOPED_TRACE("at map pixel (" + std::to_string(onMap.x()) + ", " + std::to_string(onMap.y()) + ")");
+                QTest::mouseMove(handle, LabelPointOf(away));
+                EXPECT_FALSE(Window->LabelStatusTop->text().isEmpty());
+                QTest::mouseMove(handle, at);
+                EXPECT_EQ(Window->LabelStatusTop->text().toStdString(), "");
+                EXPECT_NE(Window->childAt(at)->cursor().shape(), Qt::PointingHandCursor);
+                Opened.clear();
+                QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+                EXPECT_EQ(Opened, "");
+                EXPECT_TRUE(PagesOpened.empty());
+                PagesOpened.clear();
+            }
+        return tried;
+    };
+
+    // The local-turn panel in the middle of the map, over Africa, Europe and
+    // Asia, while the hot spots are off: the map's country pages beneath.
+    ASSERT_TRUE(Window->FrameLocalTurn->isVisible());
+    ASSERT_FALSE(Window->ContinentImages[1]->isEnabled());
+    EXPECT_GT(tryControl(Window->FrameLocalTurn, false), 100);
+
+    // The turn begun, the hot spots on: the computer's attack between the
+    // countries of the longest names, told on the bottom line and in the
+    // report's rows, its arrows drawn.
+    ClickThroughWindow(Window->ComLocalTurn);
+    ASSERT_TRUE(Window->ContinentImages[1]->isEnabled());
+    std::vector<int> byLength;
+    for (int c = 1; c <= MaxCountries; ++c) byLength.push_back(c);
+    std::sort(byLength.begin(), byLength.end(), [](int a, int b) {
+        return CountryInfos[a].Name.Trimmed().size() > CountryInfos[b].Name.Trimmed().size();
+    });
+    const std::string target = CountryInfos[byLength[0]].Name.Trimmed();
+    const std::string stage = CountryInfos[byLength[1]].Name.Trimmed();
+    CurrentWorldMapView().SetStatusLabels("Attacking " + target + " From " + stage, target, stage, "999", "999");
+    CurrentWorldMapView().ShowAttackArrows(byLength[1], byLength[0]);
+    int lines = 0;
+    for (QLabel* line : {Window->LabelStatusBottom, Window->Label_Comp_Attackee, Window->Label_Attackee_Armies,
+                         Window->Label_Comp_Attacker, Window->Label_Attacker_Armies})
+        lines += tryControl(line, true);
+    EXPECT_GT(lines, 20);
+    int arrows = 0;
+    for (QLabel* arrow : {Window->ImageAttackLeft, Window->ImageAttackRight, Window->ImageAttackLeft2,
+                          Window->ImageAttackRight2})
+        if (arrow->isVisible()) arrows += tryControl(arrow, false);
+    EXPECT_GT(arrows, 20);
 }
 
 // Where the hot spots are off (here with no game), land is only the map:

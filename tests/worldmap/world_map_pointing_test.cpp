@@ -239,6 +239,12 @@ TEST_F(WorldMapPointingTest, ArmyPointerOpensItsContinentAndAnyOtherTagOnlyHides
         Opened.clear();
         Window->LabelPoint->setProperty("Tag", tag);
         Window->LabelPoint->show();
+        // Over it, the hint names the continent it opens, whatever the map
+        // beside left there.
+        Move(Window.get(), Background());
+        Window->LabelStatusTop->setText("- Africa -");
+        Move(Window->LabelPoint, Window->LabelPoint->rect().center());
+        EXPECT_EQ(Hint(), opens ? "- Asia -" : "") << tag.toStdString();
         Click(Window->LabelPoint);
         EXPECT_EQ(Opened.size(), opens ? 1u : 0u) << tag.toStdString();
         if (opens) {
@@ -303,8 +309,11 @@ TEST_F(WorldMapPointingTest, ButtonHintsAndTipsFollowTheTableAndTipsOffBlanksDes
     // Labels and the background.
     Move(Window->FrameWhoHolder, Uncovered(Window->FrameWhoHolder));
     EXPECT_EQ(Hint(), "Picture Of The Current Player.");
+    // The bottom line lets the mouse through to the map, which knows where
+    // its text shows.
+    Window->LabelStatusBottom->setText("General Alpha's turn");
     Window->LabelStatusBottom->show();
-    Move(Window->LabelStatusBottom, Uncovered(Window->LabelStatusBottom));
+    Move(Window->LabelStatusBottom, Window->LabelStatusBottom->rect().center());
     EXPECT_EQ(Hint(), "");
     Move(Window->ImageAustralia, Uncovered(Window->ImageAustralia));
     EXPECT_EQ(Hint(), "- Oceania -");
