@@ -156,6 +156,7 @@ void AddRulesState(StateSnapshot& snapshot) {
     ZARVANIA_STATE(RestoreReceived);
     ZARVANIA_STATE(RestoreNotStored);
     ZARVANIA_STATE(LogonUnderWay);
+    ZARVANIA_STATE(LogonLinkLoss);
     ZARVANIA_STATE(ClientReceiveBuffer);
     ZARVANIA_STATE(ClubConnected);
     ZARVANIA_STATE(ClubConnectFailed);
