@@ -1,13 +1,13 @@
 // What a game leaves: after any game and its end, New Game finds the program
 // as a program just started finds it. The whole state of the program (every
-// value it defines for all its parts, and what the game host keeps of the
-// game it hosts) after "a program just started, New Game" is compared with
-// the state after a game of each kind, its end and New Game: they differ
-// only in what is meant to stay, named below. The snapshot holds every value
-// the program's libraries define: a test reads them from the libraries
-// themselves, so a new one cannot go unseen. The program is the assembled
-// one with its real windows and boxes; its players are scripted wire
-// clients, the other host a scripted game host.
+// value its libraries share, every value the game and internet play keep
+// in a file of their own, and what the game host keeps of the game it
+// hosts) after "a program just started, New Game" is compared with the
+// state after a game of each kind, its end and New Game: they differ only
+// in what is meant to stay, named below. A test reads those values from the
+// libraries themselves, so a new one cannot go unseen. The program is the
+// assembled one with its real windows and boxes; its players are scripted
+// wire clients, the other host a scripted game host.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -188,9 +188,10 @@ std::vector<DefinedValue> DefinedValues(std::string& fault) {
     return out;
 }
 
-// Values no game changes, kept by a file for itself: the stand-ins of the
-// seams until the program installs its own, the seams and hooks installed,
-// the dice and constants built at start-up.
+// Values a file keeps for itself that belong to no game: the stand-ins of
+// the seams until the program installs its own, the seams and hooks
+// installed, the dice, the game link's counts of its sends, a record of the
+// files written, and constant texts built at start-up.
 const std::vector<std::string> NotGameState = {
     // The stand-ins of the seams, and what is installed in them.
     "(anonymous namespace)::DefaultDriver",
