@@ -62,6 +62,13 @@ private:
         T* Source;
     };
 
+    // The texts one after the other.
+    template <class... Parts>
+    static std::string Joined(const Parts&... parts) {
+        std::string out;
+        (out.append(parts), ...);
+        return out;
+    }
     template <class T>
     static std::string Shown(const T& v) {
         if constexpr (std::is_same_v<T, bool>) {
@@ -73,9 +80,9 @@ private:
                 return std::to_string(v);
             }
         } else if constexpr (std::is_convertible_v<T, std::string>) {
-            return "\"" + std::string(v) + "\"";
+            return Joined("\"", std::string(v), "\"");
         } else if constexpr (requires { { v.Text() } -> std::convertible_to<std::string>; }) {
-            return "\"" + std::string(v.Text()) + "\"";
+            return Joined("\"", std::string(v.Text()), "\"");
         } else {
             return "{...}";
         }
@@ -87,8 +94,8 @@ private:
         if constexpr (std::ranges::sized_range<T> && !std::is_convertible_v<T, std::string>) {
             std::string out;
             if (std::ranges::size(a) != std::ranges::size(b))
-                out = std::to_string(std::ranges::size(a)) + " elements against " +
-                      std::to_string(std::ranges::size(b)) + "; ";
+                out = Joined(std::to_string(std::ranges::size(a)), " elements against ",
+                             std::to_string(std::ranges::size(b)), "; ");
             std::size_t k = 0;
             int shown = 0;
             auto i = std::ranges::begin(a);
@@ -99,11 +106,11 @@ private:
                     out += "... ";
                     break;
                 }
-                out += "[" + std::to_string(k) + "] " + Difference(*i, *j) + "; ";
+                out += Joined("[", std::to_string(k), "] ", Difference(*i, *j), "; ");
             }
             return out;
         } else {
-            return Shown(a) + " against " + Shown(b);
+            return Joined(Shown(a), " against ", Shown(b));
         }
     }
 
