@@ -69,7 +69,8 @@ void ProgramAssembly::WireBeforeStartUp() {
     // the program's server with this program's own client as general 1.
     // That logon is the client's logon sequence, as the player himself: his
     // profile is asked for first, before the player dialog's hosting face,
-    // whose load forgets any slot chosen earlier.
+    // whose New Game and Load Game close whatever game was dealt or loaded
+    // before (CloseGame), as the local commands do.
     Window.HostAWar = [this] {
         if (Connection && !Connection->EnsurePlayerProfile()) return;
         InternetDialogMode = HostGameFace;

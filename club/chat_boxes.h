@@ -25,6 +25,7 @@ bool ChatTextIsBlank(const QString& text);
 struct RoomFormFonts {
     std::string Text = "Arial";
     std::string Fixed = "Courier New";
+    bool operator==(const RoomFormFonts&) const = default;
 };
 extern RoomFormFonts RoomFonts;
 

@@ -14,13 +14,13 @@
 #include "dialogs/dialog_chrome.h"
 #include "dialogs/new_game_form.h"
 #include "dialogs/save_form.h"
-#include "netplay/ranking_records.h"
 #include "platform/form_dressing.h"
 #include "platform/push_button.h"
 #include "platform/resource_store.h"
 #include "platform/twips.h"
 #include "rules/app_state.h"
 #include "rules/dialog_answers.h"
+#include "rules/game_close.h"
 #include "rules/game_state.h"
 #include "rules/internet_state.h"
 #include "rules/modal_driver.h"
@@ -88,7 +88,6 @@ OrbalGameForm::OrbalGameForm(QWidget* parent) : PictureBox(parent) {
     const QImage logo = ResourcePicture(kLogoPicture);
     if (!logo.isNull()) Picture1->setPixmap(QPixmap::fromImage(logo));
     Picture1->move((width() - Picture1->width()) / 2, Picture1->y());
-    OnlineSaveSlot = 0;
     CanUnload = false;
     ReadProfile();
     SetUpFace();
@@ -408,13 +407,14 @@ void OrbalGameForm::HeadquartersClick() {
 }
 
 void OrbalGameForm::NewGameClick() {
+    // The game to host is dealt as in a program just started: nothing that
+    // an earlier New Game or Load Game of this dialog left stays.
+    CloseGame();
+    SetScreenPointerNormal();
     InternetDialogMode = HostGameFace;
     const NewGameForm::Outcome outcome = NewGameForm::ShowModal(this);
     repaint();
     if (outcome == NewGameForm::Outcome::Started && InternetDialogMode != InternetDialogCancelled) {
-        // A new game ranks from nothing, in memory and in the rank file
-        // its first save writes.
-        ResetRankRecords();
         SaveFormMode = SaveInternetGameFace;
         repaint();
         WaitSeconds(0.03);
@@ -432,6 +432,8 @@ void OrbalGameForm::NewGameClick() {
 }
 
 void OrbalGameForm::LoadGameClick() {
+    // The game loaded is that game alone.
+    CloseGame();
     SetScreenPointerNormal();
     SaveFormMode = LoadInternetGameFace;
     ShowSaveForm(this);

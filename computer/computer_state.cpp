@@ -2,12 +2,18 @@
 
 #include "rules/game_link.h"
 #include "rules/hold_ledger.h"
+#include "rules/state_snapshot.h"
 #include "rules/waits.h"
 
 std::int16_t AttackRepeatCount = 0;
 
 namespace {
 std::int16_t Scratch = 0;
+}
+
+void AddComputerState(StateSnapshot& snapshot) {
+    snapshot.Add("AttackRepeatCount", AttackRepeatCount);
+    snapshot.Add("Scratch", Scratch);
 }
 
 std::int16_t Need(int country) {

@@ -17,6 +17,11 @@
 // game does not.
 extern std::int16_t AttackRepeatCount;
 
+// The values the computer general keeps for the whole program, added to a
+// snapshot of its state (rules/state_snapshot.h).
+class StateSnapshot;
+void AddComputerState(StateSnapshot& snapshot);
+
 inline constexpr int MaxStagingEntries = 40;
 
 // The variables of one computer turn: created all 0 when the turn starts,

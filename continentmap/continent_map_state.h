@@ -19,6 +19,7 @@ extern std::int16_t HoverButton;  // country button that last got the highlight;
 struct CursorPoint {
     std::int32_t X = 0;  // screen pixels
     std::int32_t Y = 0;
+    bool operator==(const CursorPoint&) const = default;
 };
 extern CursorPoint HoverCursor;  // the pointer where the hover last looked
 // CountMapForceUnload (set around a close that must really unload the window)

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "netplay/game_host_slots.h"
-#include "netplay/ranking_records.h"
 #include "rules/app_state.h"
 #include "rules/fixed_text.h"
 #include "rules/game_messages.h"
@@ -132,9 +131,9 @@ void GameHost::ForgetGame() {
     }
     for (int& leaves : Leaves) ++leaves;
     // Its players are nobody's players in the next game: no key proves
-    // them, no ranking record names them.
+    // them, and no answer to a key offered in it is heard.
     SeatKeys.fill(SeatKey{});
-    ResetRankRecords();
+    SeatKeyTokens = 0;
 }
 
 void GameHost::OnConnected(int id) {

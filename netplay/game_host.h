@@ -21,6 +21,7 @@
 #include "rules/internet_state.h"
 
 class QTimer;
+class StateSnapshot;
 
 // What the game host needs from pieces that live elsewhere. Every hook may be
 // left empty: the host then does the part it can do alone.
@@ -156,12 +157,12 @@ public:
     // winners are judged and carried out on it.
     HostTables Tables;
 
-    // The hosted game is closed (CloseGame): nothing of it stays for the
-    // next game this host hosts. Its board, what is still due after its
-    // leaves (a prompt or notice, its window too), the seat keys of its
-    // generals and the ranking records go, and a prompt set to come again
-    // later is moot. The connection slots are made free when hosting
-    // starts (StartHosting).
+    // The hosted game is closed (CloseGame, which resets the shared values
+    // and tables of it): nothing of the host's own record of it stays for
+    // the next game this host hosts. Its board, what is still due after its
+    // leaves (a prompt or notice, its window too) and the seat keys of its
+    // generals go, and a prompt set to come again later is moot. The
+    // connection slots are made free when hosting starts (StartHosting).
     void ForgetGame();
 
     // Server events.
@@ -224,6 +225,10 @@ public:
     // output waits for it. Runs on a timer while some connection has a
     // time-out that may fall due (Timed); an idle host does not wake for it.
     void SweepConnections();
+
+    // What the host keeps of the game it hosts, added to a snapshot of the
+    // program's state (host_state_snapshot.cpp).
+    friend void AddHostGameState(StateSnapshot& snapshot, const GameHost& host);
 
 private:
     // What the host watches of each connection besides its slot, by
@@ -370,12 +375,14 @@ private:
         bool Out = false;  // out of the game when he left: he had surrendered
         bool OfferAgain = false;  // only the prompt, offered again
         int Leave = 0;  // which leave of that general it follows
+        bool operator==(const LeaveFollowUp&) const = default;
     };
     struct ShownWindow {
         int Prompt = 0;
         std::int16_t Face = 0;
         double Since = 0;
         LeaveFollowUp Of;
+        bool operator==(const ShownWindow&) const = default;
     };
     // The player of general `g` has gone (logged on or still logging on):
     // the general is the computer's at once, everybody is told, and the
@@ -534,6 +541,7 @@ private:
         std::uint32_t OfferedGeneration = 0;
         std::uint32_t Token = 0;
         std::array<unsigned char, 32> OfferedHash{};
+        bool operator==(const SeatKey&) const = default;
     };
     std::array<SeatKey, MaxGenerals + 1> SeatKeys{};
     std::uint32_t SeatKeyTokens = 0;

@@ -1,6 +1,5 @@
 #include "netplay/game_host_start.h"
 
-#include "netplay/ranking_records.h"
 #include "platform/machine_address.h"
 #include "rules/game_state.h"
 #include "rules/hold_ledger.h"
@@ -22,9 +21,6 @@ bool StartHosting(QtTcpServer& server, GameHost& host, TcpClientControl& ownClie
     server.SetListening(true);
     if (!server.Listening()) return stop("Hosting Failed. The Game Port Is Not Free.");
     IsHosting = -1;
-    // A new hosted game ranks from nothing; a loaded one keeps the rankings
-    // its load read with it.
-    if (JustLoaded == 0) ResetRankRecords();
     OnlineSaveSlot = slot;
     // The own client reaches its host over loopback.
     HostAddress = OwnClientAddress;
@@ -33,8 +29,8 @@ bool StartHosting(QtTcpServer& server, GameHost& host, TcpClientControl& ownClie
     Players[1].Name = UserName;
     // Every other general is the computer's, under his set-up name, until a
     // player who joins takes him: only computer generals are offered. The
-    // host's own is the hosting person's for the whole game.
-    Holds().Reset();
+    // host's own is the hosting person's for the whole game. The ledger is
+    // empty: the game was dealt or loaded after CloseGame.
     Holds().Seat(1, Holder::HostingPerson);
     for (int g = 2; g <= MaxGenerals; ++g) {
         Player& general = Players[static_cast<std::size_t>(g)];

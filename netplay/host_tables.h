@@ -47,6 +47,7 @@ struct TurnMoves {
     std::array<std::int16_t, MaxCountries + 1> TakenFrom{};  // its owner before the conquest
     std::array<bool, MaxCountries + 1> CameBySurrender{};  // handed over to the general on turn
     std::int16_t Invaded = 0;
+    bool operator==(const TurnMoves&) const = default;
 };
 
 // One general's battles this game as the host judged them: how many, their
@@ -64,6 +65,7 @@ struct BattleLuck {
     // The nearest his battles ever came to the line the host refuses at
     // (LuckMargins::Least), as the logarithm of how far inside it they were.
     double LeastMargin = 1e300;
+    bool operator==(const BattleLuck&) const = default;
 };
 
 class HostTables {
@@ -115,6 +117,19 @@ public:
     // hold is nobody's); once another did, his record is gone and he too
     // starts afresh.
     void SeatPlayer(int general, const std::string& name);
+
+    // Everything the host keeps of the game, to compare.
+    struct Contents {
+        HostBoard Board;
+        TurnMoves Moves;
+        std::array<BattleLuck, MaxGenerals + 1> PlayersLuck{};
+        std::array<std::string, MaxGenerals + 1> LuckPlayers{};
+        std::array<BattleLuck, MaxGenerals + 1> OwnClientLuck{};
+        bool Taken = false;
+        bool In = false;
+        bool operator==(const Contents&) const = default;
+    };
+    Contents Held() const { return {Board_, Moves_, PlayersLuck_, LuckPlayers_, OwnClientLuck_, Taken_, In_}; }
 
 private:
     class SwappingPacer : public Pacer {

@@ -82,6 +82,7 @@ struct LuckMargins {
     double Combined = 0;
     double Run = 0;
     double Least() const;
+    bool operator==(const LuckMargins&) const = default;
 };
 // `claims` battles with `luck` their summed minus log tail chances and
 // `lastLogChance` the last one's, their ratios `ratios`.

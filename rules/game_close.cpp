@@ -58,9 +58,17 @@ void CloseGame() {
     view.LoadBlankWorldMap();
     view.SetBusyPointer(true);
 
+    const WorldDataResult world = ForgetClosedGame();
+    if (!world.Ok) ShowMessageBox(world.Message);
+}
+
+WorldDataResult ForgetClosedGame() {
     CurrentPlayer = InternetMode == 1 ? 0 : 1;
-    SendRankings = 0;
-    DenyNewConnections = 0;
+    PlayerCount = 0;
+    TurnNumber = 0;
+    NewArmies = 0;
+    TurnStartArmies = 0;
+    PlayerTurns = 0;
     Winner = 0;
     GameRunning = 0;
     GameUnderway = 0;
@@ -72,16 +80,29 @@ void CloseGame() {
     SurrenderPending = 0;
     SurrenderFrom = 0;
     SurrenderTo = 0;
-    // Who held the closed game's generals, the slot it was kept in and
-    // whether this program watched it are nothing to the next game: a new
-    // one is dealt afresh, a loaded one is the game loaded.
-    Holds().Reset();
-    OnlineSaveSlot = 0;
-    ObserverMode = 0;
+    ForgetInternetGame();
 
     const WorldDataResult world = InitWorldData();
-    if (!world.Ok) ShowMessageBox(world.Message);
     // The host's board of it, too: a host that took its board from the
     // closed game would send that game to the players of the next.
     if (const std::function<void()> forget = ForgetHostedGame()) forget();
+    return world;
+}
+
+void ForgetInternetGame() {
+    // Who held the closed game's generals, the slot it was kept in, whether
+    // this program watched it and how it ranked are nothing to the next
+    // game: a new one is dealt afresh, a loaded one is the game loaded.
+    Holds().Reset();
+    OnlineSaveSlot = 0;
+    JustLoaded = 0;
+    ObserverMode = 0;
+    MyPlayer = 0;
+    ChosenGeneral.clear();
+    NetMoveAmount = 0;
+    SendRankings = 0;
+    DenyNewConnections = 0;
+    RankRecords.fill(RankInfo{});
+    GameId.clear();
+    FinishCounter = 0;
 }

@@ -146,11 +146,31 @@ public:
     // oldest stamp not yet read, whose text it must be.
     OwnNotice ReadOwnNotice(std::string_view tag, std::string_view payload);
 
-private:
     struct Stamp {
         std::string Text;
         Hold For;
+        bool operator==(const Stamp&) const = default;
     };
+    // Everything the ledger holds, to compare: who holds each general since
+    // which hand-over, the acts under way, the steps waiting for a free
+    // program and the stamps not yet read.
+    struct Contents {
+        std::array<std::uint32_t, MaxGenerals + 1> HandOvers{};
+        std::array<Holder, MaxGenerals + 1> Holders{};
+        std::int16_t HostingPersons = 0;
+        bool Acting = false;
+        bool ActUnderWay = false;
+        int ConfirmationsAwaited = 0;
+        std::size_t Waiting = 0;
+        std::vector<Stamp> Stamps;
+        bool operator==(const Contents&) const = default;
+    };
+    Contents Held() const {
+        return {HandOvers_, Holders_,           HostingPersons_, Actor_ != nullptr, Newest_ != nullptr,
+                ConfirmationsAwaited_, Waiting_.size(), Stamps_};
+    }
+
+private:
     // What the computer kept for general `g` between his turns.
     void ForgetKept(int g);
     // An act or a confirmed send has ended: what waits for a free program

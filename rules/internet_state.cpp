@@ -1,8 +1,8 @@
 #include "rules/internet_state.h"
 
+#include "rules/game_close.h"
 #include "rules/game_link.h"
 #include "rules/game_state.h"
-#include "rules/hold_ledger.h"
 
 int GamePort = 0;
 int DefaultGamePort = 2084;
@@ -78,12 +78,7 @@ void ResetInternetState() {
     InternetMode = 0;
     IsHosting = 0;
     VersionText = "XJV 5.00";
-    MyPlayer = 0;
-    ChosenGeneral.clear();
-    ObserverMode = 0;
-    OnlineSaveSlot = 0;
-    JustLoaded = 0;
-    Holds().Reset();
+    ForgetInternetGame();
 
     ClientConnected = 0;
     ClientConnectFailed = 0;
@@ -109,12 +104,7 @@ void ResetInternetState() {
     for (auto& buffer : HostReceiveBuffers) buffer.clear();
     AccessRestrictions.assign(1, std::string());
     AccessRestrictionCount = 0;
-    DenyNewConnections = 0;
-    SendRankings = 0;
     NetBlitzOn = 0;
-    RankRecords.fill(RankInfo{});
-    GameId.clear();
-    FinishCounter = 0;
 
     HQOpen = 0;
     HQReceiveBuffer.clear();

@@ -149,7 +149,6 @@ void SetUpNewWorld() {
     TurnNumber = 0;
     NewArmies = 0;
     PlayerTurns = 0;
-    ObserverMode = 0;
     CurrentWorldMapView().ShowArmiesPointer(false);
     PlayerCount = MaxGenerals;
     Reseed();

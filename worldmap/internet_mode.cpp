@@ -155,8 +155,12 @@ void InternetModeSwitch::ReturnToLocalMode() {
 }
 
 void InternetModeSwitch::ShutDownHost() {
+    // The server raises no event for a connection it closes itself: what
+    // the host kept of each goes with it here.
     for (int id = 1; id <= MaxConnections; ++id) {
         if (Window.IPD1->Connected(id)) Window.IPD1->Disconnect(id);
+        ConnectionSlots[static_cast<std::size_t>(id)] = ConnectionSlot{};
+        HostReceiveBuffers[static_cast<std::size_t>(id)].clear();
     }
 }
 

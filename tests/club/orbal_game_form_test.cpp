@@ -409,7 +409,12 @@ TEST_F(InternetPlayerDialog, HostingALoadedGameLoadsItWithItsRankingsAndCancelAn
     EXPECT_FALSE(Closed());
     EXPECT_EQ(OnlineSaveSlot, 0);
     EXPECT_EQ(JustLoaded, 0);
-    EXPECT_EQ(TurnNumber, 23);
+    // Load Game closed the game before it, as the local command does:
+    // nothing of the game loaded before is left, and nothing of the one
+    // that could not be read came in.
+    EXPECT_EQ(TurnNumber, 0);
+    EXPECT_EQ(RankRecords[4], RankInfo{});
+    EXPECT_EQ(Countries[3].Armies, 0);
 
     OrbalGameForm& again = Open(HostGameFace);
     EXPECT_EQ(OnlineSaveSlot, 0);

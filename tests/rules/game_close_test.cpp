@@ -4,6 +4,8 @@
 
 #include "game_fixture.h"
 #include "rules/game_close.h"
+#include "rules/hold_ledger.h"
+#include "rules/internet_state.h"
 #include "rules/modal_driver.h"
 #include "rules/online_turn_view.h"
 #include "rules/status_top_line.h"
@@ -37,6 +39,7 @@ protected:
         IntroMusicStopped = 0;
         GameRunning = GameUnderway = DeposePending = SurrenderPending = SurrenderFrom = SurrenderTo = 0;
         SendRankings = DenyNewConnections = 0;
+        ResetInternetState();
         GameFixture::TearDown();
     }
     // A game under way, with what the world map shows of it.
@@ -58,6 +61,15 @@ protected:
         // The last elimination's pair: general 2 beaten by general 5.
         SurrenderFrom = 2;
         SurrenderTo = 5;
+        // What internet play keeps of it: who holds its generals, its slot,
+        // its rankings, and this program's part in it.
+        Holds().Seat(2, Holder::Player);
+        OnlineSaveSlot = 3;
+        JustLoaded = -1;
+        ObserverMode = -1;
+        RankRecords[2].UserName = "ann";
+        GameId = "war";
+        FinishCounter = 1;
         View.PicFlag = 330;
         View.ImageWhoseTurn = 740;
         View.ArmiesPointerVisible = true;
@@ -85,6 +97,10 @@ protected:
         EXPECT_EQ(Countries[20].Armies, 0);
         EXPECT_EQ(Players[2], Player{});
         EXPECT_EQ(RevoltTurns[2], 0);
+        EXPECT_EQ(Holds().HolderOf(2), Holder::Nobody);
+        for (const std::int16_t value : {OnlineSaveSlot, JustLoaded, ObserverMode, FinishCounter}) EXPECT_EQ(value, 0);
+        EXPECT_EQ(RankRecords[2], RankInfo{});
+        EXPECT_TRUE(GameId.empty());
         EXPECT_EQ(IntroMusicStopped, 1);
         // The next game starts without the panel of this one, and no timer
         // of this one can close the next one's.
@@ -131,6 +147,9 @@ TEST_F(GameClose, CancelLeavesTheGameAsItWas) {
         EXPECT_EQ(SurrenderTo, 5);
         EXPECT_EQ(Countries, countries);
         EXPECT_EQ(Players, players);
+        EXPECT_EQ(Holds().HolderOf(2), Holder::Player);
+        EXPECT_EQ(OnlineSaveSlot, 3);
+        EXPECT_EQ(RankRecords[2].UserName.Trimmed(), "ann");
         EXPECT_EQ(View.BlankMapLoads, 0);
         EXPECT_EQ(View.PicFlag, 330);
         EXPECT_EQ(TopLine.LabelStatusTop, "Attacking");

@@ -212,7 +212,13 @@ protected:
         }
         ResetSharedProgramState();
         SeedRandomForTest(5);
+        StartProgram();
+    }
 
+    // The program assembled on the test's folder and shown, its start-up
+    // over.
+    void StartProgram() {
+        Pacer.StartedUp = false;
         Program = std::make_unique<ProgramAssembly>(Folder.Path().string() + "/");
         ASSERT_TRUE(Program->World.Ok) << Program->World.Message;
         Window = &Program->Window;
