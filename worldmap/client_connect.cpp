@@ -107,6 +107,9 @@ void ClientConnection::ConnectedEvent(int /*status*/, const std::string& descrip
         LogStatus("Connected OK", "Revu: ");
         ClientConnected = True;
         ForgetOpenSends();
+        // What the last link left half received is not the start of this
+        // one's first message.
+        ClientReceiveBuffer.clear();
         return;
     }
     ClientConnectFailed = True;
@@ -177,11 +180,8 @@ void ClientConnection::ConnectFace() {
     CurrentWorldMapView().ShowStatusLabels(true);
 
     // The game host's own client logs on too, so it needs the player's
-    // profile; only the host to join is its own. The player dialog forgets
-    // the hosted game's slot when it loads, so the host keeps it.
-    const std::int16_t hostedSlot = OnlineSaveSlot;
+    // profile; only the host to join is its own.
     const bool profileReady = ReadProfileOrSetUp(IsHosting == 0);
-    if (IsHosting != 0) OnlineSaveSlot = hostedSlot;
     if (!profileReady) {
         ResetToInternetIdle();
         ClosingStep();

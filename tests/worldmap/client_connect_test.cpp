@@ -128,7 +128,6 @@ protected:
     // ChosenHost (or is cancelled when CancelHostChoice).
     void PlayerDialog() {
         DialogFaces.push_back(InternetDialogMode);
-        OnlineSaveSlot = 0;  // as the real dialog's load does
         if (InternetDialogMode == PlayerSetupFace) {
             if (SetUpName.empty()) {
                 InternetDialogMode = 0;
@@ -521,6 +520,34 @@ TEST_F(ClientConnectTest, AHostThatDropsTheLinkDuringTheLogonEndsItThroughThePro
     EXPECT_FALSE(Logged("Revu: Ready."));
     EXPECT_TRUE(Host.FramesTagged("XJ4_REST").empty());
     ExpectIdle();
+}
+
+// What the last link left half received is nothing to the next one: a host
+// that dropped the link in the middle of a message leaves no text in front
+// of the next host's first answer.
+TEST_F(ClientConnectTest, AMessageLeftHalfReceivedByALinkThatDroppedIsNothingToTheNext) {
+    Start();
+    Joining("Ann");
+    Pick = 2;
+    bool dropped = false;
+    Host.Script = [&dropped](const ScriptedGameHost::ReceivedFrame& frame, QTcpSocket& socket) {
+        if (dropped || frame.Tag != "XJ4LOGON") return false;
+        dropped = true;
+        const std::string welcome = ScriptedGameHost::Frame("XJ4_CNCT", "Welcome, Ann.");
+        ScriptedGameHost::Send(socket, welcome.substr(0, welcome.size() - 8));
+        socket.disconnectFromHost();
+        return true;
+    };
+    ClickConnect();
+    ASSERT_TRUE(dropped);
+    ExpectIdle();
+    Boxes.Messages.clear();
+    Boxes.Queries.clear();
+    Log.Lines.clear();
+    ClickConnect();
+    EXPECT_EQ(Window->ComConnect->Caption().toStdString(), "Disconnect");
+    EXPECT_TRUE(Logged("Host: Welcome, Ann.")) << ::testing::PrintToString(Log.Lines);
+    EXPECT_TRUE(MessageTexts().empty()) << ::testing::PrintToString(MessageTexts());
 }
 
 // A game that came but cannot be stored (here a folder stands where the
