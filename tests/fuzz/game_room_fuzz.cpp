@@ -78,6 +78,7 @@
 #include "netplay/game_host.h"
 #include "netplay/ranking_records.h"
 #include "platform/fake_tcp.h"
+#include "room_fuzz_record.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/hold_ledger.h"
@@ -89,96 +90,7 @@
 #include "rules/world_tables.h"
 
 using namespace host_fuzz;
-
-namespace {
-
-constexpr int OwnIds = MaxConnections;
-constexpr int AllIds = OwnIds + WaitingConnections;
-constexpr std::string_view Busy = "Sorry, Another Player Is Logging On.";
-constexpr char WrongKey[] = "00000000000000000000000000000000000000000000000000000000000000ff";
-
-// Where a connection stands in the order, as the harness's record tells
-// it: each a bit, a connection whose record cannot tell standing on more.
-enum : unsigned {
-    Top = 1,  // a general's player, the host's own client
-    Watching = 2,  // an observer
-    Asking = 4,  // a newcomer who asked: a logon under way, or told to wait
-    JustCome = 8,  // never asked, within a logon's round trip of coming
-    Low = 16,  // never asked in its time, or gave up
-};
-
-enum class Side { Below, At, Above };
-
-// Which side of `limit` an `elapsed` time stands: the host's own
-// comparison may fall either way exactly at it.
-Side Against(double elapsed, double limit) {
-    if (std::abs(elapsed - limit) < 1e-9) return Side::At;
-    return elapsed < limit ? Side::Below : Side::Above;
-}
-
-enum class Answer { None, Wait, Refused, Welcome };
-
-// A general's player's name as the game keeps it, and the seat key his
-// program kept for it ("" when none).
-struct Seat {
-    std::string Player;
-    std::string Key;
-};
-
-// One connection, by the harness's own record.
-struct Conn {
-    int Id = 0;  // its id now; 0 once it is gone from the server
-    std::string Address;
-    double CameAt = 0;
-    int CameAs = 0;  // its place among what the host heard
-    int FirstAskedAs = 0;  // 0: never asked
-    // Its place among the newcomers is its first ask that the rates of its
-    // address and name let through: one of its asks from the first to
-    // this one. Placed: the record knows no later ask can be it.
-    int PlacedBy = 0;
-    bool Placed = false;
-    // Its last ask came while the record is sure its rates let it through.
-    bool RatesLetThrough = false;
-    double AskedAt = -1;
-    std::string Name;  // its last ask's
-    std::string KeySent;
-    // Its last ask claimed general `Claim`'s seat by his player's name:
-    // with the key kept for it, or with none kept.
-    int Claim = 0;
-    bool ClaimByKey = false;
-    Answer Last = Answer::None;
-    bool RefusedSince = false;  // refused, and neither told to wait nor welcomed since
-    bool Welcomed = false;
-    // Its logon asked for the game, and has not ended: its player is in
-    // his windows.
-    bool GameSent = false;
-    bool WelcomedAsPlayer = false;  // its accepted logon claimed a general's seat
-    int Step = 0;  // its logon's steps made
-    double StepAt = 0;
-    int Chose = 0;  // the general its accepted choice took, 9 to watch; 0: none
-    bool Ended = false;
-    bool PeerGone = false;
-    bool Own = false;
-    // Its address held as many as it may when it came: the host may let it go.
-    bool MaybeBeyondCap = false;
-    bool KeepsKeys = false;
-    bool AnswersQuestions = true;
-    double QuestionAt = -1;  // the host's question whether it runs, unanswered
-    // It chose another's general, or none, under a general's player's name.
-    bool Misnamed = false;
-    std::optional<SeatKeyOfferFields> Offer;  // a seat key offered, not yet kept
-    std::size_t Read = 0;  // of what it received
-    // Its program's answers, sent once the step is over; a seat key kept,
-    // for general `Keeps`.
-    struct Out {
-        std::string Text;
-        int Keeps = 0;
-        std::string Key;
-    };
-    std::vector<Out> Outbox;
-};
-
-}  // namespace
+using namespace room_fuzz;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication app(*argc, *argv);
