@@ -549,6 +549,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto step = [&](Conn& c, int choice) {
         if (!live(c) || c.PeerGone || !c.Welcomed || c.Ended) return;
         static const char* const Steps[] = {"XJ4_RES2", "XJ4_REST", "XJ4_IDEA", "XJ4_RES2", "XJ4_REST", "XJ4_PSTA"};
+        // Its last step was sent and not confirmed: it has none left.
+        if (static_cast<std::size_t>(c.Step) >= std::size(Steps)) return;
         const std::size_t number = static_cast<std::size_t>(&c - conns.data());
         const std::size_t before = server.ReceivedBy[number].size();
         const std::string_view kind = Steps[c.Step];
