@@ -36,16 +36,17 @@
 // observers; newcomers who asked, in the order of their places; connections
 // that have not asked or gave up. A newcomer's place is his first ask that
 // the rates of his address and name let through: the record knows it for
-// sure while fewer logons than those rates allow in a row have started from
-// them (a seat's name spends its rate out of its sight), and otherwise holds
-// it as any of his asks up to the first one answered as let through. At the
+// sure while its own count of those rates (room_fuzz_record.h) says they
+// surely let him through, and otherwise holds it as any of his asks up to
+// the first one answered as let through. At the
 // door (the fake server's OnFull): the one closed waits under a waiting id
 // and is no general's player; a peer is refused only while every waiting id
 // is held by a general's player coming back. For an accepted logon (the
 // close the move of the waiting connection follows): a general's player or
 // the host's own client never goes; a newcomer closes nobody who asked
-// before him, nor a logon under way that has been sent the game (its player
-// in his windows), nor one that came before he asked within a logon's round
+// before him, nor a logon under way that has been sent the game and asked
+// after him (its player in his windows), nor one that came before he asked
+// within a logon's round
 // trip (but for one whose address holds others that never asked), and an
 // observer only while every one of the 32 ids is held by players and
 // observers; of those after him the latest asker goes first, and nobody of a
@@ -58,6 +59,19 @@
 // other close of a general's player needs a reason of its own: his logon
 // stalled past the time-out, or made way for his name, his program did not
 // answer the host's question, he stopped asking, or his peer was gone.
+//
+// Whatever room there is goes first to those who wait for an id and are
+// ready: a general's player coming back, then newcomers in the order of
+// their places. At every logon accepted on one of the 32 ids, moved there
+// from a waiting id (after a close or not) or on the id it held, it checks
+// that each one who waits, is ready and comes before him still has a free
+// id left; a connection that came before a newcomer asked and asks within
+// a logon's round trip of coming comes before him. Ready, by the record: he
+// asked, was told to wait or is still to be answered, asks again in his
+// time, and the rates of his name (and a newcomer's of his address too)
+// surely let him in after what those who wait and may come before him take
+// of them. And nobody takes one of the 32 ids as he comes while another
+// waits for one.
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -134,19 +148,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // player's name and the key his program kept.
     std::array<Seat, MaxGenerals + 1> seats;
     for (int g = 2; g <= 4; ++g) seats[static_cast<std::size_t>(g)].Player = PlayerNames[g];
-    // Every name a seat has had: the host's questions to a seat's old link
-    // spend its name's rate, out of the harness's sight.
+    // Every name a seat has had: an ask under it may be held for the old
+    // link's answer, and its rates looked at only then.
     std::set<std::string> seatNames(PlayerNames + 2, PlayerNames + 5);
 
     std::vector<Conn> conns;  // by the fake server's number of the peer
     // What the harness saw, told as it goes (FUZZ_DIFF set).
     const bool tracing = std::getenv("FUZZ_DIFF") != nullptr;
     int heard = 0;
-    // Logons each address and each name started, as the harness saw them
-    // welcomed: while fewer than their rates allow in a row, an ask passes
-    // its rates whatever time has given back.
-    std::map<std::string, int> spentByAddress;
-    std::map<std::string, int> spentByName;
+    // The rates of logons by address and by name, as the harness saw them
+    // spent (every welcome counted against its address too), and the
+    // connections it saw welcomed since it last looked.
+    RateRecord addressRates(AddressLogonsInARow, AddressLogonSeconds);
+    RateRecord nameRates(NameLogonsInARow, NameLogonSeconds);
+    std::vector<std::size_t> welcomes;
     int freshAddresses = 0;
     int freshNames = 0;
     const double timeOut = std::max<double>(NetTimeout, 1.0);
@@ -182,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // What each connection heard from the host since the harness last
     // looked: its answers, the host's question, a seat key offered.
-    const auto catchUp = [&] {
+    const auto readFrames = [&] {
         for (Conn& c : conns) {
             if (!live(c)) continue;
             const std::size_t number = static_cast<std::size_t>(&c - conns.data());
@@ -202,8 +217,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     if (payload.starts_with("Welcome")) {
                         // Its rates let it through: they spent one.
                         c.Placed = true;
-                        ++spentByAddress[c.Address];
-                        ++spentByName[c.Name];
+                        addressRates.Spend(c.Address, clock.Clock);
+                        nameRates.Spend(c.Name, clock.Clock);
+                        welcomes.push_back(number);
                         c.Last = Answer::Welcome;
                         c.RefusedSince = false;
                         c.Welcomed = true;
@@ -220,6 +236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     }
                 } else if (tag == "XJ4_RING") {
                     if (const auto answer = LinkAnswerTo(payload)) {
+                        // Asking whether it runs is a logon under its name.
+                        nameRates.Spend(c.Name, clock.Clock);
                         if (c.AnswersQuestions) {
                             c.Outbox.push_back({*answer, 0, {}});
                         } else if (c.QuestionAt < 0) {
@@ -325,12 +343,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(x.Id > OwnIds);
         Check(standing(x) != Top);
     };
-    // Connection `comer` moved from a waiting id to `to`, an id `x` (on
-    // `xId`) was closed for.
     // Whether `a`'s place among the newcomers is surely after, or surely
     // before, `b`'s.
     const auto asksAfter = [](const Conn& a, const Conn& b) { return a.FirstAskedAs > b.PlacedBy; };
     const auto asksBefore = [](const Conn& a, const Conn& b) { return a.PlacedBy < b.FirstAskedAs; };
+    // Connection `comer` moved from a waiting id to `to`, an id `x` (on
+    // `xId`) was closed for.
     const auto checkRoomClose = [&](const Conn& comer, int to, const Conn& x, int xId) {
         if (closesOfItself(x)) return;
         const Claimed claim = claimNow(comer);
@@ -345,8 +363,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (player) {
                     r |= Later;
                 } else if (c.Welcomed && c.GameSent) {
-                    // Its player is in his windows: no newcomer closes it.
-                    r |= Kept;
+                    // Its player is in his windows: no newcomer who asked
+                    // after it closes it; one who asked before it may, or
+                    // may wait for it.
+                    r |= asksAfter(comer, c) ? Kept : Kept | Later;
                 } else {
                     r |= asksAfter(c, comer) ? Later : asksBefore(c, comer) ? Kept : Kept | Later;
                 }
@@ -404,6 +424,82 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!player && (xs & ~(Top | Watching)) == 0) Check(!freeId);
     };
 
+    // Whether `w` waits for an id of its own and is surely ready for one:
+    // it asked, was told to wait (or is still to be answered), asks again
+    // in its time, and its rates let it in now, after what those who wait
+    // and may come before it take of them.
+    const auto ready = [&](const Conn& w) {
+        const double now = clock.Clock;
+        const auto waits = [&](const Conn& d) {
+            return live(d) && d.Id > OwnIds && d.FirstAskedAs != 0 && !d.RefusedSince;
+        };
+        if (!waits(w) || w.PeerGone || w.MaybeBeyondCap || (w.Last != Answer::Wait && w.Last != Answer::None) ||
+            Against(now - w.AskedAt, LogonRetrySeconds) != Side::Below)
+            return false;
+        const unsigned s = standing(w);
+        if (s != Asking && s != Top) return false;
+        int sameName = 0;
+        int sameAddress = 0;
+        for (const Conn& d : conns) {
+            if (&d == &w || !waits(d) || asksAfter(d, w)) continue;
+            sameName += d.Name == w.Name ? 1 : 0;
+            sameAddress += d.Address == w.Address ? 1 : 0;
+        }
+        // A general's player waits for his name's rate alone.
+        return nameRates.SurelyLeft(w.Name, now) - sameName >= 1 &&
+               (s == Top || addressRates.SurelyLeft(w.Address, now) - sameAddress >= 1);
+    };
+    // A logon accepted on one of the 32 ids: `comer`'s, moved there from a
+    // waiting id or on the id it held. Whatever room there is goes first
+    // to those who wait for an id and are ready, a general's player coming
+    // back before any newcomer, newcomers in the order of their places:
+    // each of them who comes before him has a free id left.
+    const auto checkAccepted = [&](const Conn& comer, bool moved) {
+        const bool player = comer.Claim != 0 || claimNow(comer).General != 0;
+        int free = 0;
+        for (int id = 1; id <= OwnIds; ++id) free += server.Connected(id) ? 0 : 1;
+        int before = 0;
+        for (const Conn& w : conns) {
+            if (&w == &comer || !ready(w)) continue;
+            const bool waitsAsPlayer = standing(w) == Top;
+            if (waitsAsPlayer ? player && !asksBefore(w, comer) : player || !asksBefore(w, comer)) continue;
+            // A newcomer waits for one that came before he asked, while it
+            // has had no round trip to ask.
+            if (!waitsAsPlayer && !moved && comer.CameAs < w.PlacedBy &&
+                Against(comer.FirstAskedAt - comer.CameAt, LogonRoundTripSeconds) != Side::Above)
+                continue;
+            ++before;
+            if (tracing)
+                std::fprintf(stderr, "%s (asked as %d to %d) waits, ready, before %s (asked as %d to %d)\n",
+                             w.Name.c_str(), w.FirstAskedAs, w.PlacedBy, comer.Name.c_str(), comer.FirstAskedAs,
+                             comer.PlacedBy);
+        }
+        if (tracing)
+            std::fprintf(stderr, "%s accepted on id %d (%s), %d free, %d ready before him\n", comer.Name.c_str(),
+                         comer.Id, moved ? "moved there" : "its own", free, before);
+        // Two lines, so that a report tells which.
+        Check(!moved || before <= free);
+        Check(moved || before <= free);
+    };
+    // What came since the harness last looked; each logon welcomed on the
+    // id it held, checked as the host accepted it, before its welcome
+    // spent its rates.
+    const auto catchUp = [&] {
+        readFrames();
+        for (const std::size_t n : welcomes) {
+            Conn& c = conns[n];
+            if (!c.MovedForLogon && !c.Own && live(c)) {
+                addressRates.GiveBack(c.Address, clock.Clock);
+                nameRates.GiveBack(c.Name, clock.Clock);
+                checkAccepted(c, false);
+                addressRates.Spend(c.Address, clock.Clock);
+                nameRates.Spend(c.Name, clock.Clock);
+            }
+            c.MovedForLogon = false;
+        }
+        welcomes.clear();
+    };
+
     // The server's events as the harness sees them.
     server.OnDrop = [&](int id) {
         catchUp();
@@ -415,6 +511,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (atTheDoor) checkDoorClose(*x);
         // A general's player goes for a reason of his own.
         if (!atTheDoor && standing(*x) == Top) Check(closesOfItself(*x));
+        // Gone with its ask still held: the host may answer it as it lets
+        // it go, and spend its rates.
+        if (x->PeerGone && x->FirstAskedAs != 0 && x->Last == Answer::None) {
+            addressRates.Spend(x->Address, clock.Clock);
+            nameRates.Spend(x->Name, clock.Clock);
+        }
         lastClosed = static_cast<int>(x - conns.data());
         lastClosedId = id;
         x->Id = 0;
@@ -424,6 +526,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Conn* comer = connAt(to);
         Check(comer != nullptr && comer->Id == from);
         comer->Id = to;
+        comer->MovedForLogon = true;
+        checkAccepted(*comer, true);
         // The close of one of the 32 ids just before it: for room, or of
         // its own (a logon that stalled, a peer gone).
         if (lastClosed >= 0 && lastClosedId <= OwnIds) {
@@ -496,6 +600,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lastClosed = -1;
         const int id = server.Come(address);
         if (id == 0) return -1;
+        // Nobody takes an id of his own while another waits for one.
+        if (id <= OwnIds)
+            for (int w = OwnIds + 1; w <= AllIds; ++w)
+                if (const Conn* c = connAt(w)) Check(c->PeerGone);
         const int number = *server.PeerNumbers[static_cast<std::size_t>(id)];
         conns.resize(std::max(conns.size(), static_cast<std::size_t>(number) + 1));
         Conn& c = conns[static_cast<std::size_t>(number)];
@@ -527,12 +635,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         c.Last = Answer::None;
         if (!c.Placed) {
             c.PlacedBy = ++heard;
-            if (c.FirstAskedAs == 0) c.FirstAskedAs = c.PlacedBy;
+            if (c.FirstAskedAs == 0) {
+                c.FirstAskedAs = c.PlacedBy;
+                c.FirstAskedAt = clock.Clock;
+            }
         }
-        // A claim by name may be told to wait for its old link before its
-        // rates are looked at; a seat's name may have spent its rate unseen.
-        c.RatesLetThrough = claim.General == 0 && !seatNames.contains(name) && spentByAddress[c.Address] + 1 <= AddressLogonsInARow &&
-                            spentByName[name] + 1 <= NameLogonsInARow;
+        // A claim by name may be held for its old link's answer, and its
+        // rates looked at only then.
+        c.RatesLetThrough = claim.General == 0 && !seatNames.contains(name) &&
+                            addressRates.SurelyLeft(c.Address, clock.Clock) >= 1 &&
+                            nameRates.SurelyLeft(name, clock.Clock) >= 1;
         send(c, LogOnRequest(name, key));
         catchUp();
     };
