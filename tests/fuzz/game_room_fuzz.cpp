@@ -64,9 +64,12 @@
 // ready: a general's player coming back, then newcomers in the order of
 // their places. At every logon accepted on one of the 32 ids, moved there
 // from a waiting id (after a close or not) or on the id it held, it checks
-// that each one who waits, is ready and comes before him still has a free
-// id left; a connection that came before a newcomer asked and asks within
-// a logon's round trip of coming comes before him. Ready, by the record: he
+// that each one who waits, is ready and comes before him still has room
+// left: an id free, or one held by a connection he may close (for a
+// newcomer never a logon under way, nor an observer while another waits
+// for room; one who held his id took none, and leaves them an observer
+// too); a connection that came before a newcomer asked and asks within a
+// logon's round trip of coming comes before him. Ready, by the record: he
 // asked, was told to wait or is still to be answered, asks again in his
 // time, and the rates of his name (and a newcomer's of his address too)
 // surely let him in after what those who wait and may come before him take
@@ -449,16 +452,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return nameRates.SurelyLeft(w.Name, now) - sameName >= 1 &&
                (s == Top || addressRates.SurelyLeft(w.Address, now) - sameAddress >= 1);
     };
+    // Whether `w`, who waits, may close `y`, who holds one of the 32 ids,
+    // for his own logon: a general's player anybody but a player, a
+    // newcomer those that have not asked, or gave up, and those told to
+    // wait who may have asked after him; a logon under way is no other
+    // newcomer's to close, nor an observer while another waits for room.
+    // One on its way out frees its id anyway.
+    const auto mayClose = [&](const Conn& w, const Conn& y) {
+        const unsigned s = standing(y);
+        if (y.PeerGone || y.MaybeBeyondCap || y.Misnamed) return true;
+        if (standing(w) == Top) return (s & ~Top) != 0;
+        if (s & (Low | JustCome)) return true;
+        return (s & Asking) != 0 && !y.Welcomed && !asksBefore(y, w);
+    };
     // A logon accepted on one of the 32 ids: `comer`'s, moved there from a
     // waiting id or on the id it held. Whatever room there is goes first
     // to those who wait for an id and are ready, a general's player coming
     // back before any newcomer, newcomers in the order of their places:
-    // each of them who comes before him has a free id left.
+    // each of them who comes before him still has room, an id free or one
+    // he may close. One who held his id took none: the first of them may
+    // still close an observer.
     const auto checkAccepted = [&](const Conn& comer, bool moved) {
         const bool player = comer.Claim != 0 || claimNow(comer).General != 0;
-        int free = 0;
-        for (int id = 1; id <= OwnIds; ++id) free += server.Connected(id) ? 0 : 1;
-        int before = 0;
+        std::vector<const Conn*> first;
         for (const Conn& w : conns) {
             if (&w == &comer || !ready(w)) continue;
             const bool waitsAsPlayer = standing(w) == Top;
@@ -468,18 +484,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!waitsAsPlayer && !moved && comer.CameAs < w.PlacedBy &&
                 Against(comer.FirstAskedAt - comer.CameAt, LogonRoundTripSeconds) != Side::Above)
                 continue;
-            ++before;
+            first.push_back(&w);
             if (tracing)
                 std::fprintf(stderr, "%s (asked as %d to %d) waits, ready, before %s (asked as %d to %d)\n",
                              w.Name.c_str(), w.FirstAskedAs, w.PlacedBy, comer.Name.c_str(), comer.FirstAskedAs,
                              comer.PlacedBy);
         }
+        std::size_t room = 0;
+        bool observer = false;
+        for (int id = 1; id <= OwnIds; ++id) {
+            const Conn* y = connAt(id);
+            if (!server.Connected(id)) ++room;
+            if (y == nullptr || y == &comer) continue;
+            room += std::any_of(first.begin(), first.end(), [&](const Conn* w) { return mayClose(*w, *y); }) ? 1 : 0;
+            observer = observer || (standing(*y) & Watching) != 0;
+        }
+        if (!moved && observer) ++room;
         if (tracing)
-            std::fprintf(stderr, "%s accepted on id %d (%s), %d free, %d ready before him\n", comer.Name.c_str(),
-                         comer.Id, moved ? "moved there" : "its own", free, before);
+            std::fprintf(stderr, "%s accepted on id %d (%s), %zu ready before him, room for %zu\n", comer.Name.c_str(),
+                         comer.Id, moved ? "moved there" : "its own", first.size(), room);
         // Two lines, so that a report tells which.
-        Check(!moved || before <= free);
-        Check(moved || before <= free);
+        Check(!moved || first.size() <= room);
+        Check(moved || first.size() <= room);
     };
     // What came since the harness last looked; each logon welcomed on the
     // id it held, checked as the host accepted it, before its welcome
