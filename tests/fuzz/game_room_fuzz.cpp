@@ -31,34 +31,33 @@
 // logon's steps, its choice, whether its peer has gone. From that record
 // alone, at every close the host makes for room, it checks that the one
 // closed ranks below the one he is closed for, in the order first to last: a
-// general's player (seated, or coming back proved by his seat key or, for
-// one whose program kept none, by his name) and the host's own client;
-// observers; newcomers who asked, in the order of their places; connections
-// that have not asked or gave up. A newcomer's place is his first ask that
-// the rates of his address and name let through: the record knows it for
-// sure while its own count of those rates (room_fuzz_record.h) says they
-// surely let him through, and otherwise holds it as any of his asks up to
-// the first one answered as let through. At the
-// door (the fake server's OnFull): the one closed waits under a waiting id
-// and is no general's player; a peer is refused only while every waiting id
-// is held by a general's player coming back. For an accepted logon (the
-// close the move of the waiting connection follows): a general's player or
-// the host's own client never goes; a newcomer closes nobody who asked
-// before him, nor a logon under way that has been sent the game and asked
-// after him (its player in his windows), nor one that came before he asked
-// within a logon's round
-// trip (but for one whose address holds others that never asked), and an
-// observer only while every one of the 32 ids is held by players and
-// observers; of those after him the latest asker goes first, and nobody of a
-// higher rank goes while one of a lower rank holds an id (for a general's
-// player coming back those that have not asked, just come too, go before
-// newcomers' logons, and those before observers). Where the record cannot
-// tell on which side of a time limit, or of another's place, a connection
-// stands (exactly at it, a place it holds as one of several asks, or a claim
-// by name the host may count as a newcomer's), it stands on both. Every
-// other close of a general's player needs a reason of its own: his logon
-// stalled past the time-out, or made way for his name, his program did not
-// answer the host's question, he stopped asking, or his peer was gone.
+// general's player (seated, or coming back proved by his seat key or, for one
+// whose program kept none, by his name) and the host's own client; observers;
+// newcomers who asked, in the order of their places; connections that have
+// not asked or gave up. A newcomer's place is his first ask that the rates of
+// his address and name let through: the record knows it for sure while its
+// own count of those rates (room_fuzz_record.h) says they surely let him
+// through, and otherwise holds it as any of his asks up to the first one
+// answered as let through. At the door (the fake server's OnFull): the one
+// closed waits under a waiting id and is no general's player; a peer is
+// refused only while every waiting id is held by a general's player coming
+// back. For an accepted logon (the close the move of the waiting connection
+// follows): a general's player or the host's own client never goes; a
+// newcomer closes nobody who asked before him, nor one that came before he
+// asked within a logon's round trip (but for one whose address holds others
+// that never asked), and an observer only while every one of the 32 ids is
+// held by players and observers; a logon under way that has been sent the
+// game (its player in his windows) and asked after him he may close or wait
+// for; of those after him the latest asker goes first, and nobody of a higher
+// rank goes while one of a lower rank holds an id (for a general's player
+// coming back those that have not asked, just come too, go before newcomers'
+// logons, and those before observers). Where the record cannot tell on which
+// side of a time limit, or of another's place, a connection stands (exactly
+// at it, a place it holds as one of several asks, or a claim by name the host
+// may count as a newcomer's), it stands on both. Every other close of a
+// general's player needs a reason of its own: his logon stalled past the
+// time-out, or made way for his name, his program did not answer the host's
+// question, he stopped asking, or his peer was gone.
 //
 // Whatever room there is goes first to those who wait for an id and are
 // ready: a general's player coming back, then newcomers in the order of
@@ -79,12 +78,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -453,11 +450,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                (s == Top || addressRates.SurelyLeft(w.Address, now) - sameAddress >= 1);
     };
     // Whether `w`, who waits, may close `y`, who holds one of the 32 ids,
-    // for his own logon: a general's player anybody but a player, a
-    // newcomer those that have not asked, or gave up, and those told to
-    // wait who may have asked after him; a logon under way is no other
-    // newcomer's to close, nor an observer while another waits for room.
-    // One on its way out frees its id anyway.
+    // for his own logon. A general's player may close anybody but a
+    // player; a newcomer those that have not asked, or gave up, and those
+    // told to wait that may have asked after him, never a logon under way
+    // (a newcomer welcomed keeps his place) nor an observer while another
+    // waits for room. One on its way out frees its id anyway.
     const auto mayClose = [&](const Conn& w, const Conn& y) {
         const unsigned s = standing(y);
         if (y.PeerGone || y.MaybeBeyondCap || y.Misnamed) return true;
