@@ -40,24 +40,25 @@
 // through, and otherwise holds it as any of his asks up to the first one
 // answered as let through. At the door (the fake server's OnFull): the one
 // closed waits under a waiting id and is no general's player; a peer is
-// refused only while every waiting id is held by a general's player coming
-// back. For an accepted logon (the close the move of the waiting connection
-// follows): a general's player or the host's own client never goes; a
-// newcomer closes nobody who asked before him, nor one that came before he
-// asked within a logon's round trip (but for one whose address holds others
-// that never asked), and an observer only while every one of the 32 ids is
-// held by players and observers; a logon under way that has been sent the
-// game (its player in his windows) and asked after him he may close or wait
-// for; of those after him the latest asker goes first, and nobody of a higher
-// rank goes while one of a lower rank holds an id (for a general's player
-// coming back those that have not asked, just come too, go before newcomers'
-// logons, and those before observers). Where the record cannot tell on which
-// side of a time limit, or of another's place, a connection stands (exactly
-// at it, a place it holds as one of several asks, or a claim by name the host
-// may count as a newcomer's), it stands on both. Every other close of a
-// general's player needs a reason of its own: his logon stalled past the
-// time-out, or made way for his name, his program did not answer the host's
-// question, he stopped asking, or his peer was gone.
+// refused (or kept in the real server's queue) only while every waiting id is
+// held by a general's player coming back, one just come, or one whose ask the
+// host has yet to answer. For an accepted logon (the close the move of the
+// waiting connection follows): a general's player or the host's own client
+// never goes; a newcomer closes nobody who asked before him, nor one that
+// came before he asked within a logon's round trip (but for one whose address
+// holds others that never asked), and an observer only while every one of the
+// 32 ids is held by players and observers; a logon under way that has been
+// sent the game (its player in his windows) and asked after him he may close
+// or wait for; of those after him the latest asker goes first, and nobody of
+// a higher rank goes while one of a lower rank holds an id (for a general's
+// player coming back those that have not asked, just come too, go before
+// newcomers' logons, and those before observers). Where the record cannot
+// tell on which side of a time limit, or of another's place, a connection
+// stands (exactly at it, a place it holds as one of several asks, or a claim
+// by name the host may count as a newcomer's), it stands on both. Every other
+// close of a general's player needs a reason of its own: his logon stalled
+// past the time-out, or made way for his name, his program did not answer the
+// host's question, he stopped asking, or his peer was gone.
 //
 // Whatever room there is goes first to those who wait for an id and are
 // ready: a general's player coming back, then newcomers in the order of
@@ -571,12 +572,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     const auto onRefused = server.OnRefused;
     server.OnRefused = [&, onRefused](const std::string& address) {
-        // Only while every waiting id holds a general's player coming back.
+        // Refused here, or kept in the real server's queue: only while
+        // nobody who waits may go at the door, every waiting id held by a
+        // general's player coming back, one just come (it has its round
+        // trip to ask), or one whose ask the host has yet to answer.
         for (int id = OwnIds + 1; id <= AllIds; ++id) {
             const Conn* c = connAt(id);
             if (c == nullptr || c->MaybeBeyondCap) continue;
             Check(!c->PeerGone);
-            Check((standing(*c) & Top) != 0);
+            const bool held = c->FirstAskedAs != 0 && c->Last == Answer::None;
+            Check((standing(*c) & (Top | JustCome)) != 0 || held);
         }
         if (onRefused) onRefused(address);
     };
