@@ -298,11 +298,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return s | (claimed ? Top : Asking);
     };
 
-    // A close `x` of its own: its peer had gone, its logon stalled past
-    // the time-out (or, stalled, made way for another asking under its
-    // name), its program did not answer the host's question, it stopped
-    // asking when told to wait, or it took another's general (or none)
-    // under a general's player's name.
+    // A close `x` of its own, made or to come: its peer had gone, it never
+    // asked within the time-out, its logon stalled past the time-out (or,
+    // stalled, made way for another asking under its name), its program
+    // did not answer the host's question, it stopped asking when told to
+    // wait, or it took another's general (or none) under a general's
+    // player's name.
     const auto closesOfItself = [&](const Conn& x) {
         const double now = clock.Clock;
         if (x.PeerGone || x.MaybeBeyondCap || x.Misnamed) return true;
@@ -316,8 +317,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (x.QuestionAt >= 0 &&
             Against(now - x.QuestionAt, std::max(1.0, OldLinkAnswerShare * NetTimeout)) != Side::Below)
             return true;
-        return !x.Welcomed && x.FirstAskedAs != 0 &&
-               Against(now - x.AskedAt, std::max(timeOut, LogonRetrySeconds)) != Side::Below;
+        if (x.FirstAskedAs == 0) return !x.Own && Against(now - x.CameAt, timeOut) != Side::Below;
+        return !x.Welcomed && Against(now - x.AskedAt, std::max(timeOut, LogonRetrySeconds)) != Side::Below;
     };
 
     // Ranks for the one an id is made for, low to high.
@@ -413,7 +414,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 continue;
             }
             // One on its way out is nobody's to close.
-            if (y->PeerGone || y->MaybeBeyondCap || y->Misnamed) continue;
+            if (closesOfItself(*y)) continue;
             const unsigned yr = ranks(*y);
             // Nobody ranked above one who holds an id goes.
             Check(highest(yr) >= lowest(xr));
@@ -458,7 +459,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // waits for room. One on its way out frees its id anyway.
     const auto mayClose = [&](const Conn& w, const Conn& y) {
         const unsigned s = standing(y);
-        if (y.PeerGone || y.MaybeBeyondCap || y.Misnamed) return true;
+        if (closesOfItself(y)) return true;
         if (standing(w) == Top) return (s & ~Top) != 0;
         if (s & (Low | JustCome)) return true;
         return (s & Asking) != 0 && !y.Welcomed && !asksBefore(y, w);
@@ -580,6 +581,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const Conn* c = connAt(id);
             if (c == nullptr || c->MaybeBeyondCap) continue;
             Check(!c->PeerGone);
+            // One the host is letting go holds its id a moment longer.
+            if (closesOfItself(*c)) continue;
             const bool held = c->FirstAskedAs != 0 && c->Last == Answer::None;
             Check((standing(*c) & (Top | JustCome)) != 0 || held);
         }
