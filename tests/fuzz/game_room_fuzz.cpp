@@ -47,18 +47,19 @@
 // never goes; a newcomer closes nobody who asked before him, nor one that
 // came before he asked within a logon's round trip (but for one whose address
 // holds others that never asked), and an observer only while every one of the
-// 32 ids is held by players and observers; a logon under way that has been
-// sent the game (its player in his windows) and asked after him he may close
-// or wait for; of those after him the latest asker goes first, and nobody of
-// a higher rank goes while one of a lower rank holds an id (for a general's
-// player coming back those that have not asked, just come too, go before
-// newcomers' logons, and those before observers). Where the record cannot
-// tell on which side of a time limit, or of another's place, a connection
-// stands (exactly at it, a place it holds as one of several asks, or a claim
-// by name the host may count as a newcomer's), it stands on both. Every other
-// close of a general's player needs a reason of its own: his logon stalled
-// past the time-out, or made way for his name, his program did not answer the
-// host's question, he stopped asking, or his peer was gone.
+// 32 ids is held by players, observers and logons under way of those who may
+// have asked after him; a newcomer welcomed keeps his place while he logs on,
+// at least for one who asked after him (his player may be in his windows); of
+// those after him the latest asker goes first, and nobody of a higher rank
+// goes while one of a lower rank holds an id (for a general's player coming
+// back those that have not asked, just come too, go before newcomers' logons,
+// and those before observers). Where the record cannot tell on which side of
+// a time limit, or of another's place, a connection stands (exactly at it, a
+// place it holds as one of several asks, or a claim by name the host may
+// count as a newcomer's), it stands on both. Every other close of a general's
+// player needs a reason of its own: his logon stalled past the time-out, or
+// made way for his name, his program did not answer the host's question, he
+// stopped asking, or his peer was gone.
 //
 // Whatever room there is goes first to those who wait for an id and are
 // ready: a general's player coming back, then newcomers in the order of
@@ -364,10 +365,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (s & Asking) {
                 if (player) {
                     r |= Later;
-                } else if (c.Welcomed && c.GameSent) {
-                    // Its player is in his windows: no newcomer who asked
-                    // after it closes it; one who asked before it may, or
-                    // may wait for it.
+                } else if (c.Welcomed && !c.Ended) {
+                    // A newcomer welcomed keeps his place while he logs
+                    // on, at least for one who asked after him (his player
+                    // may be in his windows); one who asked before him may
+                    // close him, or wait.
                     r |= asksAfter(comer, c) ? Kept : Kept | Later;
                 } else {
                     r |= asksAfter(c, comer) ? Later : asksBefore(c, comer) ? Kept : Kept | Later;
@@ -420,8 +422,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(highest(yr) >= lowest(xr));
             // The latest to ask first.
             if (xr == Later && yr == Later) Check(!asksAfter(*y, x));
-            // For a newcomer, an observer only among players and observers.
-            if (!player && (xs & ~(Top | Watching)) == 0) Check((standing(*y) & (Top | Watching)) != 0);
+            // For a newcomer, an observer only among players, observers
+            // and logons under way of those who may have asked after him.
+            if (!player && (xs & ~(Top | Watching)) == 0)
+                Check((standing(*y) & (Top | Watching)) != 0 || (y->Welcomed && !y->Ended && !asksBefore(*y, comer)));
         }
         if (!player && (xs & ~(Top | Watching)) == 0) Check(!freeId);
     };
