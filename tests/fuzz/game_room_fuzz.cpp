@@ -31,43 +31,59 @@
 // logon's steps, its choice, whether its peer has gone. From that record
 // alone, at every close the host makes for room, it checks that the one
 // closed ranks below the one he is closed for, in the order first to last: a
-// general's player (seated, or coming back proved by his seat key or, for
-// one whose program kept none, by his name) and the host's own client;
-// observers; newcomers who asked, in the order of their places; connections
-// that have not asked or gave up. A newcomer's place is his first ask that
-// the rates of his address and name let through: the record knows it for
-// sure while fewer logons than those rates allow in a row have started from
-// them (a seat's name spends its rate out of its sight), and otherwise holds
-// it as any of his asks up to the first one answered as let through. At the
-// door (the fake server's OnFull): the one closed waits under a waiting id
-// and is no general's player; a peer is refused only while every waiting id
-// is held by a general's player coming back. For an accepted logon (the
-// close the move of the waiting connection follows): a general's player or
-// the host's own client never goes; a newcomer closes nobody who asked
-// before him, nor a logon under way that has been sent the game (its player
-// in his windows), nor one that came before he asked within a logon's round
-// trip (but for one whose address holds others that never asked), and an
-// observer only while every one of the 32 ids is held by players and
-// observers; of those after him the latest asker goes first, and nobody of a
-// higher rank goes while one of a lower rank holds an id (for a general's
-// player coming back those that have not asked, just come too, go before
-// newcomers' logons, and those before observers). Where the record cannot
-// tell on which side of a time limit, or of another's place, a connection
-// stands (exactly at it, a place it holds as one of several asks, or a claim
-// by name the host may count as a newcomer's), it stands on both. Every
-// other close of a general's player needs a reason of its own: his logon
-// stalled past the time-out, or made way for his name, his program did not
-// answer the host's question, he stopped asking, or his peer was gone.
+// general's player (seated, or coming back proved by his seat key or, for one
+// whose program kept none, by his name) and the host's own client; observers;
+// newcomers who asked, in the order of their places; connections that have
+// not asked or gave up. A newcomer's place is his first ask that the rates of
+// his address and name let through: the record knows it for sure while its
+// own count of those rates (room_fuzz_record.h) says they surely let him
+// through, and otherwise holds it as any of his asks up to the first one
+// answered as let through. At the door (the fake server's OnFull): the one
+// closed waits under a waiting id and is no general's player; a peer is
+// refused (or kept in the real server's queue) only while every waiting id is
+// held by a general's player coming back, one just come, or one whose ask the
+// host has yet to answer. For an accepted logon (the close the move of the
+// waiting connection follows): a general's player or the host's own client
+// never goes; a newcomer closes nobody who asked before him, nor one that
+// came before he asked within a logon's round trip (but for one whose address
+// holds others that never asked), and an observer only while every one of the
+// 32 ids is held by players, observers and logons under way of those who may
+// have asked after him; a newcomer welcomed keeps his place while he logs on,
+// at least for one who asked after him (his player may be in his windows); of
+// those after him the latest asker goes first, and nobody of a higher rank
+// goes while one of a lower rank holds an id (for a general's player coming
+// back those that have not asked, just come too, go before newcomers' logons,
+// and those before observers). Where the record cannot tell on which side of
+// a time limit, or of another's place, a connection stands (exactly at it, a
+// place it holds as one of several asks, or a claim by name the host may
+// count as a newcomer's), it stands on both. Every other close of a general's
+// player needs a reason of its own: his logon stalled past the time-out, or
+// made way for his name, his program did not answer the host's question, he
+// stopped asking, or his peer was gone.
+//
+// Whatever room there is goes first to those who wait for an id and are
+// ready: a general's player coming back, then newcomers in the order of
+// their places. At every logon accepted on one of the 32 ids, moved there
+// from a waiting id (after a close or not) or on the id it held, it checks
+// that each one who waits, is ready and comes before him still has room
+// left: an id free, or one held by a connection he may close (for a
+// newcomer never a logon under way, nor an observer while another waits
+// for room; one who held his id took none, and leaves them an observer
+// too); a connection that came before a newcomer asked and asks within a
+// logon's round trip of coming comes before him. Ready, by the record: he
+// asked, was told to wait or is still to be answered, asks again in his
+// time, and the rates of his name (and a newcomer's of his address too)
+// surely let him in after what those who wait and may come before him take
+// of them. And nobody takes one of the 32 ids as he comes while another
+// waits for one.
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -78,6 +94,7 @@
 #include "netplay/game_host.h"
 #include "netplay/ranking_records.h"
 #include "platform/fake_tcp.h"
+#include "room_fuzz_record.h"
 #include "rules/game_messages.h"
 #include "rules/game_state.h"
 #include "rules/hold_ledger.h"
@@ -89,96 +106,7 @@
 #include "rules/world_tables.h"
 
 using namespace host_fuzz;
-
-namespace {
-
-constexpr int OwnIds = MaxConnections;
-constexpr int AllIds = OwnIds + WaitingConnections;
-constexpr std::string_view Busy = "Sorry, Another Player Is Logging On.";
-constexpr char WrongKey[] = "00000000000000000000000000000000000000000000000000000000000000ff";
-
-// Where a connection stands in the order, as the harness's record tells
-// it: each a bit, a connection whose record cannot tell standing on more.
-enum : unsigned {
-    Top = 1,  // a general's player, the host's own client
-    Watching = 2,  // an observer
-    Asking = 4,  // a newcomer who asked: a logon under way, or told to wait
-    JustCome = 8,  // never asked, within a logon's round trip of coming
-    Low = 16,  // never asked in its time, or gave up
-};
-
-enum class Side { Below, At, Above };
-
-// Which side of `limit` an `elapsed` time stands: the host's own
-// comparison may fall either way exactly at it.
-Side Against(double elapsed, double limit) {
-    if (std::abs(elapsed - limit) < 1e-9) return Side::At;
-    return elapsed < limit ? Side::Below : Side::Above;
-}
-
-enum class Answer { None, Wait, Refused, Welcome };
-
-// A general's player's name as the game keeps it, and the seat key his
-// program kept for it ("" when none).
-struct Seat {
-    std::string Player;
-    std::string Key;
-};
-
-// One connection, by the harness's own record.
-struct Conn {
-    int Id = 0;  // its id now; 0 once it is gone from the server
-    std::string Address;
-    double CameAt = 0;
-    int CameAs = 0;  // its place among what the host heard
-    int FirstAskedAs = 0;  // 0: never asked
-    // Its place among the newcomers is its first ask that the rates of its
-    // address and name let through: one of its asks from the first to
-    // this one. Placed: the record knows no later ask can be it.
-    int PlacedBy = 0;
-    bool Placed = false;
-    // Its last ask came while the record is sure its rates let it through.
-    bool RatesLetThrough = false;
-    double AskedAt = -1;
-    std::string Name;  // its last ask's
-    std::string KeySent;
-    // Its last ask claimed general `Claim`'s seat by his player's name:
-    // with the key kept for it, or with none kept.
-    int Claim = 0;
-    bool ClaimByKey = false;
-    Answer Last = Answer::None;
-    bool RefusedSince = false;  // refused, and neither told to wait nor welcomed since
-    bool Welcomed = false;
-    // Its logon asked for the game, and has not ended: its player is in
-    // his windows.
-    bool GameSent = false;
-    bool WelcomedAsPlayer = false;  // its accepted logon claimed a general's seat
-    int Step = 0;  // its logon's steps made
-    double StepAt = 0;
-    int Chose = 0;  // the general its accepted choice took, 9 to watch; 0: none
-    bool Ended = false;
-    bool PeerGone = false;
-    bool Own = false;
-    // Its address held as many as it may when it came: the host may let it go.
-    bool MaybeBeyondCap = false;
-    bool KeepsKeys = false;
-    bool AnswersQuestions = true;
-    double QuestionAt = -1;  // the host's question whether it runs, unanswered
-    // It chose another's general, or none, under a general's player's name.
-    bool Misnamed = false;
-    std::optional<SeatKeyOfferFields> Offer;  // a seat key offered, not yet kept
-    std::size_t Read = 0;  // of what it received
-    // Its program's answers, sent once the step is over; a seat key kept,
-    // for general `Keeps`.
-    struct Out {
-        std::string Text;
-        int Keeps = 0;
-        std::string Key;
-    };
-    std::vector<Out> Outbox;
-};
-
-}  // namespace
+using namespace room_fuzz;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication app(*argc, *argv);
@@ -222,19 +150,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // player's name and the key his program kept.
     std::array<Seat, MaxGenerals + 1> seats;
     for (int g = 2; g <= 4; ++g) seats[static_cast<std::size_t>(g)].Player = PlayerNames[g];
-    // Every name a seat has had: the host's questions to a seat's old link
-    // spend its name's rate, out of the harness's sight.
+    // Every name a seat has had: an ask under it may be held for the old
+    // link's answer, and its rates looked at only then.
     std::set<std::string> seatNames(PlayerNames + 2, PlayerNames + 5);
 
     std::vector<Conn> conns;  // by the fake server's number of the peer
     // What the harness saw, told as it goes (FUZZ_DIFF set).
     const bool tracing = std::getenv("FUZZ_DIFF") != nullptr;
     int heard = 0;
-    // Logons each address and each name started, as the harness saw them
-    // welcomed: while fewer than their rates allow in a row, an ask passes
-    // its rates whatever time has given back.
-    std::map<std::string, int> spentByAddress;
-    std::map<std::string, int> spentByName;
+    // The rates of logons by address and by name, as the harness saw them
+    // spent (every welcome counted against its address too), and the
+    // connections it saw welcomed since it last looked.
+    RateRecord addressRates(AddressLogonsInARow, AddressLogonSeconds);
+    RateRecord nameRates(NameLogonsInARow, NameLogonSeconds);
+    std::vector<std::size_t> welcomes;
     int freshAddresses = 0;
     int freshNames = 0;
     const double timeOut = std::max<double>(NetTimeout, 1.0);
@@ -270,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // What each connection heard from the host since the harness last
     // looked: its answers, the host's question, a seat key offered.
-    const auto catchUp = [&] {
+    const auto readFrames = [&] {
         for (Conn& c : conns) {
             if (!live(c)) continue;
             const std::size_t number = static_cast<std::size_t>(&c - conns.data());
@@ -290,8 +219,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     if (payload.starts_with("Welcome")) {
                         // Its rates let it through: they spent one.
                         c.Placed = true;
-                        ++spentByAddress[c.Address];
-                        ++spentByName[c.Name];
+                        addressRates.Spend(c.Address, clock.Clock);
+                        nameRates.Spend(c.Name, clock.Clock);
+                        welcomes.push_back(number);
                         c.Last = Answer::Welcome;
                         c.RefusedSince = false;
                         c.Welcomed = true;
@@ -308,6 +238,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     }
                 } else if (tag == "XJ4_RING") {
                     if (const auto answer = LinkAnswerTo(payload)) {
+                        // Asking whether it runs is a logon under its name.
+                        nameRates.Spend(c.Name, clock.Clock);
                         if (c.AnswersQuestions) {
                             c.Outbox.push_back({*answer, 0, {}});
                         } else if (c.QuestionAt < 0) {
@@ -367,11 +299,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return s | (claimed ? Top : Asking);
     };
 
-    // A close `x` of its own: its peer had gone, its logon stalled past
-    // the time-out (or, stalled, made way for another asking under its
-    // name), its program did not answer the host's question, it stopped
-    // asking when told to wait, or it took another's general (or none)
-    // under a general's player's name.
+    // A close `x` of its own, made or to come: its peer had gone, it never
+    // asked within the time-out, its logon stalled past the time-out (or,
+    // stalled, made way for another asking under its name), its program
+    // did not answer the host's question, it stopped asking when told to
+    // wait, or it took another's general (or none) under a general's
+    // player's name.
     const auto closesOfItself = [&](const Conn& x) {
         const double now = clock.Clock;
         if (x.PeerGone || x.MaybeBeyondCap || x.Misnamed) return true;
@@ -385,8 +318,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (x.QuestionAt >= 0 &&
             Against(now - x.QuestionAt, std::max(1.0, OldLinkAnswerShare * NetTimeout)) != Side::Below)
             return true;
-        return !x.Welcomed && x.FirstAskedAs != 0 &&
-               Against(now - x.AskedAt, std::max(timeOut, LogonRetrySeconds)) != Side::Below;
+        if (x.FirstAskedAs == 0) return !x.Own && Against(now - x.CameAt, timeOut) != Side::Below;
+        return !x.Welcomed && Against(now - x.AskedAt, std::max(timeOut, LogonRetrySeconds)) != Side::Below;
     };
 
     // Ranks for the one an id is made for, low to high.
@@ -413,12 +346,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(x.Id > OwnIds);
         Check(standing(x) != Top);
     };
-    // Connection `comer` moved from a waiting id to `to`, an id `x` (on
-    // `xId`) was closed for.
     // Whether `a`'s place among the newcomers is surely after, or surely
     // before, `b`'s.
     const auto asksAfter = [](const Conn& a, const Conn& b) { return a.FirstAskedAs > b.PlacedBy; };
     const auto asksBefore = [](const Conn& a, const Conn& b) { return a.PlacedBy < b.FirstAskedAs; };
+    // Connection `comer` moved from a waiting id to `to`, an id `x` (on
+    // `xId`) was closed for.
     const auto checkRoomClose = [&](const Conn& comer, int to, const Conn& x, int xId) {
         if (closesOfItself(x)) return;
         const Claimed claim = claimNow(comer);
@@ -432,9 +365,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (s & Asking) {
                 if (player) {
                     r |= Later;
-                } else if (c.Welcomed && c.GameSent) {
-                    // Its player is in his windows: no newcomer closes it.
-                    r |= Kept;
+                } else if (c.Welcomed && !c.Ended) {
+                    // A newcomer welcomed keeps his place while he logs
+                    // on, at least for one who asked after him (his player
+                    // may be in his windows); one who asked before him may
+                    // close him, or wait.
+                    r |= asksAfter(comer, c) ? Kept : Kept | Later;
                 } else {
                     r |= asksAfter(c, comer) ? Later : asksBefore(c, comer) ? Kept : Kept | Later;
                 }
@@ -480,16 +416,117 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 continue;
             }
             // One on its way out is nobody's to close.
-            if (y->PeerGone || y->MaybeBeyondCap || y->Misnamed) continue;
+            if (closesOfItself(*y)) continue;
             const unsigned yr = ranks(*y);
             // Nobody ranked above one who holds an id goes.
             Check(highest(yr) >= lowest(xr));
             // The latest to ask first.
             if (xr == Later && yr == Later) Check(!asksAfter(*y, x));
-            // For a newcomer, an observer only among players and observers.
-            if (!player && (xs & ~(Top | Watching)) == 0) Check((standing(*y) & (Top | Watching)) != 0);
+            // For a newcomer, an observer only among players, observers
+            // and logons under way of those who may have asked after him.
+            if (!player && (xs & ~(Top | Watching)) == 0)
+                Check((standing(*y) & (Top | Watching)) != 0 || (y->Welcomed && !y->Ended && !asksBefore(*y, comer)));
         }
         if (!player && (xs & ~(Top | Watching)) == 0) Check(!freeId);
+    };
+
+    // Whether `w` waits for an id of its own and is surely ready for one:
+    // it asked, was told to wait (or is still to be answered), asks again
+    // in its time, and its rates let it in now, after what those who wait
+    // and may come before it take of them.
+    const auto ready = [&](const Conn& w) {
+        const double now = clock.Clock;
+        const auto waits = [&](const Conn& d) {
+            return live(d) && d.Id > OwnIds && d.FirstAskedAs != 0 && !d.RefusedSince;
+        };
+        if (!waits(w) || w.PeerGone || w.MaybeBeyondCap || (w.Last != Answer::Wait && w.Last != Answer::None) ||
+            Against(now - w.AskedAt, LogonRetrySeconds) != Side::Below)
+            return false;
+        const unsigned s = standing(w);
+        if (s != Asking && s != Top) return false;
+        int sameName = 0;
+        int sameAddress = 0;
+        for (const Conn& d : conns) {
+            if (&d == &w || !waits(d) || asksAfter(d, w)) continue;
+            sameName += d.Name == w.Name ? 1 : 0;
+            sameAddress += d.Address == w.Address ? 1 : 0;
+        }
+        // A general's player waits for his name's rate alone.
+        return nameRates.SurelyLeft(w.Name, now) - sameName >= 1 &&
+               (s == Top || addressRates.SurelyLeft(w.Address, now) - sameAddress >= 1);
+    };
+    // Whether `w`, who waits, may close `y`, who holds one of the 32 ids,
+    // for his own logon. A general's player may close anybody but a
+    // player; a newcomer those that have not asked, or gave up, and those
+    // told to wait that may have asked after him, never a logon under way
+    // (a newcomer welcomed keeps his place) nor an observer while another
+    // waits for room. One on its way out frees its id anyway.
+    const auto mayClose = [&](const Conn& w, const Conn& y) {
+        const unsigned s = standing(y);
+        if (closesOfItself(y)) return true;
+        if (standing(w) == Top) return (s & ~Top) != 0;
+        if (s & (Low | JustCome)) return true;
+        return (s & Asking) != 0 && !y.Welcomed && !asksBefore(y, w);
+    };
+    // A logon accepted on one of the 32 ids: `comer`'s, moved there from a
+    // waiting id or on the id it held. Whatever room there is goes first
+    // to those who wait for an id and are ready, a general's player coming
+    // back before any newcomer, newcomers in the order of their places:
+    // each of them who comes before him still has room, an id free or one
+    // he may close. One who held his id took none: the first of them may
+    // still close an observer.
+    const auto checkAccepted = [&](const Conn& comer, bool moved) {
+        const bool player = comer.Claim != 0 || claimNow(comer).General != 0;
+        std::vector<const Conn*> first;
+        for (const Conn& w : conns) {
+            if (&w == &comer || !ready(w)) continue;
+            const bool waitsAsPlayer = standing(w) == Top;
+            if (waitsAsPlayer ? player && !asksBefore(w, comer) : player || !asksBefore(w, comer)) continue;
+            // A newcomer waits for one that came before he asked, while it
+            // has had no round trip to ask.
+            if (!waitsAsPlayer && !moved && comer.CameAs < w.PlacedBy &&
+                Against(comer.FirstAskedAt - comer.CameAt, LogonRoundTripSeconds) != Side::Above)
+                continue;
+            first.push_back(&w);
+            if (tracing)
+                std::fprintf(stderr, "%s (asked as %d to %d) waits, ready, before %s (asked as %d to %d)\n",
+                             w.Name.c_str(), w.FirstAskedAs, w.PlacedBy, comer.Name.c_str(), comer.FirstAskedAs,
+                             comer.PlacedBy);
+        }
+        std::size_t room = 0;
+        bool observer = false;
+        for (int id = 1; id <= OwnIds; ++id) {
+            const Conn* y = connAt(id);
+            if (!server.Connected(id)) ++room;
+            if (y == nullptr || y == &comer) continue;
+            room += std::any_of(first.begin(), first.end(), [&](const Conn* w) { return mayClose(*w, *y); }) ? 1 : 0;
+            observer = observer || (standing(*y) & Watching) != 0;
+        }
+        if (!moved && observer) ++room;
+        if (tracing)
+            std::fprintf(stderr, "%s accepted on id %d (%s), %zu ready before him, room for %zu\n", comer.Name.c_str(),
+                         comer.Id, moved ? "moved there" : "its own", first.size(), room);
+        // Two lines, so that a report tells which.
+        Check(!moved || first.size() <= room);
+        Check(moved || first.size() <= room);
+    };
+    // What came since the harness last looked; each logon welcomed on the
+    // id it held, checked as the host accepted it, before its welcome
+    // spent its rates.
+    const auto catchUp = [&] {
+        readFrames();
+        for (const std::size_t n : welcomes) {
+            Conn& c = conns[n];
+            if (!c.MovedForLogon && !c.Own && live(c)) {
+                addressRates.GiveBack(c.Address, clock.Clock);
+                nameRates.GiveBack(c.Name, clock.Clock);
+                checkAccepted(c, false);
+                addressRates.Spend(c.Address, clock.Clock);
+                nameRates.Spend(c.Name, clock.Clock);
+            }
+            c.MovedForLogon = false;
+        }
+        welcomes.clear();
     };
 
     // The server's events as the harness sees them.
@@ -503,6 +540,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (atTheDoor) checkDoorClose(*x);
         // A general's player goes for a reason of his own.
         if (!atTheDoor && standing(*x) == Top) Check(closesOfItself(*x));
+        // Gone with its ask still held: the host may answer it as it lets
+        // it go, and spend its rates.
+        if (x->PeerGone && x->FirstAskedAs != 0 && x->Last == Answer::None) {
+            addressRates.Spend(x->Address, clock.Clock);
+            nameRates.Spend(x->Name, clock.Clock);
+        }
         lastClosed = static_cast<int>(x - conns.data());
         lastClosedId = id;
         x->Id = 0;
@@ -512,6 +555,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Conn* comer = connAt(to);
         Check(comer != nullptr && comer->Id == from);
         comer->Id = to;
+        comer->MovedForLogon = true;
+        checkAccepted(*comer, true);
         // The close of one of the 32 ids just before it: for room, or of
         // its own (a logon that stalled, a peer gone).
         if (lastClosed >= 0 && lastClosedId <= OwnIds) {
@@ -532,12 +577,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     const auto onRefused = server.OnRefused;
     server.OnRefused = [&, onRefused](const std::string& address) {
-        // Only while every waiting id holds a general's player coming back.
+        // Refused here, or kept in the real server's queue: only while
+        // nobody who waits may go at the door, every waiting id held by a
+        // general's player coming back, one just come (it has its round
+        // trip to ask), or one whose ask the host has yet to answer.
         for (int id = OwnIds + 1; id <= AllIds; ++id) {
             const Conn* c = connAt(id);
             if (c == nullptr || c->MaybeBeyondCap) continue;
             Check(!c->PeerGone);
-            Check((standing(*c) & Top) != 0);
+            // One the host is letting go holds its id a moment longer.
+            if (closesOfItself(*c)) continue;
+            const bool held = c->FirstAskedAs != 0 && c->Last == Answer::None;
+            Check((standing(*c) & (Top | JustCome)) != 0 || held);
         }
         if (onRefused) onRefused(address);
     };
@@ -584,6 +635,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lastClosed = -1;
         const int id = server.Come(address);
         if (id == 0) return -1;
+        // Nobody takes an id of his own while another waits for one.
+        if (id <= OwnIds)
+            for (int w = OwnIds + 1; w <= AllIds; ++w)
+                if (const Conn* c = connAt(w)) Check(c->PeerGone);
         const int number = *server.PeerNumbers[static_cast<std::size_t>(id)];
         conns.resize(std::max(conns.size(), static_cast<std::size_t>(number) + 1));
         Conn& c = conns[static_cast<std::size_t>(number)];
@@ -615,12 +670,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         c.Last = Answer::None;
         if (!c.Placed) {
             c.PlacedBy = ++heard;
-            if (c.FirstAskedAs == 0) c.FirstAskedAs = c.PlacedBy;
+            if (c.FirstAskedAs == 0) {
+                c.FirstAskedAs = c.PlacedBy;
+                c.FirstAskedAt = clock.Clock;
+            }
         }
-        // A claim by name may be told to wait for its old link before its
-        // rates are looked at; a seat's name may have spent its rate unseen.
-        c.RatesLetThrough = claim.General == 0 && !seatNames.contains(name) && spentByAddress[c.Address] + 1 <= AddressLogonsInARow &&
-                            spentByName[name] + 1 <= NameLogonsInARow;
+        // A claim by name may be held for its old link's answer, and its
+        // rates looked at only then.
+        c.RatesLetThrough = claim.General == 0 && !seatNames.contains(name) &&
+                            addressRates.SurelyLeft(c.Address, clock.Clock) >= 1 &&
+                            nameRates.SurelyLeft(name, clock.Clock) >= 1;
         send(c, LogOnRequest(name, key));
         catchUp();
     };
@@ -637,6 +696,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto step = [&](Conn& c, int choice) {
         if (!live(c) || c.PeerGone || !c.Welcomed || c.Ended) return;
         static const char* const Steps[] = {"XJ4_RES2", "XJ4_REST", "XJ4_IDEA", "XJ4_RES2", "XJ4_REST", "XJ4_PSTA"};
+        // Its last step was sent and not confirmed: it has none left.
+        if (static_cast<std::size_t>(c.Step) >= std::size(Steps)) return;
         const std::size_t number = static_cast<std::size_t>(&c - conns.data());
         const std::size_t before = server.ReceivedBy[number].size();
         const std::string_view kind = Steps[c.Step];
