@@ -362,6 +362,9 @@ int GameHost::HostHandleLogon(std::string_view payload, int id) {
     std::optional<RoomMaker> room;
     if (WaitingId(id) || (!IsOwnClient(id) && othersWait())) {
         room = RoomForLogon(id, generalsPlayer ? Standing::Player : Standing::Asked);
+        // Its own peer may be among those gone that were let go just now:
+        // nobody is left to answer, and nothing is spent or closed for it.
+        if (watch.Leaving || !Server.Connected(id)) return 0;
         if (!room->FreeId && room->Id == 0) {
             // Those he waits for go on or stall within a round trip, or wait
             // before him with answers held: his answer is held until his

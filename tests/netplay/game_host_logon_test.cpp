@@ -810,5 +810,29 @@ TEST_F(GameHostOnStandIn, ABusyNamesRateOutlastsAFloodFromManyAddresses) {
     EXPECT_EQ(AskToLogOn(victim, "victim"), "Welcome, victim.");
 }
 
+// A logon whose peer has gone by the time the host makes room for it: the
+// host lets it go with the others gone, and then neither spends its rates
+// nor closes anybody for it, for nobody is left to take what it was given.
+TEST_F(GameHostOnStandIn, ALogonWhosePeerHasGoneSpendsNoRateAndClosesNobody) {
+    // Every id held by connections that never ask, from three addresses.
+    for (int k = 1; k <= FakeTcpServer::OwnIds; ++k) ASSERT_EQ(Arrive("10.2." + std::to_string(k % 3) + ".1"), k);
+    Pacer.Clock += LogonRoundTripSeconds + 0.5;
+    for (int k = 0; k < static_cast<int>(NameLogonsInARow); ++k) {
+        // Under a waiting id, unless one was closed for the last of them.
+        const int id = Arrive("10.3.0." + std::to_string(k + 1));
+        ASSERT_GT(id, FakeTcpServer::OwnIds);
+        Fake.Close(id);
+        AskToLogOn(id, "gone");
+        EXPECT_FALSE(Fake.Connected(id));
+    }
+    for (int k = 1; k <= FakeTcpServer::OwnIds; ++k) EXPECT_TRUE(Fake.Connected(k)) << k;
+    // His name's logons are all there for him: he is let in, on the id of
+    // the one closed for him.
+    const int live = Arrive("10.4.0.1");
+    const std::size_t peer = static_cast<std::size_t>(*Fake.PeerNumbers[static_cast<std::size_t>(live)]);
+    Fake.OnDataIn(live, LogOnRequest("gone"));
+    EXPECT_NE(Fake.ReceivedBy[peer].find("Welcome, gone."), std::string::npos) << Fake.ReceivedBy[peer];
+}
+
 }  // namespace
 }  // namespace host_test
